@@ -1,0 +1,1 @@
+// Repetition rules of calendar events.

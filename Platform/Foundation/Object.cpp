@@ -1,0 +1,59 @@
+#include "Platform/Foundation/Object.h"
+
+namespace zk {
+
+namespace {
+struct SpinGuard {
+    std::atomic_flag& flag;
+    explicit SpinGuard(std::atomic_flag& f) : flag(f)
+    {
+        while (flag.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~SpinGuard() { flag.clear(std::memory_order_release); }
+};
+} // namespace
+
+Object* WeakControl::lockObject() noexcept
+{
+    SpinGuard guard(lock);
+    if (!object)
+        return nullptr;
+    // Increment only while the count is not zero: a zero count means the
+    // last strong reference is gone and destroy() is on its way.
+    long n = object->refCount_.load(std::memory_order_relaxed);
+    while (n != 0) {
+        if (object->refCount_.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel))
+            return object;
+    }
+    return nullptr;
+}
+
+WeakControl* Object::weakControl() const noexcept
+{
+    WeakControl* c = weakControl_.load(std::memory_order_acquire);
+    if (c)
+        return c;
+    auto* fresh = new WeakControl;
+    fresh->object = const_cast<Object*>(this);
+    if (weakControl_.compare_exchange_strong(c, fresh, std::memory_order_acq_rel))
+        return fresh;
+    delete fresh;
+    return c;
+}
+
+Object::~Object() = default;
+
+void Object::destroy() const noexcept
+{
+    if (WeakControl* c = weakControl_.load(std::memory_order_acquire)) {
+        {
+            SpinGuard guard(c->lock);
+            c->object = nullptr;
+        }
+        c->releaseWeak();
+    }
+    delete this;
+}
+
+} // namespace zk

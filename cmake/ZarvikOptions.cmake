@@ -1,0 +1,25 @@
+# Compiler flags shared by every target of the project.
+add_library(zk_options INTERFACE)
+target_compile_options(zk_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(ZK_WERROR)
+  target_compile_options(zk_options INTERFACE -Werror)
+endif()
+if(ZK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(ZK_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# zk_add_tests(target lib folder): one test program per library, made of every
+# *.cpp in the folder, registered with CTest test by test.
+function(zk_add_tests target lib folder)
+  file(GLOB _sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  add_executable(${target} ${_sources})
+  target_link_libraries(${target} PRIVATE ${lib} GTest::gtest GTest::gtest_main zk_options)
+  target_compile_definitions(${target} PRIVATE ZK_TEST_DATA_DIR="${folder}/data"
+                             ZK_SHARED_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TZ=UTC")
+endfunction()
