@@ -1,0 +1,10 @@
+#include "Calc/VCTimeSpan.h"
+
+namespace zk {
+
+VCTimeSpan::VCTimeSpan(double seconds, VCDateComponents components)
+    : seconds_(seconds), components_(components)
+{
+}
+
+} // namespace zk

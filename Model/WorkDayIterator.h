@@ -1,0 +1,157 @@
+#pragma once
+// The walk over working time day by day, forward from a start or backward
+// from an end, over the snapshot of one schedule or over the snapshots of
+// several resources at once. Each next() hands out the next (day number,
+// work day) in the direction of the walk, with each schedule's efficiency
+// applied and the days of several schedules folded into one by a combiner
+// (WorkDay::summed for shared work, WorkDay::meeting for meetings). The walk
+// covers only the days on which every schedule is in force.
+//
+// The normal week of the walk is computed once when the iterator is made and
+// shared immutably, so a normal day costs one array index and no allocation.
+// Exception days stream in order from the snapshots' sorted lists with no
+// search per day, and a walk over an empty normal week jumps from exception
+// day to exception day, then to the last day of its range.
+//
+// Iterators are values: a copy walks on independently. The snapshots they
+// read are shared and never change.
+
+#include "Model/DateTime.h"
+#include "Model/Schedule.h"
+#include "Model/WorkDay.h"
+#include "Platform/Foundation/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace zk {
+
+// The combiner that answers its first day unchanged.
+WorkDay keepFirst(const WorkDay& first, const WorkDay& second);
+
+// Exception days of one snapshot, ascending from a start index, each with an
+// efficiency applied. The source holds the snapshot, which keeps its list.
+class ForwardScheduleExceptionDayIterator {
+public:
+    ForwardScheduleExceptionDayIterator(Ref<const Schedule> schedule, Efficiency efficiency, int64_t index)
+        : schedule_(std::move(schedule)), efficiency_(efficiency), index_(index) {}
+    std::optional<ExceptionDay> next();
+
+private:
+    Ref<const Schedule> schedule_;
+    Efficiency efficiency_;
+    int64_t index_;
+};
+
+// The same, descending; an index of -1 is exhausted.
+class BackwardScheduleExceptionDayIterator {
+public:
+    BackwardScheduleExceptionDayIterator(Ref<const Schedule> schedule, Efficiency efficiency, int64_t index)
+        : schedule_(std::move(schedule)), efficiency_(efficiency), index_(index) {}
+    std::optional<ExceptionDay> next();
+
+    // The index of the last exception at or before a day, or -1.
+    static int64_t startIndex(const std::vector<ExceptionDay>& exceptions, int64_t dayNumber);
+
+private:
+    Ref<const Schedule> schedule_;
+    Efficiency efficiency_;
+    int64_t index_;
+};
+
+struct GeneratorState;
+
+// Exception days of several schedules merged: each day that is an exception
+// for at least one schedule, with every schedule contributing its exception
+// or its normal weekday, folded by the combiner.
+class CombiningExceptionDayIterator {
+public:
+    CombiningExceptionDayIterator(std::vector<GeneratorState> states, bool forward, WorkDayCombiner combiner);
+    std::optional<ExceptionDay> next();
+
+private:
+    std::vector<GeneratorState> states_;
+    bool forward_;
+    WorkDayCombiner combiner_;
+};
+
+// A source of exception days, one of the three kinds above.
+class ExceptionDayIterator {
+public:
+    using Source = std::variant<ForwardScheduleExceptionDayIterator, BackwardScheduleExceptionDayIterator,
+                                CombiningExceptionDayIterator>;
+    template <class Kind>
+    ExceptionDayIterator(Kind source) : source_(std::move(source)) {}
+    std::optional<ExceptionDay> next();
+
+private:
+    Source source_;
+};
+
+// One schedule's part in a combining source: its week with its efficiency
+// applied, its own exception source, and its pending exception.
+struct GeneratorState {
+    std::shared_ptr<const Schedule::Week> base;
+    ExceptionDayIterator exceptions;
+    std::optional<ExceptionDay> next;
+};
+
+struct ScheduleAndEfficiency {
+    Ref<const Schedule> schedule;
+    Efficiency efficiency;
+};
+
+class WorkDayIterator {
+public:
+    // One schedule at one efficiency, from a day in a direction.
+    WorkDayIterator(const Ref<const Schedule>& schedule, int64_t dayNumber, bool forward, Efficiency efficiency);
+    // Several schedules (at least one) folded by a combiner.
+    WorkDayIterator(const std::vector<ScheduleAndEfficiency>& schedules, int64_t dayNumber, bool forward,
+                    WorkDayCombiner combiner = keepFirst);
+
+    // The next day of the walk, or none at the end of its range (and ever
+    // after).
+    std::optional<std::pair<int64_t, WorkDay>> next();
+
+    // The same walk without copying the day: the next day's number goes to
+    // dayNumber and its work day is answered by reference, valid until the
+    // next call; null at the end. For hot loops that only read the day.
+    const WorkDay* advance(int64_t& dayNumber)
+    {
+        if (forward_ ? nextDayNumber_ >= endDayNumber_ : nextDayNumber_ <= endDayNumber_)
+            return nullptr;
+        if (emptyWeek_ || (nextException_ && nextException_->dayNumber() == nextDayNumber_))
+            return advanceToException(dayNumber);
+        dayNumber = nextDayNumber_;
+        nextDayNumber_ = forward_ ? dayNumber + 1 : dayNumber - 1;
+        return &(*weekdays_)[static_cast<size_t>(DateTime::weekday(dayNumber))];
+    }
+
+    bool forward() const { return forward_; }
+    int64_t nextDayNumber() const { return nextDayNumber_; }
+    int64_t endDayNumber() const { return endDayNumber_; }
+    const Schedule::Week& weekdays() const { return *weekdays_; }
+    bool emptyWeek() const { return emptyWeek_; }
+
+private:
+    // The days that are not a plain next weekday: an exception day, or the
+    // jumps over an empty week.
+    const WorkDay* advanceToException(int64_t& dayNumber);
+
+    int64_t nextDayNumber_;
+    ExceptionDayIterator exceptions_;
+    std::optional<ExceptionDay> nextException_;
+    bool forward_;
+    std::shared_ptr<const Schedule::Week> weekdays_;
+    bool emptyWeek_;
+    int64_t endDayNumber_;
+    WorkDayCombiner combiner_;
+    // The exception day handed out last by advance().
+    WorkDay current_;
+};
+
+} // namespace zk

@@ -1,1 +1,0 @@
-// Repetition rules of calendar events.
