@@ -13,7 +13,11 @@ namespace zk {
 
 std::string ExceptionDay::debugDescription() const
 {
-    return "#" + std::to_string(dayNumber_) + ": " + workDay_.debugDescription();
+    std::string text = "#";
+    text += std::to_string(dayNumber_);
+    text += ": ";
+    text += workDay_.debugDescription();
+    return text;
 }
 
 namespace {
@@ -147,8 +151,10 @@ bool Schedule::hasHoursBetween(double start, double andEnd, int64_t onDayNumber)
 std::string Schedule::debugDescription() const
 {
     std::string s;
-    for (const ExceptionDay& e : exceptions_)
-        s += "\n" + e.debugDescription();
+    for (const ExceptionDay& e : exceptions_) {
+        s += '\n';
+        s += e.debugDescription();
+    }
     return s;
 }
 

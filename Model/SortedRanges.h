@@ -91,10 +91,18 @@ struct NonOverlappingRange {
         for (const Value& v : contents)
             texts.push_back(detail::debugText(v));
         std::sort(texts.begin(), texts.end());
-        std::string s = "[" + detail::debugText(start) + "-" + detail::debugText(end) + ": [";
-        for (size_t i = 0; i < texts.size(); ++i)
-            s += (i ? ", " : "") + texts[i];
-        return s + "]]";
+        std::string s = "[";
+        s += detail::debugText(start);
+        s += '-';
+        s += detail::debugText(end);
+        s += ": [";
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i)
+                s += ", ";
+            s += texts[i];
+        }
+        s += "]]";
+        return s;
     }
 };
 
@@ -242,9 +250,13 @@ public:
     std::string debugDescription() const
     {
         std::string s = "[";
-        for (size_t i = 0; i < storage_->size(); ++i)
-            s += (i ? ", " : "") + (*storage_)[i].debugDescription();
-        return s + "]";
+        for (size_t i = 0; i < storage_->size(); ++i) {
+            if (i)
+                s += ", ";
+            s += (*storage_)[i].debugDescription();
+        }
+        s += ']';
+        return s;
     }
 
 private:

@@ -21,12 +21,8 @@ WorkSpan* WorkSpanList::mutableData()
     return heap_->data();
 }
 
-void WorkSpanList::push_back(const WorkSpan& span)
+void WorkSpanList::pushBackToHeap(const WorkSpan& span)
 {
-    if (!heap_ && size_ < inlineCapacity) {
-        inline_[size_++] = span;
-        return;
-    }
     if (!heap_) {
         auto spilled = std::make_shared<std::vector<WorkSpan>>(inline_, inline_ + size_);
         spilled->reserve(2 * inlineCapacity);
@@ -274,9 +270,13 @@ WorkDay WorkDay::meeting(const WorkDay& a, const WorkDay& b)
 std::string WorkDay::debugDescription() const
 {
     std::string s = "[";
-    for (size_t i = 0; i < spans_.size(); ++i)
-        s += (i ? ", " : "") + spans_[i].debugDescription();
-    return s + "]";
+    for (size_t i = 0; i < spans_.size(); ++i) {
+        if (i)
+            s += ", ";
+        s += spans_[i].debugDescription();
+    }
+    s += ']';
+    return s;
 }
 
 } // namespace zk

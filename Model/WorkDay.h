@@ -59,7 +59,14 @@ public:
     const WorkSpan& front() const { return data()[0]; }
     const WorkSpan& back() const { return data()[size_ - 1]; }
 
-    void push_back(const WorkSpan& span);
+    void push_back(const WorkSpan& span)
+    {
+        if (!heap_ && size_ < inlineCapacity) {
+            inline_[size_++] = span;
+            return;
+        }
+        pushBackToHeap(span);
+    }
     // Empties the list; a heap block that no other list shares is kept for
     // reuse.
     void clear()
@@ -86,6 +93,7 @@ private:
             std::memcpy(static_cast<void*>(inline_), static_cast<const void*>(o.inline_), sizeof inline_);
     }
     void append(const WorkSpan* spans, size_t count);
+    void pushBackToHeap(const WorkSpan& span);
     WorkSpan* mutableData();
 
     uint32_t size_ = 0;

@@ -171,7 +171,7 @@ WorkDayIterator::WorkDayIterator(const Ref<const Schedule>& schedule, int64_t da
       weekdays_(weekAt(*schedule, efficiency)),
       emptyWeek_(schedule->weeklyWorkDuration().isEmpty()),
       endDayNumber_(beyondDay(schedule->startDay(), schedule->endDay(), forward)),
-      combiner_(keepFirst)
+      nextWeekday_(DateTime::weekday(nextDayNumber_))
 {
     nextException_ = exceptions_.next();
 }
@@ -184,7 +184,7 @@ WorkDayIterator::WorkDayIterator(const std::vector<ScheduleAndEfficiency>& sched
       weekdays_(combinedWeek(schedules, combiner)),
       emptyWeek_(std::none_of(weekdays_->begin(), weekdays_->end(), [](const WorkDay& d) { return d.hasSpans(); })),
       endDayNumber_(beyondDay(combinedRange(schedules).startDay, combinedRange(schedules).endDay, forward)),
-      combiner_(combiner)
+      nextWeekday_(DateTime::weekday(nextDayNumber_))
 {
     nextException_ = exceptions_.next();
 }
@@ -210,6 +210,7 @@ const WorkDay* WorkDayIterator::advanceToException(int64_t& dayNumber)
     }
     dayNumber = day;
     nextDayNumber_ = forward_ ? day + 1 : day - 1;
+    nextWeekday_ = DateTime::weekday(nextDayNumber_);
     if (!exception)
         return &(*weekdays_)[static_cast<size_t>(DateTime::weekday(day))];
     current_ = nextException_->workDay();

@@ -14,7 +14,8 @@
 // day to exception day, then to the last day of its range.
 //
 // Iterators are values: a copy walks on independently. The snapshots they
-// read are shared and never change.
+// read are shared and never change; the exception sources hold them, and the
+// combining source holds the combiner.
 
 #include "Model/DateTime.h"
 #include "Model/Schedule.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -85,6 +87,7 @@ public:
     using Source = std::variant<ForwardScheduleExceptionDayIterator, BackwardScheduleExceptionDayIterator,
                                 CombiningExceptionDayIterator>;
     template <class Kind>
+        requires(!std::is_same_v<Kind, ExceptionDayIterator>)
     ExceptionDayIterator(Kind source) : source_(std::move(source)) {}
     std::optional<ExceptionDay> next();
 
@@ -127,8 +130,15 @@ public:
         if (emptyWeek_ || (nextException_ && nextException_->dayNumber() == nextDayNumber_))
             return advanceToException(dayNumber);
         dayNumber = nextDayNumber_;
-        nextDayNumber_ = forward_ ? dayNumber + 1 : dayNumber - 1;
-        return &(*weekdays_)[static_cast<size_t>(DateTime::weekday(dayNumber))];
+        const WorkDay* day = &(*weekdays_)[static_cast<size_t>(nextWeekday_)];
+        if (forward_) {
+            ++nextDayNumber_;
+            nextWeekday_ = nextWeekday_ == 6 ? 0 : nextWeekday_ + 1;
+        } else {
+            --nextDayNumber_;
+            nextWeekday_ = nextWeekday_ == 0 ? 6 : nextWeekday_ - 1;
+        }
+        return day;
     }
 
     bool forward() const { return forward_; }
@@ -149,7 +159,8 @@ private:
     std::shared_ptr<const Schedule::Week> weekdays_;
     bool emptyWeek_;
     int64_t endDayNumber_;
-    WorkDayCombiner combiner_;
+    // The weekday of nextDayNumber_, kept in step to save a division per day.
+    int nextWeekday_;
     // The exception day handed out last by advance().
     WorkDay current_;
 };

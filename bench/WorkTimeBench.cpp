@@ -5,7 +5,9 @@
 // it reads the day's total effort and its first span.
 //
 // Heap allocations are counted by replacing the global operator new, and
-// reported per day walked and per walk.
+// reported per day walked and per walk. The walks read each day through
+// advance(), as hot loops do; one more walk goes through next(), which copies
+// each day.
 
 #include "Model/Schedule.h"
 #include "Model/WorkDayIterator.h"
@@ -22,15 +24,17 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
-void* operator new(std::size_t size)
+// Kept out of line so that the compiler does not pair an inlined free()
+// with the replaced operator new at call sites.
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace zk;
 
@@ -67,6 +71,7 @@ struct Setup {
     std::vector<ScheduleAndEfficiency> combined;
     std::vector<WorkDay> standardDays;
     std::vector<WorkDay> combinedDays;
+    double combinedExceptionDays = 0;  // days of the year that are an exception for someone
 
     Setup()
     {
@@ -80,6 +85,12 @@ struct Setup {
         for (int64_t i = 0; i < daysPerYear; ++i) {
             standardDays.push_back(a.next()->second);
             combinedDays.push_back(b.next()->second);
+            for (const auto& entry : combined) {
+                if (entry.schedule->exceptionWorkDay(firstDay + i)) {
+                    ++combinedExceptionDays;
+                    break;
+                }
+            }
         }
     }
 };
@@ -151,12 +162,28 @@ void BM_WalkStandardYearBackward(benchmark::State& state)
     walkLoop(state, [&] { return WorkDayIterator(s, lastDay, false, Efficiency::standard); });
 }
 
+// The same walk through next(), which hands out a copy of each day.
+void BM_WalkStandardYearForwardCopying(benchmark::State& state)
+{
+    const Ref<const Schedule> s = setup().standard;
+    const long before = allocations.load();
+    for (auto _ : state) {
+        WorkDayIterator it(s, firstDay, true, Efficiency::standard);
+        Consumed c;
+        for (int64_t i = 0; i < daysPerYear; ++i)
+            c.take(it.next()->second);
+        benchmark::DoNotOptimize(c);
+    }
+    report(state, allocations.load() - before);
+}
+
 void BM_FloorCombinedYear(benchmark::State& state) { floorLoop(state, setup().combinedDays); }
 
 void BM_WalkCombinedYearForward(benchmark::State& state)
 {
     const auto& schedules = setup().combined;
     walkLoop(state, [&] { return WorkDayIterator(schedules, firstDay, true, WorkDay::summed); });
+    state.counters["exception_days"] = setup().combinedExceptionDays;
 }
 
 void BM_WalkCombinedYearBackward(benchmark::State& state)
@@ -170,6 +197,7 @@ void BM_WalkCombinedYearBackward(benchmark::State& state)
 BENCHMARK(BM_FloorStandardYear);
 BENCHMARK(BM_WalkStandardYearForward);
 BENCHMARK(BM_WalkStandardYearBackward);
+BENCHMARK(BM_WalkStandardYearForwardCopying);
 BENCHMARK(BM_FloorCombinedYear);
 BENCHMARK(BM_WalkCombinedYearForward);
 BENCHMARK(BM_WalkCombinedYearBackward);

@@ -79,7 +79,7 @@ TEST_F(ClockChangeDays, AgreeWithDayByDayScan)
                              "Pacific/Apia", "Asia/Tehran"}) {
         useZone(zone);
         const int64_t from = day(2008, 1, 1);
-        const int64_t to = day(2030, 1, 1);
+        const int64_t to = day(2047, 1, 1);
         WeirdDayTable scanned;
         for (int64_t d = from; d < to; ++d) {
             const auto length = static_cast<int64_t>(dateWithDayNumber(d + 1).timeIntervalSinceDate(dateWithDayNumber(d)));

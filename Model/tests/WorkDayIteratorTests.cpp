@@ -308,7 +308,6 @@ namespace {
 struct Placed {
     int64_t day;
     int64_t time;
-    friend bool operator==(const Placed&, const Placed&) = default;
 };
 
 std::optional<Placed> placeWithIterator(const RandomWalkSetup& setup, DateTime from, int64_t effort, bool forward)
@@ -397,4 +396,47 @@ TEST_F(WorkDayWalk, PlacedEffortAgreesWithMinuteByMinuteWalk)
         }
     }
     EXPECT_GT(compared, 100);
+}
+
+// The snapshot's own queries and the window step of its building.
+TEST_F(WorkDayWalk, SnapshotDaysAndWindows)
+{
+    const auto standard = Schedule::standard();
+    const int64_t monday = 7;
+    EXPECT_EQ(standard->workDay(monday), WorkDay::standard());
+    EXPECT_FALSE(standard->workDay(monday - 1).hasSpans());
+    EXPECT_EQ(standard->weeklyWorkDuration(), WorkDuration(5 * 28800));
+    EXPECT_FALSE(standard->hasHoursBetween(43200, 46800, monday));
+    EXPECT_TRUE(standard->hasHoursBetween(43199, 46800, monday));
+
+    // Undefined weekdays fall back on the parent; with no parent, no work.
+    auto child = make<Schedule>();
+    child->setParent(standard);
+    child->setWeekday(6, day({WorkSpan(at(9), at(12))}));
+    EXPECT_EQ(child->normalWorkDay(1), WorkDay::standard());
+    EXPECT_EQ(child->normalWorkDay(6), day({WorkSpan(at(9), at(12))}));
+    EXPECT_FALSE(make<Schedule>()->normalWorkDay(3).hasSpans());
+    child->finishBuilding();
+
+    child->applyWindow(monday, at(18), at(20), true);
+    EXPECT_EQ(*child->exceptionWorkDay(monday),
+              day({WorkSpan(at(8), at(12)), WorkSpan(at(13), at(17)), WorkSpan(at(18), at(20))}));
+    child->applyWindow(monday, at(18), at(20), true);
+    EXPECT_EQ(child->exceptions().size(), 1u);
+    child->applyWindow(monday + 1, at(17), at(19), true);
+    EXPECT_EQ(*child->exceptionWorkDay(monday + 1), day({WorkSpan(at(8), at(12)), WorkSpan(at(13), at(19))}));
+    child->applyWindow(monday - 1, at(9), at(17), false);  // time off on a Sunday without work
+    EXPECT_FALSE(child->exceptionWorkDay(monday - 1));
+    child->applyWindow(monday + 1, at(17), at(19), false);  // back to the normal day: removed
+    EXPECT_FALSE(child->exceptionWorkDay(monday + 1));
+    child->applyWindow(monday, TimeOfDay::min, TimeOfDay::normalMax, false);
+    EXPECT_FALSE(child->exceptionWorkDay(monday)->hasSpans());
+    EXPECT_EQ(child->debugDescription(), "\n#7: []");
+
+    child->applyWindow(monday + 14, at(6), at(7), true);
+    EXPECT_EQ(child->exceptionBound(monday, true), monday);
+    EXPECT_EQ(child->exceptionBound(monday + 1, true), monday + 14);
+    EXPECT_EQ(child->exceptionBound(monday + 14, false), monday);
+    EXPECT_EQ(child->exceptionBound(monday, false), Schedule::noStartDay);
+    EXPECT_EQ(child->exceptionBound(monday + 15, true), Schedule::noEndDay);
 }
