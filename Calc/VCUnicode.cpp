@@ -1,5 +1,7 @@
 #include "Calc/VCUnicode.h"
 
+#include "Platform/Foundation/VFCharacterSet.h"
+
 #include <cstdint>
 
 namespace zk {
@@ -19,24 +21,6 @@ void appendUTF16(std::u16string& out, char32_t c)
     out += char16_t(0xDC00 + (c & 0x3FF));
 }
 
-void appendUTF8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/StringTable.h"
+#include "Platform/Foundation/StringUtilities.h"
 #include "Platform/Foundation/UndoManager.h"
 
 #include <algorithm>
@@ -23,19 +24,6 @@ const char* const weekdayKeys[7] = {"sunday", "monday", "tuesday", "wednesday", 
 bool isWeekday(int weekday)
 {
     return weekday >= 0 && weekday <= 6;
-}
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t begin = 0;
-    for (;;) {
-        size_t end = text.find(separator, begin);
-        parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-        if (end == std::string::npos)
-            return parts;
-        begin = end + 1;
-    }
 }
 
 } // namespace
@@ -333,7 +321,7 @@ std::string ZKSchedule::standardHoursString() const
 
 void ZKSchedule::setStandardHoursString(const std::string& text)
 {
-    std::vector<std::string> parts = split(text, ';');
+    std::vector<std::string> parts = componentsSeparatedByCharacter(text, ';');
     beginScheduleChanges();
     // A text with fewer than seven parts leaves the remaining weekdays as
     // they are.

@@ -1,6 +1,7 @@
 #include "Model/ZKScheduledDay.h"
 
 #include "Platform/Foundation/DateFormatter.h"
+#include "Platform/Foundation/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,19 +28,6 @@ long long truncatedForText(double t)
     double clamped = std::clamp(std::trunc(t), double(std::numeric_limits<int32_t>::min()),
                                 double(std::numeric_limits<int32_t>::max()));
     return static_cast<long long>(clamped);
-}
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t begin = 0;
-    for (;;) {
-        size_t end = text.find(separator, begin);
-        parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-        if (end == std::string::npos)
-            return parts;
-        begin = end + 1;
-    }
 }
 
 } // namespace
@@ -214,7 +202,7 @@ void ZKScheduledDay::setTimeSpansString(const std::string& text)
     clearTimeSpans();
     if (text.empty())
         return;
-    std::vector<std::string> numbers = split(text, ',');
+    std::vector<std::string> numbers = componentsSeparatedByCharacter(text, ',');
     for (size_t i = 0; i + 1 < numbers.size(); i += 2)
         addSpanFromStart(spanTextNumber(numbers[i]), spanTextNumber(numbers[i + 1]));
 }

@@ -8,6 +8,7 @@
 // All multi-byte numbers are big-endian.
 
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/VFCharacterSet.h"
 
 #include <bit>
 #include <cmath>
@@ -527,21 +528,7 @@ private:
             } else if (c >= 0xDC00 && c <= 0xDFFF) {
                 corrupt("A string holds an unpaired surrogate.");
             }
-            if (c < 0x80) {
-                out += char(c);
-            } else if (c < 0x800) {
-                out += char(0xC0 | (c >> 6));
-                out += char(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                out += char(0xE0 | (c >> 12));
-                out += char(0x80 | ((c >> 6) & 0x3F));
-                out += char(0x80 | (c & 0x3F));
-            } else {
-                out += char(0xF0 | (c >> 18));
-                out += char(0x80 | ((c >> 12) & 0x3F));
-                out += char(0x80 | ((c >> 6) & 0x3F));
-                out += char(0x80 | (c & 0x3F));
-            }
+            appendUTF8(out, c);
         }
         return out;
     }

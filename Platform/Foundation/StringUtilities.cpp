@@ -106,4 +106,19 @@ std::string stringByRemovingSuffix(std::string_view string, std::string_view suf
     return std::string(string);
 }
 
+std::vector<std::string> componentsSeparatedByCharacter(std::string_view text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t begin = 0;
+    for (;;) {
+        size_t end = text.find(separator, begin);
+        if (end == std::string_view::npos) {
+            parts.emplace_back(text.substr(begin));
+            return parts;
+        }
+        parts.emplace_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
 } // namespace zk

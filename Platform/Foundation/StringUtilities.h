@@ -22,6 +22,10 @@ inline bool isEmptyString(const std::optional<std::string>& s) { return !s || s-
 // dependencies and object lists are written.
 std::string componentsJoinedByComma(const std::vector<std::string>& components);
 
+// The pieces of a text between separators, in order: "a,,b" gives "a", "",
+// "b"; the empty text gives one empty piece.
+std::vector<std::string> componentsSeparatedByCharacter(std::string_view text, char separator);
+
 // Same objects, by identity, in the same order.
 template <class T>
 bool isIdenticalToArray(const std::vector<T>& a, const std::vector<T>& b)

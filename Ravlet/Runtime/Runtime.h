@@ -1,0 +1,291 @@
+#pragma once
+// One JavaScriptCore global context and everything needed to show native
+// classes to the scripts that run in it.
+//
+// Native code calls into script only through withScriptInvocation(); the
+// engine calls native code only through fromCallbackContext(). Both push a
+// record on the runtime's stacks, mark the runtime as current on the thread,
+// and together decide when a closing runtime is idle and runs its closing
+// action.
+//
+// The runtime and its values hold each other (every Value holds its runtime),
+// so the owner must call invalidate() when it is done; that releases the
+// context and everything that the runtime held. The runtime is used on one
+// thread at a time and takes no lock except the process-wide registry's.
+
+#include "Ravlet/Runtime/ClassDescription.h"
+#include "Ravlet/Runtime/ErrorResultValue.h"
+#include "Ravlet/Runtime/Function.h"
+#include "Ravlet/Runtime/ObjectMap.h"
+#include "Ravlet/Runtime/Pointer.h"
+#include "Ravlet/Runtime/Promise.h"
+#include "Ravlet/Runtime/RuntimeConfiguration.h"
+#include "Ravlet/Runtime/Value.h"
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Object.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace zk::Ravlet {
+
+extern const char* const RVLRuntimeWillBeginTopLevelInvocationNotification;
+extern const char* const RVLRuntimeDidEndTopLevelInvocationNotification;
+
+// Told about every call from script into native code.
+class RuntimeInvocationDelegate {
+public:
+    virtual ~RuntimeInvocationDelegate() = default;
+    virtual void runtimeWillPerformNativeInvocation(Runtime& runtime) = 0;
+    // `error` is the failure as the body raised it, or null.
+    virtual void runtimeDidPerformNativeInvocation(Runtime& runtime, const std::exception* error) = 0;
+};
+
+// Builds the text that starts a failure message; called only when a message
+// is built.
+using ErrorContext = std::function<std::string()>;
+
+class Runtime : public zk::Object {
+public:
+    using Configuration = RuntimeConfiguration;
+    enum class ErrorKind { generic, range };
+
+    // Makes a ready runtime (the initialiser needs a counted reference to
+    // itself, hence a factory). Stops the program when the engine fails.
+    static Ref<Runtime> create(const Configuration& configuration, std::optional<std::string> name = {});
+    ~Runtime() override;
+
+    // The runtime running script on the calling thread, or null.
+    static Runtime* currentRuntime();
+    // The live runtime of a global context (registry lookup under its lock).
+    static Ref<Runtime> runtimeForGlobalContext(JSGlobalContextRef context);
+
+    // --- Lifecycle ---
+    bool isValid() const { return jsContext_ != nullptr; }
+    // Releases everything; stops the program while a call is in progress. A
+    // second call does nothing.
+    void invalidate();
+    // Runs `action` once no call in either direction is in progress, at the
+    // end of the next call that leaves both stacks empty. Replaces an earlier
+    // action without running it. Until then new calls into script are refused.
+    void whenReadyToClose(std::function<void(Runtime&)> action);
+    bool waitingToBeReadyToClose() const { return waitingToBeReadyToClose_; }
+    void setWaitingToBeReadyToClose(bool waiting) { waitingToBeReadyToClose_ = waiting; }
+    bool keepProxies() const { return keepProxies_; }
+    void setKeepProxies(bool keep);
+    bool keepProxiesInPropertyLists() const { return keepProxiesInPropertyLists_; }
+    void setKeepProxiesInPropertyLists(bool keep) { keepProxiesInPropertyLists_ = keep; }
+    bool finishedInitializing() const { return finishiedInitializing_; }
+
+    // --- State ---
+    JSGlobalContextRef jsContext() const { return jsContext_; }
+    const Ref<Ravlet::Object>& globalObject() const { return globalObject_; }
+    const Ref<ConstructorObject>& objectConstructor() const { return objectConstructor_; }
+    const Ref<Value>& undefinedValue() const { return undefinedValue_; }
+    const Ref<Value>& nullValue() const { return nullValue_; }
+    const Ref<Value>& trueValue() const { return trueValue_; }
+    const Ref<Value>& falseValue() const { return falseValue_; }
+    const Ref<Value>& closingError() const { return closingError_; }
+    JSObjectRef jsArrayConstructor() const { return jsArrayConstructor_.object(); }
+    JSObjectRef jsErrorConstructor() const { return jsErrorConstructor_.object(); }
+    JSObjectRef jsPromiseConstructor() const { return jsPromiseConstructor_.object(); }
+    JSObjectRef jsProxyConstructor() const { return jsProxyConstructor_.object(); }
+    ObjectMap& objectMap() { return objectMap_; }
+    ClassMap& classMap() { return *classMap_; }
+    RuntimeInvocationDelegate* invocationDelegate() const { return invocationDelegate_.get(); }
+    void setInvocationDelegate(std::shared_ptr<RuntimeInvocationDelegate> delegate) { invocationDelegate_ = std::move(delegate); }
+    size_t scriptInvocationDepth() const { return scriptInvocations_.size(); }
+    size_t nativeInvocationDepth() const { return nativeInvocations_; }
+    // The member table that the configured modules declare for a class.
+    const ClassMembers* lookup(const ScriptClass& objectClass) const;
+
+    // --- Calls into script ---
+    // Runs body(context) as a call into script; an exception of the body is
+    // rethrown after the call has ended.
+    template <class Body>
+    auto withScriptInvocation(std::string_view name, Body&& body)
+    {
+        ScriptInvocationScope scope(*this, name);
+        return body(scope.context());
+    }
+    // The same, with a second argument that is true for the outermost call.
+    template <class Body>
+    auto withScriptInvocationOutermost(std::string_view name, Body&& body)
+    {
+        ScriptInvocationScope scope(*this, name);
+        return body(scope.context(), scope.outermost());
+    }
+
+    // Evaluates source; throws ErrorResultValue when it throws or fails to
+    // parse. A null this object means the global object.
+    Ref<Value> evaluateScript(std::string_view source, const Ravlet::Object* thisObject = nullptr,
+                              std::optional<std::string> sourceURL = {}, int64_t startingLineNumber = 1);
+    std::vector<std::string> getOwnPropertyNames(const Ravlet::Object& object);
+    // Own and inherited, each name once at its own-most position.
+    std::vector<std::string> getAllPropertyNames(const Ravlet::Object& object);
+    void set(std::string_view key, const Value& value);
+    void set(std::string_view key, const NativeValue& value);
+    // A new instance of a registered class, made by its class description.
+    Ref<Ravlet::Object> makeInstance(const ScriptClass& objectClass);
+    template <class T>
+    Ref<T> makeInstance() { return dynamicRefCast<T>(makeInstance(T::classInfo())); }
+
+    // --- Results and errors ---
+    // A script Error or RangeError with the message, as a throwable.
+    ErrorResultValue error(ErrorKind kind, std::string_view message);
+    // A generic script error from a native error's texts.
+    ErrorResultValue error(const zk::Error& nativeError);
+    // Any exception caught from native code, as the error the script sees.
+    ErrorResultValue errorFromException(std::exception_ptr exception);
+
+    // --- Conversion ---
+    Ref<Value> makeResultValue(JSValueRef value, JSContextRef context, const ScriptClass& expectedClass,
+                               const ErrorContext& errorContext);
+    Ref<Ravlet::Object> objectValue(JSObjectRef object, JSContextRef context, const ScriptClass& expectedClass,
+                                    const ErrorContext& errorContext);
+    Ref<Ravlet::Object> lookupExportedObject(JSObjectRef object, const ErrorContext& errorContext);
+    // A native value as a script value: null, numbers, strings, dates and
+    // data become the script's own values, arrays and dictionaries new script
+    // arrays and objects, a Value itself.
+    Ref<Value> valueForObject(const NativeValue& value, JSContextRef context);
+    JSValueRef convertNativeToJSValue(const NativeValue& value, JSContextRef context);
+    void requireNonNull(JSValueRef value, JSContextRef context, const ErrorContext& errorContext);
+    std::string convertToString(JSValueRef value, JSContextRef context, const ErrorContext& errorContext);
+    std::optional<std::string> convertToOptionalString(JSValueRef value, JSContextRef context,
+                                                       const ErrorContext& errorContext);
+    bool convertToBool(JSValueRef value, JSContextRef context, const ErrorContext& errorContext);
+    double convertToNumber(JSValueRef value, JSContextRef context, const ErrorContext& errorContext);
+    SystemDate convertToDate(JSValueRef value, JSContextRef context, const ErrorContext& errorContext);
+    // Reads a script array with a per-element conversion; the element's
+    // errors end the conversion.
+    template <class T>
+    std::vector<T> convertToArray(JSValueRef value, JSContextRef context, const ErrorContext& errorContext,
+                                  const std::function<T(JSValueRef, JSContextRef, const ErrorContext&)>& element)
+    {
+        std::vector<T> out;
+        forEachArrayElement(value, context, errorContext,
+                            [&](JSValueRef v) { out.push_back(element(v, context, errorContext)); });
+        return out;
+    }
+    // Calls `element` for each element of a script array, in index order.
+    void forEachArrayElement(JSValueRef value, JSContextRef context, const ErrorContext& errorContext,
+                             const std::function<void(JSValueRef)>& element);
+    // The native object a script value stands for, without a type test.
+    NativeValue tryConvertJSValueToNative(JSValueRef value, JSContextRef context, const ErrorContext& errorContext);
+    std::string typeName(JSValueRef value, JSContextRef context);
+
+    static std::string propertyContext(std::string_view typeName, std::string_view propertyName);
+    static std::string functionInvocationContext(std::string_view typeName, std::string_view functionName);
+    static std::string functionArgumentContext(std::string_view typeName, std::string_view functionName,
+                                               std::string_view argumentName, size_t argumentIndex,
+                                               bool ownerIsConstructor = false);
+
+    // --- Calls from script ---
+    // The gate of every engine callback: finds the runtime of the context and
+    // runs the body as a native invocation. A body's exception becomes the
+    // script exception (written to *exception) and null comes back.
+    static JSValueRef fromCallbackContext(JSContextRef context, JSValueRef* exception,
+                                          const std::function<JSValueRef(Runtime&, JSContextRef)>& body);
+    static bool fromCallbackContextBool(JSContextRef context, JSValueRef* exception,
+                                        const std::function<bool(Runtime&, JSContextRef)>& body);
+    template <class R>
+    std::optional<R> performNativeInvocation(JSContextRef context, JSValueRef* exception,
+                                             const std::function<R(Runtime&, JSContextRef)>& body);
+
+    // --- Functions, promises and asynchronous invocations ---
+    Ref<Function> makeFunction(Function::Action action);
+    Ref<AsyncInvocation> beginAsyncInvocation(Ref<Function> function = nullptr);
+    void endAsyncInvocation(AsyncInvocation& invocation, const Ref<ExtendedInvocation>& extendedInvocation,
+                            const Ref<Function>& function, const std::vector<NativeValue>& arguments);
+    void extendedInvocation(const std::function<void(ExtendedInvocation&)>& body);
+    const Ref<ExtendedInvocation>& currentExtendedInvocation() const { return currentExtendedInvocation_; }
+    size_t pendingAsyncInvocationCount() const { return asyncInvocations_.size(); }
+    // Settles the promise; nullopt settles it with undefined. Never fails.
+    using Settle = std::function<void(const std::optional<NativeValue>&)>;
+    // Makes a promise whose executor runs `body` before this returns. An
+    // exception of the body rejects the promise.
+    Ref<Promise> promise(const std::function<void(Settle resolve, Settle reject)>& body);
+    Ref<Promise> constructPromise(const std::vector<Ref<Value>>& arguments);
+    // Called when the script reports errors of completions (the context's
+    // error reporting); without one they are logged.
+    void setErrorReporter(std::function<void(const ErrorResultValue&)> reporter) { errorReporter_ = std::move(reporter); }
+
+    // --- Native members (accessor properties on prototypes) ---
+    void defineAccessorProperty(JSContextRef context, Ravlet::Object& target, const ClassMembers::Property& member);
+    void defineAccessorProperty_v2(JSContextRef context, Ravlet::Object& target,
+                                   const ClassMembers::DerivedProperty& member);
+    void defineReadOnlyAccessorProperty(JSContextRef context, Ravlet::Object& target,
+                                        const ClassMembers::Function& member);
+
+    std::string description() const;
+
+private:
+    Runtime() = default;
+    static void setCurrentRuntime(Runtime* runtime);
+    void initialize(const Configuration& configuration, std::optional<std::string> name);
+
+    class ScriptInvocationScope {
+    public:
+        ScriptInvocationScope(Runtime& runtime, std::string_view name);
+        ~ScriptInvocationScope();
+        ScriptInvocationScope(const ScriptInvocationScope&) = delete;
+        ScriptInvocationScope& operator=(const ScriptInvocationScope&) = delete;
+        JSGlobalContextRef context() const { return runtime_.jsContext_; }
+        bool outermost() const { return outermost_; }
+
+    private:
+        Runtime& runtime_;
+        Ref<Runtime> keepAlive_;
+        Runtime* previous_;
+        bool outermost_ = false;
+    };
+    friend class ScriptInvocationScope;
+
+    struct ScriptInvocation {
+        std::string name;
+        std::map<std::string, NativeValue> userState;
+    };
+
+    void runReadyToCloseActionIfIdle();
+    void invokeNativeAction(const std::function<void()>& body);
+    JSObjectRef makeAccessorFunction(JSContextRef context, std::string_view name,
+                                     JSObjectCallAsFunctionCallback callback);
+    void defineAccessor(JSContextRef context, Ravlet::Object& target, const std::string& name,
+                        JSObjectRef getter, JSObjectRef setter);
+
+    std::map<TypeKey, ClassMembers> classToDefinedMembers_;
+    Ref<Ravlet::Object> globalObject_;
+    Ref<ConstructorObject> objectConstructor_;
+    JSGlobalContextRef jsContext_ = nullptr;
+    std::unique_ptr<ClassMap> classMap_;
+    ObjectMap objectMap_;
+    size_t nativeInvocations_ = 0;
+    std::vector<ScriptInvocation> scriptInvocations_;
+    std::unordered_set<Ref<AsyncInvocation>, RefIdentityHash> asyncInvocations_;
+    bool keepProxies_ = false;
+    bool keepProxiesInPropertyLists_ = false;
+    Ref<Value> undefinedValue_;
+    Ref<Value> nullValue_;
+    Ref<Value> trueValue_;
+    Ref<Value> falseValue_;
+    Ref<Value> closingError_;
+    ProtectedValue jsArrayConstructor_;
+    ProtectedValue jsErrorConstructor_;
+    ProtectedValue jsPromiseConstructor_;
+    ProtectedValue jsProxyConstructor_;
+    bool finishiedInitializing_ = false;
+    bool waitingToBeReadyToClose_ = false;
+    std::function<void(Runtime&)> readyToCloseAction_;
+    Ref<ExtendedInvocation> currentExtendedInvocation_;
+    std::shared_ptr<RuntimeInvocationDelegate> invocationDelegate_;
+    std::function<void(const ErrorResultValue&)> errorReporter_;
+};
+
+} // namespace zk::Ravlet

@@ -1,0 +1,65 @@
+#include "Ravlet/Runtime/RuntimeConfiguration.h"
+
+#include "Ravlet/Runtime/ErrorObject.h"
+#include "Ravlet/Runtime/Log.h"
+#include "Ravlet/Runtime/Promise.h"
+
+#include "Platform/Foundation/Diagnostics.h"
+
+namespace zk::Ravlet {
+
+namespace {
+std::string typeKeyText(TypeKey key) { return std::string("<TypeKey: ") + key->name + ">"; }
+} // namespace
+
+RuntimeConfiguration::RuntimeConfiguration(std::vector<Module> modules) : modules_(std::move(modules))
+{
+    RVL_LOG(Log::configurationChannel(), 1, [&] {
+        std::string s = "Using modules ";
+        for (size_t i = 0; i < modules_.size(); ++i)
+            s += (i ? ", " : "") + modules_[i].name;
+        return s;
+    }());
+    add(Object::classInfo());
+    add(Function::classInfo());
+    add(Promise::classInfo());
+    add(ErrorObject::classInfo());
+}
+
+void RuntimeConfiguration::add(const ScriptClass& objectClass, std::string name, Validator validator)
+{
+    RVL_LOG(Log::configurationChannel(), 1, std::string("Adding ") + objectClass.name);
+    ZK_ASSERT(!objectClass.isSubclass(ConstructorObject::classInfo()), "a constructor class cannot be registered");
+    for (TypeKey registered : uniqueClasses_)
+        ZK_ASSERT(!registered->isSubclass(objectClass), "a class was registered twice or after one of its subclasses");
+    uniqueClasses_.insert(&objectClass);
+    if (name.empty())
+        name = objectClass.exportName ? objectClass.exportName : objectClass.name;
+    ZK_ASSERT(classByName_.find(name) == classByName_.end(), "a constructor name was registered twice");
+    classByName_[name] = &objectClass;
+    orderedRegistrations_.push_back(Registration{name, &objectClass});
+    if (validator)
+        validatorByClass_[&objectClass] = std::move(validator);
+}
+
+void RuntimeConfiguration::ignore(const ScriptClass& objectClass)
+{
+    RVL_LOG(Log::configurationChannel(), 1, std::string("Ignoring ") + objectClass.name);
+    ignoredClasses_.insert(&objectClass);
+}
+
+const RuntimeConfiguration::Validator* RuntimeConfiguration::validator(const ScriptClass& objectClass) const
+{
+    auto it = validatorByClass_.find(&objectClass);
+    return it == validatorByClass_.end() ? nullptr : &it->second;
+}
+
+void RuntimeConfiguration::consistencyReport() const
+{
+    for (const Module& module : modules_)
+        for (const auto& [objectClass, members] : module.classMembers)
+            if (!uniqueClasses_.count(objectClass) && !ignoredClasses_.count(objectClass))
+                RVL_LOG(Log::configurationChannel(), 0, "No disposition registered for " + typeKeyText(objectClass));
+}
+
+} // namespace zk::Ravlet

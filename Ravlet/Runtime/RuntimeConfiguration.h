@@ -1,0 +1,58 @@
+#pragma once
+// What a runtime shows to scripts: the modules whose member tables describe
+// native classes, and the script classes registered under constructor names.
+// A value: the runtime takes its own copy.
+
+#include "Ravlet/Runtime/ClassMembers.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zk::Ravlet {
+
+class Object;
+class Runtime;
+
+class RuntimeConfiguration {
+public:
+    // Throws ErrorResultValue when the object may not be used.
+    using Validator = std::function<void(Runtime&, Object&)>;
+
+    struct Registration {
+        std::string constructorName;
+        TypeKey objectClass;
+    };
+
+    // Registers the built-in classes (Object, Function, Promise, ErrorObject).
+    explicit RuntimeConfiguration(std::vector<Module> modules = {});
+
+    // Registers a class under a constructor name (its export name, else its
+    // class name, when empty). Registering a class twice, after one of its
+    // subclasses, or under a name in use stops the program.
+    void add(const ScriptClass& objectClass, std::string name = {}, Validator validator = {});
+    // Leaves a class out of the consistency report.
+    void ignore(const ScriptClass& objectClass);
+
+    const std::vector<Module>& modules() const { return modules_; }
+    const std::vector<Registration>& orderedRegistrations() const { return orderedRegistrations_; }
+    const Validator* validator(const ScriptClass& objectClass) const;
+    bool skipConsistencyReport() const { return skipConsistencyReport_; }
+    void setSkipConsistencyReport(bool skip) { skipConsistencyReport_ = skip; }
+
+    // Logs classes with member tables that are neither registered nor ignored.
+    void consistencyReport() const;
+
+private:
+    std::vector<Module> modules_;
+    std::set<TypeKey> uniqueClasses_;
+    std::map<std::string, TypeKey> classByName_;
+    std::set<TypeKey> ignoredClasses_;
+    std::vector<Registration> orderedRegistrations_;
+    std::map<TypeKey, Validator> validatorByClass_;
+    bool skipConsistencyReport_ = false;
+};
+
+} // namespace zk::Ravlet
