@@ -1,6 +1,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PropertyList.h"
 
 #include <charconv>
@@ -125,11 +126,20 @@ void UserDefaults::load()
              aside.string() + " and defaults start empty");
 }
 
+const char* const UserDefaultsDidChangeNotification = "UserDefaultsDidChangeNotification";
+
+namespace {
+void postDidChange() { NotificationCenter::defaultCenter().post(UserDefaultsDidChangeNotification); }
+} // namespace
+
 void UserDefaults::registerDefaults(const ValueDictionary& defaults)
 {
-    std::lock_guard lock(mutex_);
-    for (const auto& [key, value] : defaults)
-        registered_.insert_or_assign(key, value);
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, value] : defaults)
+            registered_.insert_or_assign(key, value);
+    }
+    postDidChange();
 }
 
 Value UserDefaults::objectForKey(std::string_view key) const
@@ -203,25 +213,31 @@ void UserDefaults::setObject(const Value& value, std::string_view forKey)
                  error.localizedDescription + ")");
         return;
     }
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(forKey);
-    if (it != values_.end() && it->second == value)
-        return;
-    values_.insert_or_assign(std::string(forKey), value);
-    if (!writeLocked(&error))
-        logError("UserDefaults: " + error.localizedDescription);
+    {
+        std::lock_guard lock(mutex_);
+        auto it = values_.find(forKey);
+        if (it != values_.end() && it->second == value)
+            return;
+        values_.insert_or_assign(std::string(forKey), value);
+        if (!writeLocked(&error))
+            logError("UserDefaults: " + error.localizedDescription);
+    }
+    postDidChange();
 }
 
 void UserDefaults::removeObjectForKey(std::string_view key)
 {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end())
-        return;
-    values_.erase(it);
-    Error error;
-    if (!writeLocked(&error))
-        logError("UserDefaults: " + error.localizedDescription);
+    {
+        std::lock_guard lock(mutex_);
+        auto it = values_.find(key);
+        if (it == values_.end())
+            return;
+        values_.erase(it);
+        Error error;
+        if (!writeLocked(&error))
+            logError("UserDefaults: " + error.localizedDescription);
+    }
+    postDidChange();
 }
 
 bool UserDefaults::synchronize(Error* error)

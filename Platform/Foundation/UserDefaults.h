@@ -23,6 +23,10 @@
 
 namespace zk {
 
+// Posted on the default notification centre, with no object, after any
+// value changed: set, removed or newly registered.
+extern const char* const UserDefaultsDidChangeNotification;
+
 class UserDefaults {
 public:
     // Keeps the values in `file`; an empty path keeps them in memory only.

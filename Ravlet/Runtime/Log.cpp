@@ -9,15 +9,13 @@
 
 namespace zk::Ravlet {
 
-const char* const UserDefaultsDidChangeNotification = "UserDefaultsDidChangeNotification";
-
 Log::Log(std::string configurationKey, std::optional<std::string> header)
     : key_(std::move(configurationKey)), header_(std::move(header))
 {
     reloadLevel();
     // Channels live until the process ends, so the observer never outlives its
     // channel and is never removed.
-    NotificationCenter::defaultCenter().addObserver(UserDefaultsDidChangeNotification, nullptr,
+    NotificationCenter::defaultCenter().addObserver(zk::UserDefaultsDidChangeNotification, nullptr,
                                                     [this](const Notification&) { reloadLevel(); });
 }
 

@@ -13,6 +13,8 @@
 // Use RVL_LOG: below the channel's level it costs one integer comparison and
 // builds no text.
 
+#include "Platform/Foundation/UserDefaults.h"
+
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -58,7 +60,7 @@ private:
 };
 
 // The name posted after defaults change; every channel re-reads its level.
-extern const char* const UserDefaultsDidChangeNotification;
+using zk::UserDefaultsDidChangeNotification;
 
 } // namespace zk::Ravlet
 

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -109,3 +110,18 @@ TEST(UserDefaultsPath, FollowsXDGConfigHome)
 }
 
 } // namespace
+
+TEST(UserDefaultsNotice, ChangesArePostedOnceAndUnchangedValuesAreNot)
+{
+    zk::UserDefaults defaults{std::filesystem::path()};
+    int notices = 0;
+    auto token = zk::NotificationCenter::defaultCenter().addObserver(
+        zk::UserDefaultsDidChangeNotification, nullptr, [&](const zk::Notification&) { ++notices; });
+    defaults.setObject(zk::Value(3), "Level");
+    defaults.setObject(zk::Value(3), "Level");
+    defaults.removeObjectForKey("Level");
+    defaults.removeObjectForKey("Level");
+    defaults.registerDefaults({{"Other", zk::Value(true)}});
+    zk::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(notices, 3);
+}
