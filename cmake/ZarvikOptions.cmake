@@ -1,6 +1,11 @@
 # Compiler flags shared by every target of the project.
 add_library(zk_options INTERFACE)
 target_compile_options(zk_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# GCC 12 reports false positives inside the standard library's variant and
+# string code at -O2 (maybe-uninitialized, restrict); they hide real ones.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(zk_options INTERFACE -Wno-maybe-uninitialized -Wno-restrict)
+endif()
 if(ZK_WERROR)
   target_compile_options(zk_options INTERFACE -Werror)
 endif()
