@@ -28,7 +28,7 @@ Ref<Function> Runtime::makeFunction(Function::Action action)
         JSObjectRef object = JSObjectMakeFunctionWithCallback(ctx, nullptr, nativeFunctionCall);
         ZK_ASSERT(object, "the engine could not make a function");
         Ref<Function> function = make<Function>(*this, object, std::move(action));
-        objectMap_.registerDirect(*function);
+        objectMap_->registerDirectObject(*function, false);
         return function;
     });
 }

@@ -77,7 +77,7 @@ void Runtime::initialize(const Configuration& configuration, std::optional<std::
         configuration.consistencyReport();
 
     for (const Module& module : configuration.modules()) {
-        for (const auto& [objectClass, members] : module.classMembers) {
+        for (const auto& [objectClass, members] : module.membersByClass) {
             RVL_LOG(Log::configurationChannel(), 1, "Registering members for " + typeKeyText(objectClass));
             auto it = classToDefinedMembers_.find(objectClass);
             if (it == classToDefinedMembers_.end())
@@ -87,7 +87,8 @@ void Runtime::initialize(const Configuration& configuration, std::optional<std::
         }
     }
 
-    classMap_ = std::make_unique<ClassMap>(configuration, classToDefinedMembers_);
+    classMap_ = std::make_unique<ClassMap>(configuration);
+    objectMap_ = std::make_unique<ObjectMap>(*classMap_);
 
     jsContext_ = JSGlobalContextCreate(nullptr);
     ZK_ASSERT(jsContext_, "the engine could not create a context");
@@ -121,8 +122,8 @@ void Runtime::initialize(const Configuration& configuration, std::optional<std::
     ZK_ASSERT(objectCtor && JSValueIsObject(jsContext_, objectCtor), "the global Object constructor is missing");
     objectConstructor_ = make<ConstructorObject>(*this, JSValueToObject(jsContext_, objectCtor, nullptr));
 
-    objectMap_.registerDirect(*globalObject_);
-    withScriptInvocation("Runtime/Runtime:828", [&](JSGlobalContextRef ctx) { classMap_->install(*this, ctx); });
+    objectMap_->registerDirectObject(*globalObject_);
+    classMap_->setUp(*this, configuration);
 
     withScriptInvocation("Runtime/Runtime:997", [&](JSGlobalContextRef ctx) {
         JSString text("Cannot call into a scripting runtime that is closing");
@@ -133,7 +134,7 @@ void Runtime::initialize(const Configuration& configuration, std::optional<std::
         Ref<Ravlet::Object> wrapper =
             objectValue(error, ctx, CachedDescriptionErrorObject::classInfo(), [] { return "closing error"; });
         if (auto cached = dynamicRefCast<CachedDescriptionErrorObject>(wrapper)) {
-            objectMap_.registerDirect(*cached);
+            objectMap_->registerDirectObject(*cached);
             closingError_ = cached;
         }
     });
@@ -151,14 +152,16 @@ void Runtime::invalidate()
     ZK_ASSERT(nativeInvocations_ == 0 && scriptInvocations_.empty(),
               "a runtime was invalidated while a call was in progress");
     keepProxies_ = false;
+    invalidateProxies();
     if (!globalObject_)
         return;
     RVL_LOG(Log::runtimeChannel(), 1,
             "Invalidating runtime " + description() + " with context " + referenceText(jsContext_));
-    objectMap_.invalidate();
+    objectMap_->invalidate();
     classMap_->invalidate();
     closingError_.reset();
-    globalObject_->invalidate();
+    if (globalObject_->valid())
+        globalObject_->invalidate();
     globalObject_.reset();
     for (Ref<Value>* cached : {&undefinedValue_, &trueValue_, &falseValue_, &nullValue_}) {
         ZK_ASSERT(*cached);
@@ -191,8 +194,64 @@ void Runtime::whenReadyToClose(std::function<void(Runtime&)> action)
 
 void Runtime::setKeepProxies(bool keep)
 {
-    // Proxies of native objects are not made yet, so nothing is kept.
     keepProxies_ = keep;
+    invalidateProxies();
+}
+
+void Runtime::noteCreatedProxy(Ravlet::Object& proxy)
+{
+    if (scriptInvocations_.empty())
+        return;
+    auto* p = dynamic_cast<ProxyObjectBase*>(&proxy);
+    ZK_ASSERT(p, "a script object that is no proxy was noted as one");
+    scriptInvocations_.back().createdProxies.push_back(Ref<ProxyObjectBase>(p));
+}
+
+void Runtime::invalidateProxies()
+{
+    if (keepProxies_ || !asyncInvocations_.empty())
+        return;
+    std::vector<Ref<ProxyObjectBase>> proxies = std::move(keptProxies_);
+    keptProxies_.clear();
+    for (const Ref<ProxyObjectBase>& proxy : proxies)
+        if (proxy->valid())
+            objectMap_->invalidateAndForget(*proxy);
+}
+
+void Runtime::endScriptInvocation()
+{
+    ZK_ASSERT(!scriptInvocations_.empty());
+    std::vector<Ref<ProxyObjectBase>> created = std::move(scriptInvocations_.back().createdProxies);
+    scriptInvocations_.pop_back();
+    if (!scriptInvocations_.empty()) {
+        auto& enclosing = scriptInvocations_.back().createdProxies;
+        enclosing.insert(enclosing.end(), created.begin(), created.end());
+        return;
+    }
+    if (keepProxies_ || !asyncInvocations_.empty()) {
+        for (Ref<ProxyObjectBase>& proxy : created) {
+            bool kept = false;
+            for (const auto& k : keptProxies_)
+                kept = kept || k.get() == proxy.get();
+            if (!kept)
+                keptProxies_.push_back(std::move(proxy));
+        }
+        return;
+    }
+    for (const Ref<ProxyObjectBase>& proxy : created)
+        if (proxy->valid())
+            objectMap_->invalidateAndForget(*proxy);
+}
+
+void Runtime::warnDeprecatedProperty(const std::string& memberIdentifier, const Ravlet::Object& receiver,
+                                     const std::string& propertyName)
+{
+    if (!warnedIdentifiers_.insert(memberIdentifier).second)
+        return;
+    std::string owner = dynamic_cast<const ConstructorObject*>(&receiver)
+                            ? " on constructor \"" + std::string(receiver.scriptClass().name) + "\""
+                            : " on instances of \"" + std::string(receiver.scriptClass().name) + "\"";
+    logWarning("The property \"" + propertyName + "\"" + owner + " is deprecated and will be removed in the future.");
 }
 
 void Runtime::runReadyToCloseActionIfIdle()
@@ -226,14 +285,13 @@ Runtime::ScriptInvocationScope::ScriptInvocationScope(Runtime& runtime, std::str
         outermost_ = true;
         NotificationCenter::defaultCenter().post(RVLRuntimeWillBeginTopLevelInvocationNotification, &runtime);
     }
-    runtime.scriptInvocations_.push_back(ScriptInvocation{std::string(name), {}});
+    runtime.scriptInvocations_.push_back(ScriptInvocation{std::string(name), {}, {}});
     ZK_ASSERT(runtime.jsContext_);
 }
 
 Runtime::ScriptInvocationScope::~ScriptInvocationScope()
 {
-    ZK_ASSERT(!runtime_.scriptInvocations_.empty());
-    runtime_.scriptInvocations_.pop_back();
+    runtime_.endScriptInvocation();
     currentRuntimeOfThread = previous_;
     if (outermost_ && runtime_.finishiedInitializing_)
         NotificationCenter::defaultCenter().post(RVLRuntimeDidEndTopLevelInvocationNotification, &runtime_);
@@ -323,9 +381,9 @@ Ref<Ravlet::Object> Runtime::makeInstance(const ScriptClass& objectClass)
     return withScriptInvocation("Runtime/Runtime:828", [&](JSGlobalContextRef ctx) {
         const Ref<ClassDescription>& description = classMap_->classDescription(objectClass);
         ZK_ASSERT(objectClass.make, "makeInstance of a class without a factory");
-        JSObjectRef object = description->makeObject(ctx);
+        JSObjectRef object = DirectObject::jsMakeObject(ctx, *description);
         Ref<Ravlet::Object> wrapper = objectClass.make(*this, object);
-        objectMap_.registerDirect(*wrapper);
+        objectMap_->registerDirectObject(*wrapper);
         return wrapper;
     });
 }

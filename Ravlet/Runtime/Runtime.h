@@ -14,11 +14,13 @@
 // thread at a time and takes no lock except the process-wide registry's.
 
 #include "Ravlet/Runtime/ClassDescription.h"
+#include "Ravlet/Runtime/ClassMap.h"
 #include "Ravlet/Runtime/ErrorResultValue.h"
 #include "Ravlet/Runtime/Function.h"
 #include "Ravlet/Runtime/ObjectMap.h"
 #include "Ravlet/Runtime/Pointer.h"
 #include "Ravlet/Runtime/Promise.h"
+#include "Ravlet/Runtime/ProxyObject.h"
 #include "Ravlet/Runtime/RuntimeConfiguration.h"
 #include "Ravlet/Runtime/Value.h"
 
@@ -97,14 +99,27 @@ public:
     JSObjectRef jsErrorConstructor() const { return jsErrorConstructor_.object(); }
     JSObjectRef jsPromiseConstructor() const { return jsPromiseConstructor_.object(); }
     JSObjectRef jsProxyConstructor() const { return jsProxyConstructor_.object(); }
-    ObjectMap& objectMap() { return objectMap_; }
+    ObjectMap& objectMap() { return *objectMap_; }
     ClassMap& classMap() { return *classMap_; }
     RuntimeInvocationDelegate* invocationDelegate() const { return invocationDelegate_.get(); }
     void setInvocationDelegate(std::shared_ptr<RuntimeInvocationDelegate> delegate) { invocationDelegate_ = std::move(delegate); }
     size_t scriptInvocationDepth() const { return scriptInvocations_.size(); }
     size_t nativeInvocationDepth() const { return nativeInvocations_; }
-    // The member table that the configured modules declare for a class.
+    // The member table that the configured modules declare for exactly this
+    // class (merged over the modules), or null.
     const ClassMembers* lookup(const ScriptClass& objectClass) const;
+
+    // --- Proxies ---
+    // Records a proxy made during the innermost open call into script; the
+    // end of the outermost call invalidates it unless proxies are kept.
+    void noteCreatedProxy(Ravlet::Object& proxy);
+    // Forgets the kept proxies unless proxies are kept or an asynchronous
+    // invocation is pending.
+    void invalidateProxies();
+    size_t keptProxyCount() const { return keptProxies_.size(); }
+    // Writes a warning the first time a deprecated property is used.
+    void warnDeprecatedProperty(const std::string& memberIdentifier, const Ravlet::Object& receiver,
+                                const std::string& propertyName);
 
     // --- Calls into script ---
     // Runs body(context) as a call into script; an exception of the body is
@@ -150,7 +165,17 @@ public:
                                const ErrorContext& errorContext);
     Ref<Ravlet::Object> objectValue(JSObjectRef object, JSContextRef context, const ScriptClass& expectedClass,
                                     const ErrorContext& errorContext);
-    Ref<Ravlet::Object> lookupExportedObject(JSObjectRef object, const ErrorContext& errorContext);
+    // What an engine object is to this runtime: a registered instance, a
+    // registered constructor or prototype, or a wrapper made on the spot. A
+    // registered instance that its class's validator rejects fails with
+    // "Attempted to <context> with invalid instance of ..."; an invalidated
+    // one with "This instance of ... has been invalidated.".
+    ObjectData objectData(JSObjectRef object, JSContextRef context, const ScriptClass& expectedClass,
+                          const ErrorContext& errorContext);
+    std::optional<ObjectData> lookupExportedObject(JSObjectRef object, const ErrorContext& errorContext);
+    // The native object an engine object stands for: a proxy's target, a
+    // direct object itself, or null when the object map does not know it.
+    Ref<zk::Object> nativeObject(JSObjectRef object) { return objectMap_->nativeObject(object); }
     // A native value as a script value: null, numbers, strings, dates and
     // data become the script's own values, arrays and dictionaries new script
     // arrays and objects, a Value itself.
@@ -251,7 +276,9 @@ private:
     struct ScriptInvocation {
         std::string name;
         std::map<std::string, NativeValue> userState;
+        std::vector<Ref<ProxyObjectBase>> createdProxies;
     };
+    void endScriptInvocation();
 
     void runReadyToCloseActionIfIdle();
     void invokeNativeAction(const std::function<void()>& body);
@@ -265,7 +292,9 @@ private:
     Ref<ConstructorObject> objectConstructor_;
     JSGlobalContextRef jsContext_ = nullptr;
     std::unique_ptr<ClassMap> classMap_;
-    ObjectMap objectMap_;
+    std::unique_ptr<ObjectMap> objectMap_;
+    std::vector<Ref<ProxyObjectBase>> keptProxies_;
+    std::unordered_set<std::string> warnedIdentifiers_;
     size_t nativeInvocations_ = 0;
     std::vector<ScriptInvocation> scriptInvocations_;
     std::unordered_set<Ref<AsyncInvocation>, RefIdentityHash> asyncInvocations_;

@@ -156,13 +156,6 @@ std::optional<std::string> calledFunctionName(Runtime& runtime, JSContextRef con
     return copy.utf8();
 }
 
-std::string propertyNameOf(std::string name)
-{
-    if (name.rfind("set ", 0) == 0)
-        name.erase(0, 4);
-    return name;
-}
-
 std::string quotedInvocationName(std::string_view prefix, std::string_view name)
 {
     return std::string(prefix) + std::string(name) + "\"";
@@ -177,15 +170,8 @@ JSValueRef nativeMemberFunction(JSContextRef ctx, JSObjectRef function, JSObject
         std::optional<std::string> name = calledFunctionName(runtime, context, function, exception);
         if (!name)
             return nullptr;
-        Ref<Object> receiver = runtime.objectValue(thisObject, context, DirectObject::classInfo(), [&] {
-            return quotedInvocationName("invoke function \"", *name);
-        });
-        // A prototype answers for its own class, so that a direct call is named.
-        Ref<ClassDescription> description = runtime.classMap().descriptionForPrototype(thisObject);
-        if (!description)
-            description = runtime.classMap().classDescription(receiver->scriptClass());
         std::vector<JSValueRef> values(arguments, arguments + argumentCount);
-        return description->callFunction(runtime, context, *receiver, *name, values);
+        return ClassDescription::invokeFunction(*name, runtime, context, thisObject, values);
     });
 }
 
@@ -198,19 +184,37 @@ JSValueRef nativeAccessor(PropertyAccess mode, JSContextRef ctx, JSObjectRef fun
         std::optional<std::string> name = calledFunctionName(runtime, context, function, exception);
         if (!name)
             return nullptr;
-        std::string property = propertyNameOf(*name);
-        Ref<Object> receiver = runtime.objectValue(thisObject, context, DirectObject::classInfo(), [&] {
+        std::string property = propertyName(*name);
+        ObjectData data = runtime.objectData(thisObject, context, DirectObject::classInfo(), [&] {
             return quotedInvocationName("access property \"", property);
         });
         if (argumentCount != size_t(mode))
             throw runtime.error(Runtime::ErrorKind::generic, "Unexpected argument count " + std::to_string(argumentCount) +
                                                                  " in accessor with mode " + accessName(mode) + ".");
-        const Ref<ClassDescription>& description = runtime.classMap().classDescription(receiver->scriptClass());
-        if (mode == PropertyAccess::set) {
-            description->setProperty(runtime, context, *receiver, property, arguments[0]);
-            return runtime.undefinedValue()->js();
-        }
-        return description->getProperty(runtime, context, *receiver, property);
+        const Ref<ClassDescription>& description = runtime.classMap().classDescription(data.dispatchClass());
+        std::optional<PropertyType> member = data.kind == ObjectData::Kind::constructorClass
+                                                 ? description->classProperty(property)
+                                                 : description->instanceProperty(property);
+        const char* verb = mode == PropertyAccess::get ? "get" : "set";
+        // The prototype is no instance of its class: a member used on it
+        // would see a receiver of the wrong class.
+        if (data.kind == ObjectData::Kind::constructorPrototype)
+            throw runtime.error(Runtime::ErrorKind::generic, std::string("Attempted to ") + verb + " native property \"" +
+                                                                 property + "\" directly on prototype for " +
+                                                                 description->constructorName() + ".");
+        if (!member)
+            throw runtime.error(Runtime::ErrorKind::generic, std::string("Attempted to ") + verb + " native property \"" +
+                                                                 property +
+                                                                 "\" on an instance that doesn't have that property.");
+        if (mode == PropertyAccess::get)
+            return member->getValue(*data.object, runtime, context);
+        if (member->isReadOnly())
+            throw runtime.error(Runtime::ErrorKind::generic, "The property \"" + property + "\" is read-only.");
+        if (!member->isOptional(runtime) && (JSValueIsNull(context, arguments[0]) || JSValueIsUndefined(context, arguments[0])))
+            throw runtime.error(Runtime::ErrorKind::generic,
+                                "The property \"" + property + "\" must be set to a non-null value.");
+        member->setValue(*data.object, runtime, context, arguments[0]);
+        return runtime.undefinedValue()->js();
     });
 }
 
@@ -236,7 +240,7 @@ JSValueRef readOnlySetterCallback(JSContextRef ctx, JSObjectRef function, JSObje
         if (!name)
             return nullptr;
         throw runtime.error(Runtime::ErrorKind::generic,
-                            "The property \"" + propertyNameOf(*name) + "\" is read-only.");
+                            "The property \"" + propertyName(*name) + "\" is read-only.");
     });
 }
 
@@ -314,7 +318,7 @@ void Runtime::defineAccessorProperty_v2(JSContextRef context, Ravlet::Object& ta
 {
     ZK_ASSERT(isValidScriptIdentifier(member.name), "a member name is not a valid script identifier");
     JSObjectRef getter = makeAccessorFunction(context, member.name, getterCallback);
-    JSObjectRef setter = member.setter ? makeAccessorFunction(context, "set " + member.name, setterCallback)
+    JSObjectRef setter = member.setter.has_value() ? makeAccessorFunction(context, "set " + member.name, setterCallback)
                                        : makeAccessorFunction(context, member.name, readOnlySetterCallback);
     defineAccessor(context, target, member.name, getter, setter);
 }

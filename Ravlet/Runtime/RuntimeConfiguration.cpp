@@ -1,5 +1,6 @@
 #include "Ravlet/Runtime/RuntimeConfiguration.h"
 
+#include "Ravlet/Runtime/ClassDescription.h"
 #include "Ravlet/Runtime/ErrorObject.h"
 #include "Ravlet/Runtime/Log.h"
 #include "Ravlet/Runtime/Promise.h"
@@ -34,18 +35,28 @@ void RuntimeConfiguration::add(const ScriptClass& objectClass, std::string name,
         ZK_ASSERT(!registered->isSubclass(objectClass), "a class was registered twice or after one of its subclasses");
     uniqueClasses_.insert(&objectClass);
     if (name.empty())
-        name = objectClass.exportName ? objectClass.exportName : objectClass.name;
+        name = ClassDescription::exportClassName(objectClass);
     ZK_ASSERT(classByName_.find(name) == classByName_.end(), "a constructor name was registered twice");
     classByName_[name] = &objectClass;
     orderedRegistrations_.push_back(Registration{name, &objectClass});
-    if (validator)
-        validatorByClass_[&objectClass] = std::move(validator);
+    if (!validator)
+        validator = [](Runtime&, Object&) {};
+    validatorByClass_[&objectClass] = std::move(validator);
+    if (objectClass.isProxyClass() && objectClass.targetClass)
+        proxyClassByTargetClass_[objectClass.targetClass] = &objectClass;
 }
 
 void RuntimeConfiguration::ignore(const ScriptClass& objectClass)
 {
     RVL_LOG(Log::configurationChannel(), 1, std::string("Ignoring ") + objectClass.name);
     ignoredClasses_.insert(&objectClass);
+}
+
+TypeKey RuntimeConfiguration::proxyClass(const ScriptClass& targetClass) const
+{
+    ZK_ASSERT(!targetClass.isScriptClass(), "a proxy class was asked for a script class");
+    auto it = proxyClassByTargetClass_.find(&targetClass);
+    return it == proxyClassByTargetClass_.end() ? nullptr : it->second;
 }
 
 const RuntimeConfiguration::Validator* RuntimeConfiguration::validator(const ScriptClass& objectClass) const
@@ -57,7 +68,7 @@ const RuntimeConfiguration::Validator* RuntimeConfiguration::validator(const Scr
 void RuntimeConfiguration::consistencyReport() const
 {
     for (const Module& module : modules_)
-        for (const auto& [objectClass, members] : module.classMembers)
+        for (const auto& [objectClass, members] : module.membersByClass)
             if (!uniqueClasses_.count(objectClass) && !ignoredClasses_.count(objectClass))
                 RVL_LOG(Log::configurationChannel(), 0, "No disposition registered for " + typeKeyText(objectClass));
 }

@@ -31,7 +31,9 @@ public:
 
     // Registers a class under a constructor name (its export name, else its
     // class name, when empty). Registering a class twice, after one of its
-    // subclasses, or under a name in use stops the program.
+    // subclasses, or under a name in use stops the program. A proxy class is
+    // also entered under its target class. Without a validator the class's
+    // instances are always valid.
     void add(const ScriptClass& objectClass, std::string name = {}, Validator validator = {});
     // Leaves a class out of the consistency report.
     void ignore(const ScriptClass& objectClass);
@@ -39,6 +41,8 @@ public:
     const std::vector<Module>& modules() const { return modules_; }
     const std::vector<Registration>& orderedRegistrations() const { return orderedRegistrations_; }
     const Validator* validator(const ScriptClass& objectClass) const;
+    // The proxy class registered for exactly this native class, or null.
+    TypeKey proxyClass(const ScriptClass& targetClass) const;
     bool skipConsistencyReport() const { return skipConsistencyReport_; }
     void setSkipConsistencyReport(bool skip) { skipConsistencyReport_ = skip; }
 
@@ -52,6 +56,7 @@ private:
     std::set<TypeKey> ignoredClasses_;
     std::vector<Registration> orderedRegistrations_;
     std::map<TypeKey, Validator> validatorByClass_;
+    std::map<TypeKey, TypeKey> proxyClassByTargetClass_;
     bool skipConsistencyReport_ = false;
 };
 

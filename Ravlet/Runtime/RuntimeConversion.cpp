@@ -14,6 +14,20 @@ namespace {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// The message of a script error, or the description of another thrown value.
+std::string errorMessage(const ErrorResultValue& e)
+{
+    if (auto object = dynamicRefCast<Ravlet::Object>(e.scriptValue()); object && object->valid()) {
+        try {
+            Ref<Value> message = object->get("message");
+            if (message->isString())
+                return message->toString();
+        } catch (const ErrorResultValue&) {
+        }
+    }
+    return e.description();
+}
+
 } // namespace
 
 Ref<Value> Runtime::makeResultValue(JSValueRef value, JSContextRef context, const ScriptClass& expectedClass,
@@ -24,36 +38,56 @@ Ref<Value> Runtime::makeResultValue(JSValueRef value, JSContextRef context, cons
     return make<Value>(*this, value);
 }
 
-Ref<Ravlet::Object> Runtime::lookupExportedObject(JSObjectRef object, const ErrorContext&)
+std::optional<ObjectData> Runtime::lookupExportedObject(JSObjectRef object, const ErrorContext& errorContext)
 {
     ZK_ASSERT(globalObject_ && objectConstructor_, "conversion on an invalidated runtime");
     if (globalObject_->jsObject() == object)
-        return globalObject_;
+        return ObjectData{ObjectData::Kind::instance, globalObject_, nullptr, {}};
     if (objectConstructor_->jsObject() == object)
-        return objectConstructor_;
-    return objectMap_.directEntry(object);
+        return ObjectData{ObjectData::Kind::constructorClass, objectConstructor_, &Ravlet::Object::classInfo(), {}};
+    if (std::optional<ObjectData> entry = objectMap_->directEntry(object)) {
+        // A registered native instance must still be usable.
+        const Ref<ClassDescription>& description = classMap_->classDescription(entry->object->scriptClass());
+        if (const auto& validator = description->validator()) {
+            try {
+                validator(*this, *entry->object);
+            } catch (const ErrorResultValue& e) {
+                throw error(ErrorKind::generic, "Attempted to " + errorContext() + " with invalid instance of " +
+                                                    description->constructorName() + ": " + errorMessage(e));
+            }
+        }
+        return entry;
+    }
+    return classMap_->objectData(object, *this);
+}
+
+ObjectData Runtime::objectData(JSObjectRef object, JSContextRef context, const ScriptClass& expectedClass,
+                               const ErrorContext& errorContext)
+{
+    if (std::optional<ObjectData> known = lookupExportedObject(object, errorContext))
+        return *known;
+    auto other = [&](Ref<Ravlet::Object> o) { return ObjectData{ObjectData::Kind::other, std::move(o), nullptr, {}}; };
+    if (JSValueIsEqual(context, object, JSContextGetGlobalObject(context), nullptr))
+        return ObjectData{ObjectData::Kind::instance, globalObject_, nullptr, {}};
+    if (JSObjectIsFunction(context, object)) {
+        JSString prototypeKey("prototype");
+        if (JSObjectHasProperty(context, object, prototypeKey.get()))
+            return other(make<ConstructorObject>(*this, object));
+        return other(make<Function>(*this, object));
+    }
+    if (JSValueIsInstanceOfConstructor(context, object, jsPromiseConstructor(), nullptr))
+        return other(make<Promise>(*this, object));
+    if (&expectedClass == &DirectObject::classInfo() &&
+        JSValueIsInstanceOfConstructor(context, object, jsErrorConstructor(), nullptr))
+        return other(make<ErrorObject>(*this, object));
+    ZK_ASSERT(expectedClass.make, "a script object was asked for as an abstract class");
+    return other(expectedClass.make(*this, object));
 }
 
 Ref<Ravlet::Object> Runtime::objectValue(JSObjectRef object, JSContextRef context, const ScriptClass& expectedClass,
                                          const ErrorContext& errorContext)
 {
-    if (Ref<Ravlet::Object> existing = lookupExportedObject(object, errorContext))
-        return existing;
-    if (JSValueIsEqual(context, object, JSContextGetGlobalObject(context), nullptr))
-        return globalObject_;
-    if (JSObjectIsFunction(context, object)) {
-        JSString prototypeKey("prototype");
-        if (JSObjectHasProperty(context, object, prototypeKey.get()))
-            return make<ConstructorObject>(*this, object);
-        return make<Function>(*this, object);
-    }
-    if (JSValueIsInstanceOfConstructor(context, object, jsPromiseConstructor(), nullptr))
-        return make<Promise>(*this, object);
-    if (&expectedClass == &DirectObject::classInfo() &&
-        JSValueIsInstanceOfConstructor(context, object, jsErrorConstructor(), nullptr))
-        return make<ErrorObject>(*this, object);
-    ZK_ASSERT(expectedClass.make, "a script object was asked for as an abstract class");
-    return expectedClass.make(*this, object);
+    return objectData(object, context, expectedClass, errorContext).object;
 }
 
 Ref<Value> Runtime::valueForObject(const NativeValue& value, JSContextRef context)
@@ -104,10 +138,16 @@ Ref<Value> Runtime::valueForObject(const NativeValue& value, JSContextRef contex
         }
         return wrapper;
     }
-    case NativeValue::Type::Object:
-        if (auto scriptValue = dynamicRefCast<Value>(value.objectValue()))
+    case NativeValue::Type::Object: {
+        const Ref<zk::Object>& object = value.objectValue();
+        if (!object)
+            return nullValue_;
+        if (auto scriptValue = dynamicRefCast<Value>(object)) {
+            ZK_ASSERT(scriptValue->valid(), "an invalidated script value was converted");
             return scriptValue;
-        return undefinedValue_;
+        }
+        return objectMap_->makeProxy(object, *this, context);
+    }
     case NativeValue::Type::Data:
         return undefinedValue_;
     }

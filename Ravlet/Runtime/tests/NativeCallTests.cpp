@@ -115,32 +115,30 @@ class MemberTest : public RuntimeTest {
 protected:
     Runtime::Configuration configuration() override
     {
-        ClassMembers members;
-        members.properties.push_back(
-            {"count",
-             [](Runtime&, JSContextRef ctx, Ravlet::Object& self) {
-                 return JSValueMakeNumber(ctx, static_cast<Counter&>(self).count);
-             },
-             [](Runtime& r, JSContextRef ctx, Ravlet::Object& self, JSValueRef v) {
-                 static_cast<Counter&>(self).count = r.convertToNumber(v, ctx, [] {
-                     return Runtime::propertyContext("Counter", "count");
-                 });
-             }});
-        members.properties.push_back({"kind",
-                                      [](Runtime& r, JSContextRef ctx, Ravlet::Object&) {
-                                          return r.convertNativeToJSValue(NativeValue("counter"), ctx);
-                                      },
-                                      {}});
-        members.functions.push_back({"add", [](Runtime& r, JSContextRef ctx, Ravlet::Object& self,
-                                               const std::vector<JSValueRef>& args) {
-                                         auto& counter = static_cast<Counter&>(self);
-                                         counter.count += r.convertToNumber(
-                                             args.empty() ? JSValueMakeUndefined(ctx) : args[0], ctx, [] {
-                                                 return Runtime::functionArgumentContext("Counter", "add", "n", 0);
-                                             });
-                                         return JSValueMakeNumber(ctx, counter.count);
-                                     }});
-        Runtime::Configuration c({Module{"Test", {{&Counter::classInfo(), members}}}});
+        using P = ClassMembers::Property;
+        using F = ClassMembers::Function;
+        ClassMembers members(
+            &Counter::classInfo(), std::nullopt,
+            {P{.name = "count",
+               .getter = [](Runtime&, JSContextRef ctx,
+                            Ravlet::Object& self) { return JSValueMakeNumber(ctx, static_cast<Counter&>(self).count); },
+               .setter =
+                   [](Runtime& r, JSContextRef ctx, Ravlet::Object& self, JSValueRef v) {
+                       static_cast<Counter&>(self).count =
+                           r.convertToNumber(v, ctx, [] { return Runtime::propertyContext("Counter", "count"); });
+                   }},
+             P{.name = "kind",
+               .getter = [](Runtime& r, JSContextRef ctx,
+                            Ravlet::Object&) { return r.convertNativeToJSValue(NativeValue("counter"), ctx); }},
+             F{.name = "add",
+               .invoke = [](Runtime& r, JSContextRef ctx, Ravlet::Object& self, const std::vector<JSValueRef>& args) {
+                   auto& counter = static_cast<Counter&>(self);
+                   counter.count += r.convertToNumber(args.empty() ? JSValueMakeUndefined(ctx) : args[0], ctx, [] {
+                       return Runtime::functionArgumentContext("Counter", "add", "n", 0);
+                   });
+                   return JSValueMakeNumber(ctx, counter.count);
+               }}});
+        Runtime::Configuration c({Module("Test", "", "", {members})});
         c.add(Counter::classInfo());
         return c;
     }
