@@ -1,6 +1,7 @@
 #include "MicrosoftProject/MPPFilter/MPPCommon/MSPIMPPExtension.h"
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStream.h"
+#include "Platform/Foundation/Calendar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,11 @@ Data dataWithStream(SSLStream& stream, uint32_t length)
     if (!data.empty())
         stream.readBytes(uint32_t(data.size()), data.data());
     return data;
+}
+
+std::optional<SystemDate> dateWithDateComponents(const DateComponents& components)
+{
+    return Calendar(Calendar::systemTimeZoneName()).dateFromComponents(components);
 }
 
 } // namespace zk

@@ -3,11 +3,13 @@
 // on: byte dumps, durations and time spans as hours, minutes and seconds or
 // as ISO 8601 durations, and dates as ISO 8601 text in UTC.
 
+#include "Platform/Foundation/DateComponents.h"
 #include "Platform/Foundation/SystemDate.h"
 #include "Platform/Foundation/Value.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zk {
@@ -29,5 +31,8 @@ std::string stringWithDateTime(SystemDate date);
 // `length` bytes of the stream; bytes that could not be read are zeros (the
 // stream's lastError() then says why). Never allocates beyond the stream.
 Data dataWithStream(SSLStream& stream, uint32_t length);
+// The instant of the components in the Gregorian calendar of the user's time
+// zone; none when they lie outside the calendar's range.
+std::optional<SystemDate> dateWithDateComponents(const DateComponents& components);
 
 } // namespace zk

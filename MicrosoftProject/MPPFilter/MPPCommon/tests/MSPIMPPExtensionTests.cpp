@@ -32,3 +32,18 @@ TEST(MSPIMPPExtension, DatesInUTC)
     EXPECT_EQ(stringWithDateTime(getMPPEpoch()), "1983-12-31T00:00:00");
     EXPECT_EQ(stringWithDateTime(getMPPEpoch().dateByAddingTimeInterval(86400 + 8 * 3600 + 59.9)), "1984-01-01T08:00:59");
 }
+
+TEST(MSPIMPPExtension, DateFromComponentsInTheUsersZone)
+{
+    // The tests run with TZ=UTC; month 0 of 1984 is December 1983.
+    DateComponents c;
+    c.year = 1984;
+    c.month = 0;
+    c.day = 31;
+    c.hour = 8;
+    std::optional<SystemDate> date = dateWithDateComponents(c);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(stringWithDateTime(*date), "1983-12-31T08:00:00");
+    c.year = int64_t(1) << 40;
+    EXPECT_FALSE(dateWithDateComponents(c));
+}

@@ -1,0 +1,79 @@
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIClassFactory.h"
+
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP12PropertyList.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP14PropertyList.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP15PropertyList.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP16PropertyList.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP9PropertyList.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/ZKMSPErrorDomains.h"
+
+#include <map>
+
+namespace zk {
+
+int32_t HNMSPIClassFactory::appVersionFromApplicationName(std::string_view applicationName)
+{
+    // Compared exactly: the newer applications write a dot where the older
+    // ones wrote a space.
+    if (applicationName == "Microsoft.Project 16.0")
+        return 16;
+    if (applicationName == "Microsoft.Project 15.0")
+        return 15;
+    if (applicationName == "Microsoft.Project 14.0")
+        return 14;
+    if (applicationName == "Microsoft Project 12.0")
+        return 12;
+    if (applicationName == "Microsoft Project 9.0")
+        return 9;
+    return 0;
+}
+
+const HNMSPIMPPPropertyList* HNMSPIClassFactory::propertyListForFormat(std::string_view format)
+{
+    static const std::map<std::string, const HNMSPIMPPPropertyList*, std::less<>> formats = {
+        {"MSProject.MPP9", &HNMSPIMPP9PropertyList::shared()},
+        {"MSProject.MPT9", &HNMSPIMPP9PropertyList::shared()},
+        {"MSProject.GLOBAL9", &HNMSPIMPP9PropertyList::shared()},
+        {"MSProject.MPP12", &HNMSPIMPP12PropertyList::shared()},
+        {"MSProject.MPT12", &HNMSPIMPP12PropertyList::shared()},
+        {"MSProject.GLOBAL12", &HNMSPIMPP12PropertyList::shared()},
+        {"MSProject.MPP14", &HNMSPIMPP14PropertyList::shared()},
+        {"MSProject.MPT14", &HNMSPIMPP14PropertyList::shared()},
+        {"MSProject.GLOBAL14", &HNMSPIMPP14PropertyList::shared()},
+    };
+    auto found = formats.find(format);
+    return found == formats.end() ? nullptr : found->second;
+}
+
+static Ref<HNMSPIMPPReader> unsupported(const std::string& msProjectApp, Error* error)
+{
+    fail(error, kZKMSPGeneralErrorDomain, kZKMSPUnsupportedApplicationError,
+         "UNSUPPORTED APPLICATION DETECTED: File was saved by '" + msProjectApp + "' app.");
+    return nullptr;
+}
+
+Ref<HNMSPIMPPReader> HNMSPIClassFactory::createReaderWithMSProjectFormat(const std::string& format,
+                                                                         const std::string& msProjectApp,
+                                                                         Ref<SSLStorage> OLE2Root,
+                                                                         bool acceptDowngradedMPP, Error* error)
+{
+    const HNMSPIMPPPropertyList* list = propertyListForFormat(format);
+    if (!list)
+        return unsupported(msProjectApp, error);
+    int32_t appVersion = appVersionFromApplicationName(msProjectApp);
+    int32_t formatVersion = list->mppVersion();
+    if (appVersion == 0)
+        return unsupported(msProjectApp, error);
+    // Format 14 as the applications 15 and 16 write it has layouts of its own.
+    if (formatVersion == 14 && appVersion == 15)
+        return make<HNMSPIMPPReader>(std::move(OLE2Root), &HNMSPIMPP15PropertyList::shared(), 15);
+    if (formatVersion == 14 && appVersion == 16)
+        return make<HNMSPIMPPReader>(std::move(OLE2Root), &HNMSPIMPP16PropertyList::shared(), 16);
+    if (acceptDowngradedMPP || appVersion == formatVersion)
+        return make<HNMSPIMPPReader>(std::move(OLE2Root), list, appVersion);
+    fail(error, kZKMSPGeneralErrorDomain, kZKMSPFormatDowngradeError,
+         "FORMAT DOWNGRADE: File in '" + format + "' format was saved by '" + msProjectApp + "' app.");
+    return nullptr;
+}
+
+} // namespace zk

@@ -1,0 +1,222 @@
+#pragma once
+// The property list of one MPP format version: where every property of every
+// kind of object lies in files of that version (stream and storage names,
+// block parameters of each object storage, byte offsets inside fixed items,
+// property IDs inside var data and the project's "Props" stream, custom-field
+// tables, task flag masks), and the rules that read an object's UID from its
+// fixed item.
+//
+// A property list is constant data: each version class has one instance,
+// reached through its shared(), built on first use and never changed. The
+// readers hold a `const HNMSPIMPPPropertyList*`.
+//
+// Property keys (0 to 256) name the same property in every version. Each
+// version has an ID table (var data and "Props" property IDs) and an offset
+// table (byte offsets); a key lies in at most one of them, and a key in
+// neither is a property that the version does not store.
+//
+// Failed preconditions (a missing table, a group index below 1, a null result
+// pointer, a null task item too short to hold its UID) throw
+// std::logic_error with the message the import's top level reports.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace zk {
+
+class SSLStream;
+class HNMPPDataReader;
+
+// One meta/data stream pair of an object storage: the magic number that the
+// meta stream starts with, the size of one meta item, and the bounds of one
+// data item's size (0: no bound).
+struct MPPFixedStreamParams {
+    int32_t metaStreamMagicNumber = 0;
+    int32_t metaStreamItemSize = 0;
+    int32_t dataStreamMinItemSize = 0;
+    int32_t dataStreamMaxItemSize = 0;
+};
+
+struct MPPVarStreamParams {
+    int32_t metaStreamMagicNumber = 0;
+    int32_t metaStreamItemSize = 0;
+};
+
+// Which streams an object storage has and how its blocks are laid out.
+struct MPPDataStreamParams {
+    // The storage has a "Props" stream of its own (informational only).
+    bool hasPropsStream = false;
+    // "FixedMeta" and "FixedData".
+    bool hasFixedStream = false;
+    MPPFixedStreamParams fixed;
+    // "Fixed2Meta" and "Fixed2Data".
+    bool hasFixed2Stream = false;
+    MPPFixedStreamParams fixed2;
+    // Leading fixed items that hold no object.
+    int64_t firstFixedIndex = 0;
+    // "VarMeta" and "Var2Data".
+    bool hasVarStream = false;
+    MPPVarStreamParams var;
+};
+
+// One custom field of tasks or resources: its Var2Data property ID and its
+// name ("TASK_TEXT1").
+struct MPPCustomFieldRecord {
+    int32_t property;
+    const char* name;
+};
+
+// A map from property key (0 to 256) to a signed 32-bit value; an absent key
+// stays distinct from every value.
+class MPPPropertyTable {
+public:
+    static constexpr int32_t kKeyCount = 257;
+
+    std::optional<int32_t> find(int32_t key) const;
+    bool contains(int32_t key) const { return key >= 0 && key < kKeyCount && present_[size_t(key)]; }
+
+    void set(int32_t key, int32_t value);
+    // Keys first, first + 1, ... take the values in order.
+    void setSequence(int32_t firstKey, std::initializer_list<int32_t> values);
+
+private:
+    std::array<int32_t, kKeyCount> values_{};
+    std::bitset<kKeyCount> present_;
+};
+
+// The error domains under which the UID rules report stream failures.
+inline constexpr const char* kMSPIAssignmentUIDDomain = "MSPIMPPPropertyList.assignmentUIDFromStream";
+inline constexpr const char* kMSPICalendarUIDDomain = "MSPIMPPPropertyList.calendarUIDFromStream";
+inline constexpr const char* kMSPIConstraintUIDDomain = "MSPIMPPPropertyList.constraintUIDFromStream";
+inline constexpr const char* kMSPIResourceUIDDomain = "MSPIMPPPropertyList.resourceUIDFromStream";
+inline constexpr const char* kMSPITaskUIDDomain = "MSPIMPPPropertyList.taskUIDFromStream";
+
+class HNMSPIMPPPropertyList {
+public:
+    static constexpr int32_t kTaskFlagCount = 20;
+
+    virtual ~HNMSPIMPPPropertyList() = default;
+    HNMSPIMPPPropertyList(const HNMSPIMPPPropertyList&) = delete;
+    HNMSPIMPPPropertyList& operator=(const HNMSPIMPPPropertyList&) = delete;
+
+    // 9, 12, 14, 15 or 16.
+    virtual int32_t mppVersion() const = 0;
+
+    // Root stream read as document properties ("Props14").
+    virtual std::u32string_view ole2PropsName() const = 0;
+    // Root storage of application data ("   214").
+    virtual std::u32string_view ole2AppDirectoryName() const = 0;
+    // Root storage that holds the object storages ("   114").
+    virtual std::u32string_view ole2DataDirectoryName() const = 0;
+    // U+0005 "SummaryInformation".
+    std::u32string_view ole2PSummaryInfoName() const;
+    // U+0005 "DocumentSummaryInformation".
+    std::u32string_view ole2DocSummaryInfoName() const;
+    // U+0001 "CompObj".
+    std::u32string_view ole2CompObjName() const;
+
+    // Parameters of the object storages "TBkndAssn", "TBkndCal", "TBkndCons",
+    // "TBkndOutlCode", "TBkndRsc" and "TBkndTask".
+    virtual void assignmentDataStreamParams(MPPDataStreamParams* params) const = 0;
+    virtual void calendarDataStreamParams(MPPDataStreamParams* params) const = 0;
+    virtual void constraintDataStreamParams(MPPDataStreamParams* params) const = 0;
+    virtual void outlcodeDataStreamParams(MPPDataStreamParams* params) const = 0;
+    virtual void resourceDataStreamParams(MPPDataStreamParams* params) const = 0;
+    virtual void taskDataStreamParams(MPPDataStreamParams* params) const = 0;
+
+    // Smallest FixedData items that count as a valid resource or task, bytes.
+    virtual int32_t resourceMinExpectedSize() const = 0;
+    virtual int32_t taskMinExpectedSize() const = 0;
+    // taskMinExpectedSize() of the list of that application version (9, 12,
+    // 14, 15, 16); 0 for any other.
+    static int32_t taskMinExpectedSizeForAppVersion(int32_t appVersion);
+    // Smallest FixedData items from which a UID is read, bytes.
+    virtual int32_t calendarFixedDataMinItemSize() const = 0;
+    virtual int32_t resourceFixedDataMinItemSize() const = 0;
+    virtual int32_t taskFixedDataMinItemSize() const = 0;
+
+    // UID rules. `stream` is the storage's "FixedData"; `metaFirstField` the
+    // first 32-bit field of the object's FixedMeta item; the item starts at
+    // `dataItemOffset` and holds `dataItemSize` bytes. A negative answer
+    // means that the item holds no object. A failed seek or read is logged
+    // through `caller` (which may be null) under the rule's domain with the
+    // stream's code, and answers −1.
+    int32_t assignmentUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
+                                    int32_t dataItemSize, HNMPPDataReader* caller) const;
+    int32_t calendarUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
+                                  int32_t dataItemSize, HNMPPDataReader* caller) const;
+    virtual int32_t constraintUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
+                                            int32_t dataItemSize, HNMPPDataReader* caller) const;
+    // Also writes the object ID when `objectID` is given.
+    int32_t resourceUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
+                                  int32_t dataItemSize, int32_t* objectID, HNMPPDataReader* caller) const;
+    // `appVersion` is the version of the application that saved the file.
+    // Writes whether the item is a null task (an empty row) before reading,
+    // and the object ID when a UID is answered.
+    virtual int32_t taskUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
+                                      int32_t dataItemSize, int32_t appVersion, int32_t* objectID, bool* isNull,
+                                      HNMPPDataReader* caller) const;
+
+    // Key lookups: true and the value when the table holds the key; false,
+    // writing nothing, when it does not or when `propertyID` is null.
+    bool propertyID(int32_t* propertyID, int32_t forPropertyKey) const;
+    // Member `index` (1 or more) of a group: key group + index of the ID table.
+    bool propertyID(int32_t* propertyID, int32_t forGroupPropertyKey, int32_t index) const;
+    bool propertyOffset(int32_t* propertyOffset, int32_t forPropertyKey) const;
+
+    // Where the 60-byte week-day records start in a calendar's data.
+    virtual int32_t calendarWeekDayWorkingTimesOffset() const = 0;
+    // Fills kTaskFlagCount bytes: byte n − 1 is the bit of task flag n inside
+    // the FixedMeta byte that key 216 + n locates.
+    virtual void taskFlagMask(uint8_t* mask) const = 0;
+
+    // Custom-field tables: write the address of the version's constant array
+    // to *records and answer its count.
+    virtual int32_t resourceCostCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t resourceDateCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t resourceDurationCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t resourceFinishCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t resourceNumberCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t resourceOutlineCodeCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t resourceStartCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t resourceTextCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t taskCostCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t taskDateCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t taskDurationCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t taskFinishCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t taskNumberCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t taskOutlineCodeCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t taskStartCustomFields(const MPPCustomFieldRecord** records) const = 0;
+    virtual int32_t taskTextCustomFields(const MPPCustomFieldRecord** records) const = 0;
+
+    // The version's two tables; null only for a version that lacks one.
+    virtual const MPPPropertyTable* propertyIDs() const = 0;
+    virtual const MPPPropertyTable* propertyOffsets() const = 0;
+    // The lookup shared by the key operations.
+    bool propertyInfo(int32_t* value, int32_t forPropertyKey, const MPPPropertyTable* fromTable) const;
+
+protected:
+    HNMSPIMPPPropertyList() = default;
+
+    // Writes the address of the first record to *into (which must not be
+    // null) and answers the count.
+    static int32_t customFields(const MPPCustomFieldRecord** into, const std::vector<MPPCustomFieldRecord>& records);
+
+    // Reports a failed stream operation through `caller` (or the log) as an
+    // error of `domain` with the engine's code.
+    static void reportStreamError(const char* domain, int32_t code, HNMPPDataReader* caller);
+    // Seeks from the start of the stream; false after a reported failure.
+    static bool seekStream(SSLStream* stream, int32_t offset, const char* domain, HNMPPDataReader* caller);
+    // Reads `count` signed 32-bit integers; false after a reported failure.
+    // Integers that would reach past the end of the stream are a failure too
+    // (code 15), never a value padded with zeros.
+    static bool readStreamInts(SSLStream* stream, int32_t* values, int count, const char* domain,
+                               HNMPPDataReader* caller);
+};
+
+} // namespace zk
