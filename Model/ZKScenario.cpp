@@ -1,6 +1,7 @@
 #include "Model/ZKScenario.h"
 
 #include "Platform/Foundation/Calendar.h"
+#include "Platform/Style/VSStyle.h"
 
 namespace zk {
 
@@ -20,6 +21,18 @@ Ref<ZKDateTime> ZKScenario::genericStartDate()
         return Ref<ZKDateTime>(new ZKDateTime(origin, 0, 0.0));
     }();
     return date;
+}
+
+ZKScenario::~ZKScenario() = default;
+
+Ref<VSStyle> ZKScenario::baseStyle() const
+{
+    return nullptr;
+}
+
+Ref<VSStyle> ZKScenario::noteStyle() const
+{
+    return nullptr;
 }
 
 } // namespace zk
