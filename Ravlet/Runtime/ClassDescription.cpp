@@ -1,5 +1,6 @@
 #include "Ravlet/Runtime/ClassDescription.h"
 
+#include "Ravlet/Runtime/ArrayObject.h"
 #include "Ravlet/Runtime/ClassMap.h"
 #include "Ravlet/Runtime/ErrorObject.h"
 #include "Ravlet/Runtime/Log.h"
@@ -21,7 +22,8 @@ Log& bindingLog() { return Log::exportBindingChannel(); }
 
 bool isBuiltInClass(const ScriptClass& c)
 {
-    return &c == &Function::classInfo() || &c == &Promise::classInfo() || &c == &ErrorObject::classInfo();
+    return &c == &ArrayObject::classInfo() || &c == &Function::classInfo() || &c == &Promise::classInfo() ||
+           &c == &ErrorObject::classInfo();
 }
 
 std::string lastComponent(const std::string& name)
@@ -260,17 +262,7 @@ void ClassDescription::setUp(Runtime& runtime, JSContextRef context)
 
 void ClassDescription::setUpBuiltIn(Runtime& runtime, JSContextRef context)
 {
-    JSObjectRef global = JSContextGetGlobalObject(context);
-    ZK_ASSERT(global, "no global object");
-    JSValueRef c = getProperty(context, global, constructorName_, nullptr);
-    ZK_ASSERT(c && JSValueIsObject(context, c), "a built-in constructor is missing");
-    JSObjectRef constructorObject = JSValueToObject(context, c, nullptr);
-    JSValueRef p = getProperty(context, constructorObject, "prototype", nullptr);
-    ZK_ASSERT(p && JSValueIsObject(context, p), "a built-in prototype is missing");
-    const ScriptClass& constructorType = exportedObjectClass_.constructorClass();
-    auto constructor = dynamicRefCast<ConstructorObject>(constructorType.make(runtime, constructorObject));
-    ZK_ASSERT(constructor, "a constructor class is not a ConstructorObject");
-    auto prototype = zk::make<PrototypeObject>(runtime, JSValueToObject(context, p, nullptr));
+    auto [prototype, constructor] = runtime.constructorObject(context, constructorName_, exportedObjectClass_);
     bindMembers(runtime, context, constructor, prototype);
 }
 
@@ -279,13 +271,17 @@ void ClassDescription::setUpBuiltInSubclass(Runtime& runtime, JSContextRef conte
     ZK_ASSERT(!constructorName_.empty() && parent_, "a built-in subclass needs a name and a parent");
     std::string x = lastComponent(constructorName_);
     const std::string& p = parent_->constructorName();
+    // The parent's constructor runs on the new object with no arguments; the
+    // declaration also defines a global function named x.
     std::string source = "function " + x + "() {\n  " + p + ".call(this);\n}\n" + x + ".prototype = Object.create(" +
                          p + ".prototype);\n" + x + ".prototype.constructor = " + x + ";\n" + x + ";\n";
-    JSString script(source);
-    JSValueRef exception = nullptr;
-    JSValueRef result = JSEvaluateScript(context, script.get(), nullptr, nullptr, 1, &exception);
-    ZK_ASSERT(result && !exception && JSValueIsObject(context, result), "a built-in subclass could not be defined");
-    JSObjectRef constructorObject = JSValueToObject(context, result, nullptr);
+    JSObjectRef constructorObject = runtime.withScriptInvocation("Runtime/ClassDescription", [&](JSGlobalContextRef ctx) {
+        JSString script(source);
+        JSValueRef exception = nullptr;
+        JSValueRef result = JSEvaluateScript(ctx, script.get(), nullptr, nullptr, 1, &exception);
+        ZK_ASSERT(result && !exception && JSValueIsObject(ctx, result), "a built-in subclass could not be defined");
+        return JSValueToObject(ctx, result, nullptr);
+    });
     JSValueRef proto = getProperty(context, constructorObject, "prototype", nullptr);
     ZK_ASSERT(proto && JSValueIsObject(context, proto), "a built-in subclass has no prototype");
     auto constructor = dynamicRefCast<ConstructorObject>(
@@ -511,6 +507,8 @@ JSValueRef ClassDescription::invokeFunction(const std::string& name, Runtime& ru
     if (!f)
         throw runtime.error(Runtime::ErrorKind::generic, "Attempted to call native function \"" + name +
                                                              "\" on an instance that doesn't have that function.");
+    if (f->deprecated)
+        runtime.warnDeprecatedFunction(f->documentation.memberIdentifier, *data.object, name);
     return f->invoke(runtime, context, *data.object, arguments);
 }
 

@@ -3,11 +3,12 @@
 
 #include "Ravlet/Runtime/ErrorResultValue.h"
 #include "Ravlet/Runtime/Object.h"
+#include "Ravlet/Runtime/Validatable.h"
 
 namespace zk::Ravlet {
 
 // Any script object that is an instance of the global Error.
-class ErrorObject : public DirectObject {
+class ErrorObject : public DirectObject, public AlwaysValid {
     RVL_SCRIPT_CLASS(ErrorObject)
 public:
     ErrorObject(Runtime& runtime, JSObjectRef object) : DirectObject(runtime, object) {}

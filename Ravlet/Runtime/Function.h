@@ -4,6 +4,7 @@
 // with Runtime::makeFunction and called by script through the gate).
 
 #include "Ravlet/Runtime/Object.h"
+#include "Ravlet/Runtime/Validatable.h"
 
 #include <functional>
 #include <optional>
@@ -11,7 +12,7 @@
 
 namespace zk::Ravlet {
 
-class Function : public DirectObject {
+class Function : public DirectObject, public AlwaysValid {
     RVL_SCRIPT_CLASS(Function)
 public:
     // The native body: the runtime and the call's arguments. No result means

@@ -124,24 +124,27 @@ void Runtime::extendedInvocation(const std::function<void(ExtendedInvocation&)>&
     group->completeIfDone();
 }
 
-Ref<Promise> Runtime::constructPromise(const std::vector<Ref<Value>>& arguments)
+Ref<Ravlet::Object> Runtime::construct(JSObjectRef constructor, const std::vector<Ref<Value>>& arguments,
+                                       const ErrorContext& errorContext)
 {
     return withScriptInvocation("Runtime/Runtime:1016", [&](JSGlobalContextRef ctx) {
-        ZK_ASSERT(jsPromiseConstructor(), "the runtime has no Promise constructor");
+        ZK_ASSERT(constructor, "the runtime has no cached constructor");
         std::vector<JSValueRef> values;
         for (const Ref<Value>& a : arguments)
             values.push_back(a->js());
         JSValueRef exception = nullptr;
         JSObjectRef result = nullptr;
-        auto construct = [&] {
-            result = JSObjectCallAsConstructor(ctx, jsPromiseConstructor(), values.size(), values.data(), &exception);
+        auto call = [&] {
+            result = JSObjectCallAsConstructor(ctx, constructor, values.size(), values.data(), &exception);
         };
         if (currentExtendedInvocation_) {
-            construct();
+            call();
         } else {
+            // Asynchronous invocations that the constructor begins (a
+            // promise's executor) are grouped under this one.
             auto group = make<ExtendedInvocation>();
             currentExtendedInvocation_ = group;
-            construct();
+            call();
             currentExtendedInvocation_ = nullptr;
             group->completeIfDone();
         }
@@ -150,13 +153,16 @@ Ref<Promise> Runtime::constructPromise(const std::vector<Ref<Value>>& arguments)
                 throw ErrorResultValue(ctx, exception);
             throw error(ErrorKind::generic, "Not an object.");
         }
-        Ref<Ravlet::Object> object =
-            objectValue(result, ctx, DirectObject::classInfo(), [] { return "constructing Promise"; });
-        auto promise = dynamicRefCast<Promise>(object);
-        if (!promise)
-            throw error(ErrorKind::generic, "Expected Promise.");
-        return promise;
+        return objectValue(result, ctx, DirectObject::classInfo(), errorContext);
     });
+}
+
+Ref<Promise> Runtime::constructPromise(const std::vector<Ref<Value>>& arguments)
+{
+    auto promise = dynamicRefCast<Promise>(construct(jsPromiseConstructor(), arguments, [] { return "constructing Promise"; }));
+    if (!promise)
+        throw error(ErrorKind::generic, "Expected Promise.");
+    return promise;
 }
 
 Ref<Promise> Runtime::promise(const std::function<void(Settle resolve, Settle reject)>& body)

@@ -14,7 +14,7 @@ namespace zk::Ravlet {
 class AsyncInvocation;
 
 // Any script object that is an instance of the global Promise.
-class Promise : public DirectObject {
+class Promise : public DirectObject, public AlwaysValid {
     RVL_SCRIPT_CLASS(Promise)
 public:
     Promise(Runtime& runtime, JSObjectRef object) : DirectObject(runtime, object) {}

@@ -87,6 +87,7 @@ void Runtime::initialize(const Configuration& configuration, std::optional<std::
         }
     }
 
+    makeCompatibleObjectsChecker_ = configuration.makeCompatibleObjectsChecker();
     classMap_ = std::make_unique<ClassMap>(configuration);
     objectMap_ = std::make_unique<ObjectMap>(*classMap_);
 
@@ -241,17 +242,6 @@ void Runtime::endScriptInvocation()
     for (const Ref<ProxyObjectBase>& proxy : created)
         if (proxy->valid())
             objectMap_->invalidateAndForget(*proxy);
-}
-
-void Runtime::warnDeprecatedProperty(const std::string& memberIdentifier, const Ravlet::Object& receiver,
-                                     const std::string& propertyName)
-{
-    if (!warnedIdentifiers_.insert(memberIdentifier).second)
-        return;
-    std::string owner = dynamic_cast<const ConstructorObject*>(&receiver)
-                            ? " on constructor \"" + std::string(receiver.scriptClass().name) + "\""
-                            : " on instances of \"" + std::string(receiver.scriptClass().name) + "\"";
-    logWarning("The property \"" + propertyName + "\"" + owner + " is deprecated and will be removed in the future.");
 }
 
 void Runtime::runReadyToCloseActionIfIdle()

@@ -22,6 +22,8 @@
 #include "Ravlet/Runtime/Promise.h"
 #include "Ravlet/Runtime/ProxyObject.h"
 #include "Ravlet/Runtime/RuntimeConfiguration.h"
+#include "Ravlet/Runtime/TypeInfo.h"
+#include "Ravlet/Runtime/Validatable.h"
 #include "Ravlet/Runtime/Value.h"
 
 #include "Platform/Foundation/Error.h"
@@ -33,7 +35,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace zk::Ravlet {
@@ -54,10 +59,38 @@ public:
 // is built.
 using ErrorContext = std::function<std::string()>;
 
+// Where a runtime writes what scripts should see in its console (warnings of
+// deprecated members). Without one, entries go to the system log as
+// "RVL: [<marker>] <text>".
+class RuntimeConsole {
+public:
+    enum class Marker { currentInput, evaluatedInput, output, log, info, warn, error };
+    virtual ~RuntimeConsole() = default;
+    virtual void appendEntry(Runtime& runtime, const std::string& message, const std::vector<NativeValue>& values,
+                             Marker marker) = 0;
+};
+
+// Classes whose instances native code keeps in the user state of a call
+// provide the key they are kept under:
+//     static std::string userKey();
+template <class K>
+concept RuntimeUserKey = std::is_base_of_v<zk::Object, K> && requires {
+    { K::userKey() } -> std::convertible_to<std::string>;
+};
+
 class Runtime : public zk::Object {
 public:
     using Configuration = RuntimeConfiguration;
     enum class ErrorKind { generic, range };
+    // Thrown by throwMessage() on a thread that runs no script.
+    struct NoRuntime : std::exception {
+        const char* what() const noexcept override { return "No runtime is running script on this thread"; }
+    };
+    // The native closures behind the traps of makeProxy(); the Bool answers
+    // the script's assignment or deletion as the Proxy protocol says.
+    using ProxySetTrap = std::function<bool(Runtime&, Ravlet::Object& target, const Ref<Value>& key,
+                                            const Ref<Value>& value)>;
+    using ProxyDeletePropertyTrap = std::function<bool(Runtime&, Ravlet::Object& target, const Ref<Value>& key)>;
 
     // Makes a ready runtime (the initialiser needs a counted reference to
     // itself, hence a factory). Stops the program when the engine fails.
@@ -117,9 +150,56 @@ public:
     // invocation is pending.
     void invalidateProxies();
     size_t keptProxyCount() const { return keptProxies_.size(); }
-    // Writes a warning the first time a deprecated property is used.
+
+    // --- Deprecation warnings ---
+    // Write a warning to the console the first time this runtime sees the
+    // member identifier; later uses write nothing.
     void warnDeprecatedProperty(const std::string& memberIdentifier, const Ravlet::Object& receiver,
                                 const std::string& propertyName);
+    void warnDeprecatedFunction(const std::string& memberIdentifier, const Ravlet::Object& receiver,
+                                const std::string& functionName);
+    RuntimeConsole* console() const { return console_.get(); }
+    void setConsole(std::shared_ptr<RuntimeConsole> console) { console_ = std::move(console); }
+    // Appends an entry, or logs it when there is no console.
+    void appendConsoleEntry(const std::string& message, RuntimeConsole::Marker marker);
+
+    // --- Validity, compatible objects and assertions ---
+    // Throws unless the target implements Validatable and answers valid (or
+    // compatible with objects that the host finds compatible). The error
+    // context is evaluated only when the check fails.
+    void ensureValidScriptingTarget(const zk::Object* target, const ErrorContext& errorContext);
+    template <class T>
+    void ensureValidScriptingTarget(const Proxy<T>& proxy, const ErrorContext& errorContext)
+    {
+        ensureValidScriptingTarget(proxy.target.get(), errorContext);
+    }
+    // The same for code that reports failure through an Error.
+    bool ensureValidScriptingTarget(const zk::Object* target, zk::Error* error, const ErrorContext& errorContext);
+    // The check of the generated member bindings: the context names the
+    // class's script type and the member.
+    void ensureValidTarget(const zk::Object* target, const ScriptClass& type, std::string_view member);
+    // Throws "Attempted to mix incompatible objects ..." unless the host's
+    // checker accepts the objects together; fewer than two always pass.
+    void checkCompatibleObjects(const std::vector<Ref<zk::Object>>& objects, const std::optional<ValidationCall>& call);
+    // Runs body with the fact asserted about the value; the assertions are
+    // put back as they were when the body returns or throws.
+    template <class Body>
+    auto withAssertion(std::type_index fact, const void* value, Body&& body)
+    {
+        struct Restore {
+            Assertions& target;
+            Assertions saved;
+            ~Restore() { target = std::move(saved); }
+        } restore{assertions_, assertions_};
+        assertions_.assertions.push_back(Assertion{fact, value});
+        return body();
+    }
+    // True when the very fact type is asserted about the very object.
+    bool checkAssertion(std::type_index fact, const void* value) const;
+    const Assertions& assertions() const { return assertions_; }
+    // Throws a script Error of the runtime that runs script on this thread;
+    // NoRuntime when there is none.
+    [[noreturn]] static void throwMessage(std::string_view message);
 
     // --- Calls into script ---
     // Runs body(context) as a call into script; an exception of the body is
@@ -151,6 +231,40 @@ public:
     Ref<Ravlet::Object> makeInstance(const ScriptClass& objectClass);
     template <class T>
     Ref<T> makeInstance() { return dynamicRefCast<T>(makeInstance(T::classInfo())); }
+    // The global object's property, as an Object when it is one.
+    Ref<Value> get(std::string_view key);
+    // Object.freeze(object); throws the script's error.
+    void freeze(const Ravlet::Object& object);
+    // Whether the source parses; runs nothing.
+    bool checkSyntaxWithSource(std::string_view source);
+    // The prototype and constructor that the global object defines under a
+    // name, the constructor wrapped in the exported class's constructor class.
+    std::pair<Ref<PrototypeObject>, Ref<ConstructorObject>> constructorObject(JSContextRef context,
+                                                                               const std::string& name,
+                                                                               const ScriptClass& exportedClass);
+
+    // --- User state of the outermost call into script ---
+    // Every operation needs an open call into script; values live until the
+    // outermost call ends. A stored null is present (getWithUserKey answers
+    // a null value, not none).
+    void setWithUserKey(const std::string& key, NativeValue value);
+    std::optional<NativeValue> getWithUserKey(const std::string& key) const;
+    void clearWithUserKey(const std::string& key);
+    // The instance of K kept under K::userKey(); throws "Missing required
+    // user key ..." or "Required user key ... has value of type ...".
+    template <RuntimeUserKey K>
+    Ref<K> requireUserValue()
+    {
+        const std::string key = K::userKey();
+        std::optional<NativeValue> value = getWithUserKey(key);
+        if (!value)
+            throw error(ErrorKind::generic, "Missing required user key " + key);
+        if (value->isObject())
+            if (Ref<K> typed = dynamicRefCast<K>(value->objectValue()))
+                return typed;
+        throw error(ErrorKind::generic, "Required user key " + key + " has value of type " +
+                                            nativeTypeName(*value) + " instead of " + demangledTypeName(typeid(K)));
+    }
 
     // --- Results and errors ---
     // A script Error or RangeError with the message, as a throwable.
@@ -159,6 +273,13 @@ public:
     ErrorResultValue error(const zk::Error& nativeError);
     // Any exception caught from native code, as the error the script sees.
     ErrorResultValue errorFromException(std::exception_ptr exception);
+    ErrorResultValue errorFrom(const zk::Error& nativeError) { return error(nativeError); }
+    // For a native callback that must report an exception: stores the
+    // script value of the error in *place when a place is given.
+    void setException(JSValueRef* place, const std::exception& fromError);
+    // Hands the error to the owner's error reporting; nothing when none is
+    // set. The message is not evaluated.
+    void report(const ErrorResultValue& error, const std::function<std::string()>& message);
 
     // --- Conversion ---
     Ref<Value> makeResultValue(JSValueRef value, JSContextRef context, const ScriptClass& expectedClass,
@@ -205,6 +326,39 @@ public:
     // The native object a script value stands for, without a type test.
     NativeValue tryConvertJSValueToNative(JSValueRef value, JSContextRef context, const ErrorContext& errorContext);
     std::string typeName(JSValueRef value, JSContextRef context);
+    // The script name of a class: the constructor name of the description
+    // it is exposed under.
+    std::string typeName(const ScriptClass& objectClass);
+    // A constructor's "name", else its own class's script name.
+    std::string typeName(const ConstructorObject& constructor);
+    // A readable name of a native value's type (for messages).
+    static std::string nativeTypeName(const NativeValue& value);
+    static std::string demangledTypeName(const std::type_info& type);
+
+    // --- Type information for messages ---
+    static ClassMembers::TypeFunction getVoidTypeInfo();
+    static ClassMembers::TypeFunction getTypeInfo(const ScriptClass& objectClass);
+    static ClassMembers::TypeFunction getOptionalTypeInfo(const ScriptClass& objectClass);
+    static ClassMembers::TypeFunction getArrayTypeInfo(const ScriptClass& objectClass);
+    static ClassMembers::TypeFunction getArrayOfOptionalTypeInfo(const ScriptClass& objectClass);
+    template <GetTypeInfo T>
+    static ClassMembers::TypeFunction getTypeInfo()
+    {
+        return [](Runtime& runtime) { return T::getTypeInfo(runtime); };
+    }
+
+    // --- Native scalars as native objects ---
+    static NativeValue nativeObjectWrapper(const Ref<zk::Object>& object) { return NativeValue(object); }
+    static NativeValue nativeObjectWrapper(bool value) { return NativeValue(value); }
+    template <class N>
+        requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
+    static NativeValue nativeObjectWrapper(N value)
+    {
+        if constexpr (std::is_floating_point_v<N>)
+            return NativeValue(double(value));
+        else
+            return NativeValue(int64_t(value));
+    }
 
     static std::string propertyContext(std::string_view typeName, std::string_view propertyName);
     static std::string functionInvocationContext(std::string_view typeName, std::string_view functionName);
@@ -238,6 +392,14 @@ public:
     // exception of the body rejects the promise.
     Ref<Promise> promise(const std::function<void(Settle resolve, Settle reject)>& body);
     Ref<Promise> constructPromise(const std::vector<Ref<Value>>& arguments);
+    Ref<Ravlet::Object> constructProxy(const std::vector<Ref<Value>>& arguments);
+    // A script Proxy over the target whose "set" and "deleteProperty" traps
+    // call the closures; a trap without a closure is left to the engine.
+    Ref<Ravlet::Object> makeProxy(const Ravlet::Object& target, ProxySetTrap onSet,
+                                  ProxyDeletePropertyTrap onDeleteProperty);
+    // The native actions of the handler's trap functions.
+    static Function::Action proxySetTrap(ProxySetTrap onSet);
+    static Function::Action proxyDeletePropertyTrap(ProxyDeletePropertyTrap onDeleteProperty);
     // Called when the script reports errors of completions (the context's
     // error reporting); without one they are logged.
     void setErrorReporter(std::function<void(const ErrorResultValue&)> reporter) { errorReporter_ = std::move(reporter); }
@@ -281,6 +443,12 @@ private:
     void endScriptInvocation();
 
     void runReadyToCloseActionIfIdle();
+    // Calls a cached constructor as `new` would, grouping asynchronous
+    // invocations begun meanwhile; the result wrapped as a DirectObject.
+    Ref<Ravlet::Object> construct(JSObjectRef constructor, const std::vector<Ref<Value>>& arguments,
+                                  const ErrorContext& errorContext);
+    ScriptInvocation& outermostInvocation();
+    const ScriptInvocation& outermostInvocation() const;
     void invokeNativeAction(const std::function<void()>& body);
     JSObjectRef makeAccessorFunction(JSContextRef context, std::string_view name,
                                      JSObjectCallAsFunctionCallback callback);
@@ -294,7 +462,11 @@ private:
     std::unique_ptr<ClassMap> classMap_;
     std::unique_ptr<ObjectMap> objectMap_;
     std::vector<Ref<ProxyObjectBase>> keptProxies_;
-    std::unordered_set<std::string> warnedIdentifiers_;
+    std::unordered_set<std::string> deprecationWarningMemberIdentifiers_;
+    std::shared_ptr<RuntimeConsole> console_;
+    Assertions assertions_;
+    std::function<std::unique_ptr<CompatibleObjectsChecker>(const std::optional<ValidationCall>&)>
+        makeCompatibleObjectsChecker_;
     size_t nativeInvocations_ = 0;
     std::vector<ScriptInvocation> scriptInvocations_;
     std::unordered_set<Ref<AsyncInvocation>, RefIdentityHash> asyncInvocations_;

@@ -1,5 +1,6 @@
 #include "Ravlet/Runtime/RuntimeConfiguration.h"
 
+#include "Ravlet/Runtime/ArrayObject.h"
 #include "Ravlet/Runtime/ClassDescription.h"
 #include "Ravlet/Runtime/ErrorObject.h"
 #include "Ravlet/Runtime/Log.h"
@@ -13,7 +14,9 @@ namespace {
 std::string typeKeyText(TypeKey key) { return std::string("<TypeKey: ") + key->name + ">"; }
 } // namespace
 
-RuntimeConfiguration::RuntimeConfiguration(std::vector<Module> modules) : modules_(std::move(modules))
+RuntimeConfiguration::RuntimeConfiguration(std::vector<Module> modules,
+                                           CompatibleObjectsCheckerFactory makeCompatibleObjectsChecker)
+    : modules_(std::move(modules)), makeCompatibleObjectsChecker_(std::move(makeCompatibleObjectsChecker))
 {
     RVL_LOG(Log::configurationChannel(), 1, [&] {
         std::string s = "Using modules ";
@@ -22,6 +25,7 @@ RuntimeConfiguration::RuntimeConfiguration(std::vector<Module> modules) : module
         return s;
     }());
     add(Object::classInfo());
+    add(ArrayObject::classInfo());
     add(Function::classInfo());
     add(Promise::classInfo());
     add(ErrorObject::classInfo());

@@ -4,9 +4,12 @@
 // A value: the runtime takes its own copy.
 
 #include "Ravlet/Runtime/ClassMembers.h"
+#include "Ravlet/Runtime/Validatable.h"
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,8 +29,15 @@ public:
         TypeKey objectClass;
     };
 
-    // Registers the built-in classes (Object, Function, Promise, ErrorObject).
-    explicit RuntimeConfiguration(std::vector<Module> modules = {});
+    // Makes a fresh checker for one compatibility check; none means that no
+    // two objects are compatible.
+    using CompatibleObjectsCheckerFactory =
+        std::function<std::unique_ptr<CompatibleObjectsChecker>(const std::optional<ValidationCall>&)>;
+
+    // Registers the built-in classes (Object, _Array, Function, Promise,
+    // ErrorObject). Without a checker factory no two objects are compatible.
+    explicit RuntimeConfiguration(std::vector<Module> modules = {},
+                                  CompatibleObjectsCheckerFactory makeCompatibleObjectsChecker = {});
 
     // Registers a class under a constructor name (its export name, else its
     // class name, when empty). Registering a class twice, after one of its
@@ -43,6 +53,7 @@ public:
     const Validator* validator(const ScriptClass& objectClass) const;
     // The proxy class registered for exactly this native class, or null.
     TypeKey proxyClass(const ScriptClass& targetClass) const;
+    const CompatibleObjectsCheckerFactory& makeCompatibleObjectsChecker() const { return makeCompatibleObjectsChecker_; }
     bool skipConsistencyReport() const { return skipConsistencyReport_; }
     void setSkipConsistencyReport(bool skip) { skipConsistencyReport_ = skip; }
 
@@ -51,6 +62,7 @@ public:
 
 private:
     std::vector<Module> modules_;
+    CompatibleObjectsCheckerFactory makeCompatibleObjectsChecker_;
     std::set<TypeKey> uniqueClasses_;
     std::map<std::string, TypeKey> classByName_;
     std::set<TypeKey> ignoredClasses_;

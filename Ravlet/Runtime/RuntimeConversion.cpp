@@ -2,6 +2,7 @@
 // factories that conversion failures use.
 #include "Ravlet/Runtime/Runtime.h"
 
+#include "Ravlet/Runtime/ArrayObject.h"
 #include "Ravlet/Runtime/ErrorObject.h"
 
 #include "Platform/Foundation/Diagnostics.h"
@@ -77,6 +78,10 @@ ObjectData Runtime::objectData(JSObjectRef object, JSContextRef context, const S
     }
     if (JSValueIsInstanceOfConstructor(context, object, jsPromiseConstructor(), nullptr))
         return other(make<Promise>(*this, object));
+    // Arrays dispatch their members through the registered Array class.
+    if (&expectedClass == &DirectObject::classInfo() &&
+        JSValueIsInstanceOfConstructor(context, object, jsArrayConstructor(), nullptr))
+        return other(make<ArrayObject>(*this, object));
     if (&expectedClass == &DirectObject::classInfo() &&
         JSValueIsInstanceOfConstructor(context, object, jsErrorConstructor(), nullptr))
         return other(make<ErrorObject>(*this, object));
@@ -123,7 +128,7 @@ Ref<Value> Runtime::valueForObject(const NativeValue& value, JSContextRef contex
         JSObjectRef array = JSObjectMakeArray(context, values.size(), values.data(), &exception);
         if (!array)
             throw ErrorResultValue(context, exception);
-        return objectValue(array, context, DirectObject::classInfo(), [] { return "make Array"; });
+        return objectValue(array, context, ArrayObject::classInfo(), [] { return "make Array"; });
     }
     case NativeValue::Type::Dictionary: {
         JSObjectRef object = JSObjectMake(context, nullptr, nullptr);
@@ -133,8 +138,9 @@ Ref<Value> Runtime::valueForObject(const NativeValue& value, JSContextRef contex
             JSString name(key);
             JSValueRef exception = nullptr;
             JSObjectSetProperty(context, object, name.get(), v->js(), kJSPropertyAttributeNone, &exception);
+            // A property the engine refuses is left out; the object is still made.
             if (exception)
-                throw ErrorResultValue(context, exception);
+                logError("Exception setting property " + key + ": " + stringFromJSValue(exception, context));
         }
         return wrapper;
     }

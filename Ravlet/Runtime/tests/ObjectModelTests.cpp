@@ -339,7 +339,7 @@ TEST_F(ObjectModelTest, ClassMapDescribesTheRegistrations)
     auto byParent = map.childClassDescriptionsByParent();
     for (const auto& d : byParent.at(&root))
         children.push_back(d->constructorName());
-    EXPECT_EQ(children, (std::vector<std::string>{"Error", "Function", "Promise", "Shape", "Tools", "Tools.Widget"}));
+    EXPECT_EQ(children, (std::vector<std::string>{"Array", "Error", "Function", "Promise", "Shape", "Tools", "Tools.Widget"}));
 
     // Every runtime shares the engine class of a name and parent class.
     EXPECT_EQ(widget->jsClass(), makeJSClass("Tools.Widget", nullptr));
