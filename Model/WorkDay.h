@@ -77,6 +77,10 @@ public:
         else
             heap_.reset();
     }
+    // Replaces the contents with count spans; a heap block that no other
+    // list shares is reused, so refilling a list in a loop does not allocate
+    // once it has grown. The spans must not lie in this list's own storage.
+    void assign(const WorkSpan* spans, size_t count);
     // Sorts by start time (unstable, as WorkSpan's ordering leaves equal
     // starts unordered).
     void sortByStartTime();
@@ -130,6 +134,11 @@ public:
 
     // The day with every span at efficiency f; the day itself at 100 %.
     WorkDay applyingEfficiency(Efficiency f) const { return f == Efficiency::standard ? *this : WorkDay(spans_, f); }
+    // The same written into this day, reusing its span storage.
+    void assignApplyingEfficiency(const WorkDay& day, Efficiency f);
+    // Sets the day to count spans (in order) and a day length, reusing its
+    // span storage; the spans must not lie in this day's own storage.
+    void assign(const WorkSpan* spans, size_t count, TimeOfDay dayLength);
 
     // Clip the day in place to its work at or after t, or before t.
     void spansAfter(TimeOfDay after);
@@ -157,6 +166,16 @@ public:
     // the time at which both work (rates added).
     static WorkDay summed(const WorkDay& a, const WorkDay& b);
     static WorkDay meeting(const WorkDay& a, const WorkDay& b);
+    // The same results written into a day whose span storage is reused, so
+    // that a walk folding days over and over allocates nothing; `into` may be
+    // a or b.
+    static void summedInto(const WorkDay& a, const WorkDay& b, WorkDay& into);
+    static void meetingInto(const WorkDay& a, const WorkDay& b, WorkDay& into);
+    // The fold of one or more days from the first, as summed(summed(d0, d1),
+    // d2) and so on, without making the days in between; `into` may be one
+    // of the days.
+    static void summedInto(std::span<const WorkDay* const> days, WorkDay& into);
+    static void meetingInto(std::span<const WorkDay* const> days, WorkDay& into);
     // The step of summed that adds one span to an ordered list of spans that
     // do not overlap.
     static WorkSpanList add(const WorkSpan& span, const WorkSpanList& to);
@@ -181,6 +200,9 @@ public:
     friend bool operator==(const WorkDay& a, const WorkDay& b) { return a.spans_ == b.spans_; }
 
 private:
+    // Sets this day to a copy of another, in this day's own span storage
+    // rather than sharing the other's, so that the storage stays reusable.
+    void assignCopy(const WorkDay& day);
     void recomputeTotals();
 
     WorkSpanList spans_;

@@ -24,7 +24,7 @@ std::shared_ptr<const Schedule::Week> weekAt(const Schedule& schedule, Efficienc
         return week;
     auto applied = std::make_shared<Schedule::Week>();
     for (size_t w = 0; w < 7; ++w)
-        (*applied)[w] = (*week)[w].applyingEfficiency(efficiency);
+        (*applied)[w].assignApplyingEfficiency((*week)[w], efficiency);
     return applied;
 }
 
@@ -47,47 +47,39 @@ int64_t beyondDay(int64_t startDay, int64_t endDay, bool forward)
     return forward ? endDay + 1 : startDay - 1;
 }
 
-struct CombinedRange {
-    int64_t startDay = Schedule::noStartDay;
-    int64_t endDay = Schedule::noEndDay;
+// The first day of a walk over several schedules and the first day beyond
+// it: only the days on which every schedule is in force.
+struct WalkRange {
+    int64_t first;
+    int64_t beyond;
 };
 
-CombinedRange combinedRange(const std::vector<ScheduleAndEfficiency>& schedules)
+WalkRange walkRange(const std::vector<ScheduleAndEfficiency>& schedules, int64_t dayNumber, bool forward)
 {
     assert(!schedules.empty());
-    CombinedRange range;
+    int64_t startDay = Schedule::noStartDay;
+    int64_t endDay = Schedule::noEndDay;
     for (const ScheduleAndEfficiency& entry : schedules) {
-        range.startDay = std::max(range.startDay, entry.schedule->startDay());
-        range.endDay = std::min(range.endDay, entry.schedule->endDay());
+        startDay = std::max(startDay, entry.schedule->startDay());
+        endDay = std::min(endDay, entry.schedule->endDay());
     }
-    return range;
+    return {firstDay(dayNumber, startDay, endDay, forward), beyondDay(startDay, endDay, forward)};
 }
 
-ExceptionDayIterator combiningSource(const std::vector<ScheduleAndEfficiency>& schedules, int64_t dayNumber,
-                                     bool forward, WorkDayCombiner combiner)
+CombiningExceptionDayIterator combiningSource(const std::vector<ScheduleAndEfficiency>& schedules, int64_t dayNumber,
+                                              bool forward, WorkDayCombiner combiner)
 {
     std::vector<GeneratorState> states;
     states.reserve(schedules.size());
     for (const ScheduleAndEfficiency& entry : schedules)
         states.push_back(GeneratorState{weekAt(*entry.schedule, entry.efficiency),
-                                        exceptionSource(entry.schedule, entry.efficiency, dayNumber, forward),
-                                        std::nullopt});
+                                        exceptionSource(entry.schedule, entry.efficiency, dayNumber, forward)});
     return CombiningExceptionDayIterator(std::move(states), forward, combiner);
 }
 
-std::shared_ptr<const Schedule::Week> combinedWeek(const std::vector<ScheduleAndEfficiency>& schedules,
-                                                   WorkDayCombiner combiner)
+bool hasNoWork(const Schedule::Week& week)
 {
-    std::shared_ptr<const Schedule::Week> first = weekAt(*schedules.front().schedule, schedules.front().efficiency);
-    if (schedules.size() == 1)
-        return first;
-    auto week = std::make_shared<Schedule::Week>(*first);
-    for (size_t i = 1; i < schedules.size(); ++i) {
-        const auto other = weekAt(*schedules[i].schedule, schedules[i].efficiency);
-        for (size_t w = 0; w < 7; ++w)
-            (*week)[w] = combiner((*week)[w], (*other)[w]);
-    }
-    return week;
+    return std::none_of(week.begin(), week.end(), [](const WorkDay& d) { return d.hasSpans(); });
 }
 
 } // namespace
@@ -103,12 +95,30 @@ std::optional<ExceptionDay> ForwardScheduleExceptionDayIterator::next()
     return ExceptionDay(e.dayNumber(), e.workDay().applyingEfficiency(efficiency_));
 }
 
+const WorkDay& ForwardScheduleExceptionDayIterator::take(WorkDay& scratch)
+{
+    const WorkDay& day = schedule_->exceptions()[static_cast<size_t>(index_++)].workDay();
+    if (efficiency_ == Efficiency::standard)
+        return day;
+    scratch.assignApplyingEfficiency(day, efficiency_);
+    return scratch;
+}
+
 std::optional<ExceptionDay> BackwardScheduleExceptionDayIterator::next()
 {
     if (index_ < 0)
         return std::nullopt;
     const ExceptionDay& e = schedule_->exceptions()[static_cast<size_t>(index_--)];
     return ExceptionDay(e.dayNumber(), e.workDay().applyingEfficiency(efficiency_));
+}
+
+const WorkDay& BackwardScheduleExceptionDayIterator::take(WorkDay& scratch)
+{
+    const WorkDay& day = schedule_->exceptions()[static_cast<size_t>(index_--)].workDay();
+    if (efficiency_ == Efficiency::standard)
+        return day;
+    scratch.assignApplyingEfficiency(day, efficiency_);
+    return scratch;
 }
 
 int64_t BackwardScheduleExceptionDayIterator::startIndex(const std::vector<ExceptionDay>& exceptions,
@@ -123,37 +133,114 @@ int64_t BackwardScheduleExceptionDayIterator::startIndex(const std::vector<Excep
 
 CombiningExceptionDayIterator::CombiningExceptionDayIterator(std::vector<GeneratorState> states, bool forward,
                                                              WorkDayCombiner combiner)
-    : states_(std::move(states)), forward_(forward), combiner_(combiner)
+    : forward_(forward),
+      combiner_(combiner),
+      fold_(combiner == WorkDay::summed   ? Fold::summed
+            : combiner == WorkDay::meeting ? Fold::meeting
+            : combiner == keepFirst        ? Fold::keepFirst
+                                           : Fold::other),
+      pendingDay_(forward ? Schedule::noEndDay : Schedule::noStartDay)
 {
-    for (GeneratorState& state : states_)
-        state.next = state.exceptions.next();
+    assert(!states.empty());
+    const int64_t none = pendingDay_;
+    entries_.reserve(states.size());
+    std::shared_ptr<const Schedule::Week> folded;
+    for (GeneratorState& state : states) {
+        if (!folded) {
+            folded = state.base;
+        } else {
+            auto week = std::make_shared<Schedule::Week>();
+            for (size_t w = 0; w < 7; ++w) {
+                switch (fold_) {
+                case Fold::summed:
+                    WorkDay::summedInto((*folded)[w], (*state.base)[w], (*week)[w]);
+                    break;
+                case Fold::meeting:
+                    WorkDay::meetingInto((*folded)[w], (*state.base)[w], (*week)[w]);
+                    break;
+                case Fold::keepFirst:
+                case Fold::other:
+                    (*week)[w] = combiner_((*folded)[w], (*state.base)[w]);
+                    break;
+                }
+            }
+            folded = std::move(week);
+        }
+        int64_t pendingDay = none;
+        if (!state.exceptions.pending(pendingDay))
+            pendingDay = none;
+        entries_.push_back(Entry{std::move(state), folded, pendingDay, WorkDay()});
+    }
+    folding_.reserve(entries_.size());
+    findPendingDay();
+}
+
+void CombiningExceptionDayIterator::findPendingDay()
+{
+    int64_t day = forward_ ? Schedule::noEndDay : Schedule::noStartDay;
+    for (const Entry& entry : entries_)
+        day = forward_ ? std::min(day, entry.pendingDay) : std::max(day, entry.pendingDay);
+    pendingDay_ = day;
 }
 
 std::optional<ExceptionDay> CombiningExceptionDayIterator::next()
 {
-    const int64_t none = forward_ ? Schedule::noEndDay : Schedule::noStartDay;
-    int64_t day = none;
-    for (const GeneratorState& state : states_) {
-        if (!state.next)
-            continue;
-        day = forward_ ? std::min(day, state.next->dayNumber()) : std::max(day, state.next->dayNumber());
-    }
-    if (day == none)
+    int64_t day = 0;
+    if (!pending(day))
         return std::nullopt;
+    WorkDay scratch;
+    const WorkDay& workDay = take(scratch);
+    return ExceptionDay(day, workDay);
+}
 
-    // Fold first, reading each state's day in place; then move on the
-    // sources whose exception was used.
+const WorkDay& CombiningExceptionDayIterator::take(WorkDay& scratch)
+{
+    const int64_t none = forward_ ? Schedule::noEndDay : Schedule::noStartDay;
+    const int64_t day = pendingDay_;
     const size_t weekday = static_cast<size_t>(DateTime::weekday(day));
-    auto dayOf = [&](const GeneratorState& state) -> const WorkDay& {
-        return state.next && state.next->dayNumber() == day ? state.next->workDay() : (*state.base)[weekday];
-    };
-    WorkDay result = dayOf(states_.front());
-    for (size_t i = 1; i < states_.size(); ++i)
-        result = combiner_(result, dayOf(states_[i]));
-    for (GeneratorState& state : states_)
-        if (state.next && state.next->dayNumber() == day)
-            state.next = state.exceptions.next();
-    return ExceptionDay(day, std::move(result));
+
+    // Every schedule before the first one with an exception on the day gives
+    // its normal weekday, and their fold is that of the normal weeks.
+    size_t first = 0;
+    while (entries_[first].pendingDay != day)
+        ++first;
+    folding_.clear();
+    if (first > 0)
+        folding_.push_back(&(*entries_[first - 1].folded)[weekday]);
+    for (size_t i = first; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i];
+        if (entry.pendingDay == day) {
+            folding_.push_back(&entry.state.exceptions.take(entry.applied));
+            if (!entry.state.exceptions.pending(entry.pendingDay))
+                entry.pendingDay = none;
+        } else {
+            folding_.push_back(&(*entry.state.base)[weekday]);
+        }
+    }
+    findPendingDay();
+
+    switch (fold_) {
+    case Fold::keepFirst:
+        return *folding_.front();
+    case Fold::summed:
+        if (folding_.size() == 1)
+            return *folding_.front();
+        WorkDay::summedInto(folding_, scratch);
+        return scratch;
+    case Fold::meeting:
+        if (folding_.size() == 1)
+            return *folding_.front();
+        WorkDay::meetingInto(folding_, scratch);
+        return scratch;
+    case Fold::other:
+        break;
+    }
+    const WorkDay* result = folding_.front();
+    for (size_t i = 1; i < folding_.size(); ++i) {
+        scratch = combiner_(*result, *folding_[i]);
+        result = &scratch;
+    }
+    return *result;
 }
 
 std::optional<ExceptionDay> ExceptionDayIterator::next()
@@ -161,32 +248,45 @@ std::optional<ExceptionDay> ExceptionDayIterator::next()
     return std::visit([](auto& source) { return source.next(); }, source_);
 }
 
+const WorkDay& ExceptionDayIterator::take(WorkDay& scratch)
+{
+    return std::visit([&scratch](auto& source) -> const WorkDay& { return source.take(scratch); }, source_);
+}
+
 // WorkDayIterator
 
 WorkDayIterator::WorkDayIterator(const Ref<const Schedule>& schedule, int64_t dayNumber, bool forward,
                                  Efficiency efficiency)
     : nextDayNumber_(firstDay(dayNumber, schedule->startDay(), schedule->endDay(), forward)),
-      exceptions_(exceptionSource(schedule, efficiency, nextDayNumber_, forward)),
-      forward_(forward),
-      weekdays_(weekAt(*schedule, efficiency)),
-      emptyWeek_(schedule->weeklyWorkDuration().isEmpty()),
+      nextWeekday_(DateTime::weekday(nextDayNumber_)),
       endDayNumber_(beyondDay(schedule->startDay(), schedule->endDay(), forward)),
-      nextWeekday_(DateTime::weekday(nextDayNumber_))
+      weekdays_(weekAt(*schedule, efficiency)),
+      forward_(forward),
+      emptyWeek_(schedule->weeklyWorkDuration().isEmpty()),
+      exceptions_(exceptionSource(schedule, efficiency, nextDayNumber_, forward))
 {
-    nextException_ = exceptions_.next();
+    hasNextException_ = exceptions_.pending(nextException_);
 }
 
 WorkDayIterator::WorkDayIterator(const std::vector<ScheduleAndEfficiency>& schedules, int64_t dayNumber,
                                  bool forward, WorkDayCombiner combiner)
-    : nextDayNumber_(firstDay(dayNumber, combinedRange(schedules).startDay, combinedRange(schedules).endDay, forward)),
-      exceptions_(combiningSource(schedules, nextDayNumber_, forward, combiner)),
-      forward_(forward),
-      weekdays_(combinedWeek(schedules, combiner)),
-      emptyWeek_(std::none_of(weekdays_->begin(), weekdays_->end(), [](const WorkDay& d) { return d.hasSpans(); })),
-      endDayNumber_(beyondDay(combinedRange(schedules).startDay, combinedRange(schedules).endDay, forward)),
-      nextWeekday_(DateTime::weekday(nextDayNumber_))
+    : WorkDayIterator(walkRange(schedules, dayNumber, forward).first, walkRange(schedules, dayNumber, forward).beyond,
+                      forward,
+                      combiningSource(schedules, walkRange(schedules, dayNumber, forward).first, forward, combiner))
 {
-    nextException_ = exceptions_.next();
+}
+
+WorkDayIterator::WorkDayIterator(int64_t firstDay, int64_t beyondDay, bool forward,
+                                 CombiningExceptionDayIterator exceptions)
+    : nextDayNumber_(firstDay),
+      nextWeekday_(DateTime::weekday(nextDayNumber_)),
+      endDayNumber_(beyondDay),
+      weekdays_(exceptions.combinedWeek()),
+      forward_(forward),
+      emptyWeek_(hasNoWork(*weekdays_)),
+      exceptions_(std::move(exceptions))
+{
+    hasNextException_ = exceptions_.pending(nextException_);
 }
 
 std::optional<std::pair<int64_t, WorkDay>> WorkDayIterator::next()
@@ -202,20 +302,19 @@ const WorkDay* WorkDayIterator::advanceToException(int64_t& dayNumber)
     int64_t day = nextDayNumber_;
     bool exception = false;
     if (emptyWeek_) {
-        exception = nextException_ && (forward_ ? nextException_->dayNumber() < endDayNumber_
-                                                : nextException_->dayNumber() > endDayNumber_);
-        day = exception ? nextException_->dayNumber() : (forward_ ? endDayNumber_ - 1 : endDayNumber_ + 1);
+        exception = hasNextException_ && (forward_ ? nextException_ < endDayNumber_ : nextException_ > endDayNumber_);
+        day = exception ? nextException_ : (forward_ ? endDayNumber_ - 1 : endDayNumber_ + 1);
     } else {
-        exception = nextException_ && nextException_->dayNumber() == day;
+        exception = hasNextException_ && nextException_ == day;
     }
     dayNumber = day;
     nextDayNumber_ = forward_ ? day + 1 : day - 1;
     nextWeekday_ = DateTime::weekday(nextDayNumber_);
     if (!exception)
         return &(*weekdays_)[static_cast<size_t>(DateTime::weekday(day))];
-    current_ = nextException_->workDay();
-    nextException_ = exceptions_.next();
-    return &current_;
+    const WorkDay& workDay = exceptions_.take(current_);
+    hasNextException_ = exceptions_.pending(nextException_);
+    return &workDay;
 }
 
 } // namespace zk

@@ -35,6 +35,12 @@ namespace zk {
 // The combiner that answers its first day unchanged.
 WorkDay keepFirst(const WorkDay& first, const WorkDay& second);
 
+// Every exception source offers two ways to read it: next() hands out each
+// exception day as a value; the walk instead asks whether a day is pending()
+// and which, and then take()s its work day, which is answered in place (from the
+// snapshot, or made in a scratch day that the caller owns and whose storage
+// is reused), so that streaming exception days copies and allocates nothing.
+
 // Exception days of one snapshot, ascending from a start index, each with an
 // efficiency applied. The source holds the snapshot, which keeps its list.
 class ForwardScheduleExceptionDayIterator {
@@ -42,6 +48,19 @@ public:
     ForwardScheduleExceptionDayIterator(Ref<const Schedule> schedule, Efficiency efficiency, int64_t index)
         : schedule_(std::move(schedule)), efficiency_(efficiency), index_(index) {}
     std::optional<ExceptionDay> next();
+
+    // Whether an exception day is pending, and its day number.
+    bool pending(int64_t& dayNumber) const
+    {
+        const auto& exceptions = schedule_->exceptions();
+        if (index_ >= static_cast<int64_t>(exceptions.size()))
+            return false;
+        dayNumber = exceptions[static_cast<size_t>(index_)].dayNumber();
+        return true;
+    }
+    // The pending day's work day, then moves on; only while one is pending.
+    // The answer stays valid until scratch changes or the source moves on.
+    const WorkDay& take(WorkDay& scratch);
 
 private:
     Ref<const Schedule> schedule_;
@@ -56,6 +75,15 @@ public:
         : schedule_(std::move(schedule)), efficiency_(efficiency), index_(index) {}
     std::optional<ExceptionDay> next();
 
+    bool pending(int64_t& dayNumber) const
+    {
+        if (index_ < 0)
+            return false;
+        dayNumber = schedule_->exceptions()[static_cast<size_t>(index_)].dayNumber();
+        return true;
+    }
+    const WorkDay& take(WorkDay& scratch);
+
     // The index of the last exception at or before a day, or -1.
     static int64_t startIndex(const std::vector<ExceptionDay>& exceptions, int64_t dayNumber);
 
@@ -69,16 +97,44 @@ struct GeneratorState;
 
 // Exception days of several schedules merged: each day that is an exception
 // for at least one schedule, with every schedule contributing its exception
-// or its normal weekday, folded by the combiner.
+// or its normal weekday, folded by the combiner from the first schedule on.
+//
+// The source also folds the schedules' normal weeks, once: for each schedule
+// the week of it and every schedule before it. On an exception day the fold
+// starts from that week at the first schedule with an exception, as every
+// schedule before it contributes its normal weekday. The combined week of the
+// walk is the last of these weeks.
 class CombiningExceptionDayIterator {
 public:
     CombiningExceptionDayIterator(std::vector<GeneratorState> states, bool forward, WorkDayCombiner combiner);
     std::optional<ExceptionDay> next();
 
+    bool pending(int64_t& dayNumber) const
+    {
+        dayNumber = pendingDay_;
+        return pendingDay_ != (forward_ ? Schedule::noEndDay : Schedule::noStartDay);
+    }
+    const WorkDay& take(WorkDay& scratch);
+
+    // The normal weeks of all schedules folded by the combiner.
+    const std::shared_ptr<const Schedule::Week>& combinedWeek() const;
+
 private:
-    std::vector<GeneratorState> states_;
+    struct Entry;
+    enum class Fold { summed, meeting, keepFirst, other };
+
+    void findPendingDay();
+
+    std::vector<Entry> entries_;
     bool forward_;
     WorkDayCombiner combiner_;
+    Fold fold_;
+    // The nearest pending exception day of all sources; noEndDay (forward)
+    // or noStartDay (backward) when there is none.
+    int64_t pendingDay_;
+    // The days folded on an exception day; room for one per schedule is
+    // kept so that folding does not allocate.
+    std::vector<const WorkDay*> folding_;
 };
 
 // A source of exception days, one of the three kinds above.
@@ -90,18 +146,37 @@ public:
         requires(!std::is_same_v<Kind, ExceptionDayIterator>)
     ExceptionDayIterator(Kind source) : source_(std::move(source)) {}
     std::optional<ExceptionDay> next();
+    bool pending(int64_t& dayNumber) const
+    {
+        return std::visit([&dayNumber](const auto& source) { return source.pending(dayNumber); }, source_);
+    }
+    const WorkDay& take(WorkDay& scratch);
 
 private:
     Source source_;
 };
 
 // One schedule's part in a combining source: its week with its efficiency
-// applied, its own exception source, and its pending exception.
+// applied and its own exception source.
 struct GeneratorState {
     std::shared_ptr<const Schedule::Week> base;
     ExceptionDayIterator exceptions;
-    std::optional<ExceptionDay> next;
 };
+
+struct CombiningExceptionDayIterator::Entry {
+    GeneratorState state;
+    // The normal weeks of this schedule and every one before it, folded.
+    std::shared_ptr<const Schedule::Week> folded;
+    // The state's pending exception day, noEndDay or noStartDay for none.
+    int64_t pendingDay;
+    // Where the state's exception day is made when its efficiency applies.
+    WorkDay applied;
+};
+
+inline const std::shared_ptr<const Schedule::Week>& CombiningExceptionDayIterator::combinedWeek() const
+{
+    return entries_.back().folded;
+}
 
 struct ScheduleAndEfficiency {
     Ref<const Schedule> schedule;
@@ -127,7 +202,7 @@ public:
     {
         if (forward_ ? nextDayNumber_ >= endDayNumber_ : nextDayNumber_ <= endDayNumber_)
             return nullptr;
-        if (emptyWeek_ || (nextException_ && nextException_->dayNumber() == nextDayNumber_))
+        if (emptyWeek_ || (hasNextException_ && nextException_ == nextDayNumber_))
             return advanceToException(dayNumber);
         dayNumber = nextDayNumber_;
         const WorkDay* day = &(*weekdays_)[static_cast<size_t>(nextWeekday_)];
@@ -148,20 +223,28 @@ public:
     bool emptyWeek() const { return emptyWeek_; }
 
 private:
+    WorkDayIterator(int64_t firstDay, int64_t beyondDay, bool forward, CombiningExceptionDayIterator exceptions);
+
     // The days that are not a plain next weekday: an exception day, or the
     // jumps over an empty week.
     const WorkDay* advanceToException(int64_t& dayNumber);
 
+    // The fields read for every day come first. The two that change every
+    // day are kept apart from the flags, which are read together.
     int64_t nextDayNumber_;
-    ExceptionDayIterator exceptions_;
-    std::optional<ExceptionDay> nextException_;
-    bool forward_;
-    std::shared_ptr<const Schedule::Week> weekdays_;
-    bool emptyWeek_;
-    int64_t endDayNumber_;
     // The weekday of nextDayNumber_, kept in step to save a division per day.
-    int nextWeekday_;
-    // The exception day handed out last by advance().
+    int64_t nextWeekday_;
+    int64_t endDayNumber_;
+    // Whether an exception day is pending, and its day number; its work day
+    // is read from the source only when the walk reaches it.
+    int64_t nextException_ = 0;
+    std::shared_ptr<const Schedule::Week> weekdays_;
+    bool hasNextException_ = false;
+    bool forward_;
+    bool emptyWeek_;
+    ExceptionDayIterator exceptions_;
+    // Where exception days handed out by advance() are made when they are not
+    // a snapshot's own day; its span storage is reused from day to day.
     WorkDay current_;
 };
 

@@ -7,7 +7,7 @@
 // Heap allocations are counted by replacing the global operator new, and
 // reported per day walked and per walk. The walks read each day through
 // advance(), as hot loops do; one more walk goes through next(), which copies
-// each day.
+// each day. Making the combined iterator is also timed on its own.
 
 #include "Model/Schedule.h"
 #include "Model/WorkDayIterator.h"
@@ -192,6 +192,21 @@ void BM_WalkCombinedYearBackward(benchmark::State& state)
     walkLoop(state, [&] { return WorkDayIterator(schedules, lastDay, false, WorkDay::summed); });
 }
 
+// Making the combined iterator alone (its weeks, its sources, its first
+// pending exception day): the share of every combined walk that does not
+// depend on how many days are walked.
+void BM_MakeCombinedIterator(benchmark::State& state)
+{
+    const auto& schedules = setup().combined;
+    const long before = allocations.load();
+    for (auto _ : state) {
+        WorkDayIterator it(schedules, firstDay, true, WorkDay::summed);
+        benchmark::DoNotOptimize(it);
+    }
+    state.counters["allocs_per_walk"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(BM_FloorStandardYear);
@@ -201,5 +216,6 @@ BENCHMARK(BM_WalkStandardYearForwardCopying);
 BENCHMARK(BM_FloorCombinedYear);
 BENCHMARK(BM_WalkCombinedYearForward);
 BENCHMARK(BM_WalkCombinedYearBackward);
+BENCHMARK(BM_MakeCombinedIterator);
 
 BENCHMARK_MAIN();
