@@ -44,4 +44,16 @@ bool HNMPPDataReader::checkError(SSLStream* stream, const std::string& errorDesc
     return false;
 }
 
+bool HNMPPDataReader::readFully(SSLStream* stream, void* into, uint32_t count, const std::string& errorDescription)
+{
+    int64_t got = stream->readBytes(count, into);
+    if (!checkError(stream, errorDescription))
+        return false;
+    if (got == int64_t(count))
+        return true;
+    std::optional<Error> error = Error(errorDescription, kSSLErrorEndOfStream);
+    processError(&error);
+    return false;
+}
+
 } // namespace zk

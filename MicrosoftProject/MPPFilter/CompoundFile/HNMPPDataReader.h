@@ -31,6 +31,10 @@ public:
     // domain is `errorDescription` and whose code is the stream's code, and
     // answers false. The reader's own error is not touched.
     bool checkError(SSLStream* stream, const std::string& errorDescription);
+    // Reads exactly `count` bytes at the stream's position. A failure, or a
+    // read that ends early at the end of the stream (code 15), is logged
+    // under `errorDescription` and answers false.
+    bool readFully(SSLStream* stream, void* into, uint32_t count, const std::string& errorDescription);
 
     const Ref<SSLStream>& metaStream() const { return metaStream_; }
     const std::string& metaStreamName() const { return metaStreamName_; }

@@ -1,15 +1,15 @@
 #include "MicrosoftProject/MPPFilter/CompoundFile/HNMSPIOLE2StreamUtils.h"
 
+#include "MicrosoftProject/MPPFilter/CompoundFile/SSL.h"
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStream.h"
 
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 namespace zk {
 
 namespace {
-
-const uint8_t* at(const void* buffer, int32_t offset) { return static_cast<const uint8_t*>(buffer) + offset; }
 
 uint64_t littleEndian(const uint8_t* p, int width)
 {
@@ -19,6 +19,15 @@ uint64_t littleEndian(const uint8_t* p, int width)
     return v;
 }
 
+// The `width` bytes at `offset` as an unsigned little-endian number, or none
+// when they do not lie inside the buffer.
+std::optional<uint64_t> field(MPPByteView buffer, int32_t offset, int width)
+{
+    if (!memFieldFits(buffer.size(), offset, width))
+        return std::nullopt;
+    return littleEndian(buffer.data() + offset, width);
+}
+
 // 1983-12-31 00:00:00 UTC, in seconds since 1970.
 constexpr double kMPPEpochUnixTime = 441676800.0;
 constexpr double kSecondsPerDay = 86400.0;
@@ -26,22 +35,78 @@ constexpr double kSecondsPerTenthOfMinute = 6.0;
 
 } // namespace
 
-uint64_t LE_GET_UINT8(const void* pointer) { return littleEndian(static_cast<const uint8_t*>(pointer), 8); }
-float LE_GET_FLOAT(const void* pointer) { return std::bit_cast<float>(uint32_t(littleEndian(static_cast<const uint8_t*>(pointer), 4))); }
-double LE_GET_DOUBLE(const void* pointer) { return std::bit_cast<double>(LE_GET_UINT8(pointer)); }
+uint64_t LE_GET_UINT8(std::span<const uint8_t, 8> bytes) { return littleEndian(bytes.data(), 8); }
+float LE_GET_FLOAT(std::span<const uint8_t, 4> bytes) { return std::bit_cast<float>(uint32_t(littleEndian(bytes.data(), 4))); }
+double LE_GET_DOUBLE(std::span<const uint8_t, 8> bytes) { return std::bit_cast<double>(LE_GET_UINT8(bytes)); }
 
-int8_t memReadByte(const void* buffer, int32_t offset) { return int8_t(*at(buffer, offset)); }
-uint8_t memReadUByte(const void* buffer, int32_t offset) { return *at(buffer, offset); }
-int16_t memReadShort(const void* buffer, int32_t offset) { return int16_t(memReadUShort(buffer, offset)); }
-uint16_t memReadUShort(const void* buffer, int32_t offset) { return uint16_t(littleEndian(at(buffer, offset), 2)); }
-int32_t memReadInt(const void* buffer, int32_t offset) { return int32_t(memReadUInt(buffer, offset)); }
-uint32_t memReadUInt(const void* buffer, int32_t offset) { return uint32_t(littleEndian(at(buffer, offset), 4)); }
-float memReadFloat(const void* buffer, int32_t offset) { return LE_GET_FLOAT(at(buffer, offset)); }
-double memReadDouble(const void* buffer, int32_t offset) { return LE_GET_DOUBLE(at(buffer, offset)); }
-
-void memReadByteArray(void* destination, const void* buffer, int32_t offset, uint32_t count)
+bool memFieldFits(size_t size, int64_t offset, int64_t width)
 {
-    std::memmove(destination, at(buffer, offset), count);
+    return offset >= 0 && width >= 0 && uint64_t(offset) + uint64_t(width) <= uint64_t(size);
+}
+
+std::optional<int8_t> memReadByte(MPPByteView buffer, int32_t offset)
+{
+    if (auto v = field(buffer, offset, 1))
+        return int8_t(uint8_t(*v));
+    return std::nullopt;
+}
+
+std::optional<uint8_t> memReadUByte(MPPByteView buffer, int32_t offset)
+{
+    if (auto v = field(buffer, offset, 1))
+        return uint8_t(*v);
+    return std::nullopt;
+}
+
+std::optional<int16_t> memReadShort(MPPByteView buffer, int32_t offset)
+{
+    if (auto v = field(buffer, offset, 2))
+        return int16_t(uint16_t(*v));
+    return std::nullopt;
+}
+
+std::optional<uint16_t> memReadUShort(MPPByteView buffer, int32_t offset)
+{
+    if (auto v = field(buffer, offset, 2))
+        return uint16_t(*v);
+    return std::nullopt;
+}
+
+std::optional<int32_t> memReadInt(MPPByteView buffer, int32_t offset)
+{
+    if (auto v = field(buffer, offset, 4))
+        return int32_t(uint32_t(*v));
+    return std::nullopt;
+}
+
+std::optional<uint32_t> memReadUInt(MPPByteView buffer, int32_t offset)
+{
+    if (auto v = field(buffer, offset, 4))
+        return uint32_t(*v);
+    return std::nullopt;
+}
+
+std::optional<float> memReadFloat(MPPByteView buffer, int32_t offset)
+{
+    if (auto v = field(buffer, offset, 4))
+        return std::bit_cast<float>(uint32_t(*v));
+    return std::nullopt;
+}
+
+std::optional<double> memReadDouble(MPPByteView buffer, int32_t offset)
+{
+    if (auto v = field(buffer, offset, 8))
+        return std::bit_cast<double>(*v);
+    return std::nullopt;
+}
+
+bool memReadByteArray(void* destination, MPPByteView buffer, int32_t offset, uint32_t count)
+{
+    if (!memFieldFits(buffer.size(), offset, count))
+        return false;
+    if (count > 0)
+        std::memmove(destination, buffer.data() + offset, count);
+    return true;
 }
 
 bool streamGetByteArrayPtr(SSLStream* stream, void* buffer, uint32_t count)
@@ -55,37 +120,75 @@ SystemDate getMPPEpoch()
     return SystemDate::fromUnixTime(kMPPEpochUnixTime);
 }
 
-std::optional<SystemDate> memReadDate(const void* buffer, int32_t offset)
+std::optional<SystemDate> memReadDate(MPPByteView buffer, int32_t offset)
 {
-    int16_t days = memReadShort(buffer, offset);
-    if (days == -1)
+    std::optional<int16_t> days = memReadShort(buffer, offset);
+    if (!days || *days == -1)
         return std::nullopt;
-    return getMPPEpoch().dateByAddingTimeInterval(days * kSecondsPerDay);
+    return getMPPEpoch().dateByAddingTimeInterval(*days * kSecondsPerDay);
 }
 
-int64_t memReadTime(const void* buffer, int32_t offset)
+std::optional<int64_t> memReadTime(MPPByteView buffer, int32_t offset)
 {
-    return int64_t(memReadUShort(buffer, offset)) * 6000000;
+    if (auto tenths = memReadUShort(buffer, offset))
+        return int64_t(*tenths) * 6000000;
+    return std::nullopt;
 }
 
-std::optional<SystemDate> memReadTimestamp(const void* buffer, int32_t offset)
+std::optional<SystemDate> memReadTimestamp(MPPByteView buffer, int32_t offset)
 {
-    int16_t tenths = memReadShort(buffer, offset);
-    int16_t days = memReadShort(buffer, offset + 2);
+    if (!memFieldFits(buffer.size(), offset, 4))
+        return std::nullopt;
+    int16_t tenths = *memReadShort(buffer, offset);
+    int16_t days = *memReadShort(buffer, offset + 2);
     if (tenths == -1 || days == -1)
         return std::nullopt;
     return getMPPEpoch().dateByAddingTimeInterval(days * kSecondsPerDay + tenths * kSecondsPerTenthOfMinute);
 }
 
-int16_t memReadDurationShort(const void* buffer, int32_t offset) { return memReadShort(buffer, offset); }
-int32_t memReadDurationInt(const void* buffer, int32_t offset) { return memReadInt(buffer, offset); }
-int64_t memReadDurationLong(const void* buffer, int32_t offset) { return int64_t(LE_GET_UINT8(at(buffer, offset))); }
+std::optional<int16_t> memReadDurationShort(MPPByteView buffer, int32_t offset) { return memReadShort(buffer, offset); }
+std::optional<int32_t> memReadDurationInt(MPPByteView buffer, int32_t offset) { return memReadInt(buffer, offset); }
 
-int64_t memReadDurationLong6(const void* buffer, int32_t offset)
+std::optional<int64_t> memReadDurationLong(MPPByteView buffer, int32_t offset)
 {
-    return int64_t(memReadUInt(buffer, offset)) + (int64_t(memReadUShort(buffer, offset + 4)) << 32);
+    if (auto v = field(buffer, offset, 8))
+        return int64_t(*v);
+    return std::nullopt;
 }
 
-double memReadDurationDouble(const void* buffer, int32_t offset) { return memReadDouble(buffer, offset); }
+std::optional<int64_t> memReadDurationLong6(MPPByteView buffer, int32_t offset)
+{
+    if (auto v = field(buffer, offset, 6))
+        return int64_t(*v);
+    return std::nullopt;
+}
+
+std::optional<double> memReadDurationDouble(MPPByteView buffer, int32_t offset) { return memReadDouble(buffer, offset); }
+
+int32_t memReadUnicode(std::string* text, MPPByteView buffer, int32_t offset)
+{
+    if (offset < 0 || uint64_t(offset) >= buffer.size())
+        throw std::logic_error("Invalid offset in the buffer.");
+    std::u32string characters;
+    size_t end = buffer.size() - (buffer.size() - size_t(offset)) % 2;
+    for (size_t i = size_t(offset); i < end; i += 2) {
+        char32_t unit = char32_t(buffer[i] | (buffer[i + 1] << 8));
+        if (unit == 0)
+            break;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < end) {
+            char32_t low = char32_t(buffer[i + 2] | (buffer[i + 3] << 8));
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                characters.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        // Unpaired surrogates become U+FFFD in the conversion below.
+        characters.push_back(unit);
+    }
+    if (text)
+        *text += SSL::stringWithWCharStr(characters);
+    return int32_t(characters.size());
+}
 
 } // namespace zk

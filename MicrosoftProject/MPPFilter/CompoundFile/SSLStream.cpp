@@ -96,7 +96,7 @@ uint16_t SSLStream::readUShort()
 {
     uint8_t b[2];
     readExactly(b, 2);
-    return memReadUShort(b, 0);
+    return *memReadUShort(b, 0);
 }
 
 int32_t SSLStream::readInt() { return int32_t(readUInt()); }
@@ -105,7 +105,7 @@ uint32_t SSLStream::readUInt()
 {
     uint8_t b[4];
     readExactly(b, 4);
-    return memReadUInt(b, 0);
+    return *memReadUInt(b, 0);
 }
 
 int64_t SSLStream::readLong() { return readInt(); }
@@ -118,7 +118,7 @@ double SSLStream::readDouble()
 {
     uint8_t b[8];
     readExactly(b, 8);
-    return memReadDouble(b, 0);
+    return *memReadDouble(b, 0);
 }
 
 namespace {
@@ -204,7 +204,7 @@ double SSLStream::readTimeInterval()
     uint8_t b[4];
     if (!readExactly(b, 2) || !readExactly(b + 2, 2))
         return -1;
-    uint16_t tenths = memReadUShort(b, 0), days = memReadUShort(b, 2);
+    uint16_t tenths = *memReadUShort(b, 0), days = *memReadUShort(b, 2);
     if (tenths == 0xFFFF && days == 0xFFFF)
         return -1;
     return double(days) * 86400 + double(tenths) * 6;
@@ -215,7 +215,7 @@ std::optional<SystemDate> SSLStream::readDate()
     uint8_t b[2];
     if (!readExactly(b, 2))
         return std::nullopt;
-    uint16_t days = memReadUShort(b, 0);
+    uint16_t days = *memReadUShort(b, 0);
     if (days == 0xFFFF)
         return std::nullopt;
     return getMPPEpoch().dateByAddingTimeInterval(double(days) * 86400);
@@ -226,7 +226,7 @@ std::optional<SystemDate> SSLStream::readDateTime()
     uint8_t b[2];
     if (!readExactly(b, 2))
         return std::nullopt;
-    uint16_t tenths = memReadUShort(b, 0);
+    uint16_t tenths = *memReadUShort(b, 0);
     std::optional<SystemDate> date = readDate();
     if (!date)
         return std::nullopt;

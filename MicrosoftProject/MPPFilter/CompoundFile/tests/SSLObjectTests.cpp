@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <stdexcept>
+
 using namespace zk;
 using namespace zk::test;
 
@@ -128,11 +131,11 @@ TEST(SSLStream, TypedWritesReadBack)
     Bytes all = readAll(*fields(path));
     ASSERT_EQ(all.size(), 6u + 2 + 4 + 8 + 4 + 2);
     EXPECT_EQ(Bytes(all.begin(), all.begin() + 6), (Bytes{0x61, 0, 0x62, 0, 0, 0}));
-    EXPECT_EQ(memReadShort(all.data(), 6), -2);
-    EXPECT_EQ(memReadUInt(all.data(), 8), 0xA1B2C3D4u);
-    EXPECT_EQ(memReadDouble(all.data(), 12), -2.5);
-    EXPECT_EQ(memReadFloat(all.data(), 20), 0.5f);
-    EXPECT_EQ(memReadUShort(all.data(), 24), 0xF600);
+    EXPECT_EQ(memReadShort(all, 6), -2);
+    EXPECT_EQ(memReadUInt(all, 8), 0xA1B2C3D4u);
+    EXPECT_EQ(memReadDouble(all, 12), -2.5);
+    EXPECT_EQ(memReadFloat(all, 20), 0.5f);
+    EXPECT_EQ(memReadUShort(all, 24), 0xF600);
 }
 
 TEST(SSLStream, MPPDatesAndTimes)
@@ -208,7 +211,7 @@ TEST(FieldDecoders, ReadLittleEndianValues)
     const uint8_t eight[] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(LE_GET_UINT8(eight), 0x0807060504030201u);
     uint8_t overlap[] = {1, 2, 3, 4};
-    memReadByteArray(overlap + 1, overlap, 0, 3);
+    EXPECT_TRUE(memReadByteArray(overlap + 1, overlap, 0, 3));
     EXPECT_EQ(overlap[3], 3);
 
     struct DateCase {
@@ -217,7 +220,7 @@ TEST(FieldDecoders, ReadLittleEndianValues)
     };
     const DateCase dates[] = {{{0x01, 0x00}, 1}, {{0xFF, 0xFF}, std::nullopt}, {{0xFE, 0xFF}, -2}};
     for (const DateCase& c : dates) {
-        std::optional<SystemDate> d = memReadDate(c.bytes.data(), 0);
+        std::optional<SystemDate> d = memReadDate(c.bytes, 0);
         ASSERT_EQ(d.has_value(), c.days.has_value());
         if (d) {
             EXPECT_EQ(d->timeIntervalSinceDate(getMPPEpoch()), *c.days * 86400);
@@ -226,6 +229,47 @@ TEST(FieldDecoders, ReadLittleEndianValues)
     const uint8_t stamp[] = {0xC0, 0x12, 0x01, 0x00}, noTime[] = {0xFF, 0xFF, 0x01, 0x00};
     EXPECT_EQ(memReadTimestamp(stamp, 0)->unixTime(), 441676800.0 + 86400 + 8 * 3600);
     EXPECT_FALSE(memReadTimestamp(noTime, 0));
+}
+
+TEST(FieldDecoders, RefuseFieldsOutsideTheirBuffer)
+{
+    const uint8_t four[] = {1, 2, 3, 4};
+    struct Case {
+        int32_t offset;
+        bool shortFits, intFits;
+    };
+    // The sum offset + width is taken in 64 bits: INT32_MAX must not wrap.
+    const Case cases[] = {{0, true, true}, {2, true, false}, {3, false, false}, {-1, false, false},
+                          {INT32_MAX, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(memReadShort(four, c.offset).has_value(), c.shortFits);
+        EXPECT_EQ(memReadUInt(four, c.offset).has_value(), c.intFits);
+        EXPECT_EQ(memReadTimestamp(four, c.offset).has_value(), c.intFits);
+        EXPECT_EQ(memReadTime(four, c.offset).has_value(), c.shortFits);
+    }
+    EXPECT_FALSE(memReadDouble(four, 0));
+    EXPECT_FALSE(memReadDurationLong6(four, 0));
+    uint8_t into[4] = {9, 9, 9, 9};
+    EXPECT_FALSE(memReadByteArray(into, four, 1, 4));
+    EXPECT_EQ(into[0], 9) << "nothing copied";
+    EXPECT_TRUE(memReadByteArray(into, four, 4, 0));
+    EXPECT_FALSE(memReadByte(MPPByteView(), 0));
+}
+
+TEST(FieldDecoders, UnicodeTextEndsAtNulOrBuffer)
+{
+    // "Ab", a pair for U+1F600, NUL, then "x" that is not read.
+    const uint8_t text[] = {'A', 0, 'b', 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0, 'x', 0};
+    std::string out = ">";
+    EXPECT_EQ(memReadUnicode(&out, text, 0), 3);
+    EXPECT_EQ(out, ">Ab\xF0\x9F\x98\x80");
+    out.clear();
+    EXPECT_EQ(memReadUnicode(&out, MPPByteView(text, 3), 2), 0) << "an odd last byte is dropped";
+    EXPECT_EQ(memReadUnicode(&out, MPPByteView(text, 4), 2), 1);
+    EXPECT_EQ(out, "b");
+    EXPECT_THROW(memReadUnicode(&out, MPPByteView(text, 4), 4), std::logic_error);
+    EXPECT_THROW(memReadUnicode(&out, text, -2), std::logic_error);
 }
 
 TEST(HNMPPDataReader, CheckErrorLogsAndLeavesTheReadersError)
