@@ -32,7 +32,7 @@ UndoManager* ZKCalendar::undoManager() const
     return delegate ? delegate->undoManagerForSchedule(schedule.get()) : nullptr;
 }
 
-void ZKCalendar::didChange()
+void ZKCalendar::eventsDidChange()
 {
     internalChangeString_.reset();
     if (auto schedule = this->schedule())
@@ -47,7 +47,7 @@ void ZKCalendar::addEvent(Ref<ZKCalendarEvent> event)
     event->setCalendar(this);
     events_.push_back(event);
     didChangeValueForKey("events");
-    didChange();
+    eventsDidChange();
 }
 
 void ZKCalendar::removeEvent(const Ref<ZKCalendarEvent>& event)
@@ -67,7 +67,7 @@ void ZKCalendar::removeEvent(const Ref<ZKCalendarEvent>& event)
     willChangeValueForKey("events");
     events_.erase(it);
     didChangeValueForKey("events");
-    didChange();
+    eventsDidChange();
 }
 
 void ZKCalendar::setEvents(std::vector<Ref<ZKCalendarEvent>> events)
@@ -79,7 +79,7 @@ void ZKCalendar::setEvents(std::vector<Ref<ZKCalendarEvent>> events)
         event->setCalendar(this);
     events_ = std::move(events);
     didChangeValueForKey("events");
-    didChange();
+    eventsDidChange();
 }
 
 void ZKCalendar::removeAllEvents()
@@ -153,7 +153,7 @@ void ZKCalendar::calendarEventDidChange(ZKCalendarEvent* event)
 {
     if (generatingRepetitionEvents_)
         return;
-    didChange();
+    eventsDidChange();
 }
 
 const std::string& ZKCalendar::internalChangeString()

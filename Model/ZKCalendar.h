@@ -70,7 +70,7 @@ public:
 
 private:
     void setEvents(std::vector<Ref<ZKCalendarEvent>> events);
-    void didChange();
+    void eventsDidChange();
 
     Weak<ZKSchedule> schedule_;
     std::string name_;

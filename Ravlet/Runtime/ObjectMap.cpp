@@ -96,7 +96,10 @@ void ObjectMap::invalidate()
     RVL_LOG(Log::objectMapChannel(), 1, referenceText(this) + " Invalidating...");
     auto old = std::move(jsObjectToEntry_);
     jsObjectToEntry_.clear();
-    for (auto& [key, entry] : old) {
+    for (auto& item : old) {
+        // Named copies: log lambdas cannot capture structured bindings in every compiler.
+        const auto& key = item.first;
+        auto& entry = item.second;
         Ref<Ravlet::Object> exported = entry.exportedObject.lock();
         RVL_LOG(Log::objectMapChannel(), 1,
                 referenceText(this) + " Invalidating entry for " + referenceText(key) + " -> " +

@@ -77,7 +77,9 @@ void Runtime::initialize(const Configuration& configuration, std::optional<std::
         configuration.consistencyReport();
 
     for (const Module& module : configuration.modules()) {
-        for (const auto& [objectClass, members] : module.membersByClass) {
+        for (const auto& item : module.membersByClass) {
+            const auto& objectClass = item.first;
+            const auto& members = item.second;
             RVL_LOG(Log::configurationChannel(), 1, "Registering members for " + typeKeyText(objectClass));
             auto it = classToDefinedMembers_.find(objectClass);
             if (it == classToDefinedMembers_.end())

@@ -72,9 +72,11 @@ const RuntimeConfiguration::Validator* RuntimeConfiguration::validator(const Scr
 void RuntimeConfiguration::consistencyReport() const
 {
     for (const Module& module : modules_)
-        for (const auto& [objectClass, members] : module.membersByClass)
+        for (const auto& item : module.membersByClass) {
+            const auto& objectClass = item.first;
             if (!uniqueClasses_.count(objectClass) && !ignoredClasses_.count(objectClass))
                 RVL_LOG(Log::configurationChannel(), 0, "No disposition registered for " + typeKeyText(objectClass));
+        }
 }
 
 } // namespace zk::Ravlet
