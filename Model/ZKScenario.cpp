@@ -1,9 +1,133 @@
 #include "Model/ZKScenario.h"
 
+#include "Model/ZKDocumentProtocol.h"
+#include "Model/ZKProject.h"
+#include "Model/ZKSchedulingEngine.h"
 #include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/StringTable.h"
+#include "Platform/Foundation/UndoManager.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/XMLIdentifier.h"
 #include "Platform/Style/VSStyle.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
 namespace zk {
+
+const std::string ZKProjectDidChangeNotification = "ZKProjectDidChangeNotification";
+const std::string ZKProjectInvalidate = "ZKProjectInvalidate";
+const std::string ZKScenarioTaskDatesDidChange = "ZKScenarioTaskDatesDidChange";
+
+namespace {
+
+const char* const whiteListPreference = "ZKPublishingWhiteListPreference";
+
+std::string localized(std::string_view key)
+{
+    return localizedString(key, "ZarvikModel");
+}
+
+// The localized text of a key whose English text is not the key itself.
+std::string localized(std::string_view key, std::string_view defaultValue)
+{
+    std::string text = localizedString(key, "ZarvikModel");
+    return text == key ? std::string(defaultValue) : text;
+}
+
+// Runs the block now on the main thread, else on a later turn of the main
+// loop; the block re-checks whatever state it depends on.
+void performOnMainThread(std::function<void()> block)
+{
+    if (RunLoop::isMainThread())
+        block();
+    else
+        RunLoop::main().post(std::move(block));
+}
+
+// A name's base and its trailing positive number (0 when it has none).
+std::pair<std::string, long long> splitTrailingNumber(const std::string& name)
+{
+    const size_t blank = name.rfind(' ');
+    if (blank == std::string::npos || blank + 1 >= name.size())
+        return {name, 0};
+    const std::string digits = name.substr(blank + 1);
+    // More than 18 digits cannot be counted on without overflow; such a
+    // tail is part of the name.
+    if (digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {name, 0};
+    const long long number = std::stoll(digits);
+    if (number <= 0)
+        return {name, 0};
+    return {name.substr(0, blank), number};
+}
+
+// The integer at the start of a text, as a number cell or a typed
+// identifier gives it: leading blanks, an optional sign, digits; 0 when
+// there are none, saturated at the 32-bit bounds.
+int64_t intValueOf(const Value& value)
+{
+    if (value.isNumber()) {
+        const double d = value.doubleValue();
+        if (d >= double(INT_MAX))
+            return INT_MAX;
+        if (d <= double(INT_MIN))
+            return INT_MIN;
+        return int64_t(d);
+    }
+    if (!value.isString())
+        return 0;
+    const std::string& text = value.stringValue();
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        n = n * 10 + (text[i] - '0');
+        if (n > INT_MAX)
+            return negative ? INT_MIN : INT_MAX;
+    }
+    return negative ? -n : n;
+}
+
+} // namespace
+
+std::string uniquifyName(const std::string& name, const std::vector<std::string>& names)
+{
+    const auto [base, number] = splitTrailingNumber(name);
+    bool taken = false;
+    long long highest = 0;
+    for (const std::string& other : names) {
+        const auto [otherBase, otherNumber] = splitTrailingNumber(other);
+        if (otherBase != base)
+            continue;
+        taken = taken || otherNumber == number;
+        highest = std::max(highest, otherNumber);
+    }
+    if (!taken)
+        return name;
+    return base + " " + std::to_string(highest + 1);
+}
+
+// --- Class
+
+const PropertyTable& ZKScenario::classPropertyTable()
+{
+    static const PropertyTable table =
+        PropertyTable::Builder<ZKScenario>("ZKScenario", &ZKObject::classPropertyTable())
+            .property("name", &ZKScenario::name, [](ZKScenario& s, const Value& v) { s.setName(v.stringValue()); })
+            .readOnly("errorCount", &ZKScenario::errorCount)
+            .readOnly("warningCount", &ZKScenario::warningCount)
+            .readOnly("isLoading", &ZKScenario::isLoading)
+            .build();
+    return table;
+}
 
 Ref<ZKDateTime> ZKScenario::genericStartDate()
 {
@@ -23,16 +147,720 @@ Ref<ZKDateTime> ZKScenario::genericStartDate()
     return date;
 }
 
-ZKScenario::~ZKScenario() = default;
+ZKScenario::ZKScenario() : name_(localized("Actual"))
+{
+    // A scenario's identifier is always 1, and code written for any model
+    // object finds the scenario as its own scenario.
+    setObjectId(1);
+    ZKObject::setScenario(this);
+}
+
+ZKScenario::~ZKScenario()
+{
+    // No project-change notice during tear-down.
+    pendingChangeNotification_ = true;
+    stopObservingUndoManager();
+}
+
+// --- Services
+
+UndoManager* ZKScenario::undoManager() const
+{
+    if (!isActualScenario_)
+        return nullptr;
+    ZKProject* p = project();
+    return p ? p->undoManager() : nullptr;
+}
+
+ZKProject* ZKScenario::project() const
+{
+    return nonretainedProject_.lock().get();
+}
+
+ZKModelDocument* ZKScenario::document() const
+{
+    ZKProject* p = project();
+    return p ? p->document() : nullptr;
+}
+
+VSStyleContext* ZKScenario::styleContext() const
+{
+    ZKProject* p = project();
+    return p ? p->styleContext() : nullptr;
+}
 
 Ref<VSStyle> ZKScenario::baseStyle() const
 {
-    return nullptr;
+    ZKProject* p = project();
+    return p ? p->baseStyle() : nullptr;
 }
 
 Ref<VSStyle> ZKScenario::noteStyle() const
 {
+    ZKProject* p = project();
+    return p ? p->noteStyle() : nullptr;
+}
+
+std::vector<std::string> ZKScenario::userDataKeys() const
+{
+    ZKProject* p = project();
+    return p ? p->projectUserDataKeys() : std::vector<std::string>();
+}
+
+ZKObject::KeySet ZKScenario::userDataKeySet() const
+{
+    ZKProject* p = project();
+    return p ? p->projectUserDataKeySet() : KeySet();
+}
+
+std::string ZKScenario::subclassLocalizedTypeForUndo() const
+{
+    return localized("Scenario (for undo/redo only)", "Scenario");
+}
+
+std::string ZKScenario::objectDescription() const
+{
+    return formatLocalized(localized("%@ %@"), {localized("Scenario"), name_});
+}
+
+void ZKScenario::checkForAttachmentUpdates()
+{
+    ZKObject::checkForAttachmentUpdates();
+    if (rootTask_)
+        rootTask_->checkForAttachmentUpdates();
+    if (rootResource_)
+        rootResource_->checkForAttachmentUpdates();
+}
+
+void ZKScenario::updateAttachmentsToBaseURL(const std::filesystem::path& url)
+{
+    ZKObject::updateAttachmentsToBaseURL(url);
+    if (rootTask_)
+        rootTask_->updateAttachmentsToBaseURL(url);
+    if (rootResource_)
+        rootResource_->updateAttachmentsToBaseURL(url);
+}
+
+// --- Life cycle
+
+void ZKScenario::setProject(ZKProject* newProject)
+{
+    ZKProject* current = project();
+    if (current == newProject)
+        return;
+    if (current && isActualScenario_)
+        stopObservingUndoManager();
+    nonretainedProject_ = Weak<ZKProject>(newProject);
+    if (!newProject)
+        return;
+    if (isActualScenario_)
+        observeUndoManager(newProject->undoManager());
+    scheduleGranularity_ = 0;
+    buildRootsAndEngines(*newProject);
+}
+
+void ZKScenario::buildRootsAndEngines(ZKProject& newProject)
+{
+    taskDifferenceEngine_ = make<ZKDifferenceEngine>("nextTaskId", &newProject);
+    taskDifferenceEngine_->setIsLoading(true);
+    resourceDifferenceEngine_ = make<ZKDifferenceEngine>("nextResourceId", &newProject);
+    resourceDifferenceEngine_->setIsLoading(true);
+    metadataDifferenceEngine_ = make<ZKDifferenceEngine>(std::string(), nullptr);
+    metadataDifferenceEngine_->setIsLoading(true);
+    tasksNeedingRevalidation_.clear();
+    milestones_.reset();
+
+    // Making the roots is part of joining the project, not an edit.
+    UndoManager* undo = undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+
+    rootTask_ = make<ZKTask>();
+    rootTask_->setObjectId(-1);
+    rootTask_->setIsLoading(true);
+    rootTask_->setScenario(this);
+    rootTask_->setIsLoading(false);
+
+    rootResource_ = make<ZKResource>();
+    rootResource_->copySchedule(*ZKSchedule::standardWorkHours());
+    rootResource_->setObjectId(-1);
+    rootResource_->setScenario(this);
+
+    if (undo)
+        undo->enableUndoRegistration();
+
+    metadataDifferenceEngine_->objectDidInsert(*this);
+    taskDifferenceEngine_->setIsLoading(false);
+    resourceDifferenceEngine_->setIsLoading(false);
+    metadataDifferenceEngine_->setIsLoading(false);
+}
+
+void ZKScenario::invalidate()
+{
+    Ref<ZKScenario> keepAlive(this);
+    isInvalid_ = true;
+    if (rootTask_)
+        rootTask_->setScenario(nullptr);
+    if (rootResource_)
+        rootResource_->setScenario(nullptr);
+    if (taskDifferenceEngine_)
+        taskDifferenceEngine_->setObject(nullptr);
+    if (resourceDifferenceEngine_)
+        resourceDifferenceEngine_->setObject(nullptr);
+    if (metadataDifferenceEngine_)
+        metadataDifferenceEngine_->forgetAllObjects();
+    tasksNeedingRevalidation_.clear();
+    NotificationCenter::defaultCenter().post(ZKProjectInvalidate);
+    setProject(nullptr);
+}
+
+void ZKScenario::observeUndoManager(UndoManager* undo)
+{
+    stopObservingUndoManager();
+    if (!undo)
+        return;
+    Weak<ZKScenario> weak(this);
+    // The pass runs before the document's undo group closes, so that what
+    // it changes undoes with the edit that caused it.
+    willCloseUndoGroupToken_ = NotificationCenter::defaultCenter().addObserver(
+        UndoManagerWillCloseUndoGroupNotification, undo, [weak](const Notification&) {
+            Ref<ZKScenario> self = weak.lock();
+            if (self && (self->hasQueuedTasks() || self->tasksNeedRenumbering_))
+                self->recomputeSchedulingForTasks();
+        });
+}
+
+void ZKScenario::stopObservingUndoManager()
+{
+    if (willCloseUndoGroupToken_)
+        NotificationCenter::defaultCenter().removeObserver(willCloseUndoGroupToken_);
+    willCloseUndoGroupToken_ = 0;
+}
+
+// --- Name and identity
+
+void ZKScenario::setName(const std::string& name)
+{
+    if (name == name_)
+        return;
+    if (metadataDifferenceEngine_)
+        metadataDifferenceEngine_->objectWillChange(*this);
+    willChangeValueForKey("name");
+    Ref<ZKScenario> self(this);
+    registerInverse([self, old = name_] { self->setName(old); });
+    name_ = name;
+    if (ZKProject* p = project()) {
+        for (const auto& placeholder : p->scenarioPlaceholders()) {
+            if (placeholder->scenarioIfLoaded().get() == this)
+                placeholder->setName(name);
+        }
+    }
+    didChangeValueForKey("name");
+    if (metadataDifferenceEngine_)
+        metadataDifferenceEngine_->objectDidChange(*this);
+}
+
+const std::string& ZKScenario::scenarioUUID() const
+{
+    if (scenarioUUID_.empty())
+        scenarioUUID_ = VFXMLCreateID();
+    return scenarioUUID_;
+}
+
+bool ZKScenario::isWhiteListedForPublishing() const
+{
+    const Value list = UserDefaults::standardUserDefaults().objectForKey(whiteListPreference);
+    if (!list.isArray())
+        return false;
+    const std::string& uuid = scenarioUUID();
+    for (const Value& entry : list.arrayValue()) {
+        if (entry.isString() && entry.stringValue() == uuid)
+            return true;
+    }
+    return false;
+}
+
+void ZKScenario::setWhiteListedForPublishing(bool whiteListed)
+{
+    if (whiteListed == isWhiteListedForPublishing())
+        return;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    const Value stored = defaults.objectForKey(whiteListPreference);
+    ValueArray list = stored.isArray() ? stored.arrayValue() : ValueArray();
+    const std::string& uuid = scenarioUUID();
+    if (whiteListed) {
+        list.push_back(Value(uuid));
+    } else {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const Value& v) { return v.isString() && v.stringValue() == uuid; }),
+                   list.end());
+    }
+    defaults.setObject(Value(std::move(list)), whiteListPreference);
+}
+
+// --- Dates and schedule
+
+Ref<ZKDateTime> ZKScenario::startDate() const
+{
+    return fixedDate_ ? fixedDate_ : genericStartDate();
+}
+
+Ref<ZKSchedule> ZKScenario::schedule() const
+{
+    return rootResource_ ? rootResource_->schedule() : nullptr;
+}
+
+// --- Creation
+
+double ZKScenario::defaultTaskEffortIgnorePrototype(bool ignorePrototype) const
+{
+    if (!ignorePrototype) {
+        if (Ref<ZKTask> prototype = prototypeTask())
+            return prototype->effort();
+    }
+    ZKProject* p = project();
+    const float hoursPerDay = p ? p->sharedEffortFormatter().hoursPerDay() : 8.0f;
+    // Single precision, as the formatter keeps its hours.
+    return double(hoursPerDay * 3600.0f);
+}
+
+Ref<ZKTask> ZKScenario::newTaskOfType(uint64_t type, bool ignorePrototype)
+{
+    const int32_t scheduleType = hasFixedEndDate_ ? ZKTask::AsLateAsPossible : ZKTask::AsSoonAsPossible;
+    Ref<ZKTask> task;
+    std::string defaultTitle;
+    switch (type) {
+    case ZKTask::StandardTask:
+        if (Ref<ZKTask> prototype = ignorePrototype ? nullptr : prototypeTask()) {
+            task = prototype->copy();
+        } else {
+            task = make<ZKTask>();
+            task->setEffort(defaultTaskEffortIgnorePrototype(ignorePrototype));
+            task->setScheduleType(scheduleType);
+        }
+        defaultTitle = localized("Default Task Title", "Task 1");
+        break;
+    case ZKTask::Milestone:
+        if (Ref<ZKTask> prototype = ignorePrototype ? nullptr : prototypeMilestone()) {
+            task = prototype->copy();
+        } else {
+            task = make<ZKTask>();
+            task->setTaskType(ZKTask::Milestone);
+            task->setScheduleType(scheduleType);
+        }
+        defaultTitle = localized("Default Milestone Title", "Milestone 1");
+        break;
+    case ZKTask::Group:
+        if (Ref<ZKTask> prototype = ignorePrototype ? nullptr : prototypeTaskGroup()) {
+            task = prototype->copy();
+        } else {
+            task = make<ZKTask>();
+            task->setIsGroup(true);
+        }
+        defaultTitle = localized("Default Group Title", "Group 1");
+        break;
+    default:
+        return nullptr;
+    }
+    const std::string title = task->hasTitle() ? task->title() : defaultTitle;
+    std::vector<std::string> titles;
+    if (rootTask_) {
+        for (const auto& other : rootTask_->allTasksButSelf())
+            titles.push_back(other->title());
+    }
+    task->setTitle(uniquifyName(title, titles));
+    return task;
+}
+
+Ref<ZKResource> ZKScenario::newResourceOfType(uint64_t rank)
+{
+    Ref<ZKResource> prototype;
+    switch (rank) {
+    case ZKResourceType::StaffRank: prototype = prototypeStaffResource(); break;
+    case ZKResourceType::EquipmentRank: prototype = prototypeEquipmentResource(); break;
+    case ZKResourceType::MaterialRank: prototype = prototypeMaterialResource(); break;
+    case ZKResourceType::GroupRank: prototype = prototypeResourceGroup(); break;
+    default: break;
+    }
+    if (prototype) {
+        Ref<ZKResource> resource = newResourceFromPrototype(*prototype);
+        uniquifyResourceName(*resource);
+        return resource;
+    }
+    auto resource = make<ZKResource>();
+    resource->setResourceTypeRank(rank);
+    return resource;
+}
+
+Ref<ZKResource> ZKScenario::newResourceFromPrototype(const ZKResource& prototype)
+{
+    Ref<ZKResource> resource = prototype.copy();
+    resource->setIsPrototype(false);
+    resource->setScenario(this);
+    return resource;
+}
+
+Ref<ZKTask> ZKScenario::newPrototypeFromTask(const ZKTask& task)
+{
+    Ref<ZKTask> prototype = task.copy();
+    prototype->setIsPrototype(true);
+    prototype->setScenario(this);
+    return prototype;
+}
+
+void ZKScenario::uniquifyResourceName(ZKResource& resource)
+{
+    std::string name = resource.name();
+    if (name.empty()) {
+        name = resource.isGroup() ? localized("Default Resource Group Title", "Group 1")
+                                  : localized("Default Resource Title", "Resource 1");
+    }
+    std::vector<std::string> names;
+    if (rootResource_) {
+        ZKProjectItem::Items items;
+        rootResource_->addDescendentsToArray(items);
+        for (const auto& item : items) {
+            if (item.get() != &resource)
+                names.push_back(item->title());
+        }
+    }
+    resource.setName(uniquifyName(name, names));
+}
+
+#define ZK_PROTOTYPE_ACCESSORS(Type, getter, setter, member)   \
+    Ref<Type> ZKScenario::getter() const                       \
+    {                                                          \
+        std::lock_guard<std::mutex> lock(prototypeMutex_);     \
+        return member;                                         \
+    }                                                          \
+    void ZKScenario::setter(Ref<Type> value)                   \
+    {                                                          \
+        std::lock_guard<std::mutex> lock(prototypeMutex_);     \
+        member = std::move(value);                             \
+    }
+
+ZK_PROTOTYPE_ACCESSORS(ZKTask, prototypeTask, setPrototypeTask, prototypeTask_)
+ZK_PROTOTYPE_ACCESSORS(ZKTask, prototypeMilestone, setPrototypeMilestone, prototypeMilestone_)
+ZK_PROTOTYPE_ACCESSORS(ZKTask, prototypeTaskGroup, setPrototypeTaskGroup, prototypeTaskGroup_)
+ZK_PROTOTYPE_ACCESSORS(ZKResource, prototypeStaffResource, setPrototypeStaffResource, prototypeStaffResource_)
+ZK_PROTOTYPE_ACCESSORS(ZKResource, prototypeEquipmentResource, setPrototypeEquipmentResource,
+                       prototypeEquipmentResource_)
+ZK_PROTOTYPE_ACCESSORS(ZKResource, prototypeMaterialResource, setPrototypeMaterialResource,
+                       prototypeMaterialResource_)
+ZK_PROTOTYPE_ACCESSORS(ZKResource, prototypeResourceGroup, setPrototypeResourceGroup, prototypeResourceGroup_)
+
+#undef ZK_PROTOTYPE_ACCESSORS
+
+// --- Lookups
+
+Ref<ZKTask> ZKScenario::taskWithIdentifier(int64_t identifier) const
+{
+    if (!taskDifferenceEngine_)
+        return nullptr;
+    return dynamicRefCast<ZKTask>(taskDifferenceEngine_->objectWithId(identifier));
+}
+
+Ref<ZKResource> ZKScenario::resourceWithIdentifier(int64_t identifier) const
+{
+    if (!resourceDifferenceEngine_)
+        return nullptr;
+    return dynamicRefCast<ZKResource>(resourceDifferenceEngine_->objectWithId(identifier));
+}
+
+std::vector<Ref<ZKTask>> ZKScenario::tasksWithIdentifiers(const ValueArray& identifiers) const
+{
+    std::vector<Ref<ZKTask>> result;
+    for (auto it = identifiers.rbegin(); it != identifiers.rend(); ++it) {
+        if (Ref<ZKTask> task = taskWithIdentifier(intValueOf(*it)))
+            result.push_back(std::move(task));
+    }
+    return result;
+}
+
+std::vector<Ref<ZKResource>> ZKScenario::resourcesWithIdentifiers(const ValueArray& identifiers) const
+{
+    std::vector<Ref<ZKResource>> result;
+    for (auto it = identifiers.rbegin(); it != identifiers.rend(); ++it) {
+        if (Ref<ZKResource> resource = resourceWithIdentifier(intValueOf(*it)))
+            result.push_back(std::move(resource));
+    }
+    return result;
+}
+
+Ref<ZKResource> ZKScenario::resourceWithName(const std::string& name) const
+{
+    return rootResource_ ? rootResource_->findResourceWithName(name) : nullptr;
+}
+
+namespace {
+
+Ref<ZKResource> resourceWithEmailAddressFrom(const Ref<ZKResource>& resource, const std::string& address)
+{
+    if (resource->emailAddress() && *resource->emailAddress() == address)
+        return resource;
+    for (const auto& member : resource->childResources()) {
+        if (Ref<ZKResource> found = resourceWithEmailAddressFrom(member, address))
+            return found;
+    }
     return nullptr;
+}
+
+} // namespace
+
+Ref<ZKResource> ZKScenario::resourceWithEmailAddress(const std::string& address) const
+{
+    return rootResource_ ? resourceWithEmailAddressFrom(rootResource_, address) : nullptr;
+}
+
+Ref<ZKTask> ZKScenario::taskFromPositionalID(const std::string& positionalID) const
+{
+    size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < positionalID.size() && std::isspace(static_cast<unsigned char>(positionalID[i])))
+            ++i;
+    };
+    skipBlanks();
+    if (i >= positionalID.size() || !rootTask_)
+        return nullptr;
+    Ref<ZKTask> current = rootTask_;
+    while (true) {
+        skipBlanks();
+        size_t number = 0;
+        bool tooLarge = false;
+        for (; i < positionalID.size() && positionalID[i] >= '0' && positionalID[i] <= '9'; ++i) {
+            number = number * 10 + size_t(positionalID[i] - '0');
+            tooLarge = tooLarge || number > 1'000'000'000;
+        }
+        if (tooLarge || number < 1 || number > current->countOfChildren())
+            return nullptr;
+        current = dynamicRefCast<ZKTask>(current->objectInChildrenAtIndex(number - 1));
+        if (!current)
+            return nullptr;
+        if (i < positionalID.size() && positionalID[i] == '.')
+            ++i;
+        skipBlanks();
+        if (i >= positionalID.size())
+            return current;
+    }
+}
+
+Ref<ZKTask> ZKScenario::taskFromNumericalOrder(int32_t number) const
+{
+    Ref<ZKTask> current = rootTask_;
+    while (current && current->numericalOrder() != number) {
+        if (number < current->numericalOrder())
+            return nullptr;
+        Ref<ZKTask> next;
+        if (const auto& items = current->children()) {
+            for (auto it = items->rbegin(); it != items->rend(); ++it) {
+                Ref<ZKTask> child = dynamicRefCast<ZKTask>(*it);
+                if (child && child->numericalOrder() <= number) {
+                    next = child;
+                    break;
+                }
+            }
+        }
+        current = next;
+    }
+    return current;
+}
+
+std::vector<Ref<ZKTask>> ZKScenario::allTasks() const
+{
+    if (!rootTask_)
+        return {};
+    std::vector<Ref<ZKTask>> tasks{rootTask_};
+    std::vector<Ref<ZKTask>> below = rootTask_->allTasksButSelf();
+    tasks.insert(tasks.end(), below.begin(), below.end());
+    return tasks;
+}
+
+std::vector<Ref<ZKTask>> ZKScenario::unassignedTasks() const
+{
+    return rootTask_ ? rootTask_->unassignedTasks() : std::vector<Ref<ZKTask>>();
+}
+
+const std::vector<Ref<ZKTask>>& ZKScenario::milestones() const
+{
+    if (!milestones_)
+        milestones_ = rootTask_ ? rootTask_->milestones() : std::vector<Ref<ZKTask>>();
+    return *milestones_;
+}
+
+// --- Changes announced by the model
+
+void ZKScenario::taskWillBeInserted(ZKTask& task)
+{
+    if (!task.isPrototype() && taskDifferenceEngine_)
+        taskDifferenceEngine_->objectDidInsert(task);
+}
+
+void ZKScenario::taskWillBeRemoved(ZKTask& task)
+{
+    if (!task.isPrototype() && taskDifferenceEngine_)
+        taskDifferenceEngine_->objectWillDelete(task);
+}
+
+void ZKScenario::resourceWillBeInserted(ZKResource& resource)
+{
+    if (!resource.isPrototype() && resourceDifferenceEngine_)
+        resourceDifferenceEngine_->objectDidInsert(resource);
+    if (!isLoading_ && &resource != rootResource_.get() && resource.name().empty())
+        uniquifyResourceName(resource);
+}
+
+void ZKScenario::resourceWillBeRemoved(ZKResource& resource)
+{
+    if (!resource.isPrototype() && resourceDifferenceEngine_)
+        resourceDifferenceEngine_->objectWillDelete(resource);
+}
+
+void ZKScenario::changeErrorsAndWarnings(int32_t errors, int32_t warnings)
+{
+    willChangeValueForKey("errorCount");
+    willChangeValueForKey("warningCount");
+    errorCount_ = uint32_t(int64_t(errorCount_) + errors);
+    warningCount_ = uint32_t(int64_t(warningCount_) + warnings);
+    didChangeValueForKey("warningCount");
+    didChangeValueForKey("errorCount");
+}
+
+void ZKScenario::milestonesWillChange()
+{
+    willChangeValueForKey("milestones");
+    milestones_.reset();
+}
+
+void ZKScenario::milestonesDidChange()
+{
+    didChangeValueForKey("milestones");
+}
+
+void ZKScenario::projectDidChange()
+{
+    if (pendingChangeNotification_ || !isActualScenario_)
+        return;
+    Ref<ZKScenario> self(this);
+    performOnMainThread([self] {
+        if (self->pendingChangeNotification_)
+            return;
+        self->pendingChangeNotification_ = true;
+        RunLoop::main().post([self] { self->performProjectChanges(); });
+    });
+}
+
+void ZKScenario::performProjectChanges()
+{
+    if (!pendingChangeNotification_)
+        return;
+    pendingChangeNotification_ = false;
+    milestonesWillChange();
+    milestonesDidChange();
+    NotificationCenter::defaultCenter().post(ZKProjectDidChangeNotification, this);
+}
+
+// --- Recomputation queue
+
+void ZKScenario::taskNeedsSchedulingRecomputation(ZKTask& task)
+{
+    if (task.isPrototype())
+        return;
+    Ref<ZKTask> queued(&task);
+    if (!isActualScenario_ || isLoading_) {
+        if (task.queuedSchedulingRecomputation())
+            return;
+        task.setQueuedSchedulingRecomputation(true);
+        tasksNeedingRevalidation_.push_back(std::move(queued));
+        return;
+    }
+    Ref<ZKScenario> self(this);
+    performOnMainThread([self, queued] {
+        if (queued->queuedSchedulingRecomputation())
+            return;
+        queued->setQueuedSchedulingRecomputation(true);
+        self->tasksNeedingRevalidation_.push_back(queued);
+        if (self->tasksNeedingRevalidation_.size() == 1 && !self->isRecomputingScheduling_)
+            self->schedulePass();
+    });
+}
+
+void ZKScenario::tasksNeedRenumbering()
+{
+    if (!isActualScenario_ || isLoading_) {
+        tasksNeedRenumbering_ = true;
+        return;
+    }
+    Ref<ZKScenario> self(this);
+    performOnMainThread([self] {
+        self->tasksNeedRenumbering_ = true;
+        if (self->tasksNeedingRevalidation_.empty() && !self->isRecomputingScheduling_)
+            self->schedulePass();
+    });
+}
+
+void ZKScenario::schedulePass()
+{
+    if (passScheduled_)
+        return;
+    passScheduled_ = true;
+    Ref<ZKScenario> self(this);
+    RunLoop::main().post([self] {
+        self->passScheduled_ = false;
+        self->recomputeSchedulingForTasks();
+    });
+}
+
+void ZKScenario::recomputeNumericalOrder()
+{
+    if (!tasksNeedRenumbering_ || !rootTask_)
+        return;
+    tasksNeedRenumbering_ = false;
+    rootTask_->recomputeNumericalOrder();
+}
+
+void ZKScenario::recomputeSchedulingForTasks()
+{
+    // Observers of the notices sent during a pass may ask for another one;
+    // the running pass drains whatever they queue.
+    if (isInvalid_ || isRecomputingScheduling_)
+        return;
+    ZKProject* p = project();
+    if (!p)
+        return;
+    Ref<ZKScenario> keepAlive(this);
+    isRecomputingScheduling_ = true;
+    recomputeNumericalOrder();
+    const bool hadQueuedTasks = !tasksNeedingRevalidation_.empty();
+    bool leveled = false;
+    while (!tasksNeedingRevalidation_.empty()) {
+        std::vector<Ref<ZKTask>> batch;
+        batch.swap(tasksNeedingRevalidation_);
+        for (const auto& task : batch) {
+            task->setQueuedSchedulingRecomputation(false);
+            // A task that left the scenario since it was queued is not ours
+            // to compute.
+            if (task->scenario().get() != this)
+                continue;
+            if (schedulingEngine_)
+                schedulingEngine_->recomputeScheduling(*task);
+        }
+        if (tasksNeedingRevalidation_.empty() && !leveled) {
+            leveled = true;
+            if (p->autoLevelResources() && !delayAutoleveling_ && schedulingEngine_) {
+                UndoManager* undo = undoManager();
+                if (undo)
+                    undo->disableUndoRegistration();
+                schedulingEngine_->levelResourcesForTasks(*this, nullptr);
+                if (undo)
+                    undo->enableUndoRegistration();
+            }
+        }
+    }
+    if (schedulingEngine_)
+        schedulingEngine_->passDidFinish(*this);
+    isRecomputingScheduling_ = false;
+    if (hadQueuedTasks)
+        NotificationCenter::defaultCenter().post(ZKScenarioTaskDatesDidChange, this);
 }
 
 } // namespace zk

@@ -1,15 +1,39 @@
 #pragma once
-// The scenario of a plan: one version of it (the actual plan or a baseline).
+// One version of a plan: the project's actual scenario (the plan being
+// edited) or a baseline kept beside it. The scenario owns the hidden root
+// task and root resource under which the task and resource trees hang, the
+// difference engines that track and number tasks, resources and its own
+// settings, the prototypes new tasks and resources are made from, and the
+// queue of tasks waiting for the scheduling engine.
 //
-// For now this is the narrow side of the scenario that model objects and
-// project items use: the shared generic start date, and the services a
-// scenario gives the objects it holds (undo manager, document, the project's
-// styles, its state flags). Every service is a virtual with a neutral answer
-// (none, false), so that a scenario that is not yet fully built, or a test's
-// stand-in, gives only what it overrides.
+// Every task and resource reaches its project, undo manager and work
+// schedule through its scenario. Only the actual scenario has an undo
+// manager (the document's), observes the document's undo groups and drives
+// its own recomputation; baselines register no undo at all.
+//
+// Ownership: the project owns the scenario through its placeholder and is
+// held weakly; tasks and resources hold their scenario weakly.
+//
+// The services that model objects ask of their scenario are virtual, so
+// that tests can stand in a scenario of their own.
+//
+// The actual scenario is used on the main thread; a copy by one thread at a
+// time.
 
 #include "Model/ZKDateTime.h"
-#include "Platform/Foundation/Object.h"
+#include "Model/ZKDifferenceEngine.h"
+#include "Model/ZKObject.h"
+#include "Model/ZKResource.h"
+#include "Model/ZKTask.h"
+#include "Platform/Foundation/NotificationCenter.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace zk {
 
@@ -18,41 +42,270 @@ class VSStyle;
 class VSStyleContext;
 class ZKModelDocument;
 class ZKProject;
+class ZKSchedulingEngine;
 
-class ZKScenario : public Object {
+// Posted with the scenario as object, once per turn of the main queue in
+// which the actual scenario's projectDidChange() was called.
+extern const std::string ZKProjectDidChangeNotification;
+// Posted without object when a scenario is invalidated.
+extern const std::string ZKProjectInvalidate;
+// Posted with the scenario as object at the end of a recomputation pass
+// that started with queued tasks.
+extern const std::string ZKScenarioTaskDatesDidChange;
+
+// The name a new item gets among existing names: the name split at its last
+// blank into a base and a trailing positive number (none: the whole name and
+// 0); when some existing name has that base and number, the base, a blank
+// and one more than the highest number any existing name carries with that
+// base; otherwise the name itself.
+std::string uniquifyName(const std::string& name, const std::vector<std::string>& names);
+
+class ZKScenario : public ZKObject {
+    ZK_DECLARE_PROPERTY_TABLE()
 public:
+    // Named the localized "Actual"; no project, roots or engines yet.
+    ZKScenario();
+
     // 1 January 2001, 00:00:00 in the shared calendar, day number 0 by
     // definition (also when the shared zone changes later). Made on first
     // request from calendar components in the shared calendar of that moment
     // and kept for the life of the process.
     static Ref<ZKDateTime> genericStartDate();
 
+    // --- Services for the scenario's objects
     // The document's undo manager for the actual scenario; none for
     // baselines, so that their changes register no undo.
-    virtual UndoManager* undoManager() const { return nullptr; }
+    UndoManager* undoManager() const override;
     // The project that holds the scenario; none before it joins one. The
     // project outlives every call made through this pointer.
-    virtual ZKProject* project() const { return nullptr; }
+    virtual ZKProject* project() const;
     // The project's document, or none.
-    virtual ZKModelDocument* document() const { return nullptr; }
-
-    // True once the scenario is being discarded.
-    virtual bool isInvalid() const { return false; }
-    // True while the scenario reads its XML.
-    virtual bool isLoading() const { return false; }
-    // True for the project's actual scenario (not a baseline).
-    virtual bool isActualScenario() const { return false; }
-
-    // The project's styles, as the scenario's objects use them: the style
-    // context of the plan's named styles, the base style every item style
-    // cascades to, and the style of notes. None while the scenario has no
-    // project.
-    virtual VSStyleContext* styleContext() const { return nullptr; }
+    virtual ZKModelDocument* document() const;
+    // True once the scenario has been invalidated.
+    virtual bool isInvalid() const { return isInvalid_; }
+    // True while a reader fills the scenario.
+    virtual bool isLoading() const { return isLoading_; }
+    void setIsLoading(bool isLoading) { isLoading_ = isLoading; }
+    // True for the project's actual scenario (not a baseline). Set by the
+    // placeholder before the scenario joins its project.
+    virtual bool isActualScenario() const { return isActualScenario_; }
+    void setIsActualScenario(bool isActual) { isActualScenario_ = isActual; }
+    // The project's styles: the context of the plan's named styles, the base
+    // style every item style cascades to, and the style of notes. None while
+    // the scenario has no project.
+    virtual VSStyleContext* styleContext() const;
     virtual Ref<VSStyle> baseStyle() const;
     virtual Ref<VSStyle> noteStyle() const;
 
+    // --- ZKObject
+    std::vector<std::string> userDataKeys() const override;
+    KeySet userDataKeySet() const override;
+    std::string subclassLocalizedTypeForUndo() const override;
+    std::string objectDescription() const override;
+    std::string attachmentSubdirectoryName() const override { return "plan"; }
+    VDDifferenceEngine* differenceEngine() const override { return metadataDifferenceEngine_.get(); }
+    void checkForAttachmentUpdates() override;
+    void updateAttachmentsToBaseURL(const std::filesystem::path& url) override;
+
+    // --- Life cycle
+    // Joins a project (building new roots and engines) or, with null,
+    // leaves it; nothing for the current project.
+    void setProject(ZKProject* project);
+    // Retires the scenario for good: the roots leave it, the engines forget
+    // their objects, ZKProjectInvalidate is posted and the project is left.
+    void invalidate();
+
+    // --- Name and identity
+    const std::string& name() const { return name_; }
+    // Undoable; every placeholder holding this scenario takes the name.
+    void setName(const std::string& name);
+    // Made on first request.
+    const std::string& scenarioUUID() const;
+    void setScenarioUUID(std::string uuid) { scenarioUUID_ = std::move(uuid); }
+    // Forgets the identity; the next request makes a new one.
+    void resetUUID() { scenarioUUID_.clear(); }
+    // Membership of the UUID in the user default
+    // "ZKPublishingWhiteListPreference" (an array of UUID texts).
+    bool isWhiteListedForPublishing() const;
+    void setWhiteListedForPublishing(bool whiteListed);
+
+    // --- Dates and schedule (the stored settings)
+    const Ref<ZKDateTime>& fixedDate() const { return fixedDate_; }
+    void setFixedDate(Ref<ZKDateTime> date) { fixedDate_ = std::move(date); }
+    bool hasFixedEndDate() const { return hasFixedEndDate_; }
+    void setHasFixedEndDate(bool fixedEnd) { hasFixedEndDate_ = fixedEnd; }
+    bool hasGenericDates() const { return !fixedDate_; }
+    // The fixed date, else the generic start date.
+    Ref<ZKDateTime> startDate() const;
+    // 0 exact, 1 hours, 2 days.
+    unsigned scheduleGranularity() const { return scheduleGranularity_; }
+    void setScheduleGranularity(unsigned granularity) { scheduleGranularity_ = granularity; }
+    // The root resource's schedule: the plan's own work schedule.
+    Ref<ZKSchedule> schedule() const;
+
+    // --- Roots and engines
+    const Ref<ZKTask>& rootTask() const { return rootTask_; }
+    const Ref<ZKResource>& rootResource() const { return rootResource_; }
+    ZKDifferenceEngine* taskDifferenceEngine() const { return taskDifferenceEngine_.get(); }
+    ZKDifferenceEngine* resourceDifferenceEngine() const { return resourceDifferenceEngine_.get(); }
+    ZKDifferenceEngine* metadataDifferenceEngine() const { return metadataDifferenceEngine_.get(); }
+
+    // --- Creation
+    // A new task of type 0 (task), 1 (milestone) or 2 (group), not
+    // inserted, titled uniquely among the plan's tasks; a copy of the
+    // type's prototype unless told to ignore it. Null for any other type.
+    Ref<ZKTask> newTaskOfType(uint64_t type, bool ignorePrototype = false);
+    // Seconds: the prototype task's effort, else the hours of a working day
+    // of the project's effort formatter.
+    double defaultTaskEffortIgnorePrototype(bool ignorePrototype) const;
+    // A copy of the kind's prototype, named uniquely; without a prototype
+    // (and for a kind above 3) a new resource of that rank with no name and
+    // no scenario (it is named when it is inserted).
+    Ref<ZKResource> newResourceOfType(uint64_t rank);
+    // A copy of the prototype, belonging to this scenario.
+    Ref<ZKResource> newResourceFromPrototype(const ZKResource& prototype);
+    // A prototype task with the task's own values, belonging to this
+    // scenario but to no tree.
+    Ref<ZKTask> newPrototypeFromTask(const ZKTask& task);
+    // Names the resource uniquely among the plan's other resources, from its
+    // own name or the localized default.
+    void uniquifyResourceName(ZKResource& resource);
+
+    // Prototypes; safe from any thread.
+    Ref<ZKTask> prototypeTask() const;
+    void setPrototypeTask(Ref<ZKTask> task);
+    Ref<ZKTask> prototypeMilestone() const;
+    void setPrototypeMilestone(Ref<ZKTask> task);
+    Ref<ZKTask> prototypeTaskGroup() const;
+    void setPrototypeTaskGroup(Ref<ZKTask> task);
+    Ref<ZKResource> prototypeStaffResource() const;
+    void setPrototypeStaffResource(Ref<ZKResource> resource);
+    Ref<ZKResource> prototypeEquipmentResource() const;
+    void setPrototypeEquipmentResource(Ref<ZKResource> resource);
+    Ref<ZKResource> prototypeMaterialResource() const;
+    void setPrototypeMaterialResource(Ref<ZKResource> resource);
+    Ref<ZKResource> prototypeResourceGroup() const;
+    void setPrototypeResourceGroup(Ref<ZKResource> resource);
+
+    // --- Lookups (none changes the scenario)
+    // Null for an identifier the engine does not hold or holds as deleted.
+    Ref<ZKTask> taskWithIdentifier(int64_t identifier) const;
+    Ref<ZKResource> resourceWithIdentifier(int64_t identifier) const;
+    // The tasks of the numbers or numeric texts found, in the reverse order
+    // of the array; missing ones are skipped.
+    std::vector<Ref<ZKTask>> tasksWithIdentifiers(const ValueArray& identifiers) const;
+    std::vector<Ref<ZKResource>> resourcesWithIdentifiers(const ValueArray& identifiers) const;
+    Ref<ZKResource> resourceWithName(const std::string& name) const;
+    // Depth first from the root resource, a resource before its members.
+    Ref<ZKResource> resourceWithEmailAddress(const std::string& address) const;
+    // The task at a dotted outline number ("2.1"); never the root task.
+    Ref<ZKTask> taskFromPositionalID(const std::string& positionalID) const;
+    // The task with that running number (0: the root task).
+    Ref<ZKTask> taskFromNumericalOrder(int32_t number) const;
+    // The root task and all its descendants in pre-order.
+    std::vector<Ref<ZKTask>> allTasks() const;
+    std::vector<Ref<ZKTask>> unassignedTasks() const;
+    // The root task's milestones, cached until they may have changed.
+    const std::vector<Ref<ZKTask>>& milestones() const;
+    uint32_t errorCount() const { return errorCount_; }
+    uint32_t warningCount() const { return warningCount_; }
+    double effort() const { return rootTask_ ? rootTask_->effort() : 0; }
+
+    // Outline state: a scenario keeps none, so every item is expanded.
+    bool itemIsExpanded(const ZKProjectItem&) const { return true; }
+    bool itemNoteIsExpanded(const ZKProjectItem&) const { return true; }
+    void setItemIsExpanded(const ZKProjectItem&, bool) {}
+    void setItemNoteIsExpanded(const ZKProjectItem&, bool) {}
+
+    // --- Changes announced by the model
+    void taskWillBeInserted(ZKTask& task);
+    void taskWillBeRemoved(ZKTask& task);
+    void resourceWillBeInserted(ZKResource& resource);
+    void resourceWillBeRemoved(ZKResource& resource);
+    // Adds the deltas to the counters, announcing "errorCount" and
+    // "warningCount" around the change.
+    void changeErrorsAndWarnings(int32_t errors, int32_t warnings);
+    void milestonesWillChange();
+    void milestonesDidChange();
+    // Schedules one ZKProjectDidChangeNotification for the end of the
+    // current turn of the main queue; nothing for a baseline.
+    void projectDidChange();
+    void performProjectChanges();
+
+    // --- Recomputation queue
+    // Queues the task (once) for the scheduling engine; prototypes are
+    // ignored. The actual scenario schedules a pass on the main queue for
+    // the first task queued; baselines and copies are drained by whoever
+    // changed them.
+    void taskNeedsSchedulingRecomputation(ZKTask& task);
+    // Marks the numbering stale (the actual scenario also schedules a pass).
+    void tasksNeedRenumbering();
+    // Renumbers from the root task when marked.
+    void recomputeNumericalOrder();
+    // The pass: renumber, then drain the queue until it stays empty, level
+    // once when the project levels automatically, and post
+    // ZKScenarioTaskDatesDidChange when tasks were queued at its start. A
+    // call made while a pass runs returns at once; the running pass drains
+    // what was queued meanwhile.
+    void recomputeSchedulingForTasks();
+    bool hasQueuedTasks() const { return !tasksNeedingRevalidation_.empty(); }
+    bool isRecomputingScheduling() const { return isRecomputingScheduling_; }
+    void setSchedulingEngine(std::shared_ptr<ZKSchedulingEngine> engine) { schedulingEngine_ = std::move(engine); }
+    const std::shared_ptr<ZKSchedulingEngine>& schedulingEngine() const { return schedulingEngine_; }
+
+    // --- Other flags
+    bool isLevelingResources() const { return isLevelingResources_; }
+    void setIsLevelingResources(bool leveling) { isLevelingResources_ = leveling; }
+    bool isEditing() const { return isInEditMode_; }
+    void setIsEditing(bool editing) { isInEditMode_ = editing; }
+    bool delayAutoleveling() const { return delayAutoleveling_; }
+
 protected:
     ~ZKScenario() override;
+
+private:
+    void buildRootsAndEngines(ZKProject& project);
+    void observeUndoManager(UndoManager* undoManager);
+    void stopObservingUndoManager();
+    void schedulePass();
+
+    Weak<ZKProject> nonretainedProject_;
+    std::string name_;
+    mutable std::string scenarioUUID_;
+    Ref<ZKDateTime> fixedDate_;
+    bool hasFixedEndDate_ = false;
+    unsigned scheduleGranularity_ = 0;
+    mutable std::mutex prototypeMutex_;
+    Ref<ZKTask> prototypeTask_;
+    Ref<ZKTask> prototypeMilestone_;
+    Ref<ZKTask> prototypeTaskGroup_;
+    Ref<ZKResource> prototypeStaffResource_;
+    Ref<ZKResource> prototypeEquipmentResource_;
+    Ref<ZKResource> prototypeMaterialResource_;
+    Ref<ZKResource> prototypeResourceGroup_;
+    Ref<ZKTask> rootTask_;
+    Ref<ZKResource> rootResource_;
+    Ref<ZKDifferenceEngine> taskDifferenceEngine_;
+    Ref<ZKDifferenceEngine> resourceDifferenceEngine_;
+    Ref<ZKDifferenceEngine> metadataDifferenceEngine_;
+    mutable std::optional<std::vector<Ref<ZKTask>>> milestones_;
+    uint32_t errorCount_ = 0;
+    uint32_t warningCount_ = 0;
+    // The queue, in the order tasks joined it.
+    std::vector<Ref<ZKTask>> tasksNeedingRevalidation_;
+    std::shared_ptr<ZKSchedulingEngine> schedulingEngine_;
+    NotificationCenter::Token willCloseUndoGroupToken_ = 0;
+
+    bool pendingChangeNotification_ = false;
+    bool isLevelingResources_ = false;
+    bool isInEditMode_ = false;
+    bool isLoading_ = false;
+    bool isInvalid_ = false;
+    bool isRecomputingScheduling_ = false;
+    bool passScheduled_ = false;
+    bool delayAutoleveling_ = false;
+    bool tasksNeedRenumbering_ = false;
+    bool isActualScenario_ = false;
 };
 
 } // namespace zk

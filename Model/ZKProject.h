@@ -1,0 +1,249 @@
+#pragma once
+// The model root of one plan document. The document creates exactly one
+// project and owns it; the project refers back to the document without
+// owning it. The project owns the scenario placeholders (the actual plan
+// first, then the baselines) and the settings that hold for every scenario:
+// numbering, displayed date parts, automatic levelling, critical-path slack
+// limit, minimum split duration, effort-estimate weights, allocation
+// publishing; the plan's named styles; the saved filters; the ordered
+// custom data keys of tasks, resources and the project; and the two shared
+// time-span formatters.
+//
+// Change notices of any key are preceded by the same notice of
+// "hasTrackedChanges" (except while a scenario loads), so that observers of
+// that key hear of every change of the project.
+//
+// Main thread only.
+
+#include "Model/ZKFilter.h"
+#include "Model/ZKObject.h"
+#include "Model/ZKScenarioPlaceholder.h"
+#include "Platform/Foundation/VFTimeSpanFormatter.h"
+#include "Platform/Style/VSStyleOwner.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace zk {
+
+class UndoManager;
+class VSStyle;
+class VSStyleContext;
+class ZKDocumentProtocol;
+class ZKScenario;
+
+// Posted with the project as object at the end of invalidate().
+extern const std::string ZKProjectDidInvalidate;
+// Posted with the project as object after every step of a custom data key
+// change, with the user info keys below.
+extern const std::string ZKCustomDataKeyValueChange;
+extern const std::string ZKOldKeyName;         // present when there is an old key
+extern const std::string ZKNewKeyName;         // present when there is a new key
+extern const std::string ZKKeyChangeTypeName;  // "Task", "Resource" or "Scenario"
+
+// Owner of the named styles; their changes need no notice of its own.
+class ZKProject : public ZKObject, public VSStyleOwner {
+    ZK_DECLARE_PROPERTY_TABLE()
+public:
+    explicit ZKProject(ZKDocumentProtocol* document);
+
+    // --- Document
+    // None once invalidated.
+    ZKDocumentProtocol* document() const { return document_; }
+    // The document's undo manager; none without a document.
+    UndoManager* undoManager() const override;
+    ZKProject* project() { return this; }
+    // Tears the project down: scenarios invalidated, placeholders, styles
+    // and document dropped, ZKProjectDidInvalidate posted.
+    void invalidate();
+
+    // --- ZKObject
+    std::vector<std::string> userDataKeys() const override { return projectUserDataKeys_; }
+    KeySet userDataKeySet() const override { return projectUserDataKeySet_; }
+    std::string subclassLocalizedTypeForUndo() const override;
+    std::string objectDescription() const override;
+    KeySet changeTrackedKeysSet() const override { return {}; }
+    void willChangeValueForKey(std::string_view key) override;
+    void didChangeValueForKey(std::string_view key) override;
+
+    // --- Scenarios
+    // The live list; index 0 is the actual scenario.
+    const std::vector<Ref<ZKScenarioPlaceholder>>& scenarioPlaceholders() const { return scenarios_; }
+    Ref<ZKScenarioPlaceholder> actualScenarioPlaceholder() const;
+    // Loaded through its placeholder when needed; none when there is no
+    // placeholder or it cannot be loaded.
+    Ref<ZKScenario> actualScenario();
+    Ref<ZKScenarioPlaceholder> placeholderWithId(const std::string& scenarioUUID) const;
+    Ref<ZKScenario> scenarioWithId(const std::string& scenarioUUID);
+    // Undoable (no action name; the callers name the step).
+    void insertInScenarioPlaceholders(const Ref<ZKScenarioPlaceholder>& placeholder, size_t atIndex);
+    void removeScenarioPlaceholder(const Ref<ZKScenarioPlaceholder>& placeholder);
+    // Appends a baseline (named uniquely among the placeholders) and joins
+    // it to the project; nothing while a scenario loads.
+    void addScenario(const Ref<ZKScenario>& scenario);
+    void removeScenario(const ZKScenario& scenario);
+    bool loadingScenario() const { return flag(LoadingScenario); }
+    void setLoadingScenario(bool loading) { setFlag(LoadingScenario, loading); }
+
+    // --- Identifiers handed to new tasks and resources (key paths
+    // "nextTaskId" and "nextResourceId")
+    int32_t nextTaskId() const { return nextTaskId_; }
+    void setNextTaskId(int32_t next) { nextTaskId_ = next; }
+    int32_t nextResourceId() const { return nextResourceId_; }
+    void setNextResourceId(int32_t next) { nextResourceId_ = next; }
+
+    // --- Settings
+    const std::string& title() const { return title_; }
+    // Undoable ("Set Title").
+    void setTitle(const std::string& title);
+    bool useFlatNumbering() const { return flag(FlatNumbering); }
+    // Every loaded scenario's headings are announced as changed.
+    void setUseFlatNumbering(bool flat);
+    bool showHeadingNumbers() const { return flag(ShowNumbering); }
+    void setShowHeadingNumbers(bool show);
+    bool displayDates() const { return flag(DisplayDates); }
+    bool displayTimes() const { return flag(DisplayTimes); }
+    bool displaySeconds() const { return flag(DisplaySeconds); }
+    // Dates and times are never both hidden: hiding one shows the other.
+    // The scenarios are told.
+    void setDisplayDates(bool display);
+    void setDisplayTimes(bool display);
+    void setDisplaySeconds(bool display);
+    bool levelUpdatesSelectedTasks() const { return flag(LevelUpdatesSelectedTasks); }
+    void setLevelUpdatesSelectedTasks(bool on) { setFlag(LevelUpdatesSelectedTasks, on); }
+    bool levelConstrainsCompletionDate() const { return flag(LevelConstrainsCompletionDate); }
+    void setLevelConstrainsCompletionDate(bool on) { setFlag(LevelConstrainsCompletionDate, on); }
+    bool rescheduleUpdatesSelectedTasks() const { return flag(RescheduleUpdatesSelectedTasks); }
+    void setRescheduleUpdatesSelectedTasks(bool on) { setFlag(RescheduleUpdatesSelectedTasks, on); }
+    bool autoLevelResources() const { return flag(AutoLevelResources); }
+    // Undoable; switching on levels the actual scenario (not while a
+    // scenario loads).
+    void setAutoLevelResources(bool on);
+    // The flag, or the user default "WriteExtendedXML".
+    bool writeExtendedXML() const;
+    void setWriteExtendedXML(bool on) { setFlag(WriteExtendedXML, on); }
+    bool publishAllocations() const { return flag(PublishAllocations); }
+    void setPublishAllocations(bool on) { setFlag(PublishAllocations, on); }
+    bool subscribeToAllocations() const { return flag(SubscribeToAllocations); }
+    // The document hears of a change (not while a scenario loads).
+    void setSubscribeToAllocations(bool on);
+    // Seconds of slack with which a task still counts as critical.
+    double criticalPathSlackLimit() const { return criticalPathSlackLimit_; }
+    void setCriticalPathSlackLimit(double seconds);
+    double minimumSplitDuration() const { return minimumSplitDuration_; }
+    void setMinimumSplitDuration(double seconds) { minimumSplitDuration_ = seconds; }
+    // Weights of the minimum, expected and maximum effort estimates.
+    uint16_t minEffortMultiplier() const { return minEffortMultiplier_; }
+    void setMinEffortMultiplier(uint16_t weight) { minEffortMultiplier_ = weight; }
+    uint16_t expectedEffortMultiplier() const { return expectedEffortMultiplier_; }
+    void setExpectedEffortMultiplier(uint16_t weight) { expectedEffortMultiplier_ = weight; }
+    uint16_t maxEffortMultiplier() const { return maxEffortMultiplier_; }
+    void setMaxEffortMultiplier(uint16_t weight) { maxEffortMultiplier_ = weight; }
+    bool skipQuickLook() const { return skipQuickLook_; }
+    void setSkipQuickLook(bool skip) { skipQuickLook_ = skip; }
+
+    // --- Custom data keys, in display order and as sets
+    const std::vector<std::string>& taskUserDataKeys() const { return taskUserDataKeys_; }
+    const KeySet& taskUserDataKeySet() const { return taskUserDataKeySet_; }
+    const std::vector<std::string>& resourceUserDataKeys() const { return resourceUserDataKeys_; }
+    const KeySet& resourceUserDataKeySet() const { return resourceUserDataKeySet_; }
+    const std::vector<std::string>& projectUserDataKeys() const { return projectUserDataKeys_; }
+    const KeySet& projectUserDataKeySet() const { return projectUserDataKeySet_; }
+    // Adds (only a new key), renames (both) or removes (only an old key) a
+    // custom data key of ZKTask, ZKResource or ZKProject; the type is
+    // compared exactly, any other type (a subclass too) does nothing. Every
+    // scenario's items move their values along; undoable.
+    void changeUserInfoKeyFrom(const std::optional<std::string>& oldKey, const std::optional<std::string>& to,
+                               const std::type_info& forClass);
+
+    // --- Filters
+    const std::map<std::string, Ref<ZKFilter>>& filters() const { return filters_; }
+    Ref<ZKFilter> filterWithId(const std::string& filterId) const;
+    void addFilter(const Ref<ZKFilter>& filter);     // undoable: "Save Filter"
+    void removeFilter(const Ref<ZKFilter>& filter);  // undoable: "Delete Filter"
+    const Ref<ZKFilter>& lastUsedFilter() const { return lastUsedFilter_; }
+    // Also enters the filter in filters(), without undo.
+    void setLastUsedFilter(const Ref<ZKFilter>& filter);
+    const Ref<ZKFilter>& customFilter() const { return customFilter_; }
+    void setCustomFilter(Ref<ZKFilter> filter) { customFilter_ = std::move(filter); }
+
+    // --- Formatters shared by every scenario
+    VFTimeSpanFormatter& sharedEffortFormatter() { return *sharedEffortFormatter_; }
+    const VFTimeSpanFormatter& sharedEffortFormatter() const { return *sharedEffortFormatter_; }
+    VFTimeSpanFormatter& sharedDurationFormatter() { return *sharedDurationFormatter_; }
+    const VFTimeSpanFormatter& sharedDurationFormatter() const { return *sharedDurationFormatter_; }
+    // A setting of one of the shared formatters changed: the scenarios are
+    // told once, after the change (prior notices are ignored, and so are
+    // other formatters).
+    void sharedFormatterDidChange(const VFTimeSpanFormatter& formatter, bool isPrior);
+
+    // --- Styles
+    // None once invalidated.
+    VSStyleContext* styleContext() const { return styleContext_.get(); }
+    // Made on first use in the style context, with undo, owned by the
+    // project under the style's name.
+    Ref<VSStyle> baseStyle();
+    Ref<VSStyle> noteStyle();
+
+protected:
+    ~ZKProject() override;
+
+private:
+    enum Flag : uint16_t {
+        FlatNumbering = 1u << 0,
+        ShowNumbering = 1u << 1,
+        DisplayDates = 1u << 2,
+        DisplayTimes = 1u << 3,
+        DisplaySeconds = 1u << 4,
+        LevelUpdatesSelectedTasks = 1u << 5,
+        LevelConstrainsCompletionDate = 1u << 6,
+        RescheduleUpdatesSelectedTasks = 1u << 7,
+        AutoLevelResources = 1u << 8,
+        LoadingScenario = 1u << 9,
+        WriteExtendedXML = 1u << 10,
+        PublishAllocations = 1u << 11,
+        SubscribeToAllocations = 1u << 12,
+    };
+    bool flag(Flag f) const { return (flags_ & f) != 0; }
+    void setFlag(Flag f, bool on) { flags_ = uint16_t(on ? (flags_ | f) : (flags_ & ~f)); }
+
+    void callScenariosDidChange();
+    // The undoable step on one kind's key list and set.
+    void changeUserInfoKeyFrom(const std::optional<std::string>& oldKey, const std::optional<std::string>& to,
+                               const std::string& forType, std::vector<std::string>& inArray, KeySet& keySet);
+    Ref<VSStyle> namedStyle(Ref<VSStyle>& slot, const std::string& name);
+
+    ZKDocumentProtocol* document_;
+    std::string title_;
+    std::vector<Ref<ZKScenarioPlaceholder>> scenarios_;
+    int32_t nextTaskId_ = 1;
+    int32_t nextResourceId_ = 1;
+    std::map<std::string, Ref<ZKFilter>> filters_;
+    Ref<ZKFilter> lastUsedFilter_;
+    std::unique_ptr<VFTimeSpanFormatter> sharedEffortFormatter_;
+    std::unique_ptr<VFTimeSpanFormatter> sharedDurationFormatter_;
+    uint16_t minEffortMultiplier_ = 1;
+    uint16_t expectedEffortMultiplier_ = 4;
+    uint16_t maxEffortMultiplier_ = 1;
+    uint16_t flags_ = 0;
+    Ref<VSStyleContext> styleContext_;
+    Ref<VSStyle> baseStyle_;
+    Ref<VSStyle> noteStyle_;
+    double criticalPathSlackLimit_ = 0;
+    double minimumSplitDuration_ = 0;
+    std::vector<std::string> taskUserDataKeys_;
+    std::vector<std::string> resourceUserDataKeys_;
+    std::vector<std::string> projectUserDataKeys_;
+    KeySet taskUserDataKeySet_;
+    KeySet resourceUserDataKeySet_;
+    KeySet projectUserDataKeySet_;
+    bool skipQuickLook_ = false;
+    Ref<ZKFilter> customFilter_;
+};
+
+} // namespace zk

@@ -1,0 +1,147 @@
+#pragma once
+// A plan in memory for the scenario and project tests: a fake document with
+// an undo manager of explicit groups, its project and the actual scenario,
+// and a canonical text of the whole plan to compare states with.
+
+#include "Model/ZKDocumentProtocol.h"
+#include "Model/ZKProject.h"
+#include "Model/ZKScenario.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace zk::test {
+
+class FakeDocument : public ZKDocumentProtocol {
+public:
+    FakeDocument() { undo->setGroupsByEvent(false); }
+
+    std::optional<std::filesystem::path> savingToURL() const override { return std::nullopt; }
+    std::optional<std::filesystem::path> fileURL() const override { return std::nullopt; }
+    UndoManager* undoManager() const override { return undo.get(); }
+    void setShowHeadingNumbers(bool show) override { shownHeadingNumbers = show; }
+    void resourceLoadSubscriptionFlagDidChange() override { ++subscriptionChanges; }
+
+    Ref<UndoManager> undo = make<UndoManager>();
+    std::optional<bool> shownHeadingNumbers;
+    int subscriptionChanges = 0;
+};
+
+inline void dumpTask(const ZKTask& task, int depth, std::ostringstream& out)
+{
+    out << std::string(size_t(depth) * 2, ' ') << "task#" << task.objectId() << " '" << task.title() << "'"
+        << " type=" << task.taskType() << " effort=" << task.effort() << " schedule=" << task.scheduleType()
+        << (task.isGroup() ? " group" : "") << (task.scenario() ? "" : " detached");
+    if (task.userData()) {
+        for (const auto& [key, value] : *task.userData())
+            out << " " << key << "=" << value;
+    }
+    out << "\n";
+    if (const auto& children = task.children()) {
+        for (const auto& child : *children)
+            dumpTask(static_cast<const ZKTask&>(*child), depth + 1, out);
+    }
+}
+
+inline void dumpResource(const ZKResource& resource, int depth, std::ostringstream& out)
+{
+    out << std::string(size_t(depth) * 2, ' ') << "resource#" << resource.objectId() << " '" << resource.name()
+        << "' rank=" << resource.resourceTypeRank() << " units=" << resource.unitsAvailable()
+        << " email=" << resource.emailAddress().value_or("-") << (resource.scenario() ? "" : " detached");
+    if (resource.userData()) {
+        for (const auto& [key, value] : *resource.userData())
+            out << " " << key << "=" << value;
+    }
+    out << "\n";
+    for (const auto& member : resource.childResources())
+        dumpResource(*member, depth + 1, out);
+}
+
+// Every scenario of the project with its trees, and the project's settings
+// and key lists. The identifier counters are left out: identifiers are never
+// handed out twice, so undo does not take them back.
+inline std::string dumpPlan(ZKProject& project)
+{
+    std::ostringstream out;
+    out << "project '" << project.title() << "' flat=" << project.useFlatNumbering()
+        << " dates=" << project.displayDates() << " times=" << project.displayTimes()
+        << " autoLevel=" << project.autoLevelResources() << "\n";
+    out << "task keys:";
+    for (const auto& key : project.taskUserDataKeys())
+        out << " " << key;
+    out << "\n";
+    for (const auto& placeholder : project.scenarioPlaceholders()) {
+        out << "scenario '" << placeholder->name() << "'\n";
+        const Ref<ZKScenario>& scenario = placeholder->scenarioIfLoaded();
+        if (!scenario)
+            continue;
+        dumpTask(*scenario->rootTask(), 1, out);
+        dumpResource(*scenario->rootResource(), 1, out);
+    }
+    return out.str();
+}
+
+class PlanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        project = make<ZKProject>(&document);
+        actual = make<ZKScenario>();
+        actual->setIsActualScenario(true);
+        edit([&] {
+            project->insertInScenarioPlaceholders(make<ZKScenarioPlaceholder>(actual), 0);
+            actual->setProject(project.get());
+        });
+        settle();
+    }
+
+    void TearDown() override
+    {
+        project->invalidate();
+        settle();
+    }
+
+    // One user action: an undo group (whose closing runs the scenario's
+    // recomputation pass), then the turns of the main loop it caused.
+    void edit(const std::function<void()>& change)
+    {
+        document.undo->beginUndoGrouping();
+        change();
+        document.undo->endUndoGrouping();
+        RunLoop::main().runUntilIdle();
+    }
+
+    void settle()
+    {
+        RunLoop::main().runUntilIdle();
+        document.undo->removeAllActions();
+    }
+
+    Ref<ZKTask> addTask(uint64_t type, const Ref<ZKTask>& parent = nullptr)
+    {
+        Ref<ZKTask> task = actual->newTaskOfType(type);
+        const Ref<ZKTask>& into = parent ? parent : actual->rootTask();
+        into->insertObject(task, into->countOfChildren());
+        return task;
+    }
+
+    Ref<ZKResource> addResource(uint64_t rank, const Ref<ZKResource>& parent = nullptr)
+    {
+        Ref<ZKResource> resource = actual->newResourceOfType(rank);
+        const Ref<ZKResource>& into = parent ? parent : actual->rootResource();
+        into->insertObject(resource, into->countOfChildren());
+        return resource;
+    }
+
+    FakeDocument document;
+    Ref<ZKProject> project;
+    Ref<ZKScenario> actual;
+};
+
+} // namespace zk::test
