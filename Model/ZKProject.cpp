@@ -1,5 +1,6 @@
 #include "Model/ZKProject.h"
 
+#include "Model/ZKCurrency.h"
 #include "Model/ZKDocumentProtocol.h"
 #include "Model/ZKResource.h"
 #include "Model/ZKScenario.h"
@@ -57,6 +58,7 @@ ZKProject::ZKProject(ZKDocumentProtocol* document) : document_(document)
     if (!undo)
         undo = make<UndoManager>();
     styleContext_ = make<VSStyleContext>(undo, this, "namedStyles", std::move(attributes));
+    styleContext_->setApplicationDefinedStyleDataSource(this);
 
     flags_ = ShowNumbering | DisplayDates | DisplayTimes;
 
@@ -85,8 +87,10 @@ void ZKProject::invalidate()
         styleContext_->invalidate();
         styleContext_.reset();
     }
-    baseStyle_.reset();
-    noteStyle_.reset();
+    for (Ref<VSStyle>* slot : {&baseStyle_, &columnTitleStyle_, &noteStyle_, &standardTaskStyle_, &overdueTaskStyle_,
+                               &completedTaskStyle_, &groupTaskStyle_, &milestoneTaskStyle_, &resourceStyle_,
+                               &notEditableStyle_})
+        slot->reset();
     for (const auto& placeholder : std::vector<Ref<ZKScenarioPlaceholder>>(scenarios_)) {
         if (const Ref<ZKScenario>& scenario = placeholder->scenarioIfLoaded())
             scenario->invalidate();
@@ -446,28 +450,6 @@ void ZKProject::sharedFormatterDidChange(const VFTimeSpanFormatter& formatter, b
     if (&formatter != sharedEffortFormatter_.get() && &formatter != sharedDurationFormatter_.get())
         return;
     callScenariosDidChange();
-}
-
-// --- Styles
-
-Ref<VSStyle> ZKProject::namedStyle(Ref<VSStyle>& slot, const std::string& name)
-{
-    if (!slot && styleContext_) {
-        slot = make<VSStyle>(styleContext_.get());
-        slot->setOwner(this, name);
-        slot->enableUndo();
-    }
-    return slot;
-}
-
-Ref<VSStyle> ZKProject::baseStyle()
-{
-    return namedStyle(baseStyle_, "baseStyle");
-}
-
-Ref<VSStyle> ZKProject::noteStyle()
-{
-    return namedStyle(noteStyle_, "noteStyle");
 }
 
 } // namespace zk

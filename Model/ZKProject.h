@@ -19,6 +19,8 @@
 #include "Model/ZKObject.h"
 #include "Model/ZKScenarioPlaceholder.h"
 #include "Platform/Foundation/VFTimeSpanFormatter.h"
+#include "Platform/Style/Color.h"
+#include "Platform/Style/VSStyleContextApplicationDefinedStyleDataSource.h"
 #include "Platform/Style/VSStyleOwner.h"
 
 #include <cstdint>
@@ -35,6 +37,7 @@ class UndoManager;
 class VSStyle;
 class VSStyleContext;
 class ZKDocumentProtocol;
+class ZKCurrency;
 class ZKScenario;
 
 // Posted with the project as object at the end of invalidate().
@@ -46,8 +49,10 @@ extern const std::string ZKOldKeyName;         // present when there is an old k
 extern const std::string ZKNewKeyName;         // present when there is a new key
 extern const std::string ZKKeyChangeTypeName;  // "Task", "Resource" or "Scenario"
 
-// Owner of the named styles; their changes need no notice of its own.
-class ZKProject : public ZKObject, public VSStyleOwner {
+// Owner of the named styles; their changes need no notice of its own. Also
+// the style context's source of the application-defined styles (base,
+// column title, note and resource style), which the user may edit.
+class ZKProject : public ZKObject, public VSStyleOwner, public VSStyleContextApplicationDefinedStyleDataSource {
     ZK_DECLARE_PROPERTY_TABLE()
 public:
     explicit ZKProject(ZKDocumentProtocol* document);
@@ -185,10 +190,67 @@ public:
     // --- Styles
     // None once invalidated.
     VSStyleContext* styleContext() const { return styleContext_.get(); }
-    // Made on first use in the style context, with undo, owned by the
-    // project under the style's name.
+    // The named styles. Each is made on first use in the style context, with
+    // undo, owned by the project under its accessor's name, and cascading to
+    // the base style (the overdue and completed task styles to the standard
+    // task style; the base style to nothing). Null once invalidated.
     Ref<VSStyle> baseStyle();
+    Ref<VSStyle> columnTitleStyle();
     Ref<VSStyle> noteStyle();
+    Ref<VSStyle> standardTaskStyle();
+    Ref<VSStyle> overdueTaskStyle();
+    Ref<VSStyle> completedTaskStyle();
+    Ref<VSStyle> groupTaskStyle();
+    Ref<VSStyle> milestoneTaskStyle();
+    Ref<VSStyle> resourceStyle();
+    Ref<VSStyle> notEditableStyle();
+    // The localized name of a named style of the project ("Whole Document",
+    // "Notes", ...), else the name of a named style of the context, the
+    // title of the owning project item, a text selection's name, or "Style".
+    std::string displayNameForStyle(const VSStyle* style) const;
+
+    // --- VSStyleContextApplicationDefinedStyleDataSource
+    // Four styles: base, column title, note and resource style; an index
+    // beyond them answers the base style.
+    unsigned applicationDefinedStyleCountForStyleContext(VSStyleContext& context) override;
+    Ref<VSStyle> styleContextApplicationDefinedStyleAtIndex(VSStyleContext& context, unsigned index) override;
+    std::string styleContextNameForApplicationDefinedStyle(VSStyleContext& context, VSStyle& style) override;
+    bool styleContextShouldAllowUserEdits(VSStyleContext&) override { return true; }
+    bool styleContextShouldMaintainSyncState(VSStyleContext&) override { return false; }
+
+    // --- Gantt colours, held by the base style. Each setter is undoable
+    // under its own action name; the background and alternate colours also
+    // tell every scenario that the project changed. An absent or clear
+    // background reads as white.
+    Ref<Color> ganttViewBackgroundColor();
+    void setGanttViewBackgroundColor(const Ref<Color>& color);
+    Ref<Color> ganttViewAlternateColor();
+    void setGanttViewAlternateColor(const Ref<Color>& color);
+    Ref<Color> ganttViewTimeOffColor();
+    void setGanttViewTimeOffColor(const Ref<Color>& color);
+    Ref<Color> ganttViewTodayBackgroundColor();
+    void setGanttViewTodayBackgroundColor(const Ref<Color>& color);
+    Ref<Color> ganttViewTaskDependencyLineColor();
+    void setGanttViewTaskDependencyLineColor(const Ref<Color>& color);
+    Ref<Color> ganttViewResourceDependencyLineColor();
+    void setGanttViewResourceDependencyLineColor(const Ref<Color>& color);
+    Ref<Color> ganttViewSeparatorColor();
+    void setGanttViewSeparatorColor(const Ref<Color>& color);
+
+    // --- Currency of cost values
+    static std::vector<Ref<ZKCurrency>> allCurrenciesSortedByDisplayNameInCurrentLocale();
+    static std::vector<Ref<ZKCurrency>> allCurrenciesSortedByPrevalenceAndDisplayNameInCurrentLocale();
+    // Null until one is chosen.
+    const Ref<ZKCurrency>& selectedCurrency() const { return selectedCurrency_; }
+    // Undoable ("Change Currency"); announces "selectedCurrency",
+    // "selectedCurrencyDisplayName" and "exampleCurrencyString". Nothing for
+    // an equal currency.
+    void setSelectedCurrency(const Ref<ZKCurrency>& currency);
+    // The selected currency's example amount; "" without one.
+    std::string selectedCurrencyDisplayName() const;
+    // Selects the currency of that display name (read from the text when no
+    // registered currency has it); nothing when the text gives none.
+    void setSelectedCurrencyDisplayName(const std::string& name);
 
 protected:
     ~ZKProject() override;
@@ -216,7 +278,16 @@ private:
     // The undoable step on one kind's key list and set.
     void changeUserInfoKeyFrom(const std::optional<std::string>& oldKey, const std::optional<std::string>& to,
                                const std::string& forType, std::vector<std::string>& inArray, KeySet& keySet);
-    Ref<VSStyle> namedStyle(Ref<VSStyle>& slot, const std::string& name);
+    Ref<VSStyle> namedStyle(Ref<VSStyle>& slot, const std::string& name, Ref<VSStyle> cascadeStyle = nullptr);
+    // The base style's colour of a Gantt attribute (the context's attribute
+    // of that key when it has one, for its default).
+    Ref<Color> ganttColor(const std::string& key);
+    // Stores the colour in the base style; the project registers the undo
+    // step itself, so the style registers none.
+    void storeGanttColor(const std::string& key, const Ref<Color>& color);
+    // The undoable store shared by the Gantt setters that make no comparison.
+    void setGanttColor(const std::string& key, const Ref<Color>& color,
+                       void (ZKProject::*setter)(const Ref<Color>&), const char* actionName);
 
     ZKDocumentProtocol* document_;
     std::string title_;
@@ -233,7 +304,16 @@ private:
     uint16_t flags_ = 0;
     Ref<VSStyleContext> styleContext_;
     Ref<VSStyle> baseStyle_;
+    Ref<VSStyle> columnTitleStyle_;
     Ref<VSStyle> noteStyle_;
+    Ref<VSStyle> standardTaskStyle_;
+    Ref<VSStyle> overdueTaskStyle_;
+    Ref<VSStyle> completedTaskStyle_;
+    Ref<VSStyle> groupTaskStyle_;
+    Ref<VSStyle> milestoneTaskStyle_;
+    Ref<VSStyle> resourceStyle_;
+    Ref<VSStyle> notEditableStyle_;
+    Ref<ZKCurrency> selectedCurrency_;
     double criticalPathSlackLimit_ = 0;
     double minimumSplitDuration_ = 0;
     std::vector<std::string> taskUserDataKeys_;
