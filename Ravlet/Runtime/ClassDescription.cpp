@@ -4,6 +4,7 @@
 #include "Ravlet/Runtime/ClassMap.h"
 #include "Ravlet/Runtime/ErrorObject.h"
 #include "Ravlet/Runtime/Log.h"
+#include "Ravlet/Runtime/PropertyDescriptor.h"
 #include "Ravlet/Runtime/ProxyObject.h"
 #include "Ravlet/Runtime/Runtime.h"
 
@@ -148,10 +149,10 @@ JSClassRef constructibleConstructorClass()
 
 void defineValueProperty(Ravlet::Object& object, const std::string& name, const NativeValue& value)
 {
-    object.defineProperty(name, {{"value", value},
-                                 {"writable", NativeValue(false)},
-                                 {"enumerable", NativeValue(false)},
-                                 {"configurable", NativeValue(true)}});
+    object.defineProperty(name, {{JSPropertyDescriptorValueKey, value},
+                                 {JSPropertyDescriptorWritableKey, NativeValue(false)},
+                                 {JSPropertyDescriptorEnumerableKey, NativeValue(false)},
+                                 {JSPropertyDescriptorConfigurableKey, NativeValue(true)}});
 }
 
 } // namespace

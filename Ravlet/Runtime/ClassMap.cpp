@@ -1,6 +1,7 @@
 #include "Ravlet/Runtime/ClassMap.h"
 
 #include "Ravlet/Runtime/Log.h"
+#include "Ravlet/Runtime/Namespace.h"
 #include "Ravlet/Runtime/ProxyObject.h"
 #include "Ravlet/Runtime/Runtime.h"
 
@@ -13,18 +14,6 @@ namespace zk::Ravlet {
 namespace {
 
 Log& bindingLog() { return Log::exportBindingChannel(); }
-
-std::string parentName(const std::string& name)
-{
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(0, dot);
-}
-
-std::string lastComponent(const std::string& name)
-{
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(dot + 1);
-}
 
 // Classes that the root describes however they are registered.
 bool isFrameworkRootClass(const ScriptClass& c)
@@ -119,11 +108,11 @@ void ClassMap::setUp(Runtime& runtime, const RuntimeConfiguration& configuration
 
 void ClassMap::installConstructor(const ClassDescription& description, Runtime& runtime)
 {
-    const std::string& name = description.constructorName();
-    std::string parent = parentName(name);
+    const Namespace name(description.constructorName());
+    std::optional<Namespace> parent = name.parent();
     Ref<Ravlet::Object> container;
-    if (!parent.empty()) {
-        auto it = constructorNameToClassDescription_.find(parent);
+    if (parent) {
+        auto it = constructorNameToClassDescription_.find(parent->stringRepresentation());
         ZK_ASSERT(it != constructorNameToClassDescription_.end() && it->second->constructor(),
                   "a dotted constructor name's parent is not a registered constructor");
         container = it->second->constructor();
@@ -135,9 +124,9 @@ void ClassMap::installConstructor(const ClassDescription& description, Runtime& 
         return;
     ZK_ASSERT(description.constructor(), "a constructor was published before set-up");
     try {
-        container->set(lastComponent(name), *description.constructor());
+        container->set(name.lastComponent(), *description.constructor());
     } catch (const ErrorResultValue& e) {
-        ZK_FATAL("publishing constructor " + name + " failed: " + e.description());
+        ZK_FATAL("publishing constructor " + name.stringRepresentation() + " failed: " + e.description());
     }
 }
 

@@ -16,11 +16,11 @@
 
 namespace zk::Ravlet {
 
-struct JSValueTag {};
-struct JSObjectTag {};
-struct JSStringTag {};
-struct JSContextTag {};
-struct JSGlobalContextTag {};
+struct JSValueType {};
+struct JSObjectType {};
+struct JSStringType {};
+struct JSContextType {};
+struct JSGlobalContextType {};
 
 template <class Tag>
 struct Pointer {

@@ -1,6 +1,7 @@
 #include "Ravlet/Runtime/ProxyObject.h"
 
 #include "Ravlet/Runtime/Pointer.h"
+#include "Ravlet/Runtime/ResultObject.h"
 #include "Ravlet/Runtime/Runtime.h"
 
 namespace zk::Ravlet {
@@ -28,6 +29,11 @@ NativeValue ProxyObjectBase::toObject() const
         ZK_FATAL(std::string("Asked for represented object of ") + scriptClass().name + " " + referenceText(this) +
                  " after being invalidated");
     return NativeValue(target);
+}
+
+Ref<ResultValue> ProxyObjectBase::toResultValue()
+{
+    return zk::make<ResultObject>(toObject().objectValue());
 }
 
 void ProxyObjectBase::invalidate()

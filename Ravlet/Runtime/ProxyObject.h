@@ -21,6 +21,9 @@ public:
 
     // The target; stops the program once the proxy has been invalidated.
     NativeValue toObject() const override;
+    // A ResultObject holding the target; stops the program once the proxy
+    // has been invalidated.
+    Ref<ResultValue> toResultValue() override;
     // The target or null, without stopping.
     virtual Ref<zk::Object> targetObject() const = 0;
     void invalidate() override;

@@ -51,8 +51,14 @@ Ref<Runtime> Runtime::runtimeForGlobalContext(JSGlobalContextRef context)
 
 Ref<Runtime> Runtime::create(const Configuration& configuration, std::optional<std::string> name)
 {
+    return create(configuration, nullptr, std::move(name));
+}
+
+Ref<Runtime> Runtime::create(const Configuration& configuration, Ref<zk::Object> globalObject,
+                             std::optional<std::string> name)
+{
     Ref<Runtime> runtime(new Runtime);
-    runtime->initialize(configuration, std::move(name));
+    runtime->initialize(configuration, std::move(globalObject), std::move(name));
     return runtime;
 }
 
@@ -68,7 +74,8 @@ Runtime::~Runtime()
     }
 }
 
-void Runtime::initialize(const Configuration& configuration, std::optional<std::string> name)
+void Runtime::initialize(const Configuration& configuration, Ref<zk::Object> nativeGlobalObject,
+                         std::optional<std::string> name)
 {
     zk::Value enabled = UserDefaults::standardUserDefaults().objectForKey("RVLEnabled");
     ZK_ASSERT(enabled.isNull() || enabled.boolValue(), "scripting is disabled (RVLEnabled)");
@@ -93,7 +100,25 @@ void Runtime::initialize(const Configuration& configuration, std::optional<std::
     classMap_ = std::make_unique<ClassMap>(configuration);
     objectMap_ = std::make_unique<ObjectMap>(*classMap_);
 
-    jsContext_ = JSGlobalContextCreate(nullptr);
+    // The proxy class of a native global object decides the engine class of
+    // the global. AnonymousProxy is served by the root description, which has
+    // no engine class: such a global stays an ordinary one.
+    TypeKey globalClass = nullptr;
+    const ClassDescription* globalDescription = nullptr;
+    if (nativeGlobalObject) {
+        ZK_ASSERT(!dynamic_cast<const Value*>(nativeGlobalObject.get()), "a script value was given as the global object");
+        const auto* provider = dynamic_cast<const NativeClassProvider*>(nativeGlobalObject.get());
+        globalClass = classMap_->findRegisteredAncestor(provider ? &provider->nativeClass() : nullptr);
+        if (!globalClass)
+            globalClass = &AnonymousProxy::classInfo();
+        ZK_ASSERT(globalClass->makeProxy, "the proxy class of the global object cannot make proxies");
+        globalDescription = classMap_->classDescription(*globalClass).get();
+        ZK_ASSERT(globalDescription->kind() == ClassDescription::Kind::native ||
+                      globalClass == &AnonymousProxy::classInfo(),
+                  "the global object's proxy class has no native class description");
+    }
+
+    jsContext_ = JSGlobalContextCreate(globalDescription ? globalDescription->jsClass() : nullptr);
     ZK_ASSERT(jsContext_, "the engine could not create a context");
 
     trueValue_ = make<Value>(*this, JSValueMakeBoolean(jsContext_, true));
@@ -119,14 +144,23 @@ void Runtime::initialize(const Configuration& configuration, std::optional<std::
     constructor("Promise", jsPromiseConstructor_);
     constructor("Proxy", jsProxyConstructor_);
 
-    globalObject_ = make<DirectObject>(*this, global);
+    if (nativeGlobalObject)
+        globalObject_ = globalClass->makeProxy(nativeGlobalObject, *this, global);
+    else
+        globalObject_ = make<DirectObject>(*this, global);
 
     JSValueRef objectCtor = getProperty(jsContext_, global, "Object", nullptr);
     ZK_ASSERT(objectCtor && JSValueIsObject(jsContext_, objectCtor), "the global Object constructor is missing");
     objectConstructor_ = make<ConstructorObject>(*this, JSValueToObject(jsContext_, objectCtor, nullptr));
 
-    objectMap_->registerDirectObject(*globalObject_);
-    classMap_->setUp(*this, configuration);
+    if (nativeGlobalObject) {
+        objectMap_->registerExportedObject(*globalObject_, nativeGlobalObject);
+        classMap_->setUp(*this, configuration);
+        spliceGlobalPrototype(*globalDescription);
+    } else {
+        objectMap_->registerDirectObject(*globalObject_);
+        classMap_->setUp(*this, configuration);
+    }
 
     withScriptInvocation("Runtime/Runtime:997", [&](JSGlobalContextRef ctx) {
         JSString text("Cannot call into a scripting runtime that is closing");
@@ -148,6 +182,37 @@ void Runtime::initialize(const Configuration& configuration, std::optional<std::
     }
     finishiedInitializing_ = true;
     ZK_ASSERT(globalObject_->jsObject() == JSContextGetGlobalObject(jsContext_));
+}
+
+// Puts the prototype P of the global object's class into the engine
+// global's prototype chain: the global keeps its own prototypes down to the
+// first one that P's chain ends in (Object.prototype), and P takes that
+// place, so scripts find the class's members on the global and still reach
+// the engine's global prototype members until the chains meet.
+void Runtime::spliceGlobalPrototype(const ClassDescription& globalDescription)
+{
+    JSGlobalContextRef ctx = jsContext_;
+    const Ref<PrototypeObject>& prototypeObject = globalDescription.prototypeObject();
+    ZK_ASSERT(prototypeObject && prototypeObject->valid(), "the global object's class has no prototype");
+    JSObjectRef prototype = prototypeObject->jsObject();
+
+    JSObjectRef base = prototype;
+    for (JSValueRef next = JSObjectGetPrototype(ctx, base); JSValueIsObject(ctx, next);
+         next = JSObjectGetPrototype(ctx, base))
+        base = JSValueToObject(ctx, next, nullptr);
+
+    JSObjectRef last = JSContextGetGlobalObject(ctx);
+    for (;;) {
+        JSValueRef next = JSObjectGetPrototype(ctx, last);
+        if (!JSValueIsObject(ctx, next))
+            break;
+        JSObjectRef nextObject = JSValueToObject(ctx, next, nullptr);
+        if (nextObject == base)
+            break;
+        last = nextObject;
+    }
+    if (last != prototype)
+        JSObjectSetPrototype(ctx, last, prototype);
 }
 
 void Runtime::invalidate()
@@ -259,6 +324,26 @@ void Runtime::runReadyToCloseActionIfIdle()
 
 std::string Runtime::description() const { return "<Ravlet::Runtime " + referenceText(this) + ">"; }
 
+const Ref<ClassDescription>& Runtime::classDescriptionForObject(const zk::Object& object) const
+{
+    if (const auto* scriptObject = dynamic_cast<const Ravlet::Object*>(&object))
+        return classDescriptionForClass(scriptObject->scriptClass());
+    if (const auto* provider = dynamic_cast<const NativeClassProvider*>(&object))
+        return classDescriptionForClass(provider->nativeClass());
+    return classDescriptionForClass(AnonymousProxy::classInfo());
+}
+
+const Ref<ClassDescription>& Runtime::classDescriptionForClass(const ScriptClass& anyClass) const
+{
+    return classMap_->classDescription(classMap_->objectClass(anyClass));
+}
+
+Ref<ClassDescription> Runtime::classDescriptionIfRegistered(const ScriptClass& anyClass) const
+{
+    const Ref<ClassDescription>& description = classDescriptionForClass(anyClass);
+    return description == classMap_->rootObjectClassDescription() ? nullptr : description;
+}
+
 const ClassMembers* Runtime::lookup(const ScriptClass& objectClass) const
 {
     auto it = classToDefinedMembers_.find(&objectClass);
@@ -296,11 +381,16 @@ Runtime::ScriptInvocationScope::~ScriptInvocationScope()
     }
 }
 
-Ref<Value> Runtime::evaluateScript(std::string_view source, const Ravlet::Object* thisObject,
+Ref<ResultValue> Runtime::evaluateScript(std::string_view source, const Ravlet::Object* thisObject,
                                    std::optional<std::string> sourceURL, int64_t startingLineNumber)
 {
     ZK_ASSERT(startingLineNumber >= INT_MIN && startingLineNumber <= INT_MAX, "starting line out of range");
-    return withScriptInvocation("Runtime/Runtime:997", [&](JSGlobalContextRef ctx) {
+    // The outermost call invalidates the proxies it made when it ends, so
+    // unless proxies are kept its result is handed back in a form that
+    // outlives them.
+    const bool keptProxies = keepProxies_;
+    return withScriptInvocationOutermost("Runtime/Runtime:997", [&](JSGlobalContextRef ctx, bool outermost) -> Ref<ResultValue> {
+        ZK_ASSERT(!thisObject || thisObject->valid(), "a script was evaluated with an invalidated this object");
         JSObjectRef self = thisObject ? thisObject->jsObject() : nullptr;
         RVL_LOG(Log::runtimeChannel(), 1,
                 "Evaluating script with sourceURL " + sourceURL.value_or("nil") + "\n" + std::string(source));
@@ -313,6 +403,8 @@ Ref<Value> Runtime::evaluateScript(std::string_view source, const Ravlet::Object
             throw ErrorResultValue(ctx, exception);
         Ref<Value> value = makeResultValue(result, ctx, DirectObject::classInfo(), [] { return "return result"; });
         RVL_LOG(Log::runtimeChannel(), 1, "Result is " + value->description());
+        if (outermost && !keptProxies)
+            return value->toResultValue();
         return value;
     });
 }

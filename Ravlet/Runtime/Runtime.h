@@ -21,6 +21,7 @@
 #include "Ravlet/Runtime/Pointer.h"
 #include "Ravlet/Runtime/Promise.h"
 #include "Ravlet/Runtime/ProxyObject.h"
+#include "Ravlet/Runtime/ResultObject.h"
 #include "Ravlet/Runtime/RuntimeConfiguration.h"
 #include "Ravlet/Runtime/TypeInfo.h"
 #include "Ravlet/Runtime/Validatable.h"
@@ -95,6 +96,15 @@ public:
     // Makes a ready runtime (the initialiser needs a counted reference to
     // itself, hence a factory). Stops the program when the engine fails.
     static Ref<Runtime> create(const Configuration& configuration, std::optional<std::string> name = {});
+    // The same with a native object as the script's global object: the
+    // engine global is made from the engine class of the proxy class
+    // registered for the object's class (or its nearest registered
+    // superclass), its wrapper is a proxy for the object, and the members of
+    // that class are found through the global's prototype chain. An object of
+    // a class with no proxy class gets an AnonymousProxy and an ordinary
+    // global. A script Value as the global object stops the program.
+    static Ref<Runtime> create(const Configuration& configuration, Ref<zk::Object> globalObject,
+                               std::optional<std::string> name = {});
     ~Runtime() override;
 
     // The runtime running script on the calling thread, or null.
@@ -141,6 +151,17 @@ public:
     // The member table that the configured modules declare for exactly this
     // class (merged over the modules), or null.
     const ClassMembers* lookup(const ScriptClass& objectClass) const;
+    // The class description serving a native object or class: the script
+    // class for it (itself, its registered proxy class, else AnonymousProxy),
+    // then that class's description (the root when nothing is registered).
+    const Ref<ClassDescription>& classDescriptionForObject(const zk::Object& object) const;
+    const Ref<ClassDescription>& classDescriptionForClass(const ScriptClass& anyClass) const;
+    // The same for a class, but null when only the root description serves it.
+    Ref<ClassDescription> classDescriptionIfRegistered(const ScriptClass& anyClass) const;
+    Ref<ClassDescription> classDescriptionForClassIfRegistered(const ScriptClass& anyClass) const
+    {
+        return classDescriptionIfRegistered(anyClass);
+    }
 
     // --- Proxies ---
     // Records a proxy made during the innermost open call into script; the
@@ -194,6 +215,14 @@ public:
         assertions_.assertions.push_back(Assertion{fact, value});
         return body();
     }
+    // The validator of objects that only the root description serves: the
+    // global object is valid when it is a plain DirectObject; an
+    // AnonymousProxy is valid without a target or with a target that is not
+    // Validatable or answers valid; a plain DirectObject is valid; anything
+    // else is refused with "Don't know how to validate instance of type ...".
+    static void defaultValidator(Runtime& runtime, Ravlet::Object& object);
+    // Throws the target's reason when it answers invalid.
+    void requireValidity(const Validatable& target);
     // True when the very fact type is asserted about the very object.
     bool checkAssertion(std::type_index fact, const void* value) const;
     const Assertions& assertions() const { return assertions_; }
@@ -219,8 +248,11 @@ public:
     }
 
     // Evaluates source; throws ErrorResultValue when it throws or fails to
-    // parse. A null this object means the global object.
-    Ref<Value> evaluateScript(std::string_view source, const Ravlet::Object* thisObject = nullptr,
+    // parse. A null this object means the global object. The result is the
+    // script value (a Value), except that the outermost call, unless proxies
+    // were kept when it began, hands back a proxy's native object as a
+    // ResultObject: the proxy itself is invalidated when the call ends.
+    Ref<ResultValue> evaluateScript(std::string_view source, const Ravlet::Object* thisObject = nullptr,
                               std::optional<std::string> sourceURL = {}, int64_t startingLineNumber = 1);
     std::vector<std::string> getOwnPropertyNames(const Ravlet::Object& object);
     // Own and inherited, each name once at its own-most position.
@@ -331,6 +363,11 @@ public:
     std::string typeName(const ScriptClass& objectClass);
     // A constructor's "name", else its own class's script name.
     std::string typeName(const ConstructorObject& constructor);
+    // The script name of a native value's type: "Boolean", "Number",
+    // "String", "Date"; for an object, typeName() of its class (its script
+    // class, the proxy class of its native class, else "Object"); null,
+    // arrays, dictionaries and data have no script class and give "Object".
+    std::string typeNameWithValue(const NativeValue& value);
     // A readable name of a native value's type (for messages).
     static std::string nativeTypeName(const NativeValue& value);
     static std::string demangledTypeName(const std::type_info& type);
@@ -416,7 +453,9 @@ public:
 private:
     Runtime() = default;
     static void setCurrentRuntime(Runtime* runtime);
-    void initialize(const Configuration& configuration, std::optional<std::string> name);
+    void initialize(const Configuration& configuration, Ref<zk::Object> nativeGlobalObject,
+                    std::optional<std::string> name);
+    void spliceGlobalPrototype(const ClassDescription& globalDescription);
 
     class ScriptInvocationScope {
     public:

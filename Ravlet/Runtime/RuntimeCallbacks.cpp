@@ -3,6 +3,7 @@
 #include "Ravlet/Runtime/Runtime.h"
 
 #include "Ravlet/Runtime/Log.h"
+#include "Ravlet/Runtime/PropertyDescriptor.h"
 
 #include "Platform/Foundation/Diagnostics.h"
 
@@ -298,10 +299,10 @@ void Runtime::defineAccessor(JSContextRef context, Ravlet::Object& target, const
     Ref<Function> getterWrapper = make<Function>(*this, getter);
     Ref<Function> setterWrapper = make<Function>(*this, setter);
     (void)context;
-    target.defineProperty(name, {{"get", NativeValue(Ref<zk::Object>(getterWrapper))},
-                                 {"set", NativeValue(Ref<zk::Object>(setterWrapper))},
-                                 {"enumerable", NativeValue(false)},
-                                 {"configurable", NativeValue(true)}});
+    target.defineProperty(name, {{JSPropertyDescriptorGetKey, NativeValue(Ref<zk::Object>(getterWrapper))},
+                                 {JSPropertyDescriptorSetKey, NativeValue(Ref<zk::Object>(setterWrapper))},
+                                 {JSPropertyDescriptorEnumerableKey, NativeValue(false)},
+                                 {JSPropertyDescriptorConfigurableKey, NativeValue(true)}});
 }
 
 void Runtime::defineAccessorProperty(JSContextRef context, Ravlet::Object& target, const ClassMembers::Property& member)

@@ -4,7 +4,9 @@
 #include "Ravlet/Runtime/ClassDescription.h"
 #include "Ravlet/Runtime/ErrorObject.h"
 #include "Ravlet/Runtime/Log.h"
+#include "Ravlet/Runtime/Namespace.h"
 #include "Ravlet/Runtime/Promise.h"
+#include "Ravlet/Runtime/Runtime.h"
 
 #include "Platform/Foundation/Diagnostics.h"
 
@@ -24,7 +26,7 @@ RuntimeConfiguration::RuntimeConfiguration(std::vector<Module> modules,
             s += (i ? ", " : "") + modules_[i].name;
         return s;
     }());
-    add(Object::classInfo());
+    add(Object::classInfo(), {}, &Runtime::defaultValidator);
     add(ArrayObject::classInfo());
     add(Function::classInfo());
     add(Promise::classInfo());
@@ -40,6 +42,10 @@ void RuntimeConfiguration::add(const ScriptClass& objectClass, std::string name,
     uniqueClasses_.insert(&objectClass);
     if (name.empty())
         name = ClassDescription::exportClassName(objectClass);
+    // Stops the program for a name that scripts could not write as a path of
+    // identifiers ("Tools.Widget" is published as the property "Widget" of
+    // the constructor "Tools").
+    (void)Namespace(name);
     ZK_ASSERT(classByName_.find(name) == classByName_.end(), "a constructor name was registered twice");
     classByName_[name] = &objectClass;
     orderedRegistrations_.push_back(Registration{name, &objectClass});

@@ -41,7 +41,8 @@ public:
 
     // Registers a class under a constructor name (its export name, else its
     // class name, when empty). Registering a class twice, after one of its
-    // subclasses, or under a name in use stops the program. A proxy class is
+    // subclasses, under a name in use, or under a name that is not a dotted
+    // path of identifiers (Namespace) stops the program. A proxy class is
     // also entered under its target class. Without a validator the class's
     // instances are always valid.
     void add(const ScriptClass& objectClass, std::string name = {}, Validator validator = {});

@@ -42,12 +42,16 @@ Ref<Value> Runtime::makeResultValue(JSValueRef value, JSContextRef context, cons
 std::optional<ObjectData> Runtime::lookupExportedObject(JSObjectRef object, const ErrorContext& errorContext)
 {
     ZK_ASSERT(globalObject_ && objectConstructor_, "conversion on an invalidated runtime");
-    if (globalObject_->jsObject() == object)
-        return ObjectData{ObjectData::Kind::instance, globalObject_, nullptr, {}};
     if (objectConstructor_->jsObject() == object)
         return ObjectData{ObjectData::Kind::constructorClass, objectConstructor_, &Ravlet::Object::classInfo(), {}};
-    if (std::optional<ObjectData> entry = objectMap_->directEntry(object)) {
-        // A registered native instance must still be usable.
+    std::optional<ObjectData> entry;
+    if (globalObject_->jsObject() == object)
+        entry = ObjectData{ObjectData::Kind::instance, globalObject_, nullptr, {}};
+    else
+        entry = objectMap_->directEntry(object);
+    if (entry) {
+        // A registered native instance (a native global object too) must
+        // still be usable.
         const Ref<ClassDescription>& description = classMap_->classDescription(entry->object->scriptClass());
         if (const auto& validator = description->validator()) {
             try {

@@ -121,6 +121,26 @@ std::string Runtime::typeName(const ConstructorObject& constructor)
     }
 }
 
+std::string Runtime::typeNameWithValue(const NativeValue& value)
+{
+    switch (value.type()) {
+    case NativeValue::Type::Bool: return "Boolean";
+    case NativeValue::Type::Integer:
+    case NativeValue::Type::Real: return "Number";
+    case NativeValue::Type::String: return "String";
+    case NativeValue::Type::Date: return "Date";
+    case NativeValue::Type::Object:
+        if (value.objectValue())
+            return classDescriptionForObject(*value.objectValue())->constructorName();
+        break;
+    case NativeValue::Type::Null:
+    case NativeValue::Type::Data:
+    case NativeValue::Type::Array:
+    case NativeValue::Type::Dictionary: break;
+    }
+    return classMap_->rootObjectClassDescription()->constructorName();
+}
+
 std::string Runtime::demangledTypeName(const std::type_info& type)
 {
     int status = 0;
@@ -143,7 +163,11 @@ std::string Runtime::nativeTypeName(const NativeValue& value)
     case NativeValue::Type::Array: return "Array";
     case NativeValue::Type::Dictionary: return "Dictionary";
     case NativeValue::Type::Object:
-        return value.objectValue() ? demangledTypeName(typeid(*value.objectValue())) : "null";
+        if (const Ref<zk::Object>& object = value.objectValue()) {
+            const zk::Object& o = *object;
+            return demangledTypeName(typeid(o));
+        }
+        return "null";
     }
     return "unknown";
 }

@@ -44,6 +44,42 @@ std::string shortObjectDescription(const zk::Object* object)
     return "<" + type + ": " + referenceText(object) + ">";
 }
 
+void Runtime::requireValidity(const Validatable& target)
+{
+    Validity validity = target.currentValidity(*this);
+    if (validity.kind == Validity::Kind::invalid)
+        throw error(ErrorKind::generic, validity.reason);
+}
+
+void Runtime::defaultValidator(Runtime& runtime, Ravlet::Object& object)
+{
+    const ScriptClass& objectClass = object.scriptClass();
+    auto refuse = [&](const std::string& message) { throw runtime.error(ErrorKind::generic, message); };
+    auto unknownType = [&] { refuse(std::string("Don't know how to validate instance of type ") + objectClass.name); };
+    if (const Ref<Ravlet::Object>& global = runtime.globalObject()) {
+        ZK_ASSERT(&object.runtime() == &runtime, "an object was validated by another runtime");
+        bool isGlobal = runtime.withScriptInvocation("Runtime/validate", [&](JSGlobalContextRef ctx) {
+            return JSValueIsEqual(ctx, object.jsObject(), global->jsObject(), nullptr);
+        });
+        if (isGlobal) {
+            if (&objectClass == &DirectObject::classInfo())
+                return;
+            if (dynamic_cast<ProxyObjectBase*>(&object))
+                unknownType();
+            refuse("Don't expect non-proxy custom global objects");
+        }
+    }
+    if (auto* generic = dynamic_cast<ProxyObject<zk::Object>*>(&object)) {
+        const Ref<zk::Object>& target = generic->target();
+        if (auto* validatable = dynamic_cast<const Validatable*>(target.get()))
+            runtime.requireValidity(*validatable);
+        return;
+    }
+    if (&objectClass == &DirectObject::classInfo())
+        return;
+    unknownType();
+}
+
 void Runtime::ensureValidScriptingTarget(const zk::Object* target, const ErrorContext& errorContext)
 {
     auto* validatable = dynamic_cast<const Validatable*>(target);

@@ -60,6 +60,7 @@ public:
     bool valid() const { return jsValue_ != nullptr; }
     // The protected value; stops the program on an invalidated wrapper.
     JSValueRef js() const;
+    JSValueRef jsValue() const { return js(); }
     // Releases the engine value; a second call does nothing.
     virtual void invalidate();
 
@@ -101,6 +102,9 @@ public:
     // The value as a script object (a primitive becomes its wrapper object).
     Ref<Ravlet::Object> toScriptObject() const;
     virtual ValueDictionary debugDictionary() const { return {}; }
+    // What the outermost evaluation hands back to native code: the value
+    // itself, or for a proxy its native object (ResultObject).
+    virtual Ref<ResultValue> toResultValue() { return Ref<ResultValue>(this); }
 
     // For code that holds only a bare engine context: finds the runtime of the
     // context and wraps the value (a script object for an object).

@@ -175,12 +175,12 @@ TEST_F(RuntimeTest, PropertyAccessFailuresAndConversions)
     array->set(1u, nullptr);
     EXPECT_EQ(array->toObject(), NativeValue(ValueArray{NativeValue(1.0), NativeValue(), NativeValue("x")}));
 
-    Ref<Value> stale = eval("'stale'");
+    Ref<Value> stale = value("'stale'");
     stale->invalidate();
     o->set("s", *stale);
     EXPECT_TRUE(o->get("s")->isUndefined());
 
-    Ref<Value> date = eval("new Date(1500)");
+    Ref<Value> date = value("new Date(1500)");
     EXPECT_EQ(date->toObject(), NativeValue(SystemDate::fromUnixTime(1.5)));
 }
 
@@ -345,6 +345,32 @@ TEST_F(ObjectModelTest, ClassMapDescribesTheRegistrations)
     EXPECT_EQ(widget->jsClass(), makeJSClass("Tools.Widget", nullptr));
     EXPECT_EQ(map.classDescription(Function::classInfo())->kind(), ClassDescription::Kind::builtIn);
     EXPECT_EQ(map.classDescription(Function::classInfo())->jsClass(), nullptr);
+}
+
+TEST_F(ObjectModelTest, OutermostResultsOutliveTheirProxies)
+{
+    // The outermost evaluation hands back the native object, which stays
+    // usable after the call has invalidated the proxy.
+    Ref<ResultValue> result = eval("getShape()");
+    auto* held = dynamic_cast<ResultObject*>(result.get());
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->target().get(), shape.get());
+    EXPECT_EQ(result->toObject(), NativeValue(Ref<zk::Object>(shape)));
+    EXPECT_TRUE(result->isObject());
+    EXPECT_TRUE(result->toPropertyList().isNull());
+    EXPECT_TRUE(dynamicRefCast<Value>(eval("1")));
+
+    // A nested evaluation gives the proxy itself, as does an outermost one
+    // while proxies are kept.
+    runtime->withScriptInvocation("test", [&](JSGlobalContextRef) {
+        EXPECT_TRUE(dynamicRefCast<ShapeProxy>(runtime->evaluateScript("getShape()")));
+    });
+    runtime->setKeepProxies(true);
+    Ref<ShapeProxy> kept = dynamicRefCast<ShapeProxy>(eval("getShape()"));
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->valid());
+    runtime->setKeepProxies(false);
+    EXPECT_FALSE(kept->valid());
 }
 
 } // namespace zk::Ravlet::test

@@ -34,7 +34,14 @@ protected:
     }
     virtual Runtime::Configuration configuration() { return Runtime::Configuration(); }
 
-    Ref<Value> eval(std::string_view source) { return runtime->evaluateScript(source); }
+    Ref<ResultValue> eval(std::string_view source) { return runtime->evaluateScript(source); }
+    // The script value of `source`, for sources that give no proxy.
+    Ref<Value> value(std::string_view source)
+    {
+        Ref<Value> v = dynamicRefCast<Value>(eval(source));
+        EXPECT_TRUE(v) << source << " gave no script value";
+        return v;
+    }
     // The description of the error that evaluating `source` throws.
     std::string errorOf(std::string_view source, std::optional<std::string> url = {})
     {

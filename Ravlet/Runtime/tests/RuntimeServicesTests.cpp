@@ -253,7 +253,7 @@ TEST_F(BuiltInTest, ArrayMembersAppearOnEveryScriptArray)
 {
     const ClassDescription& array = *runtime->classMap().classDescription(ArrayObject::classInfo());
     EXPECT_EQ(array.kind(), ClassDescription::Kind::builtIn);
-    EXPECT_TRUE(eval("Array.prototype")->isEqual(*array.prototypeObject()));
+    EXPECT_TRUE(value("Array.prototype")->isEqual(*array.prototypeObject()));
     EXPECT_EQ(eval("[4, 5, 6].second")->toNumber(), 5);
     EXPECT_EQ(eval("new Array(7, 8).second")->toNumber(), 8);
 }
@@ -288,9 +288,10 @@ TEST_F(RuntimeTest, NativeValuesBecomeTheScriptsOwnValues)
         {NativeValue(ValueArray{NativeValue("s"), NativeValue(), NativeValue(SystemDate::fromUnixTime(1.5))}),
          "object:[\"s\",null,\"1970-01-01T00:00:01.500Z\"]"},
     };
-    for (const auto& [native, expected] : cases) {
+    for (const auto& item : cases) {
+        const NativeValue& native = item.first;
         define("value", [native](Runtime&, const Args&) { return std::optional<NativeValue>(native); });
-        EXPECT_EQ(eval("var v = value(); typeof v + ':' + JSON.stringify(v)")->toString(), expected);
+        EXPECT_EQ(eval("var v = value(); typeof v + ':' + JSON.stringify(v)")->toString(), item.second);
     }
     define("date", [](Runtime&, const Args&) { return std::optional<NativeValue>(SystemDate::fromUnixTime(1.5)); });
     EXPECT_EQ(eval("date() instanceof Date && date().getTime()")->toNumber(), 1500);

@@ -86,8 +86,8 @@ TEST_F(RuntimeTest, RuntimeErrorsAreScriptErrors)
 
 TEST_F(RuntimeTest, ValuesCompareLooselyAndConvert)
 {
-    EXPECT_TRUE(eval("1")->isEqual(*eval("'1'")));
-    Ref<Value> object = eval("({})");
+    EXPECT_TRUE(value("1")->isEqual(*value("'1'")));
+    Ref<Value> object = value("({})");
     Ref<Value> same = runtime->globalObject()->get("Object");
     EXPECT_FALSE(object->isEqual(*same));
 
@@ -107,8 +107,8 @@ TEST_F(RuntimeTest, ValuesCompareLooselyAndConvert)
     EXPECT_EQ(eval("new Date(1000)")->toObject(), zk::Value(SystemDate::fromUnixTime(1)));
     // A failing toString still describes the value.
     EXPECT_EQ(eval("({ toString() { throw 1 } })")->description(), "JSValue<object>");
-    EXPECT_TRUE(eval("'s'")->toScriptObject()->isObject());
-    EXPECT_THROW(eval("undefined")->toScriptObject(), ErrorResultValue);
+    EXPECT_TRUE(value("'s'")->toScriptObject()->isObject());
+    EXPECT_THROW(value("undefined")->toScriptObject(), ErrorResultValue);
 }
 
 TEST_F(RuntimeTest, SourceRepresentation)
@@ -133,7 +133,7 @@ TEST_F(RuntimeTest, SourceRepresentation)
 
 TEST_F(RuntimeTest, PropertyNames)
 {
-    Ref<Value> v = eval("var p = { a: 1, shared: 2 }; var o = Object.create(p); o.shared = 3; o.b = 4; o");
+    Ref<Value> v = value("var p = { a: 1, shared: 2 }; var o = Object.create(p); o.shared = 3; o.b = 4; o");
     auto object = dynamicRefCast<Ravlet::Object>(v);
     ASSERT_TRUE(object);
     EXPECT_EQ(runtime->getOwnPropertyNames(*object), (std::vector<std::string>{"shared", "b"}));
@@ -156,7 +156,7 @@ TEST_F(RuntimeTest, NestedCallsPostOneBeginAndOneEnd)
         return r.evaluateScript("21 * 2")->toObject();
     });
     events.clear();
-    Ref<Value> result = eval("nativeCall()");
+    Ref<Value> result = value("nativeCall()");
     EXPECT_EQ(events, (std::vector<std::string>{"begin", "end"}));
     EXPECT_EQ(result->toNumber(), 42);
     EXPECT_EQ(seenInside, runtime.get());
@@ -177,7 +177,7 @@ TEST_F(RuntimeTest, ClosingWaitsForTheOutermostCallAndRefusesCalls)
         return std::nullopt;
     });
     events.clear();
-    Ref<Value> message = eval("var message; close(); try { other() } catch (e) { message = e.message }; message");
+    Ref<Value> message = value("var message; close(); try { other() } catch (e) { message = e.message }; message");
     EXPECT_EQ(events, (std::vector<std::string>{"end", "action"}));
     EXPECT_EQ(message->toString(), "Cannot call into a scripting runtime that is closing");
     EXPECT_FALSE(runtime->waitingToBeReadyToClose());
