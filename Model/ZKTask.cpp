@@ -33,6 +33,46 @@ const PropertyTable& ZKTask::classPropertyTable()
             .property("scheduleType", &ZKTask::scheduleType, &ZKTask::setScheduleType)
             .readOnly("priority", &ZKTask::priority)
             .readOnly("numericalOrder", &ZKTask::numericalOrder)
+            .readOnly("numericalOrderString", &ZKTask::numericalOrderString)
+            .readOnly("wbsNumber", &ZKTask::wbsNumber)
+            .readOnly("positionalIDString", &ZKTask::positionalIDString)
+            .readOnly("headingString", &ZKTask::headingString)
+            .readOnly("fullTitle", [](const ZKTask& t) { return t.fullTitle() ? Value(*t.fullTitle()) : Value(); })
+            .readOnly("taskTypeString", &ZKTask::taskTypeString)
+            .readOnly("localizedTaskTypeString", &ZKTask::localizedTaskTypeString)
+            .readOnly("minEffortEstimate", &ZKTask::minEffortEstimate)
+            .readOnly("expectedEffortEstimate", &ZKTask::expectedEffortEstimate)
+            .readOnly("maxEffortEstimate", &ZKTask::maxEffortEstimate)
+            .readOnly("staticCost", &ZKTask::staticCost)
+            .readOnly("completed", &ZKTask::completed)
+            .readOnly("isStandardTask", &ZKTask::isStandardTask)
+            .readOnly("startDate", [](const ZKTask& t) { return boxDateTime(t.startDate()); })
+            .readOnly("endDate", [](const ZKTask& t) { return boxDateTime(t.endDate()); })
+            .readOnly("statusDictionary", &ZKTask::statusDictionary)
+            .readOnly("leafDescendentSet",
+                      [](const ZKTask& t) {
+                          std::optional<std::vector<Ref<ZKTask>>> leaves = t.leafDescendentSet();
+                          if (!leaves)
+                              return Value();
+                          ValueArray items;
+                          for (const auto& leaf : *leaves)
+                              items.push_back(Value(Ref<Object>(leaf)));
+                          return Value(std::move(items));
+                      })
+            .keyPathsForValuesAffecting("effortNumber", {"taskType", "effort"})
+            .keyPathsForValuesAffecting("effortRemainingNumber", {"taskType", "effort", "effortDone"})
+            .keyPathsForValuesAffecting("effortDoneNumber", {"taskType", "effortDone"})
+            .keyPathsForValuesAffecting("effortRemaining", {"effort", "effortDone"})
+            .keyPathsForValuesAffecting("priorityNumber", {"priority"})
+            .keyPathsForValuesAffecting("scheduleType", {"startDate"})
+            .keyPathsForValuesAffecting("isStandardTask", {"taskType"})
+            .keyPathsForValuesAffecting("isGroup", {"taskType"})
+            .keyPathsForValuesAffecting("localizedTaskTypeString", {"taskType"})
+            .keyPathsForValuesAffecting("fullyCompleted", {"completed"})
+            .keyPathsForValuesAffecting("completed", {"effort", "effortDone"})
+            .keyPathsForValuesAffecting("remaining", {"effort", "effortDone"})
+            .keyPathsForValuesAffecting("completedPercentage", {"completed", "effort", "effortDone"})
+            .keyPathsForValuesAffecting("statusDictionary", {"fullyCompleted", "startDate"})
             .build();
     return table;
 }
@@ -42,6 +82,13 @@ ZKTask::ZKTask() = default;
 ZKTask::~ZKTask() = default;
 
 Ref<ZKTask> ZKTask::copy() const
+{
+    return copyIncludingSubtasks(false);
+}
+
+// The XML form the copy will go through is later work; meanwhile the copy
+// takes the stored values field by field, and the subtasks recursively.
+Ref<ZKTask> ZKTask::copyIncludingSubtasks(bool includingSubtasks) const
 {
     auto task = make<ZKTask>();
     task->title_ = title_;
@@ -60,8 +107,14 @@ Ref<ZKTask> ZKTask::copy() const
     task->resourceAssignmentType_ = resourceAssignmentType_;
     task->staticCost_ = staticCost_;
     task->setUserData(userData());
-    if (isGroup() && !isSplitTask_)
-        task->setIsGroup(true);
+    if (ZKProjectItem::isGroup() && !isSplitTask_)
+        task->ZKProjectItem::setIsGroup(true);
+    if (includingSubtasks && !isSplitTask_ && children()) {
+        for (const auto& child : *children()) {
+            if (const auto* subtask = dynamic_cast<const ZKTask*>(child.get()))
+                task->insertObject(subtask->copyIncludingSubtasks(true), task->countOfChildren());
+        }
+    }
     return task;
 }
 
@@ -69,6 +122,12 @@ Ref<ZKTask> ZKTask::copy() const
 
 std::string ZKTask::title() const
 {
+    if (isSplitChunk()) {
+        if (Ref<ZKTask> split = parentTask()) {
+            const long rank = childrenRank();
+            return formatLocalized(localized("%@ #%d"), {split->title(), std::to_string(rank + 1)});
+        }
+    }
     return title_.value_or(std::string());
 }
 
@@ -84,9 +143,46 @@ void ZKTask::setTitle(const std::string& title)
     }
     title_ = title;
     didChangeValueForKey("title");
+    if (isSplitTask_ && children()) {
+        const Items chunks = *children();
+        for (const auto& chunk : chunks)
+            chunk->setTitle(title);
+    }
     titleDidChange();
     if (UndoManager* undo = undoManager())
         undo->setActionName(localized("Set Title"));
+}
+
+std::optional<std::string> ZKTask::fullTitle() const
+{
+    Ref<ZKTask> p = parentTask();
+    if (!p)
+        return std::nullopt;
+    // A chunk's full title skips its split task.
+    Ref<ZKTask> above = isSplitChunk() ? p->parentTask() : p;
+    std::optional<std::string> parentTitle = above ? above->fullTitle() : std::nullopt;
+    if (!parentTitle)
+        return title();
+    return formatLocalized(localized("%@ : %@"), {*parentTitle, title()});
+}
+
+Ref<ZKTask> ZKTask::longTitledChild() const
+{
+    // Characters, not bytes: a title of 256 letters in any script counts.
+    size_t length = 0;
+    for (unsigned char c : title())
+        length += (c & 0xC0) != 0x80;
+    if (length >= 256)
+        return Ref<ZKTask>(const_cast<ZKTask*>(this));
+    if (const auto& items = children()) {
+        for (const auto& child : *items) {
+            if (const auto* subtask = dynamic_cast<const ZKTask*>(child.get())) {
+                if (Ref<ZKTask> found = subtask->longTitledChild())
+                    return found;
+            }
+        }
+    }
+    return nullptr;
 }
 
 std::string ZKTask::objectDescription() const
@@ -101,7 +197,8 @@ std::string ZKTask::attachmentSubdirectoryName() const
 
 std::string ZKTask::subclassLocalizedTypeForUndo() const
 {
-    return localized("Task");
+    const std::string word = localized("Task (for undo/redo only)");
+    return word == "Task (for undo/redo only)" ? localized("Task") : word;
 }
 
 // --- Services of the scenario
@@ -137,77 +234,6 @@ Ref<ZKTask> ZKTask::parentTask() const
     return dynamicRefCast<ZKTask>(parent());
 }
 
-void ZKTask::setScenario(ZKScenario* newScenario)
-{
-    Ref<ZKScenario> old = scenario();
-    if (old.get() == newScenario)
-        return;
-    Ref<ZKTask> keepAlive(this);
-    Ref<ZKScenario> target(newScenario);
-
-    // Without assignments (none exist yet) every task that is not a group
-    // is an unassigned task of its scenario.
-    const bool unassigned = !isGroup() && (!old || !old->isInvalid());
-    if (unassigned) {
-        if (old)
-            old->willChangeValueForKey("unassignedTasks");
-        if (target)
-            target->willChangeValueForKey("unassignedTasks");
-    }
-    const bool milestone = isMilestone();
-    if (milestone) {
-        if (old)
-            old->milestonesWillChange();
-        if (target)
-            target->milestonesWillChange();
-    }
-
-    ZKProjectItem::setScenario(newScenario);
-    setQueuedSchedulingRecomputation(false);
-    if (target)
-        target->taskNeedsSchedulingRecomputation(*this);
-    if (old && !isLoading() && !old->isInvalid())
-        old->taskWillBeRemoved(*this);
-    if (target)
-        target->taskWillBeInserted(*this);
-
-    if (unassigned) {
-        if (old)
-            old->didChangeValueForKey("unassignedTasks");
-        if (target)
-            target->didChangeValueForKey("unassignedTasks");
-    }
-    if (milestone) {
-        if (old)
-            old->milestonesDidChange();
-        if (target)
-            target->milestonesDidChange();
-    }
-
-    setFlag(DelayingSplitRejoiningFlag, true);
-    if (const std::optional<Items>& items = children()) {
-        const Items snapshot = *items;
-        for (const auto& child : snapshot)
-            child->setScenario(newScenario);
-    }
-    setFlag(DelayingSplitRejoiningFlag, false);
-}
-
-void ZKTask::positionDidChange()
-{
-    ZKProjectItem::positionDidChange();
-    setFlag(PositionDidChangeFlag, true);
-}
-
-void ZKTask::childrenDidChange()
-{
-    if (!isSplitTask_) {
-        if (Ref<ZKScenario> s = scenario())
-            s->tasksNeedRenumbering();
-    }
-    ZKProjectItem::childrenDidChange();
-}
-
 // --- Kind
 
 void ZKTask::setTaskType(uint64_t taskType)
@@ -229,6 +255,7 @@ void ZKTask::setTaskType(uint64_t taskType)
     didChangeValueForKey("taskType");
     if (milestoneChange && s)
         s->milestonesDidChange();
+    checkStyle();
 }
 
 void ZKTask::setScheduleType(int32_t scheduleType)
@@ -268,124 +295,6 @@ void ZKTask::setEffort(double effort)
     if (!isSplitTask_ && !(taskFlags_ & UpdatingEstimatesFlag))
         minEffortEstimate_ = expectedEffortEstimate_ = maxEffortEstimate_ = effort_;
     didChangeValueForKey("effort");
-}
-
-// --- Numbering
-
-int32_t ZKTask::numericalOrder() const
-{
-    Ref<ZKTask> p = parentTask();
-    if (!p)
-        return 0;
-    if (Ref<ZKScenario> s = scenario())
-        s->recomputeNumericalOrder();
-    if (isSplitChunk())
-        return p->numericalOrder();
-    return numericalOrder_;
-}
-
-void ZKTask::recomputeNumericalOrder()
-{
-    ZKProject* p = project();
-    updateNumericalOrder(0, false, p && p->useFlatNumbering());
-}
-
-void ZKTask::invalidateHeadingStrings()
-{
-    for (const char* key : {"prerequisites", "dependents", "headingString"}) {
-        willChangeValueForKey(key);
-        didChangeValueForKey(key);
-    }
-    if (const std::optional<Items>& items = children()) {
-        for (const auto& child : *items) {
-            if (auto* task = dynamic_cast<ZKTask*>(child.get()))
-                task->invalidateHeadingStrings();
-        }
-    }
-}
-
-int32_t ZKTask::updateNumericalOrder(int32_t n, bool ancestorChangedPosition, bool flatMode)
-{
-    const bool moved = ancestorChangedPosition || (taskFlags_ & PositionDidChangeFlag);
-    const bool headingChanges = flatMode ? n != numericalOrder_ : moved;
-    if (headingChanges)
-        willChangeValueForKey("headingString");
-    if (n != numericalOrder_) {
-        willChangeValueForKey("numericalOrderString");
-        numericalOrder_ = n;
-        didChangeValueForKey("numericalOrderString");
-    }
-    setFlag(PositionDidChangeFlag, false);
-    if (headingChanges)
-        didChangeValueForKey("headingString");
-    ++n;
-    if (isSplitTask_)
-        return n;
-    if (const std::optional<Items>& items = children()) {
-        for (const auto& child : *items) {
-            if (auto* task = dynamic_cast<ZKTask*>(child.get()))
-                n = task->updateNumericalOrder(n, moved, flatMode);
-        }
-    }
-    return n;
-}
-
-// --- Subtree queries
-
-namespace {
-
-template <class Visit>
-void preOrder(const ZKTask& task, const Visit& visit)
-{
-    if (!visit(task))
-        return;
-    if (const auto& items = task.children()) {
-        for (const auto& child : *items) {
-            if (auto* subtask = dynamic_cast<const ZKTask*>(child.get()))
-                preOrder(*subtask, visit);
-        }
-    }
-}
-
-Ref<ZKTask> ref(const ZKTask& task)
-{
-    return Ref<ZKTask>(const_cast<ZKTask*>(&task));
-}
-
-} // namespace
-
-std::vector<Ref<ZKTask>> ZKTask::milestones() const
-{
-    std::vector<Ref<ZKTask>> result;
-    preOrder(*this, [&](const ZKTask& t) {
-        if (t.isMilestone())
-            result.push_back(ref(t));
-        return true;
-    });
-    return result;
-}
-
-std::vector<Ref<ZKTask>> ZKTask::unassignedTasks() const
-{
-    std::vector<Ref<ZKTask>> result;
-    preOrder(*this, [&](const ZKTask& t) {
-        if (t.isGroup() || t.isSplitTask() || !t.parent())
-            return true;
-        result.push_back(ref(t));
-        return false;
-    });
-    return result;
-}
-
-std::vector<Ref<ZKTask>> ZKTask::allTasksButSelf() const
-{
-    std::vector<Ref<ZKTask>> result;
-    preOrder(*this, [&](const ZKTask& t) {
-        if (&t != this)
-            result.push_back(ref(t));
-        return true;
-    });
-    return result;
 }
 
 void ZKTask::setQueuedSchedulingRecomputation(bool queued)

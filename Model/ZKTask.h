@@ -4,27 +4,84 @@
 // task has identifier 0 and gets its real one when it joins a scenario
 // (made through ZKScenario::newTaskOfType and inserted into the tree).
 //
-// This is the task's first share: identity, title, kind, effort and its
-// estimates as stored values, the running number, and the hooks through
-// which it joins and leaves its scenario. Still to come, in the order of
-// the fields below: the scheduling caches and dependency links, assignments
-// and costs, constraint and locked dates, levelling state, issues, splits
-// and type changes with their undo, the attribute table, the XML form (the
-// copy then goes through it), styles and key-value access of the remaining
-// attributes.
+// Held here: identity, titles, kind and its texts, effort and its
+// estimates as stored values, the attribute table by which columns,
+// filters and scripts address task values, running and WBS numbers, the
+// children of groups and split tasks, moves between scenarios and deletion,
+// due status, comparators, key-value fallbacks, archive texts of dates
+// and the choice of the task's style.
+//
+// Still to come (later work, each with a hook below): effort sums of groups
+// (childDidChangeEffort), the scheduling engine's date caches beyond the
+// start and end it hands in, dependency links and assignments (dropped when
+// a task leaves its scenario), the engine's issue objects (a plain stand-in
+// holds kind and severity meanwhile), splits and type changes with their
+// undo, the XML form (the copy then goes through it), formatters of dates
+// and costs, resource styles in the cascade, chunks sharing their split
+// task's style, and the debugging colour marks.
 //
 // Main thread only.
 
 #include "Model/ZKProjectItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zk {
 
+class ZKProjectItemAttributeSet;
 class ZKScenario;
+
+// Attribute identifiers of task values ("Title", "Effort", ...): the names
+// under which columns, filters, templates and scripts address them. ZKUniqueID,
+// ZKNotes and ZKNoteContents are declared with the item and object bases.
+extern const char* const ZKTitle;
+extern const char* const ZKFullTitle;
+extern const char* const ZKID;
+extern const char* const ZKWBSNumber;
+extern const char* const ZKTaskTypeString;
+extern const char* const ZKStartDate;
+extern const char* const ZKEndDate;
+extern const char* const ZKStartConstraint;
+extern const char* const ZKEndAfterConstraint;
+extern const char* const ZKEndConstraint;
+extern const char* const ZKStartBeforeConstraint;
+extern const char* const ZKTime;
+extern const char* const ZKEffort;
+extern const char* const ZKMinEffortEstimate;
+extern const char* const ZKExpectedEffortEstimate;
+extern const char* const ZKMaxEffortEstimate;
+extern const char* const ZKEffortDone;
+extern const char* const ZKEffortRemaining;
+extern const char* const ZKPriority;
+extern const char* const ZKCompleted;
+extern const char* const ZKCost;
+extern const char* const ZKAssignmentCost;
+extern const char* const ZKTaskTotalCost;
+extern const char* const ZKAssigned;
+extern const char* const ZKStartPlan;
+extern const char* const ZKEndPlan;
+extern const char* const ZKPrerequisiteNumbers;
+extern const char* const ZKDependentNumbers;
+extern const char* const ZKViolations;
+extern const char* const ZKStatus;
+extern const char* const ZKStartVariance;
+extern const char* const ZKEndVariance;
+extern const char* const ZKFreeSlack;
+extern const char* const ZKTotalSlack;
+extern const char* const ZKAttachments;
+extern const char* const ZKTaskLevel;
+extern const char* const ZKResourceLeveledDate;
+extern const char* const ZKNoEarlierThanConstraint;
+extern const char* const ZKNoLaterThanConstraint;
+// Keys of the status dictionary besides ZKStatus.
+extern const char* const ZKStatusToolTipKey;
+extern const char* const ZKAbridgedStatusKey;
+// Posted with the task as object before each change the task announces.
+extern const std::string ZKTaskDidChangeNotification;
 
 class ZKTask : public ZKProjectItem {
     ZK_DECLARE_PROPERTY_TABLE()
@@ -58,6 +115,19 @@ public:
         ScheduleComputationMarkFlag = 1u << 24,
     };
 
+    // The due status of a task, from status().
+    enum Status : int32_t { NoStatus = 0, AlmostDue = 1, DueToday = 2, PastDue = 3, Completed = 4 };
+
+    // The class of value a column or filter of an identifier holds.
+    enum class ValueKind { Text, Date, TimeSpan, Number, Array, Dictionary, AttributedText };
+
+    // A scheduling problem attached to the task: a stand-in holding what
+    // the scenario's counts need until the engine's issue objects arrive.
+    struct Issue {
+        std::string kind;
+        int32_t type = 0;  // 0 error, 1 warning
+    };
+
     // 8 hours of effort, each estimate equal to it, nothing done, not yet
     // numbered, splittable; no scenario, no parent, identifier 0.
     ZKTask();
@@ -66,13 +136,66 @@ public:
     // A new task with this task's own values (not its subtasks, scenario,
     // parent or identifier), not inserted anywhere.
     Ref<ZKTask> copy() const;
+    // The same; with subtasks, copies of the whole subtree below it.
+    Ref<ZKTask> copyIncludingSubtasks(bool includingSubtasks) const;
+
+    // --- Type texts (class operations)
+    // "taskTypeTask", "taskTypeMilestone", "taskTypeGroup", "taskTypeHammock";
+    // "" (with a not-reached trace) for any other value.
+    static std::string stringForTaskType(uint64_t taskType);
+    // The localized display word or one of the type strings above; all bits
+    // set when nothing matches exactly.
+    static uint64_t taskTypeForString(std::string_view string);
+    // Scripting names: "milestone task" 1, "group task" 2, "hammock task"
+    // (and the long-standing "hamoock task") 3, anything else 0.
+    static uint64_t taskTypeForScriptingType(std::string_view string);
+    static std::string displayStringForTaskType(uint64_t taskType);
+    static std::string pluralDisplayStringForTaskType(uint64_t taskType);
+    static std::string displayStringForResourceAssignmentType(int32_t type);
+    // Process-wide: whether split tasks count as groups. Off at start.
+    static bool showSplitsAsGroups();
+    static void setShowSplitsAsGroups(bool show);
+
+    // --- Attribute table (class operations)
+    // Built on first use (main thread) and kept for the process.
+    static ZKProjectItemAttributeSet& attributes();
+    // The key the identifier finds, else the identifier itself.
+    static std::string keyForIdentifier(std::string_view identifier);
+    // The identifier the key finds, else the key itself.
+    static std::string identifierForKey(std::string_view key);
+    // The key of the first attribute whose localized label is the title.
+    static std::optional<std::string> keyForLocalizedColumnTitle(std::string_view title);
+    static ValueKind valueKindForIdentifier(std::string_view identifier);
+    // Number identifiers answer Number; the rest as the item base does.
+    ZKValueClass valueClassForIdentifier(std::string_view identifier) const override;
+    // Values against a baseline; the key may carry its prefix
+    // ("comparison_", "variance_", "ev_") or not. Null when the baseline has
+    // no task with this task's identifier or the key is unknown.
+    static Value valueForComparisonKey(std::string_view key, const ZKTask& onTask, const ZKScenario& forBaseline);
+    static Value valueForVarianceKey(std::string_view key, const ZKTask& onTask, const ZKScenario& forBaseline);
+    // Earned-value figures come from a fixed table of the names they may
+    // have, never from the key's text turned into a call; an unknown name
+    // is logged and answers null.
+    static Value valueForEarnedValueKey(std::string_view key, const ZKTask& onTask, const ZKScenario& forBaseline);
 
     // --- Identity and descriptions
-    // The stored title; "" when there is none.
+    // The stored title ("" when there is none); a split chunk answers its
+    // split task's title and its 1-based position ("%@ #%d").
     std::string title() const override;
     bool hasTitle() const { return title_.has_value() && !title_->empty(); }
-    // Undoable ("Set Title") except for a first title.
+    // Undoable ("Set Title") except for a first title; a split task's
+    // chunks take the same title.
     void setTitle(const std::string& title) override;
+    // The ancestors' titles and this one joined by " : " (the root task has
+    // none, a split task is skipped for its chunks); none without a parent.
+    std::optional<std::string> fullTitle() const;
+    // This task when its title has 256 characters or more, else the first
+    // such task depth first below it.
+    Ref<ZKTask> longTitledChild() const;
+    std::string taskTypeString() const;
+    // "Plan" for the root task, else the kind word.
+    std::string localizedTaskTypeString() const;
+    std::string localizedPluralTaskTypeString() const;
     std::string objectDescription() const override;
     std::string attachmentSubdirectoryName() const override;
     std::string subclassLocalizedTypeForUndo() const override;
@@ -87,11 +210,41 @@ public:
     // The parent task (the root task for a top-level task); null for the
     // root and for a detached task.
     Ref<ZKTask> parentTask() const;
+    bool hasChildren() const { return countOfChildren() > 0; }
+    // A split task is a group only while showSplitsAsGroups() is on.
+    bool isGroup() const override;
+    // Makes the task a group (type 2) or a standard task (type 0).
+    void setIsGroup(bool isGroup) override;
+    void addChildTask(const Ref<ZKTask>& task);
+    void insertChildTask(const Ref<ZKTask>& task, size_t atIndex);
+    // Nothing for a task that is not a child.
+    void removeChildTask(const Ref<ZKTask>& task);
+    bool replaceChildTaskAtIndex(size_t index, const Ref<ZKTask>& withTask);
+    // The first child makes a standard task a group; a task arriving from
+    // another parent passes its work up; a split task keeps its chunks in
+    // start order.
+    void insertObject(const Ref<ZKProjectItem>& item, size_t inChildrenAtIndex) override;
+    bool removeObjectFromChildrenAtIndex(size_t index) override;
+    bool replaceObjectInChildrenAtIndex(size_t index, const Ref<ZKProjectItem>& withObject) override;
     // Joins or leaves a scenario with the whole subtree, telling both
-    // scenarios (change tracking, milestones, rescheduling queue).
+    // scenarios (change tracking, milestones, unassigned tasks, rescheduling
+    // queue) and moving the task's issue counts from the old to the new.
     void setScenario(ZKScenario* scenario) override;
+    // Drops the task's links and issues, takes it out of its parent
+    // (undoable) and out of its scenario, which hears taskWillBeRemoved
+    // once for the task and once for each task below it.
+    void deleteSelf() override;
+    void deleteTask() { deleteSelf(); }
     void positionDidChange() override;
     void childrenDidChange() override;
+
+    // --- Collectors: append to the array, children in order
+    void addLeafTasksToArray(std::vector<Ref<ZKTask>>& array) const;
+    void addStandardTaskDescendentsToArray(std::vector<Ref<ZKTask>>& array) const;
+    void addStandardTaskAndMilestoneDescendentsToArray(std::vector<Ref<ZKTask>>& array) const;
+    // The root task's leaf tasks (split chunks included); none for a task
+    // with a parent.
+    std::optional<std::vector<Ref<ZKTask>>> leafDescendentSet() const;
 
     // --- Kind
     uint64_t taskType() const { return taskType_; }
@@ -101,6 +254,7 @@ public:
     bool isHammock() const { return taskType_ == Hammock; }
     bool isSplitTask() const { return isSplitTask_; }
     bool isSplitChunk() const { return (taskFlags_ & IsSplitChunkFlag) != 0; }
+    bool isStandardTask() const { return taskType_ == StandardTask && !isSplitTask_; }
     bool isSplittableTask() const { return isSplittableTask_; }
     int32_t scheduleType() const { return scheduleType_; }
     // Undoable ("Set Schedule Type").
@@ -126,6 +280,14 @@ public:
     // --- Numbering: the running number in pre-order (root 0; -1 until
     // first numbered). Asking renumbers the scenario when it is marked.
     int32_t numericalOrder() const;
+    std::string numericalOrderString() const;
+    // "0" without a parent; the 1-based positions from the top ("2.1.3"); a
+    // split chunk answers its split task's positionalIDString.
+    std::string wbsNumber() const;
+    // The running number with flat numbering, else the WBS number.
+    std::string positionalIDString() const;
+    // positionalIDString() followed by ")".
+    std::string headingString() const;
     // Renumbers this task and its subtree from 0 (sent to the root task).
     void recomputeNumericalOrder();
     // Announces "prerequisites", "dependents" and "headingString" as
@@ -141,12 +303,106 @@ public:
     // Every task below this one, in pre-order.
     std::vector<Ref<ZKTask>> allTasksButSelf() const;
 
+    // --- Status (today comes from the clock, see setTodayProvider)
+    Status status() const;
+    // Status, tool tip and short text under ZKStatus, ZKStatusToolTipKey
+    // and ZKAbridgedStatusKey.
+    ValueDictionary statusDictionary() const;
+    // The end's day number minus today's; 0 without an end date.
+    int64_t daysUntilDue() const;
+    // "" for no status and for a completed task.
+    static std::string displayStringForStatus(int32_t status);
+    // The day number of today; null restores the system clock.
+    static void setTodayProvider(std::function<int64_t()> provider);
+    static int64_t todayDayNumber();
+    // Completion: effort done over effort; a milestone's stored 0 or 1.
+    double completed() const;
+
+    // --- Dates handed in by the scheduling engine (null until computed)
+    const Ref<ZKDateTime>& startDate() const { return startDate_; }
+    const Ref<ZKDateTime>& endDate() const { return endDate_; }
+    void setComputedDates(Ref<ZKDateTime> start, Ref<ZKDateTime> end);
+
+    // --- Comparators: -1 when this task sorts first
+    int compareByPosition(const ZKTask& other) const;
+    int compareByStartDate(const ZKTask& other) const;
+    // The later end first.
+    int compareByEndDate(const ZKTask& other) const;
+    int compareByEffort(const ZKTask& other) const;
+    // The higher priority first; equal ones by position, reversed when the
+    // scenario has a fixed end date.
+    int compareByPriority(const ZKTask& other) const;
+    int compareByReversePriority(const ZKTask& other) const;
+
+    // --- Change announcements: silent while loading or levelling; each
+    // will-change posts ZKTaskDidChangeNotification.
+    void willChangeValueForKey(std::string_view key) override;
+    void didChangeValueForKey(std::string_view key) override;
+    void willChangeValueForKey(std::string_view key, KeyValueSetMutation withSetMutation,
+                               const ValueArray& usingObjects) override;
+    void didChangeValueForKey(std::string_view key, KeyValueSetMutation withSetMutation,
+                              const ValueArray& usingObjects) override;
+    // Three-bit nesting count in the flags, modulo 8.
+    void beginEditing() override;
+    void endEditing() override;
+    unsigned editingCount() const { return (taskFlags_ & EditingCountMask) >> 4; }
+
+    // --- Key-value fallbacks: attribute identifiers answer as keys
+    Value realValueForUndefinedKey(std::string_view key) const;
+    Value valueForUndefinedKey(std::string_view key) const override;
+    // Numbers become 0, flags false; other keys as the base does.
+    void setNilValueForKey(std::string_view key) override;
+
+    // --- Styles
+    // Chosen by kind and due status from the project's named task styles:
+    // a milestone's or a group's alone, else the completed, overdue or
+    // standard task style (the styles of assigned resources follow once
+    // assignments exist). Empty without a project.
+    std::vector<Ref<VSStyle>> cascadeStyles() const override;
+    // Brings the own style's cascade in step with cascadeStyles() once the
+    // task has computed dates, without an undo step. Sent after type
+    // changes, moves and each recomputation of the task's dates.
+    void checkStyle();
+
+    // --- Archive texts of dates
+    // "T<days>:<hours>:<minutes>:<seconds>" after the generic start for a
+    // scenario with generic dates, else "yyyyMMddHHmmss" in the shared
+    // calendar.
+    std::string archiveStringForDate(const ZKDateTime& date) const;
+    // Reads the forms above (the generic form also with three parts) and
+    // the older "yyyyMMddHHmm"; null for an empty or unreadable text.
+    static Ref<ZKDateTime> dateForArchiveString(std::string_view string);
+
+    // --- Issues (stand-in, see Issue)
+    const std::vector<Issue>& issues() const { return issues_; }
+    // Raises the scenario's error or warning count.
+    void addIssue(Issue issue);
+    bool hasIssuesOfKind(std::string_view kind) const;
+
     // --- Flags
     uint32_t taskFlags() const { return taskFlags_; }
+    bool isFault() const { return (taskFlags_ & IsFaultFlag) != 0; }
+    void setIsFault(bool fault) { setFlag(IsFaultFlag, fault); }
+    unsigned startMark() const { return (taskFlags_ & StartMarkMask) >> 8; }
+    void setStartMark(unsigned mark) { taskFlags_ = (taskFlags_ & ~StartMarkMask) | ((mark & 3u) << 8); }
+    unsigned endMark() const { return (taskFlags_ & EndMarkMask) >> 10; }
+    void setEndMark(unsigned mark) { taskFlags_ = (taskFlags_ & ~EndMarkMask) | ((mark & 3u) << 10); }
+    void initialLoadCheckDependencies() {}
     bool queuedSchedulingRecomputation() const { return (taskFlags_ & QueuedSchedulingRecomputationFlag) != 0; }
     void setQueuedSchedulingRecomputation(bool queued);
 
+protected:
+    void setParent(ZKProjectItem* parent) override;
+
 private:
+    // Work of a child passed up to its group; sums of groups are later work.
+    void childDidChangeEffort(const ZKTask& child, double effort, double andDone);
+    void childDidChangeEstimate(const ZKTask& child, double min, double expected, double max);
+    void performSplitOrdering();
+    void changeInformationFromProject(ZKScenario* oldScenario, ZKScenario* toProject);
+    void recursiveDisconnectFromProject();
+    std::pair<int32_t, int32_t> issueCounts() const;
+    bool announcementsSuppressed() const;
     int32_t updateNumericalOrder(int32_t n, bool ancestorChangedPosition, bool flatMode);
     void setFlag(uint32_t flag, bool on) { taskFlags_ = on ? (taskFlags_ | flag) : (taskFlags_ & ~flag); }
 
@@ -168,6 +424,9 @@ private:
     int32_t resourceAssignmentType_ = FixedEffort;
     double staticCost_ = 0;
     uint32_t taskFlags_ = 0;
+    Ref<ZKDateTime> startDate_;
+    Ref<ZKDateTime> endDate_;
+    std::vector<Issue> issues_;
 };
 
 } // namespace zk

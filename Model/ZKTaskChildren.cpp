@@ -1,0 +1,405 @@
+// The children of tasks (subtasks of groups, chunks of split tasks), moves
+// of tasks between scenarios, deletion, and the collectors over subtrees.
+
+#include "Model/ZKTask.h"
+
+#include "Model/ZKScenario.h"
+#include "Platform/Foundation/Diagnostics.h"
+
+#include <algorithm>
+
+namespace zk {
+
+namespace {
+
+ZKTask* asTask(const Ref<ZKProjectItem>& item)
+{
+    return dynamic_cast<ZKTask*>(item.get());
+}
+
+Ref<ZKTask> ref(const ZKTask& task)
+{
+    return Ref<ZKTask>(const_cast<ZKTask*>(&task));
+}
+
+template <class Visit>
+void forEachChildTask(const ZKTask& task, const Visit& visit)
+{
+    if (const auto& items = task.children()) {
+        for (const auto& child : *items) {
+            if (const ZKTask* subtask = asTask(child))
+                visit(*subtask);
+        }
+    }
+}
+
+template <class Visit>
+void preOrder(const ZKTask& task, const Visit& visit)
+{
+    if (!visit(task))
+        return;
+    forEachChildTask(task, [&](const ZKTask& child) { preOrder(child, visit); });
+}
+
+} // namespace
+
+// --- Group-ness
+
+bool ZKTask::isGroup() const
+{
+    if (isSplitTask_)
+        return showSplitsAsGroups();
+    return ZKProjectItem::isGroup();
+}
+
+void ZKTask::setIsGroup(bool isGroup)
+{
+    setTaskType(isGroup ? Group : StandardTask);
+    ZKProjectItem::setIsGroup(isGroup);
+}
+
+// --- Children
+
+void ZKTask::addChildTask(const Ref<ZKTask>& task)
+{
+    insertChildTask(task, countOfChildren());
+}
+
+void ZKTask::insertChildTask(const Ref<ZKTask>& task, size_t atIndex)
+{
+    insertObject(task, atIndex);
+}
+
+void ZKTask::removeChildTask(const Ref<ZKTask>& task)
+{
+    const auto& items = children();
+    if (!items || !task)
+        return;
+    for (size_t i = 0; i < items->size(); ++i) {
+        if ((*items)[i].get() == task.get()) {
+            removeObjectFromChildrenAtIndex(i);
+            return;
+        }
+    }
+}
+
+bool ZKTask::replaceChildTaskAtIndex(size_t index, const Ref<ZKTask>& withTask)
+{
+    return replaceObjectInChildrenAtIndex(index, withTask);
+}
+
+void ZKTask::insertObject(const Ref<ZKProjectItem>& item, size_t inChildrenAtIndex)
+{
+    ZKTask* child = asTask(item);
+    if (!child) {
+        logWarning("insertObject: only tasks can be children of a task; refused");
+        return;
+    }
+    Ref<ZKProjectItem> oldParent = item->parent();
+    if (!ZKProjectItem::children() && !isAncestor(child))
+        setIsGroup(true);
+    ZKProjectItem::insertObject(item, inChildrenAtIndex);
+    // The base refuses an item that would contain its own parent.
+    if (child->parent().get() != this)
+        return;
+    if (!isLoading() && oldParent.get() != this) {
+        childDidChangeEffort(*child, child->effort(), child->effortDone());
+        childDidChangeEstimate(*child, child->minEffortEstimate(), child->expectedEffortEstimate(),
+                               child->maxEffortEstimate());
+    }
+    if (isSplitTask_)
+        performSplitOrdering();
+}
+
+bool ZKTask::removeObjectFromChildrenAtIndex(size_t index)
+{
+    Ref<ZKProjectItem> item = objectInChildrenAtIndex(index);
+    if (!ZKProjectItem::removeObjectFromChildrenAtIndex(index))
+        return false;
+    if (const ZKTask* child = asTask(item)) {
+        childDidChangeEffort(*child, -child->effort(), -child->effortDone());
+        childDidChangeEstimate(*child, -child->minEffortEstimate(), -child->expectedEffortEstimate(),
+                               -child->maxEffortEstimate());
+    }
+    return true;
+}
+
+bool ZKTask::replaceObjectInChildrenAtIndex(size_t index, const Ref<ZKProjectItem>& withObject)
+{
+    Ref<ZKProjectItem> oldItem = objectInChildrenAtIndex(index);
+    const ZKTask* old = asTask(oldItem);
+    const ZKTask* replacement = asTask(withObject);
+    if (!old || !replacement) {
+        logWarning("replaceObjectInChildrenAtIndex: no task at the index or no task to put there; refused");
+        return false;
+    }
+    if (!ZKProjectItem::replaceObjectInChildrenAtIndex(index, withObject))
+        return false;
+    if (old != replacement) {
+        childDidChangeEffort(*old, replacement->effort() - old->effort(),
+                             replacement->effortDone() - old->effortDone());
+        childDidChangeEstimate(*old, replacement->minEffortEstimate() - old->minEffortEstimate(),
+                               replacement->expectedEffortEstimate() - old->expectedEffortEstimate(),
+                               replacement->maxEffortEstimate() - old->maxEffortEstimate());
+    }
+    return true;
+}
+
+// The sums of effort, effort done and estimates over a group's children
+// belong to the effort arithmetic of tasks, which is later work; the calls
+// already come at the right moments.
+void ZKTask::childDidChangeEffort(const ZKTask&, double, double) {}
+
+void ZKTask::childDidChangeEstimate(const ZKTask&, double, double, double) {}
+
+void ZKTask::performSplitOrdering()
+{
+    const auto& items = ZKProjectItem::children();
+    if (!items)
+        return;
+    for (const auto& chunk : *items) {
+        if (chunk->isLoading())
+            return;
+    }
+    const auto earlier = [](const Ref<ZKProjectItem>& a, const Ref<ZKProjectItem>& b) {
+        return asTask(a)->compareByStartDate(*asTask(b)) < 0;
+    };
+    bool ordered = true;
+    for (size_t i = 1; i < items->size(); ++i) {
+        if (!earlier((*items)[i - 1], (*items)[i]))
+            ordered = false;
+    }
+    setFlag(DelayingSplitRejoiningFlag, true);
+    if (ordered)
+        return;
+    Items sorted = *items;
+    std::stable_sort(sorted.begin(), sorted.end(), earlier);
+    reorderChildItems(sorted);
+}
+
+void ZKTask::setParent(ZKProjectItem* newParent)
+{
+    const auto* parentTask = dynamic_cast<const ZKTask*>(newParent);
+    setFlag(IsSplitChunkFlag, parentTask && parentTask->isSplitTask());
+    ZKProjectItem::setParent(newParent);
+}
+
+// --- Moves between scenarios
+
+void ZKTask::setScenario(ZKScenario* newScenario)
+{
+    if (scenario().get() == newScenario)
+        return;
+    Ref<ZKTask> keepAlive(this);
+    changeInformationFromProject(scenario().get(), newScenario);
+}
+
+void ZKTask::changeInformationFromProject(ZKScenario* oldScenario, ZKScenario* toProject)
+{
+    Ref<ZKScenario> old(oldScenario);
+    Ref<ZKScenario> target(toProject);
+
+    // Without assignments (they are later work) every task that is not a
+    // group is an unassigned task of its scenario. The condition is taken
+    // once so that every will-change has its did-change.
+    const bool unassigned = !isGroup() && (!old || !old->isInvalid());
+    if (unassigned) {
+        if (old)
+            old->willChangeValueForKey("unassignedTasks");
+        if (target)
+            target->willChangeValueForKey("unassignedTasks");
+    }
+    const bool milestone = isMilestone();
+    if (milestone) {
+        if (old)
+            old->milestonesWillChange();
+        if (target)
+            target->milestonesWillChange();
+    }
+
+    ZKProjectItem::setScenario(toProject);
+    setQueuedSchedulingRecomputation(false);
+    if (target)
+        target->taskNeedsSchedulingRecomputation(*this);
+
+    // The task's issues move with it: the old scenario's counts fall and
+    // the new one's rise by the same amounts, so neither drifts.
+    const auto [errors, warnings] = issueCounts();
+    if (old && !isLoading() && !old->isInvalid()) {
+        old->taskWillBeRemoved(*this);
+        if (errors || warnings)
+            old->changeErrorsAndWarnings(-errors, -warnings);
+        // Dependency links and assignments stay behind in the old scenario
+        // (they are removed here once they exist).
+    }
+    if (target) {
+        target->taskWillBeInserted(*this);
+        if (errors || warnings)
+            target->changeErrorsAndWarnings(errors, warnings);
+    }
+
+    if (unassigned) {
+        if (old)
+            old->didChangeValueForKey("unassignedTasks");
+        if (target)
+            target->didChangeValueForKey("unassignedTasks");
+    }
+    if (milestone) {
+        if (old)
+            old->milestonesDidChange();
+        if (target)
+            target->milestonesDidChange();
+    }
+
+    setFlag(DelayingSplitRejoiningFlag, true);
+    if (const std::optional<Items>& items = children()) {
+        const Items snapshot = *items;
+        for (const auto& child : snapshot)
+            child->setScenario(toProject);
+    }
+    setFlag(DelayingSplitRejoiningFlag, false);
+
+    if (target) {
+        checkStyle();
+        // A group's schedule type follows its scenario; observers re-read
+        // it. The value itself does not change, so change tracking is not
+        // told.
+        baseWillChangeValueForKey("scheduleType");
+        baseDidChangeValueForKey("scheduleType");
+    }
+}
+
+// --- Leaving the plan
+
+void ZKTask::recursiveDisconnectFromProject()
+{
+    Ref<ZKScenario> s = scenario();
+    if (s && !isLoading() && !issues_.empty()) {
+        const auto [errors, warnings] = issueCounts();
+        willChangeValueForKey("issues");
+        issues_.clear();
+        didChangeValueForKey("issues");
+        s->changeErrorsAndWarnings(-errors, -warnings);
+    }
+    forEachChildTask(*this, [](const ZKTask& child) { const_cast<ZKTask&>(child).recursiveDisconnectFromProject(); });
+}
+
+void ZKTask::deleteSelf()
+{
+    Ref<ZKTask> keepAlive(this);
+    setFlag(IsSplitChunkFlag, false);
+    recursiveDisconnectFromProject();
+    // Leaving the scenario (in the base deletion) reports taskWillBeRemoved
+    // for this task and each task below it, once each.
+    ZKProjectItem::deleteSelf();
+}
+
+// --- Issues
+
+std::pair<int32_t, int32_t> ZKTask::issueCounts() const
+{
+    int32_t errors = 0;
+    int32_t warnings = 0;
+    for (const Issue& issue : issues_) {
+        if (issue.type == 0)
+            ++errors;
+        else if (issue.type == 1)
+            ++warnings;
+    }
+    return {errors, warnings};
+}
+
+void ZKTask::addIssue(Issue issue)
+{
+    const int32_t type = issue.type;
+    willChangeValueForKey("issues");
+    issues_.push_back(std::move(issue));
+    didChangeValueForKey("issues");
+    Ref<ZKScenario> s = scenario();
+    if (s && (type == 0 || type == 1))
+        s->changeErrorsAndWarnings(type == 0 ? 1 : 0, type == 1 ? 1 : 0);
+}
+
+bool ZKTask::hasIssuesOfKind(std::string_view kind) const
+{
+    return std::any_of(issues_.begin(), issues_.end(), [&](const Issue& i) { return i.kind == kind; });
+}
+
+// --- Collectors
+
+void ZKTask::addLeafTasksToArray(std::vector<Ref<ZKTask>>& array) const
+{
+    if (ZKProjectItem::isGroup() || isSplitTask_) {
+        forEachChildTask(*this, [&](const ZKTask& child) { child.addLeafTasksToArray(array); });
+        return;
+    }
+    array.push_back(ref(*this));
+}
+
+void ZKTask::addStandardTaskDescendentsToArray(std::vector<Ref<ZKTask>>& array) const
+{
+    if (isGroup()) {
+        forEachChildTask(*this, [&](const ZKTask& child) { child.addStandardTaskDescendentsToArray(array); });
+        return;
+    }
+    if (isStandardTask())
+        array.push_back(ref(*this));
+}
+
+void ZKTask::addStandardTaskAndMilestoneDescendentsToArray(std::vector<Ref<ZKTask>>& array) const
+{
+    if (ZKProjectItem::isGroup() || isSplitTask_) {
+        forEachChildTask(*this,
+                         [&](const ZKTask& child) { child.addStandardTaskAndMilestoneDescendentsToArray(array); });
+        return;
+    }
+    if (isStandardTask() || isMilestone())
+        array.push_back(ref(*this));
+}
+
+std::optional<std::vector<Ref<ZKTask>>> ZKTask::leafDescendentSet() const
+{
+    if (parent())
+        return std::nullopt;
+    std::vector<Ref<ZKTask>> leaves;
+    addLeafTasksToArray(leaves);
+    return leaves;
+}
+
+// --- Subtree queries
+
+std::vector<Ref<ZKTask>> ZKTask::milestones() const
+{
+    std::vector<Ref<ZKTask>> result;
+    preOrder(*this, [&](const ZKTask& t) {
+        if (t.isMilestone())
+            result.push_back(ref(t));
+        return true;
+    });
+    return result;
+}
+
+std::vector<Ref<ZKTask>> ZKTask::unassignedTasks() const
+{
+    std::vector<Ref<ZKTask>> result;
+    preOrder(*this, [&](const ZKTask& t) {
+        if (t.isGroup() || t.isSplitTask() || !t.parent())
+            return true;
+        result.push_back(ref(t));
+        return false;
+    });
+    return result;
+}
+
+std::vector<Ref<ZKTask>> ZKTask::allTasksButSelf() const
+{
+    std::vector<Ref<ZKTask>> result;
+    preOrder(*this, [&](const ZKTask& t) {
+        if (&t != this)
+            result.push_back(ref(t));
+        return true;
+    });
+    return result;
+}
+
+} // namespace zk
