@@ -1,11 +1,19 @@
 #include "Model/ZKResource.h"
 
+#include "Model/ZKModelDocument.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKScenario.h"
+#include "Model/ZKTask.h"
+#include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/StringTable.h"
 #include "Platform/Foundation/UndoManager.h"
 
+#include <cstdio>
+
 namespace zk {
+
+const std::string ZKResourceEmailAddressDidChange = "ZKResourceEmailAddressDidChange";
 
 namespace {
 
@@ -31,6 +39,23 @@ std::string stripOutUnwantedCharacters(const std::string& text)
 
 } // namespace
 
+// Numbers given as null are ignored, as are non-numbers.
+template <void (ZKResource::*Setter)(double)>
+void setNumber(ZKResource& resource, const Value& value)
+{
+    if (value.isNumber())
+        (resource.*Setter)(value.doubleValue());
+}
+
+// The number forms of the rates take the single-precision value, as the
+// number fields of the inspector hand them over.
+template <void (ZKResource::*Setter)(double)>
+void setSingleNumber(ZKResource& resource, const Value& value)
+{
+    if (value.isNumber())
+        (resource.*Setter)(double(float(value.doubleValue())));
+}
+
 const PropertyTable& ZKResource::classPropertyTable()
 {
     static const PropertyTable table =
@@ -44,8 +69,59 @@ const PropertyTable& ZKResource::classPropertyTable()
                                                          : std::nullopt);
                       })
             .property("resourceTypeRank", &ZKResource::resourceTypeRank, &ZKResource::setResourceTypeRank)
-            .readOnly("unitsAvailable", &ZKResource::unitsAvailable)
-            .readOnly("efficiency", &ZKResource::efficiency)
+            .property("unitsAvailable", &ZKResource::unitsAvailable, &setNumber<&ZKResource::setUnitsAvailable>)
+            .property("efficiency", &ZKResource::efficiency, &setNumber<&ZKResource::setEfficiency>)
+            .property(
+                "efficiencyPercentage",
+                [](const ZKResource& r) { return r.efficiencyPercentage() ? Value(*r.efficiencyPercentage()) : Value(); },
+                &setNumber<&ZKResource::setEfficiencyPercentage>)
+            .property("costPerUse", &ZKResource::costPerUse, &setNumber<&ZKResource::setCostPerUse>)
+            .property("costPerHour", &ZKResource::costPerHour, &setNumber<&ZKResource::setCostPerHour>)
+            .property("costPerUseNumber", &ZKResource::costPerUse, &setSingleNumber<&ZKResource::setCostPerUse>)
+            .property("costPerHourNumber", &ZKResource::costPerHour, &setSingleNumber<&ZKResource::setCostPerHour>)
+            .readOnly("currentTotalCost", &ZKResource::currentTotalCost)
+            .readOnly("currentTotalCostNumber", &ZKResource::currentTotalCost)
+            .readOnly("totalHoursNumber", &ZKResource::totalHours)
+            .readOnly("totalAssignmentsNumber", &ZKResource::totalAssignments)
+            .readOnly("currentCompletedCost", &ZKResource::currentCompletedCost)
+            .readOnly("currentCompletedEffort", &ZKResource::currentCompletedEffort)
+            .readOnly("totalHours", &ZKResource::totalHours)
+            .readOnly("totalAssignments", &ZKResource::totalAssignments)
+            .readOnly("hasCustomNormalSchedule", &ZKResource::hasCustomNormalSchedule)
+            .readOnly("hasScheduleExceptions", &ZKResource::hasScheduleExceptions)
+            .property("standardHoursString", &ZKResource::standardHoursString,
+                      [](ZKResource& r, const Value& v) {
+                          if (v.isString())
+                              r.setStandardHoursString(v.stringValue());
+                      })
+            .property("timeOffString", &ZKResource::timeOffString,
+                      [](ZKResource& r, const Value& v) { r.setTimeOffString(v.stringValue()); })
+            .property("overtimeString", &ZKResource::overtimeString,
+                      [](ZKResource& r, const Value& v) { r.setOvertimeString(v.stringValue()); })
+            .property("otherCalendarsDict",
+                      [](const ZKResource& r) {
+                          auto dict = r.otherCalendarsDict();
+                          return dict ? Value(std::move(*dict)) : Value();
+                      },
+                      [](ZKResource& r, const Value& v) {
+                          r.setOtherCalendarsDict(v.isDictionary() ? std::optional<ValueDictionary>(v.dictionaryValue())
+                                                                   : std::nullopt);
+                      })
+            .property("startOfSchedule", [](const ZKResource& r) { return boxDateTime(r.startOfSchedule()); },
+                      [](ZKResource& r, const Value& v) { r.setStartOfSchedule(dateTimeFromValue(v)); })
+            .property("endOfSchedule", [](const ZKResource& r) { return boxDateTime(r.endOfSchedule()); },
+                      [](ZKResource& r, const Value& v) { r.setEndOfSchedule(dateTimeFromValue(v)); })
+            .keyPathsForValuesAffecting("isMaterial", {"resourceType"})
+            .keyPathsForValuesAffecting("resourceTypeRank", {"resourceType"})
+            .keyPathsForValuesAffecting("isStaff", {"resourceType"})
+            .keyPathsForValuesAffecting("image", {"resourceType"})
+            .keyPathsForValuesAffecting("unitsAvailable", {"resourceType"})
+            .keyPathsForValuesAffecting("unitsAvailableForBinding", {"resourceType"})
+            .keyPathsForValuesAffecting("efficiencyPercentage", {"resourceType"})
+            .keyPathsForValuesAffecting("localizedResourceTypeString", {"resourceType"})
+            .keyPathsForValuesAffecting("assignedTasks", {"assignments"})
+            .keyPathsForValuesAffecting("totalAssignments", {"assignments"})
+            .keyPathsForValuesAffecting("totalHours", {"assignments", "resourceType"})
             .build();
     return table;
 }
@@ -66,14 +142,22 @@ Ref<ZKResource> ZKResource::copy() const
 {
     auto resource = make<ZKResource>();
     resource->unitsAvailable_ = unitsAvailable_;
-    resource->efficiency_ = efficiency_;
+    resource->efficiency_ = efficiency_ < 0 ? efficiency() : efficiency_;
     resource->costPerUse_ = costPerUse_;
     resource->costPerHour_ = costPerHour_;
     resource->name_ = name_;
     resource->emailAddress_ = emailAddress_;
+    resource->missingAddressBookUUID_ = missingAddressBookUUID_;
     resource->setUserData(userData());
-    if (schedule_)
+    if (hasNote())
+        resource->setNotes(Value(noteString()));
+    if (schedule_) {
         resource->copySchedule(*schedule_);
+        // The schedule's copy leaves out the custom bounds; a resource's
+        // copy keeps them.
+        resource->schedule_->setCustomStartOfSchedule(schedule_->customStartOfSchedule());
+        resource->schedule_->setCustomEndOfSchedule(schedule_->customEndOfSchedule());
+    }
     if (isGroup())
         resource->setIsGroup(true);
     resource->storeResourceType(resourceType());
@@ -91,6 +175,8 @@ void ZKResource::setName(const std::string& name)
     willChangeValueForKey("name");
     Ref<ZKResource> self(this);
     registerInverse([self, old = name_] { self->setName(old); });
+    // Assignments hear resourceValuesWillChange / DidChange around the store
+    // once they exist.
     name_ = stripOutUnwantedCharacters(name);
     didChangeValueForKey("name");
     titleDidChange();
@@ -99,6 +185,13 @@ void ZKResource::setName(const std::string& name)
 std::string ZKResource::objectDescription() const
 {
     return formatLocalized(localized("%@ %@"), {localized("Resource"), name_});
+}
+
+std::string ZKResource::description() const
+{
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
+    return "<ZKResource:" + std::string(address) + " " + name_ + ">";
 }
 
 std::string ZKResource::attachmentSubdirectoryName() const
@@ -123,6 +216,10 @@ void ZKResource::setEmailAddress(const std::optional<std::string>& address)
     Ref<ZKResource> self(this);
     registerInverse([self, old = emailAddress_] { self->setEmailAddress(old); }, "Address");
     emailAddress_ = address;
+    Ref<ZKScenario> s = scenario();
+    // While a plan is read, nobody is told: the address is not new.
+    if (!s || !s->isLoading())
+        NotificationCenter::defaultCenter().post(ZKResourceEmailAddressDidChange, this);
     didChangeValueForKey("emailAddress");
 }
 
@@ -162,30 +259,56 @@ void ZKResource::storeResourceType(const Ref<ZKResourceType>& type)
 void ZKResource::setResourceType(const Ref<ZKResourceType>& type)
 {
     const Ref<ZKResourceType> old = resourceType();
-    if (type == old || (children() && !children()->empty()))
+    if (type == old || hasMembers())
         return;
     const bool oldIsGroup = old && old->isGroup();
     const bool oldIsMaterial = old && old->isMaterial();
     Ref<ZKResource> self(this);
+    registerStoredValuesRestore();
     registerInverse([self, old] { self->setResourceType(old); });
+    // While undoing, the values the type rules changed come back through
+    // their own undo; applying the rules again would overwrite them.
+    UndoManager* undo = undoManager();
+    const bool undoing = undo && undo->isUndoing();
     ZKProjectItem::setIsGroup(type && type->isGroup());
-    if (type && type->isGroup()) {
-        costPerUse_ = 0;
-        costPerHour_ = 0;
+    if (type && type->isGroup() && !undoing) {
+        setCostPerUse(0);
+        setCostPerHour(0);
     }
+    missingAddressBookUUID_.reset();
     willChangeValueForKey("resourceType");
     storeResourceType(type);
+    willChangeValueForKey("image");
+    didChangeValueForKey("image");
     didChangeValueForKey("resourceType");
-    UndoManager* undo = undoManager();
-    if (type && type->isMaterial()) {
-        setUnitsAvailable(0);
-        costPerHour_ = 0;
-    } else if ((!undo || !undo->isUndoing())
-               && (oldIsMaterial || (oldIsGroup && type && (type->isStaff() || type->isEquipment())))) {
-        setUnitsAvailable(1.0);
+    if (!undoing) {
+        if (type && type->isMaterial()) {
+            setUnitsAvailable(0);
+            setCostPerHour(0);
+        } else if (oldIsMaterial || (oldIsGroup && type && (type->isStaff() || type->isEquipment()))) {
+            setUnitsAvailable(1.0);
+        }
     }
     if (undo)
         undo->setActionName(localized("Change Resource Type"));
+}
+
+void ZKResource::registerStoredValuesRestore()
+{
+    // Registered before the type's inverse, so undone after it: a group and
+    // a material overwrite the stored capacity and rates with computed
+    // values on every read, and a type change drops the missing card's
+    // identifier; the values of the old type would otherwise be lost on the
+    // way back.
+    Ref<ZKResource> self(this);
+    registerInverse([self, units = unitsAvailable_, efficiency = efficiency_, use = costPerUse_, hour = costPerHour_,
+                     uuid = missingAddressBookUUID_] {
+        self->unitsAvailable_ = units;
+        self->efficiency_ = efficiency;
+        self->costPerUse_ = use;
+        self->costPerHour_ = hour;
+        self->missingAddressBookUUID_ = uuid;
+    });
 }
 
 uint64_t ZKResource::resourceTypeRank() const
@@ -204,6 +327,7 @@ void ZKResource::setIsGroup(bool isGroup)
     if (isGroup == this->isGroup())
         return;
     Ref<ZKResource> self(this);
+    registerStoredValuesRestore();
     registerInverse([self, old = resourceType()] { self->setResourceType(old); });
     ZKProjectItem::setIsGroup(isGroup);
     storeResourceType(isGroup ? ZKResourceType::group() : ZKResourceType::staff());
@@ -233,28 +357,148 @@ bool ZKResource::isStaffOrGroup() const
     return type && type->isStaffOrGroup();
 }
 
-void ZKResource::setUnitsAvailable(double units)
+bool ZKResource::groupContainingOnlyMaterials() const
 {
-    if (units < 0 || units == unitsAvailable_)
-        return;
-    willChangeValueForKey("unitsAvailable");
-    Ref<ZKResource> self(this);
-    registerInverse([self, old = unitsAvailable_] { self->setUnitsAvailable(old); });
-    unitsAvailable_ = units;
-    didChangeValueForKey("unitsAvailable");
+    if (!hasMembers())
+        return false;
+    for (const auto& member : childResources()) {
+        const bool ok = member->isGroup() ? member->groupContainingOnlyMaterials() : member->isMaterial();
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 bool ZKResource::doesContributeEffort() const
 {
-    const std::vector<Ref<ZKResource>> members = childResources();
-    if (!members.empty()) {
-        for (const auto& member : members) {
+    if (hasMembers()) {
+        for (const auto& member : childResources()) {
             if (member->doesContributeEffort())
                 return true;
         }
         return false;
     }
     return efficiency_ > 0 && !isMaterial();
+}
+
+// --- Capacity
+
+double ZKResource::unitsAvailable() const
+{
+    if (isMaterial()) {
+        // The units the material's assignments use up; the assignments'
+        // share joins here with the assignments.
+        unitsAvailable_ = 0;
+        return unitsAvailable_;
+    }
+    if (!isGroup())
+        return unitsAvailable_;
+    const bool materials = groupContainingOnlyMaterials();
+    double sum = 0;
+    for (const auto& member : childResources()) {
+        const bool isMaterialKind = member->isMaterial() || member->groupContainingOnlyMaterials();
+        if (isMaterialKind == materials)
+            sum += member->unitsAvailable();
+    }
+    unitsAvailable_ = sum;
+    return sum;
+}
+
+void ZKResource::setUnitsAvailable(double units)
+{
+    if (units < 0 || units == unitsAvailable_)
+        return;
+    if (Ref<ZKResourceType> type = resourceType(); type && type->isGroup())
+        return;
+    willChangeValueForKey("unitsAvailable");
+    willChangeValueForKey("unitsAvailableForBinding");
+    Ref<ZKResource> parent = parentResource();
+    if (parent)
+        parent->childWillChangeSummaryValue();
+    Ref<ZKResource> self(this);
+    registerInverse([self, old = unitsAvailable_] { self->setUnitsAvailable(old); }, "Change Units Available");
+    unitsAvailable_ = units;
+    if (parent)
+        parent->childDidChangeSummaryValue();
+    didChangeValueForKey("unitsAvailableForBinding");
+    didChangeValueForKey("unitsAvailable");
+}
+
+bool ZKResource::showsUnitsAvailableAsPercentage() const
+{
+    return !isMaterial() && !groupContainingOnlyMaterials();
+}
+
+double ZKResource::efficiency() const
+{
+    if (isMaterial())
+        return 0;
+    if (!hasMembers())
+        return efficiency_;
+    double numerator = 0;
+    double denominator = 0;
+    for (const auto& leaf : leafResources()) {
+        const double e = leaf->efficiency();
+        if (e == 0)
+            continue;
+        const double units = leaf->unitsAvailable();
+        numerator += e * units;
+        denominator += units;
+    }
+    efficiency_ = denominator == 0 ? 0 : numerator / denominator;
+    return efficiency_;
+}
+
+void ZKResource::setEfficiency(double efficiency)
+{
+    if (efficiency == efficiency_)
+        return;
+    willChangeValueForKey("efficiency");
+    if (hasMembers()) {
+        // The marker stops each leaf's notice at this group instead of
+        // recomputing the group's mean once per leaf.
+        efficiency_ = -1.0;
+        const std::vector<Ref<ZKResource>> leaves = leafResources();
+        for (auto it = leaves.rbegin(); it != leaves.rend(); ++it) {
+            if ((*it)->doesContributeEffort())
+                (*it)->setEfficiency(efficiency);
+        }
+        // Clearing the marker lets the notice below reach the ancestors,
+        // whose means moved too.
+        this->efficiency();
+    } else {
+        Ref<ZKResource> self(this);
+        registerInverse([self, old = efficiency_] { self->setEfficiency(old); }, "Change Efficiency");
+        efficiency_ = efficiency;
+    }
+    childEfficiencyDidChange();
+    didChangeValueForKey("efficiency");
+}
+
+void ZKResource::childEfficiencyDidChange()
+{
+    if (efficiency_ < 0)
+        return;
+    efficiency();
+    // Assignments hear resourceEfficiencyDidChange here once they exist.
+    if (Ref<ZKResource> parent = parentResource()) {
+        parent->willChangeValueForKey("efficiency");
+        parent->childEfficiencyDidChange();
+        parent->didChangeValueForKey("efficiency");
+    }
+}
+
+std::optional<double> ZKResource::efficiencyPercentage() const
+{
+    if (isMaterial())
+        return std::nullopt;
+    return efficiency();
+}
+
+void ZKResource::setEfficiencyPercentage(double efficiency)
+{
+    if (!isMaterial())
+        setEfficiency(double(float(efficiency)));
 }
 
 // --- Hierarchy
@@ -276,17 +520,21 @@ std::vector<Ref<ZKResource>> ZKResource::childResources() const
     return result;
 }
 
+void ZKResource::addLeavesToArray(std::vector<Ref<ZKResource>>& leaves) const
+{
+    if (!hasMembers()) {
+        leaves.push_back(Ref<ZKResource>(const_cast<ZKResource*>(this)));
+        return;
+    }
+    for (const auto& member : childResources())
+        member->addLeavesToArray(leaves);
+}
+
 std::vector<Ref<ZKResource>> ZKResource::leafResources() const
 {
-    const std::vector<Ref<ZKResource>> members = childResources();
-    if (members.empty())
-        return {Ref<ZKResource>(const_cast<ZKResource*>(this))};
-    std::vector<Ref<ZKResource>> result;
-    for (const auto& member : members) {
-        std::vector<Ref<ZKResource>> leaves = member->leafResources();
-        result.insert(result.end(), leaves.begin(), leaves.end());
-    }
-    return result;
+    std::vector<Ref<ZKResource>> leaves;
+    addLeavesToArray(leaves);
+    return leaves;
 }
 
 Ref<ZKResource> ZKResource::childResourceWithName(const std::string& name) const
@@ -307,6 +555,21 @@ Ref<ZKResource> ZKResource::findResourceWithName(const std::string& name) const
             return found;
     }
     return nullptr;
+}
+
+bool ZKResource::isDescendentOfResource(const ZKResource& resource) const
+{
+    return isAncestor(&resource);
+}
+
+std::vector<Ref<ZKResource>> ZKResource::allResourcesButSelf() const
+{
+    std::vector<Ref<ZKResource>> result;
+    for (const auto& item : allItemsButSelf()) {
+        if (Ref<ZKResource> resource = dynamicRefCast<ZKResource>(item))
+            result.push_back(std::move(resource));
+    }
+    return result;
 }
 
 void ZKResource::addLevelingResources(std::vector<Ref<ZKResource>>& list) const
@@ -332,6 +595,205 @@ std::vector<Ref<ZKResource>> ZKResource::allResourcesToIncludeInLeveling() const
     return list;
 }
 
+Ref<ZKResource> ZKResource::discardDuplicateResource(const Ref<ZKResource>& duplicate,
+                                                     std::map<std::string, Ref<ZKResource>>& updateMapping)
+{
+    Ref<ZKResource> existing = duplicate ? childResourceWithName(duplicate->name()) : nullptr;
+    if (!existing || existing == duplicate)
+        return nullptr;
+    for (auto it = updateMapping.rbegin(); it != updateMapping.rend(); ++it) {
+        if (it->second == duplicate) {
+            it->second = existing;
+            break;
+        }
+    }
+    if (duplicate->isGroup()) {
+        for (const auto& member : duplicate->childResources()) {
+            if (!existing->discardDuplicateResource(member, updateMapping)) {
+                duplicate->removeChildItem(member);
+                existing->insertChildItems({member}, existing->countOfChildren());
+            }
+        }
+    }
+    duplicate->deleteSelf();
+    return existing;
+}
+
+bool ZKResource::canAddMember(const ZKProjectItem& item, Error* error) const
+{
+    const auto* resource = dynamic_cast<const ZKResource*>(&item);
+    if (!resource)
+        return fail(error, "Zarvik", 1, "Only resources can be members of a resource group.");
+    if (isDescendentOfResource(*resource))
+        return fail(error, "Zarvik", 1,
+                    "The resource \"" + resource->name() + "\" cannot become a member of itself or of its own members.");
+    return true;
+}
+
+void ZKResource::insertObject(const Ref<ZKProjectItem>& item, size_t inChildrenAtIndex)
+{
+    Error error;
+    if (!item || !canAddMember(*item, &error)) {
+        logWarning("insertObject: refused; " + error.localizedDescription);
+        return;
+    }
+    childWillChangeSummaryValue();
+    ZKProjectItem::insertObject(item, inChildrenAtIndex);
+    childDidChangeSummaryValue();
+}
+
+bool ZKResource::removeObjectFromChildrenAtIndex(size_t index)
+{
+    childWillChangeSummaryValue();
+    const bool removed = ZKProjectItem::removeObjectFromChildrenAtIndex(index);
+    childDidChangeSummaryValue();
+    return removed;
+}
+
+bool ZKResource::replaceObjectInChildrenAtIndex(size_t index, const Ref<ZKProjectItem>& withObject)
+{
+    Error error;
+    if (!withObject || !canAddMember(*withObject, &error)) {
+        logWarning("replaceObjectInChildrenAtIndex: refused; " + error.localizedDescription);
+        return false;
+    }
+    childWillChangeSummaryValue();
+    const bool replaced = ZKProjectItem::replaceObjectInChildrenAtIndex(index, withObject);
+    childDidChangeSummaryValue();
+    return replaced;
+}
+
+void ZKResource::childrenDidChange()
+{
+    Ref<ZKScenario> s = scenario();
+    Ref<ZKResource> root = s && !s->isLoading() ? s->rootResource() : nullptr;
+    if (root)
+        root->willChangeValueForKey("allResourcesButSelf");
+    ZKProjectItem::childrenDidChange();
+    if (root)
+        root->didChangeValueForKey("allResourcesButSelf");
+}
+
+void ZKResource::childWillChangeSummaryValue()
+{
+    willChangeValueForKey("unitsAvailable");
+    willChangeValueForKey("unitsAvailableForBinding");
+    willChangeValueForKey("costPerUse");
+    willChangeValueForKey("costPerHour");
+    if (Ref<ZKResource> parent = parentResource())
+        parent->childWillChangeSummaryValue();
+}
+
+void ZKResource::childDidChangeSummaryValue()
+{
+    if (Ref<ZKResource> parent = parentResource())
+        parent->childDidChangeSummaryValue();
+    didChangeValueForKey("costPerHour");
+    didChangeValueForKey("costPerUse");
+    didChangeValueForKey("unitsAvailableForBinding");
+    didChangeValueForKey("unitsAvailable");
+}
+
+// --- Comparisons
+
+namespace {
+
+int compareNumbers(double a, double b)
+{
+    return a > b ? 1 : a < b ? -1 : 0;
+}
+
+} // namespace
+
+int ZKResource::compareByName(const ZKResource& other) const
+{
+    const int c = name_.compare(other.name_);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int ZKResource::compareByEfficiency(const ZKResource& other) const
+{
+    return compareNumbers(efficiency_, other.efficiency_);
+}
+
+int ZKResource::compareByUnitsAvailable(const ZKResource& other) const
+{
+    return compareNumbers(unitsAvailable_, other.unitsAvailable_);
+}
+
+// --- Links and anonymising
+
+namespace {
+
+// Percent-encodes every byte outside the unreserved characters and `extra`.
+std::string percentEncoded(const std::string& text, std::string_view extra)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string result;
+    for (unsigned char c : text) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                                || c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved || (c < 0x80 && extra.find(char(c)) != std::string_view::npos)) {
+            result += char(c);
+        } else {
+            result += '%';
+            result += hex[c >> 4];
+            result += hex[c & 15];
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<std::string> ZKResource::urlForResources(const std::vector<Ref<ZKResource>>& resources)
+{
+    if (resources.empty() || !resources.back())
+        return std::nullopt;
+    Ref<ZKScenario> s = resources.back()->scenario();
+    ZKModelDocument* document = s ? s->document() : nullptr;
+    const std::optional<std::filesystem::path> file = document ? document->fileURL() : std::nullopt;
+    if (!file || file->empty())
+        return std::nullopt;
+    std::string ids;
+    for (const auto& resource : resources) {
+        if (!resource)
+            continue;
+        if (!ids.empty())
+            ids += ',';
+        ids += std::to_string(resource->objectId());
+    }
+    // A path needs its leading "/" to follow a host; the document's path is
+    // part of the host and therefore has its slashes encoded.
+    return "zarvik://" + percentEncoded("localhost" + file->string(), "!$&'()*+,;=:") + "/"
+           + percentEncoded("resource/" + ids, "!$&'()*+,;=:@/");
+}
+
+std::optional<std::string> ZKResource::url() const
+{
+    return urlForResources({Ref<ZKResource>(const_cast<ZKResource*>(this))});
+}
+
+int32_t ZKResource::gibberizeWithNumber(int32_t n)
+{
+    const int32_t next = ZKProjectItem::gibberizeWithNumber(n);
+    if (emailAddress_ && !emailAddress_->empty())
+        setEmailAddress(gibberish(*emailAddress_));
+    if (schedule_) {
+        const Ref<ZKCalendar> timeOff = schedule_->calendarNamed("Time Off");
+        const Ref<ZKCalendar> overtime = schedule_->calendarNamed("Overtime");
+        for (const auto& calendar : std::vector<Ref<ZKCalendar>>(schedule_->calendars())) {
+            for (const auto& event : std::vector<Ref<ZKCalendarEvent>>(calendar->events())) {
+                if (!event->title().empty())
+                    event->setTitle(gibberish(event->title()));
+            }
+            if (calendar != timeOff && calendar != overtime && !calendar->name().empty())
+                calendar->setName(gibberish(calendar->name()));
+        }
+    }
+    return next;
+}
+
 // --- Placement
 
 void ZKResource::setScenario(ZKScenario* newScenario)
@@ -341,6 +803,8 @@ void ZKResource::setScenario(ZKScenario* newScenario)
         return;
     Ref<ZKResource> keepAlive(this);
     Ref<ZKScenario> target(newScenario);
+    // Leaving a scenario that is not being discarded removes the
+    // assignments from their tasks; that joins here with the assignments.
     if (!target && schedule_)
         schedule_->setInheritedSchedule(nullptr);
     ZKProjectItem::setScenario(newScenario);
@@ -358,69 +822,6 @@ void ZKResource::setParent(ZKProjectItem* parent)
     auto* group = dynamic_cast<ZKResource*>(parent);
     if (schedule_)
         schedule_->setInheritedSchedule(group ? group->schedule() : nullptr);
-}
-
-// --- Schedule
-
-void ZKResource::setSchedule(Ref<ZKSchedule> schedule)
-{
-    if (schedule == schedule_)
-        return;
-    if (schedule_)
-        schedule_->setDelegate(nullptr);
-    schedule_ = std::move(schedule);
-    if (schedule_)
-        schedule_->setDelegate(this);
-}
-
-void ZKResource::copySchedule(const ZKSchedule& schedule)
-{
-    Ref<ZKSchedule> inherited = schedule_ ? schedule_->inheritedSchedule() : nullptr;
-    Ref<ZKSchedule> copied = schedule.copy();
-    if (inherited && !copied->inheritedSchedule())
-        copied->setInheritedSchedule(inherited);
-    setSchedule(std::move(copied));
-}
-
-UndoManager* ZKResource::undoManagerForSchedule(ZKSchedule*)
-{
-    return undoManager();
-}
-
-void ZKResource::scheduleWillChange()
-{
-    if (VDDifferenceEngine* engine = differenceEngine())
-        engine->objectWillChange(*this);
-    willChangeValueForKey("hasCustomNormalSchedule");
-    willChangeValueForKey("hasScheduleExceptions");
-}
-
-void ZKResource::scheduleDidChange()
-{
-    if (VDDifferenceEngine* engine = differenceEngine())
-        engine->objectDidChange(*this);
-    didChangeValueForKey("hasCustomNormalSchedule");
-    didChangeValueForKey("hasScheduleExceptions");
-}
-
-unsigned ZKResource::scheduleGranularity()
-{
-    Ref<ZKScenario> s = scenario();
-    return s ? s->scheduleGranularity() : 0;
-}
-
-std::vector<Ref<ZKSchedule>> ZKResource::childSchedules()
-{
-    std::vector<Ref<ZKSchedule>> result;
-    for (const auto& member : childResources())
-        result.push_back(member->schedule());
-    return result;
-}
-
-Ref<ZKDateTime> ZKResource::scenarioStartDate()
-{
-    Ref<ZKScenario> s = scenario();
-    return s ? s->startDate() : ZKScenario::genericStartDate();
 }
 
 } // namespace zk

@@ -5,21 +5,28 @@
 // resource owns a work schedule and is its delegate; a member's schedule
 // inherits from its group's.
 //
-// This is the resource's first share: name, type, capacity values and costs
-// as stored values, e-mail address, schedule wiring and the hooks through
-// which it joins and leaves its scenario. Still to come, in the order of the
-// fields below: the group rules of capacity and costs with their notices,
-// the address-book link and picture, assignments with their assigned-date
-// indexes and levelling copies, external assignment sets, the schedule's
-// calendars as attribute texts, the XML form (the copy then goes through
-// it), comparators, URLs, anonymising and the attribute identifiers.
+// Group values are never kept up to date incrementally: units available,
+// efficiency and the two rates of a resource with members are recomputed
+// from the members on every read and the result is left in the field, so
+// the comparators, which read the fields, see the last computed value. A
+// change below a group announces the four summary keys ("unitsAvailable",
+// "unitsAvailableForBinding", "costPerUse", "costPerHour") of every
+// ancestor.
+//
+// Assignments are not part of this class yet: where a value depends on
+// them (a material's units, the totals, the tasks told of a schedule
+// change) the assignments' share is empty and marked as such.
+// Also still to come: the address-book link and picture, external
+// assignment sets and the XML form (the copy then goes through it).
 //
 // Main thread only.
 
 #include "Model/ZKProjectItem.h"
 #include "Model/ZKResourceType.h"
 #include "Model/ZKSchedule.h"
+#include "Platform/Foundation/Error.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +34,30 @@
 namespace zk {
 
 class ZKScenario;
+class ZKTask;
+
+// Posted with the resource as object after its e-mail address changed
+// outside loading: "ZKResourceEmailAddressDidChange".
+extern const std::string ZKResourceEmailAddressDidChange;
+
+// Attribute identifiers of resource values: the names under which columns,
+// filters, exports and scripts address them. Resources also answer the
+// shared ZKUniqueID, ZKNoteContents, ZKAttachments, ZKAssignmentCost,
+// ZKTime, ZKStartDate, ZKEndDate and ZKCompleted.
+extern const char* const ZKResourceName;            // "Resource"
+extern const char* const ZKResourceTypeString;      // "Resource Type"
+extern const char* const ZKResourceImageString;     // "Resource Image"
+extern const char* const ZKTotalNumber;             // "#"
+extern const char* const ZKEfficiency;              // "Efficiency"
+extern const char* const ZKCostPerUse;              // "Cost/Use"
+extern const char* const ZKCostPerHour;             // "Cost/Hour"
+extern const char* const ZKResourceTotalCost;       // "Total Cost"
+extern const char* const ZKResourceTypeIdentifier;  // "Type"
+extern const char* const ZKResourceTotalUses;       // "Total Uses"
+extern const char* const ZKResourceTotalHours;      // "Total Hours"
+extern const char* const ZKCustomWeek;              // "Custom Work Week"
+extern const char* const ZKScheduleException;       // "Schedule Exception"
+extern const char* const ZKResourceLevel;           // "Resource Level"
 
 class ZKResource : public ZKProjectItem, public ZKScheduleDelegate {
     ZK_DECLARE_PROPERTY_TABLE()
@@ -36,8 +67,9 @@ public:
     ZKResource();
     ~ZKResource() override;
 
-    // A new resource with this resource's values and a copy of its schedule
-    // and of its member resources, belonging to no scenario.
+    // A new resource with this resource's values, note and custom data, a
+    // copy of its schedule (with the custom bounds) and copies of its
+    // members, belonging to no scenario. Registers no undo.
     Ref<ZKResource> copy() const;
 
     // --- Name and descriptions
@@ -47,12 +79,22 @@ public:
     std::string title() const override { return name_; }
     void setTitle(const std::string& title) override { setName(title); }
     std::string objectDescription() const override;
+    // "<ZKResource:address name>", for logs.
+    std::string description() const;
+    std::string shortDescription() const { return description(); }
     std::string attachmentSubdirectoryName() const override;
     std::string subclassLocalizedTypeForUndo() const override;
     // The stored address; none when none was set.
     const std::optional<std::string>& emailAddress() const { return emailAddress_; }
-    // Undoable ("Address"); nothing for an equal address.
+    // Undoable ("Address"); nothing for an equal address. Outside loading
+    // posts ZKResourceEmailAddressDidChange.
     void setEmailAddress(const std::optional<std::string>& address);
+
+    // The unique identifier of a linked address-book card that was not
+    // found when the plan was read; kept so that writing the plan keeps the
+    // link. Every type change clears it.
+    const std::optional<std::string>& missingAddressBookUUID() const { return missingAddressBookUUID_; }
+    void setMissingAddressBookUUID(std::optional<std::string> uuid) { missingAddressBookUUID_ = std::move(uuid); }
 
     // --- Services of the scenario
     UndoManager* undoManager() const override;
@@ -64,7 +106,10 @@ public:
     Ref<ZKResourceType> resourceType() const { return nonretainedResourceType_.lock(); }
     // Nothing for the current type or for a group with members; undoable
     // ("Change Resource Type"). A group has a children list, any other type
-    // none; a material has no units available.
+    // none. A group loses its rates, a material its hourly rate and its
+    // units; a material or group turned staff or equipment gets one unit.
+    // While undoing none of these rules apply: undo brings back the stored
+    // values as they were.
     void setResourceType(const Ref<ZKResourceType>& type);
     uint64_t resourceTypeRank() const;
     // A rank without a type gives the resource no type.
@@ -74,29 +119,108 @@ public:
     bool isEquipment() const;
     bool isMaterial() const;
     bool isStaffOrGroup() const;
-
-    // --- Capacity and costs (stored values)
-    double unitsAvailable() const { return unitsAvailable_; }
-    double efficiency() const { return efficiency_; }
-    double costPerUse() const { return costPerUse_; }
-    double costPerHour() const { return costPerHour_; }
+    // A group with members each of which is a material or itself a group
+    // containing only materials.
+    bool groupContainingOnlyMaterials() const;
     // A group with members: when any member does; otherwise an efficiency
     // above 0 and a type other than material.
     bool doesContributeEffort() const;
 
+    // --- Capacity
+    // A material: the units its assignments use up. A group: the sum over
+    // its members of the same kind (materials for a group of materials,
+    // the others otherwise). Else the stored value.
+    double unitsAvailable() const;
+    // Undoable ("Change Units Available"); ignored when negative, unchanged
+    // or on a group.
+    void setUnitsAvailable(double units);
+    // Whether the units are shown as a percentage: not for a material or a
+    // group containing only materials.
+    bool showsUnitsAvailableAsPercentage() const;
+    // 0 for a material; for a group the mean of its leaves' efficiencies
+    // weighted by their units (leaves with efficiency 0 left out).
+    double efficiency() const;
+    // On a group, sets every leaf that contributes effort (each undoable on
+    // its own); else undoable ("Change Efficiency").
+    void setEfficiency(double efficiency);
+    // None for a material.
+    std::optional<double> efficiencyPercentage() const;
+    // Ignored for a material.
+    void setEfficiencyPercentage(double efficiency);
+
+    // --- Rates
+    // A group: the sum of cost times units over its leaves, divided by the
+    // number of leaves. Else the stored value.
+    double costPerUse() const;
+    double costPerHour() const;
+    // Undoable ("Change Cost/Use", "Change Cost/Hour"); on a group every
+    // leaf takes the rate and registers its own undo.
+    void setCostPerUse(double cost);
+    void setCostPerHour(double cost);
+
+    // --- Totals (computed on every read; the assignments' share joins in
+    // with the assignments, until then only the members' sums count)
+    double currentTotalCost() const;
+    double currentCompletedCost() const;
+    // Seconds of work.
+    double currentCompletedEffort() const;
+    // Seconds of work spent; 0 for a material.
+    double totalHours() const;
+    int32_t totalAssignments() const;
+
     // --- Hierarchy
     Ref<ZKResource> parentResource() const;
     std::vector<Ref<ZKResource>> childResources() const;
-    // The leaf descendants; the resource itself when it has no members.
+    // The leaf descendants depth first; the resource itself when it has no
+    // members (an empty group included).
     std::vector<Ref<ZKResource>> leafResources() const;
     // The first direct member of that name.
     Ref<ZKResource> childResourceWithName(const std::string& name) const;
     // This resource when it has that name and a parent (the root resource is
     // never answered), else the first match depth first among the members.
     Ref<ZKResource> findResourceWithName(const std::string& name) const;
+    // Whether `resource` is this resource or one of its ancestors.
+    bool isDescendentOfResource(const ZKResource& resource) const;
+    std::vector<Ref<ZKResource>> allResourcesButSelf() const;
     // The leaves that are not materials and have units available, and,
     // after their members, the groups with a parent that include one.
     std::vector<Ref<ZKResource>> allResourcesToIncludeInLeveling() const;
+    // Merges an imported resource into this one's member of the same name:
+    // the mapping's last key that maps to `duplicate` maps to that member
+    // instead, the duplicate's members are merged in turn (those without
+    // namesakes move to the end of the member's children) and the duplicate
+    // is deleted. None, changing nothing, when no member has the name.
+    Ref<ZKResource> discardDuplicateResource(const Ref<ZKResource>& duplicate,
+                                             std::map<std::string, Ref<ZKResource>>& updateMapping);
+    // Whether `item` may become a member: a resource, and neither this
+    // resource nor one of its ancestors. A refusal fills `error` ("Zarvik",
+    // code 1).
+    bool canAddMember(const ZKProjectItem& item, Error* error) const;
+
+    // Child edits bracket the summary keys of this resource and its
+    // ancestors. An item that may not become a member is refused.
+    void insertObject(const Ref<ZKProjectItem>& item, size_t inChildrenAtIndex) override;
+    bool removeObjectFromChildrenAtIndex(size_t index) override;
+    bool replaceObjectInChildrenAtIndex(size_t index, const Ref<ZKProjectItem>& withObject) override;
+    void childrenDidChange() override;
+    void childWillChangeSummaryValue();
+    void childDidChangeSummaryValue();
+
+    // --- Comparisons of the stored fields: -1 ascending, 0 same, 1 descending
+    int compareByName(const ZKResource& other) const;
+    int compareByEfficiency(const ZKResource& other) const;
+    int compareByUnitsAvailable(const ZKResource& other) const;
+
+    // --- Links and anonymising
+    // "zarvik://localhost<document path>/resource/<ids joined by ,>" for the
+    // resources of a saved document; none for an empty list or a document
+    // without a file.
+    static std::optional<std::string> urlForResources(const std::vector<Ref<ZKResource>>& resources);
+    std::optional<std::string> url() const;
+    // The base's, then the stored e-mail address, the calendar events'
+    // titles and the names of calendars other than time off and overtime
+    // are scrambled.
+    int32_t gibberizeWithNumber(int32_t n) override;
 
     // --- Placement
     // Joins or leaves a scenario with every member, telling both scenarios.
@@ -106,6 +230,52 @@ public:
     const Ref<ZKSchedule>& schedule() const { return schedule_; }
     // Takes a copy of the schedule as its own (the inheritance is kept).
     void copySchedule(const ZKSchedule& schedule);
+    Ref<ZKSchedule> inheritedScheduleForSchedule(ZKSchedule* schedule) const;
+    bool hasCustomNormalSchedule() const;
+    // Whether any calendar of the schedule holds an event.
+    bool hasScheduleExceptions() const;
+    Ref<ZKDateTime> startOfSchedule() const;
+    void setStartOfSchedule(Ref<ZKDateTime> date);
+    Ref<ZKDateTime> endOfSchedule() const;
+    void setEndOfSchedule(Ref<ZKDateTime> date);
+    std::string standardHoursString() const;
+    void setStandardHoursString(const std::string& text);
+    // The change texts of the time-off and overtime calendars; setting one
+    // is a bracketed (undoable, announced) schedule change.
+    std::string timeOffString() const;
+    void setTimeOffString(const std::string& text);
+    std::string overtimeString() const;
+    void setOvertimeString(const std::string& text);
+    // Name to change text of every other calendar; none when there is none.
+    std::optional<ValueDictionary> otherCalendarsDict() const;
+    // Makes the other calendars those of the dictionary (kept by name,
+    // added or removed) in one bracketed schedule change.
+    void setOtherCalendarsDict(const std::optional<ValueDictionary>& dict);
+    // The tasks that hear of a change of this resource's schedule: for the
+    // root resource the scenario's tasks without assignments, for any other
+    // the tasks of its assignments.
+    std::vector<Ref<ZKTask>> tasksToNotifyOfScheduleChange() const;
+
+    // --- Attributes by identifier and change tracking
+    // The value of an attribute identifier; custom data keys are looked up
+    // after the resource's own numbers and before its totals.
+    Value valueForUndefinedKey(std::string_view key) const override;
+    // ZKResourceName sets the name; other identifiers go to the base.
+    void setValueForUndefinedKey(const Value& value, std::string_view key) override;
+    // Null for a rate, the units or the efficiency changes nothing.
+    void setNilValueForKey(std::string_view key) override;
+    ZKValueClass valueClassForIdentifier(std::string_view identifier) const override;
+    KeySet baseAttributeIdentifiers() const override;
+    KeySet nonGroupAttributeIdentifiers() const override;
+    // The identifier under which a tracked key's value is shown.
+    static std::string identifierForAttributeKey(std::string_view key);
+    const KeySet* changeTrackingNondescriptiveAttributeKeys() const override;
+    std::string changeTrackingTitleForAttribute(std::string_view key) const override;
+    // The name the resource had when it was deleted.
+    std::string changeTrackingDescriptionOfDeletion(const VDInsertDifference& difference) const override;
+    // A type change hides the other attribute changes of its change set; a
+    // change of "isGroup" never shows on the resource itself.
+    bool shouldShowDifference(const VDDifference& difference, const VDChangeSet& fromChangeSet) const override;
 
     // ZKScheduleDelegate
     UndoManager* undoManagerForSchedule(ZKSchedule* schedule) override;
@@ -120,19 +290,38 @@ protected:
     void setParent(ZKProjectItem* parent) override;
 
 private:
+    // The calendars of a schedule in order with their change texts.
+    struct CalendarState {
+        std::vector<Ref<ZKCalendar>> calendars;
+        std::vector<std::string> changeStrings;
+    };
+    static CalendarState calendarState(ZKSchedule& schedule);
+    // Puts back exactly these calendars and texts in one bracketed change
+    // (undoable: the inverse restores the calendars before it).
+    void restoreCalendars(const CalendarState& state);
     void setSchedule(Ref<ZKSchedule> schedule);
     void storeResourceType(const Ref<ZKResourceType>& type);
-    void setUnitsAvailable(double units);
+    // Registers the undo that puts back the stored capacity and rates as
+    // they are now.
+    void registerStoredValuesRestore();
     void addLevelingResources(std::vector<Ref<ZKResource>>& list) const;
+    void addLeavesToArray(std::vector<Ref<ZKResource>>& leaves) const;
+    bool hasMembers() const { return countOfChildren() > 0; }
+    void childEfficiencyDidChange();
+    double groupRate(double ZKResource::*field) const;
+    void setRate(double ZKResource::*field, double cost, const char* key, const char* actionName);
 
-    double unitsAvailable_ = 1.0;
-    double efficiency_ = 1.0;
-    double costPerUse_ = 0;
-    double costPerHour_ = 0;
+    // Group and material values cache the last computed value here, so the
+    // getters of computed values write through const.
+    mutable double unitsAvailable_ = 1.0;
+    mutable double efficiency_ = 1.0;
+    mutable double costPerUse_ = 0;
+    mutable double costPerHour_ = 0;
     std::string name_;
     Weak<ZKResourceType> nonretainedResourceType_;
     Ref<ZKSchedule> schedule_;
     std::optional<std::string> emailAddress_;
+    std::optional<std::string> missingAddressBookUUID_;
 };
 
 } // namespace zk

@@ -144,4 +144,25 @@ protected:
     Ref<ZKScenario> actual;
 };
 
+// The stored capacity, rates and schedule texts of a resource tree, one
+// line per resource: what dumpPlan leaves out. Reads only stored or
+// schedule values, so dumping changes nothing.
+inline std::string dumpResourceDetails(ZKResource& resource, int depth = 0)
+{
+    std::ostringstream out;
+    out << std::string(size_t(depth) * 2, ' ') << "'" << resource.name() << "' units=" << resource.unitsAvailable()
+        << " efficiency=" << resource.efficiency() << " use=" << resource.costPerUse()
+        << " hour=" << resource.costPerHour() << " hours=" << resource.schedule()->standardHoursString();
+    for (const auto& calendar : resource.schedule()->calendars())
+        out << " [" << calendar->name() << ":" << calendar->events().size() << "]";
+    if (const auto& start = resource.startOfSchedule())
+        out << " from=" << start->dayNumber();
+    if (const auto& end = resource.endOfSchedule())
+        out << " to=" << end->dayNumber();
+    out << "\n";
+    for (const auto& member : resource.childResources())
+        out << dumpResourceDetails(*member, depth + 1);
+    return out.str();
+}
+
 } // namespace zk::test
