@@ -16,14 +16,15 @@
 // Assignments are not part of this class yet: where a value depends on
 // them (a material's units, the totals, the tasks told of a schedule
 // change) the assignments' share is empty and marked as such.
-// Also still to come: the address-book link and picture, external
-// assignment sets and the XML form (the copy then goes through it).
+// Also still to come: external assignment sets and the XML form (the copy
+// then goes through it).
 //
 // Main thread only.
 
 #include "Model/ZKProjectItem.h"
 #include "Model/ZKResourceType.h"
 #include "Model/ZKSchedule.h"
+#include "Platform/AddressBook/AddressBook.h"
 #include "Platform/Foundation/Error.h"
 
 #include <map>
@@ -59,6 +60,33 @@ extern const char* const ZKCustomWeek;              // "Custom Work Week"
 extern const char* const ZKScheduleException;       // "Schedule Exception"
 extern const char* const ZKResourceLevel;           // "Resource Level"
 
+// Custom person-card properties holding a resource's values as real numbers
+// (unitsAvailable, costPerUse, costPerHour, efficiency).
+extern const char* const ZKABResourceCount;        // "com.varoworks.Zarvik.ResourceCount"
+extern const char* const ZKABResourceUseCost;      // "com.varoworks.Zarvik.ResourceUseCost"
+extern const char* const ZKABResourceCostPerHour;  // "com.varoworks.Zarvik.ResourceCostPerHour"
+extern const char* const ZKABResourceEfficiency;   // "com.varoworks.Zarvik.ResourceEfficiency"
+
+// The round picture of a resource, Size points square. Either the picture
+// data of its address-book card, to be drawn scaled into the square and
+// clipped to the inscribed oval, or the name of a built-in round picture of
+// the resource's type ("genericResourceCircle", ...). Immutable.
+class ZKResourceImage : public RefCounted {
+public:
+    static constexpr double Size = 25;
+
+    ZKResourceImage(std::string name, Data cardPicture) : name_(std::move(name)), cardPicture_(std::move(cardPicture)) {}
+    // Empty for a card's picture.
+    const std::string& name() const { return name_; }
+    // The encoded image data (PNG, JPEG ...) of the card; empty for a named
+    // picture.
+    const Data& cardPicture() const { return cardPicture_; }
+
+private:
+    std::string name_;
+    Data cardPicture_;
+};
+
 class ZKResource : public ZKProjectItem, public ZKScheduleDelegate {
     ZK_DECLARE_PROPERTY_TABLE()
 public:
@@ -84,8 +112,14 @@ public:
     std::string shortDescription() const { return description(); }
     std::string attachmentSubdirectoryName() const override;
     std::string subclassLocalizedTypeForUndo() const override;
-    // The stored address; none when none was set.
-    const std::optional<std::string>& emailAddress() const { return emailAddress_; }
+    // The stored address, or else the primary address of the linked person
+    // card; none when neither exists.
+    std::optional<std::string> emailAddress() const;
+    // The address set on the resource itself, without the card's.
+    const std::optional<std::string>& storedEmailAddress() const { return emailAddress_; }
+    // Every address of the linked person card in order; none without a
+    // card or when the card has none.
+    std::optional<std::vector<std::string>> emailAddressList() const;
     // Undoable ("Address"); nothing for an equal address. Outside loading
     // posts ZKResourceEmailAddressDidChange.
     void setEmailAddress(const std::optional<std::string>& address);
@@ -95,6 +129,41 @@ public:
     // link. Every type change clears it.
     const std::optional<std::string>& missingAddressBookUUID() const { return missingAddressBookUUID_; }
     void setMissingAddressBookUUID(std::optional<std::string> uuid) { missingAddressBookUUID_ = std::move(uuid); }
+
+    // --- Address-book link
+    // The address book cards are read from and written to: the one set
+    // last, else an address book in memory made on first use and kept.
+    static Ref<AddressBook> sharedAddressBook();
+    static void setSharedAddressBook(Ref<AddressBook> addressBook);
+    // The linked card, a person or a group; none when unlinked.
+    const Ref<AddressBookRecord>& addressBookRecord() const { return addressBookRecord_; }
+    // Undoable ("Use Address Book Card", "Stop Using Address Book Card").
+    // Announces "emailAddress" and "image" and drops the cached picture. A
+    // resource named with the default title ("Resource 4") then reads the
+    // new card; any other name, the empty one included, keeps its values.
+    // Unlinking keeps every value taken from the card.
+    void setAddressBookRecord(Ref<AddressBookRecord> record);
+    // Fills the resource from its card. A group card names the resource and
+    // adds one linked member per subgroup and member card that no member is
+    // linked to yet (other members stay), then every such member reads its
+    // card. A person card removes every member and sets the name, the
+    // values of the custom properties present, and the staff type.
+    void getInfoFromAddressBook();
+    // Writes the resource (and for a group its members, recursively) into
+    // cards of sharedAddressBook(), making and linking new cards where the
+    // linked one does not fit. A card that is replaced is only unlinked,
+    // never removed from the address book. The caller saves the book.
+    void setInfoIntoAddressBook();
+    // Whether the card's values differ from the resource's stored values (or
+    // there is no card, or its kind does not fit).
+    bool addressRecordDiffersFromResourceInfo() const;
+    // This resource or the first descendant, searching members from the last
+    // to the first, linked to that card.
+    Ref<ZKResource> descendentWithAddressBookRecord(const AddressBookRecord& record) const;
+    // The round picture: the card's, else the built-in one of the type;
+    // none for a resource without a type. Cached until the link or the type
+    // changes.
+    Ref<ZKResourceImage> image() const;
 
     // --- Services of the scenario
     UndoManager* undoManager() const override;
@@ -310,6 +379,11 @@ private:
     void childEfficiencyDidChange();
     double groupRate(double ZKResource::*field) const;
     void setRate(double ZKResource::*field, double cost, const char* key, const char* actionName);
+    // The direct member, searched from the last to the first, linked to that
+    // card.
+    Ref<ZKResource> childWithAddressBookRecord(const AddressBookRecord& record) const;
+    void setInfoIntoGroupCard(AddressBook& book);
+    void setInfoIntoPersonCard(AddressBook& book);
 
     // Group and material values cache the last computed value here, so the
     // getters of computed values write through const.
@@ -322,6 +396,11 @@ private:
     Ref<ZKSchedule> schedule_;
     std::optional<std::string> emailAddress_;
     std::optional<std::string> missingAddressBookUUID_;
+    Ref<AddressBookRecord> addressBookRecord_;
+    // The cached picture and the type it was made for: a type change makes
+    // the next read build it again.
+    mutable Ref<ZKResourceImage> image_;
+    mutable uint64_t imageTypeRank_ = 0;
 };
 
 } // namespace zk

@@ -17,9 +17,14 @@
 // The services that model objects ask of their scenario are virtual, so
 // that tests can stand in a scenario of their own.
 //
+// The scenario is also the formula calculator's delegate for its tasks: it
+// answers the type and value of a column title or custom data key on a task
+// and stores computed values as the task's custom data.
+//
 // The actual scenario is used on the main thread; a copy by one thread at a
 // time.
 
+#include "Calc/VCCalcDelegate.h"
 #include "Model/ZKDateTime.h"
 #include "Model/ZKDifferenceEngine.h"
 #include "Model/ZKObject.h"
@@ -28,10 +33,12 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -60,7 +67,7 @@ extern const std::string ZKScenarioTaskDatesDidChange;
 // base; otherwise the name itself.
 std::string uniquifyName(const std::string& name, const std::vector<std::string>& names);
 
-class ZKScenario : public ZKObject {
+class ZKScenario : public ZKObject, public VCCalcDelegate {
     ZK_DECLARE_PROPERTY_TABLE()
 public:
     // Named the localized "Actual"; no project, roots or engines yet.
@@ -260,6 +267,39 @@ public:
     void setIsEditing(bool editing) { isInEditMode_ = editing; }
     bool delayAutoleveling() const { return delayAutoleveling_; }
 
+    // --- Formula calculator (ZKScenarioCalculatorDelegate.cpp)
+    // No calculator is attached to a scenario; the delegate answers below
+    // serve any calculator that is given the scenario as delegate. A
+    // reference is a localized task column title or a custom data key; the
+    // object context is a ZKTask (anything else has no type and no value).
+    VCCalculator* taskCalculator() const { return nullptr; }
+    // "timespan" for the effort, duration, variance and slack columns (also
+    // when the value is 0); else the type of the value (number, string,
+    // date), none for no value.
+    std::optional<std::string> typeForReference(const std::string& reference, const Value& inObjectContext) override;
+    // A column's value on the task ("" when it has none); for a custom data
+    // key the project lists, the task's custom data ("" when unset); else
+    // null.
+    Value valueForReference(const std::string& reference, const Value& inObjectContext) override;
+    // Stores the value's text as the task's custom data under the reference,
+    // whatever the reference names; a null value removes the entry.
+    void setValue(const Value& value, const std::string& forReference, const Value& inObjectContext) override;
+    using ZKObject::setValue;
+    // The task key of a column title; else the reference when it is one of
+    // the project's task custom data keys; else none.
+    std::optional<std::string> watchedKeyForReference(const std::string& reference) override;
+    // The project's shared duration formatter (the calculator's default
+    // without a project).
+    Ref<VCTimeSpanFormatter> timeSpanFormatterForCalculator(VCCalculator* calculator) override;
+    // The calculator's standard date formatter.
+    Ref<VCDateFormatter> dateFormatterForCalculator(VCCalculator* calculator) override;
+    // Key-value observation of the key path on a task, reported to the
+    // calculator through observeValueForKeyPath.
+    void addObserver(VCCalculator* observer, const std::string& forKeyPath, const Ref<Object>& ofObject) override;
+    void removeObserver(VCCalculator* observer, const std::string& forKeyPath, const Ref<Object>& ofObject) override;
+    using ZKObject::addObserver;
+    using ZKObject::removeObserver;
+
 protected:
     ~ZKScenario() override;
 
@@ -295,6 +335,10 @@ private:
     std::vector<Ref<ZKTask>> tasksNeedingRevalidation_;
     std::shared_ptr<ZKSchedulingEngine> schedulingEngine_;
     NotificationCenter::Token willCloseUndoGroupToken_ = 0;
+    // Observations made for calculators, by calculator, key path and object;
+    // the calls come in pairs, so a repeated registration stacks its token.
+    std::map<std::tuple<VCCalculator*, std::string, const Object*>, std::vector<KeyValueObserverToken>>
+        calculatorObservations_;
 
     bool pendingChangeNotification_ = false;
     bool isLevelingResources_ = false;
