@@ -7,6 +7,7 @@
 #include "Model/ZKScheduledDay.h"
 #include "Model/ZKTimeSpan.h"
 #include "Platform/CalDav/VCDCalRepetition.h"
+#include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Diagnostics.h"
 
 #include <algorithm>
@@ -58,12 +59,16 @@ WorkScheduleCache& WorkScheduleCache::shared()
 Ref<Schedule> WorkScheduleCache::snapshot(const ZKSchedule& schedule)
 {
     const uint64_t changeCount = schedule.changeCount();
+    // Snapshots hold the clock-change days of the zone they were built in, so
+    // a switch of the time zone outdates them all.
+    const uint64_t zoneGeneration = Calendar::generation();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = entries_.find(&schedule);
         // The weak reference tells an entry of this schedule from one left by
         // a freed schedule whose address was reused.
-        if (it != entries_.end() && it->second.changeCount == changeCount && it->second.schedule.refersTo(&schedule))
+        if (it != entries_.end() && it->second.changeCount == changeCount &&
+            it->second.zoneGeneration == zoneGeneration && it->second.schedule.refersTo(&schedule))
             return it->second.snapshot;
     }
 
@@ -78,6 +83,7 @@ Ref<Schedule> WorkScheduleCache::snapshot(const ZKSchedule& schedule)
         entry.schedule = Weak<ZKSchedule>(const_cast<ZKSchedule*>(&schedule));
         entry.snapshot = built;
         entry.changeCount = changeCount;
+        entry.zoneGeneration = zoneGeneration;
         if (entries_.size() >= sweepThreshold_)
             removeStaleEntriesLocked(swept);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The snapshots of schedules. Calculations never walk a ZKSchedule's object
 // graph: they take its snapshot (Schedule), which this cache keeps per
-// schedule and builds again whenever the schedule's change count has moved.
+// schedule and builds again whenever the schedule's change count has moved
+// or the time zone was switched.
 //
 // The cache refers to schedules weakly: an entry whose schedule is gone is
 // dropped, with its snapshot, by the next sweep, so schedules of scenario
@@ -48,6 +49,7 @@ private:
         Weak<ZKSchedule> schedule;
         Ref<Schedule> snapshot;
         uint64_t changeCount = 0;
+        uint64_t zoneGeneration = 0;  // Calendar::generation() when built
     };
     // Moves the stale entries out, so that the caller releases their
     // snapshots after unlocking.

@@ -112,6 +112,20 @@ TEST(WorkScheduleCache, SnapshotIsRebuiltExactlyWhenTheChangeCountMoves)
     EXPECT_EQ(cachedWorkSchedule(*schedule), second);
 }
 
+TEST(WorkScheduleCache, SwitchingTheTimeZoneRebuildsSnapshots)
+{
+    // Snapshots carry the clock-change days of their zone: a snapshot built
+    // in UTC must not answer for Berlin, where March has a 23-hour day.
+    const std::string previous = Calendar::cachedCalendar().timeZoneName();
+    Ref<ZKSchedule> schedule = make<ZKSchedule>();
+    Ref<Schedule> utc = cachedWorkSchedule(*schedule);
+    ASSERT_TRUE(Calendar::setCachedCalendarTimeZone("Europe/Berlin"));
+    Ref<Schedule> berlin = cachedWorkSchedule(*schedule);
+    Calendar::setCachedCalendarTimeZone(previous);
+    EXPECT_NE(berlin, utc);
+    EXPECT_NE(cachedWorkSchedule(*schedule), berlin);
+}
+
 TEST(WorkScheduleCache, OvertimeAndTimeOffEvents)
 {
     const int64_t s18 = 18 * 3600, s20 = 20 * 3600;
