@@ -400,9 +400,10 @@ void ZKScenario::setWhiteListedForPublishing(bool whiteListed)
 
 // --- Dates and schedule
 
+// The root task's start for a plan anchored at its end, else the anchor.
 Ref<ZKDateTime> ZKScenario::startDate() const
 {
-    return fixedDate_ ? fixedDate_ : genericStartDate();
+    return anchoredStartDate();
 }
 
 Ref<ZKSchedule> ZKScenario::schedule() const

@@ -78,6 +78,9 @@ public:
     // request from calendar components in the shared calendar of that moment
     // and kept for the life of the process.
     static Ref<ZKDateTime> genericStartDate();
+    // 5 January 2001, 23:59:59 (day number 4), the Friday of the generic
+    // week; made once like genericStartDate().
+    static Ref<ZKDateTime> genericEndDate();
 
     // --- Services for the scenario's objects
     // The document's undo manager for the actual scenario; none for
@@ -136,19 +139,55 @@ public:
     bool isWhiteListedForPublishing() const;
     void setWhiteListedForPublishing(bool whiteListed);
 
-    // --- Dates and schedule (the stored settings)
-    const Ref<ZKDateTime>& fixedDate() const { return fixedDate_; }
-    void setFixedDate(Ref<ZKDateTime> date) { fixedDate_ = std::move(date); }
+    // --- Dates and schedule (ZKScenarioDates.cpp)
+    // The anchor: a fixed start (scheduled forward) or a fixed end
+    // (scheduled backward), either a real date or, when none is stored,
+    // generic dates counted in working days from the generic week.
+    //
+    // The stored date; without one the generic end (end-anchored) or the
+    // generic start.
+    Ref<ZKDateTime> fixedDate() const;
+    // setEndDate() when end-anchored, else setStartDate().
+    void setFixedDate(Ref<ZKDateTime> date);
     bool hasFixedEndDate() const { return hasFixedEndDate_; }
-    void setHasFixedEndDate(bool fixedEnd) { hasFixedEndDate_ = fixedEnd; }
+    // Clears all levelling, gives the prototype task and milestone the
+    // matching schedule type and anchors the plan where it now starts or
+    // ends (generic plans stay generic).
+    void setHasFixedEndDate(bool fixedEnd);
     bool hasGenericDates() const { return !fixedDate_; }
-    // The fixed date, else the generic start date.
+    // Undoable ("Set Generic Dates"). Leaving generic dates anchors the plan
+    // at today's start of work.
+    void setHasGenericDates(bool generic);
+    // End-anchored: the root task's computed start; else the fixed date, or
+    // the generic start without one.
     Ref<ZKDateTime> startDate() const;
+    // Start-anchored: the root task's computed end (the start while none is
+    // computed); else the fixed date, or the generic end without one.
+    Ref<ZKDateTime> endDate() const;
+    // Anchor the plan at a start or end date; null means generic dates.
+    // Undoable. Switching between generic and real dates shifts every task's
+    // locked and constraint dates by the days between the old and new
+    // anchor, and brings the project's other scenarios along.
+    void setStartDate(Ref<ZKDateTime> date);
+    void setEndDate(Ref<ZKDateTime> date);
+    // The working-day index of a date counted from the reference date (the
+    // end date when end-anchored, else the start date), which has index 0.
+    int64_t dayIndexOfDate(const ZKDateTime& date) const;
+    // The date of a working-day index at the time of day (seconds).
+    Ref<ZKDateTime> dateWithDayIndex(int64_t dayIndex, double andTimeOfDay) const;
     // 0 exact, 1 hours, 2 days.
     unsigned scheduleGranularity() const { return scheduleGranularity_; }
-    void setScheduleGranularity(unsigned granularity) { scheduleGranularity_ = granularity; }
+    // Undoable; the root resource's schedules invalidate what they derived.
+    void setScheduleGranularity(unsigned granularity);
+    // The status date: the stored one, else today.
+    Ref<ZKDateTime> currentEditingDate() const;
+    // Not undoable; asks for levelling and posts
+    // ZKProjectDidChangeNotification at once.
+    void setCurrentEditingDate(Ref<ZKDateTime> date);
     // The root resource's schedule: the plan's own work schedule.
     Ref<ZKSchedule> schedule() const;
+    // Takes a copy of the schedule into the root resource.
+    void copySchedule(const ZKSchedule& schedule);
 
     // --- Roots and engines
     const Ref<ZKTask>& rootTask() const { return rootTask_; }
@@ -303,16 +342,41 @@ public:
 protected:
     ~ZKScenario() override;
 
+    // Hooks into the task tree for the date switches. Each is a no-op until
+    // tasks carry the state it touches; the task and levelling work fills
+    // them in.
+    //
+    // Every task moves its locked start and end and its no-earlier-than and
+    // no-later-than constraint dates by the days, forgets its levelling
+    // offset and invalidates its start (the root task's
+    // projectStartWillChangeBy).
+    virtual void projectStartWillChangeBy(int64_t days);
+    // The root task recomputes every date.
+    virtual void invalidateAllTaskDates();
+    // Every levelling offset goes (clearLevelingForTasks with no tasks).
+    virtual void clearLevelingForAllTasks();
+    // A levelling request, honoured when the project levels automatically.
+    virtual void autolevelingInfoDidChange();
+
 private:
     void buildRootsAndEngines(ZKProject& project);
     void observeUndoManager(UndoManager* undoManager);
     void stopObservingUndoManager();
     void schedulePass();
+    // The start date by the anchoring rule (see startDate()).
+    Ref<ZKDateTime> anchoredStartDate() const;
+    // Brings the first other scenario whose generic state differs to this
+    // one's; its own setter carries the change on down the list.
+    void resetDatesForAllScenarios();
+    // The schedule whose normal week counts working days: the plan's own,
+    // or the standard week without a root resource.
+    Ref<ZKSchedule> weekSchedule() const;
 
     Weak<ZKProject> nonretainedProject_;
     std::string name_;
     mutable std::string scenarioUUID_;
     Ref<ZKDateTime> fixedDate_;
+    Ref<ZKDateTime> currentEditingDate_;
     bool hasFixedEndDate_ = false;
     unsigned scheduleGranularity_ = 0;
     mutable std::mutex prototypeMutex_;
