@@ -11,8 +11,12 @@
 // due status, comparators, key-value fallbacks, archive texts of dates
 // and the choice of the task's style.
 //
-// Still to come (later work, each with a hook below): effort sums of groups
-// (childDidChangeEffort), the scheduling engine's date caches beyond the
+// Effort, effort done, estimates, completion and the sums that groups keep
+// of them live in ZKTaskEffort.cpp (childChangedEffort and its siblings).
+//
+// Still to come (later work, each with a hook below): sums passed on when
+// children are added, removed or replaced (childDidChangeEffort), kept
+// durations and effort from dates, the scheduling engine's date caches beyond the
 // start and end it hands in, dependency links and assignments (dropped when
 // a task leaves its scenario), the engine's issue objects (a plain stand-in
 // holds kind and severity meanwhile), splits and type changes with their
@@ -23,6 +27,7 @@
 // Main thread only.
 
 #include "Model/ZKProjectItem.h"
+#include "Platform/Foundation/Error.h"
 
 #include <cstdint>
 #include <functional>
@@ -268,10 +273,52 @@ public:
     // non-finite value and on a group. Undoable ("Set Effort"); the
     // estimates of a standard task follow.
     void setEffort(double effort);
+    // The full edit of effort: refused with an error (domain "Zarvik", code
+    // 1, nothing changed) on a group or for a negative or non-finite value;
+    // rounded to whole seconds, cut to 691200000 with a maximum-effort
+    // issue, undoable ("Set Effort"), passed up to the groups above and
+    // copied into the three estimates.
+    bool changeEffort(double effort, Error* error = nullptr);
+    // The stored effort done (a milestone's is its completion, 0 or 1).
     double effortDone() const { return effortDone_; }
+    // Rounded; a negative value stores 0; more than the effort raises the
+    // effort first. Undoable ("Set Completion"); nothing on a group.
+    void setEffortDone(double effortDone);
+    double effortRemaining() const { return effort_ != 0 ? effort_ - effortDone_ : 0; }
+    // Sets the effort to the remaining effort plus the effort done; refused
+    // like changeEffort.
+    bool setEffortRemaining(double remaining, Error* error = nullptr);
     double minEffortEstimate() const { return minEffortEstimate_; }
     double expectedEffortEstimate() const { return expectedEffortEstimate_; }
     double maxEffortEstimate() const { return maxEffortEstimate_; }
+    // Undoable; keep min <= expected <= max among the estimates that are
+    // not 0 and derive the effort from them (weighted mean when all three
+    // are set).
+    void setMinEffortEstimate(double estimate);
+    void setExpectedEffortEstimate(double estimate);
+    void setMaxEffortEstimate(double estimate);
+    // Completion setters: a fraction (clamped to 0...1, not-a-number is 0)
+    // of the effort becomes the effort done; a milestone completes at 0.5.
+    void setCompleted(double fraction);
+    double remaining() const { return 1 - completed(); }
+    void setRemaining(double fraction) { setCompleted(1 - fraction); }
+    // completed() x 100, rounded half away from zero.
+    int64_t completedPercentage() const;
+    void setCompletedPercentage(double percentage) { setCompleted(percentage / 100); }
+    bool fullyCompleted() const { return completed() == 1; }
+    void setFullyCompleted(bool done) { setCompleted(done ? 1 : 0); }
+    // The completion with milestones taken into account: a task whose work
+    // is done but which holds an uncompleted milestone answers 0.99; a group
+    // without effort answers the mean completion of its milestones.
+    double completedWithMilestones() const;
+    // Ends or starts loading; when loading ends, a task with children
+    // rebuilds its sums from them and passes them up.
+    void setIsLoading(bool flag) override;
+    // The store of the static cost (no undo: the public cost setter
+    // registers it); the difference climbs through the groups above.
+    void internalSetStaticCost(double cost);
+    // The kind of issue attached while the effort is cut to the maximum.
+    static const char* const maximumEffortIssueKind;
     int32_t priority() const { return priority_; }
     double staticCost() const { return staticCost_; }
     int32_t noEarlierThanConstrainedTaskEnd() const { return noEarlierThanConstrainedTaskEnd_; }
@@ -395,9 +442,36 @@ protected:
     void setParent(ZKProjectItem* parent) override;
 
 private:
-    // Work of a child passed up to its group; sums of groups are later work.
+    // Work of a child added (positive), removed (negative) or replaced
+    // (difference); to be joined to childChangedEffort/childChangedEstimates.
     void childDidChangeEffort(const ZKTask& child, double effort, double andDone);
     void childDidChangeEstimate(const ZKTask& child, double min, double expected, double max);
+    // The sums of groups and split tasks: the differences of a child's
+    // effort and effort done, and of its three estimates, added to this
+    // task and passed on to its parent, so they climb to the root task.
+    void childChangedEffort(const ZKTask& child, double effort, double andDone);
+    void childChangedEstimates(const ZKTask& child, double min, double expected, double max);
+    void childChangedStaticCost(const ZKTask& child, double difference);
+    // The store every effort change ends in: undo, announcement, parent
+    // notice, estimates, rescheduling.
+    void internalChangeEffort(double effort);
+    void updateEffortFromEstimates();
+    enum class Estimate { Min, Expected, Max };
+    void setEstimate(Estimate which, double value);
+    // The undo form of every work edit: puts back one stored value with its
+    // announcement and parent notice and nothing else, so that undoing an
+    // edit restores each value it touched exactly once.
+    enum class WorkValue { Effort, EffortDone, MinEstimate, ExpectedEstimate, MaxEstimate };
+    void restoreWorkValue(WorkValue which, double value);
+    void registerRestore(WorkValue which, double old, std::string_view actionName = {});
+    void removeIssuesOfKind(std::string_view kind);
+    // Invalidates what the engine derived from the task's work.
+    void needsSchedulingRecomputation();
+    // Hook: assignments hear that the task's duration changed (they arrive
+    // with the assignment model).
+    void tellAssignmentsTaskDurationDidChange() {}
+    bool hasUncompletedMilestone() const;
+    double completedMilestones(int& count) const;
     void performSplitOrdering();
     void changeInformationFromProject(ZKScenario* oldScenario, ZKScenario* toProject);
     void recursiveDisconnectFromProject();
