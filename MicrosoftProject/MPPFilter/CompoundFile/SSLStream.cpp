@@ -3,6 +3,7 @@
 #include "MicrosoftProject/MPPFilter/CompoundFile/HNMSPIOLE2StreamUtils.h"
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSL.h"
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLRoot.h"
+#include "Platform/Foundation/VFCharacterSet.h"
 
 #include <bit>
 #include <cstring>
@@ -120,38 +121,6 @@ double SSLStream::readDouble()
     readExactly(b, 8);
     return *memReadDouble(b, 0);
 }
-
-namespace {
-
-void appendUTF8(std::string& out, char32_t c)
-{
-    out += SSL::stringWithWCharStr(std::u32string_view(&c, 1));
-}
-
-bool isValidUTF8(std::string_view s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0))
-            return false;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char n = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((n & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (n & 0x3F);
-        }
-        static const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += size_t(extra) + 1;
-    }
-    return true;
-}
-
-} // namespace
 
 std::optional<std::string> SSLStream::readStringWithLength(uint32_t length)
 {

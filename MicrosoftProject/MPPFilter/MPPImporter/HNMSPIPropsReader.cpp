@@ -3,6 +3,7 @@
 #include "MicrosoftProject/MPPFilter/CompoundFile/HNMSPIOLE2StreamUtils.h"
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStream.h"
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/VFCharacterSet.h"
 
 #include <algorithm>
 #include <array>
@@ -46,28 +47,6 @@ int64_t streamLength(SSLStream& stream)
     return int64_t(stream.position()) + stream.bytesAvailable();
 }
 
-bool isValidUTF8(const std::string& s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0))
-            return false;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char n = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((n & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (n & 0x3F);
-        }
-        static const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += size_t(extra) + 1;
-    }
-    return true;
-}
 
 // Bytes in a Windows code page as UTF-8; none when they do not convert.
 std::optional<std::string> convertFromCodePage(const std::string& bytes, uint16_t codepage)
