@@ -92,7 +92,7 @@ protected:
     void SetUp() override
     {
         project = make<ZKProject>(&document);
-        actual = make<ZKScenario>();
+        actual = makeActualScenario();
         actual->setIsActualScenario(true);
         edit([&] {
             project->insertInScenarioPlaceholders(make<ZKScenarioPlaceholder>(actual), 0);
@@ -106,6 +106,10 @@ protected:
         project->invalidate();
         settle();
     }
+
+    // The scenario the fixture joins to its project as the actual plan;
+    // tests that watch the scenario's hooks answer a subclass.
+    virtual Ref<ZKScenario> makeActualScenario() { return make<ZKScenario>(); }
 
     // One user action: an undo group (whose closing runs the scenario's
     // recomputation pass), then the turns of the main loop it caused.

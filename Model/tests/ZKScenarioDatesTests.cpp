@@ -56,40 +56,16 @@ private:
     NotificationCenter::Token token_;
 };
 
-class ScenarioDatesTest : public ::testing::Test {
+class ScenarioDatesTest : public test::PlanTest {
 protected:
     void SetUp() override
     {
-        project = make<ZKProject>(&document);
-        actual = make<RecordingScenario>();
-        actual->setIsActualScenario(true);
-        edit([&] {
-            project->insertInScenarioPlaceholders(make<ZKScenarioPlaceholder>(actual), 0);
-            actual->setProject(project.get());
-        });
-        settle();
-        actual->calls.clear();
+        PlanTest::SetUp();
+        recording()->calls.clear();
     }
 
-    void TearDown() override
-    {
-        project->invalidate();
-        settle();
-    }
-
-    void edit(const std::function<void()>& change)
-    {
-        document.undo->beginUndoGrouping();
-        change();
-        document.undo->endUndoGrouping();
-        RunLoop::main().runUntilIdle();
-    }
-
-    void settle()
-    {
-        RunLoop::main().runUntilIdle();
-        document.undo->removeAllActions();
-    }
+    Ref<ZKScenario> makeActualScenario() override { return make<RecordingScenario>(); }
+    RecordingScenario* recording() const { return static_cast<RecordingScenario*>(actual.get()); }
 
     Ref<RecordingScenario> addBaseline()
     {
@@ -99,9 +75,6 @@ protected:
         return baseline;
     }
 
-    test::FakeDocument document;
-    Ref<ZKProject> project;
-    Ref<RecordingScenario> actual;
 };
 
 TEST_F(ScenarioDatesTest, ANewScenarioHasTheGenericWeek)
@@ -133,8 +106,8 @@ TEST_F(ScenarioDatesTest, LeavingAndReturningToGenericDatesShiftsTasksAndBaselin
     ASSERT_FALSE(actual->hasGenericDates());
     EXPECT_EQ(actual->fixedDate()->dayNumber(), today->dayNumber());
     EXPECT_EQ(actual->fixedDate()->timeOfDay(), workStart);
-    EXPECT_EQ(actual->shifts, std::vector<int64_t>{today->dayNumber()});
-    EXPECT_EQ(actual->calls, (std::vector<std::string>{"shift", "invalidate"}));
+    EXPECT_EQ(recording()->shifts, std::vector<int64_t>{today->dayNumber()});
+    EXPECT_EQ(recording()->calls, (std::vector<std::string>{"shift", "invalidate"}));
     ASSERT_FALSE(baseline->hasGenericDates());
     EXPECT_TRUE(baseline->fixedDate()->isEqual(actual->fixedDate().get()));
     EXPECT_EQ(baseline->shifts, std::vector<int64_t>{today->dayNumber()});
@@ -142,7 +115,7 @@ TEST_F(ScenarioDatesTest, LeavingAndReturningToGenericDatesShiftsTasksAndBaselin
     edit([&] { actual->setHasGenericDates(true); });
     EXPECT_TRUE(actual->hasGenericDates());
     EXPECT_TRUE(baseline->hasGenericDates());
-    EXPECT_EQ(actual->shifts, (std::vector<int64_t>{today->dayNumber(), -today->dayNumber()}));
+    EXPECT_EQ(recording()->shifts, (std::vector<int64_t>{today->dayNumber(), -today->dayNumber()}));
     EXPECT_EQ(baseline->shifts, (std::vector<int64_t>{today->dayNumber(), -today->dayNumber()}));
 }
 
@@ -170,7 +143,7 @@ TEST_F(ScenarioDatesTest, SettingTheStoredStartAgainChangesNothing)
     const Ref<ZKDateTime> date = make<ZKDateTime>(int64_t(9000), 8 * 3600.0);
     edit([&] { actual->setStartDate(date); });
     settle();
-    actual->calls.clear();
+    recording()->calls.clear();
 
     PostCounter changes(ZKProjectDidChangeNotification, actual.get());
     int announcements = 0;
@@ -179,7 +152,7 @@ TEST_F(ScenarioDatesTest, SettingTheStoredStartAgainChangesNothing)
     EXPECT_FALSE(document.undo->canUndo());
     EXPECT_EQ(changes.count, 0);
     EXPECT_EQ(announcements, 0);
-    EXPECT_TRUE(actual->calls.empty());
+    EXPECT_TRUE(recording()->calls.empty());
     actual->removeObserver(token);
 }
 
@@ -192,12 +165,12 @@ TEST_F(ScenarioDatesTest, SwitchingTheAnchoring)
     edit([&] { actual->setStartDate(make<ZKDateTime>(int64_t(9000), 8 * 3600.0)); });
     const Ref<ZKDateTime> computedEnd = make<ZKDateTime>(int64_t(9011), 17 * 3600.0);
     actual->rootTask()->setComputedDates(make<ZKDateTime>(int64_t(9000), 8 * 3600.0), computedEnd);
-    actual->calls.clear();
+    recording()->calls.clear();
 
     edit([&] { actual->setHasFixedEndDate(true); });
     EXPECT_TRUE(actual->hasFixedEndDate());
     EXPECT_TRUE(actual->fixedDate()->isEqual(computedEnd.get()));
-    EXPECT_EQ(actual->calls, (std::vector<std::string>{"clearLeveling", "invalidate"}));
+    EXPECT_EQ(recording()->calls, (std::vector<std::string>{"clearLeveling", "invalidate"}));
     EXPECT_EQ(prototype->scheduleType(), ZKTask::AsLateAsPossible);
 
     edit([&] { actual->setHasFixedEndDate(false); });
@@ -212,17 +185,17 @@ TEST_F(ScenarioDatesTest, FlippingAGenericAnchoringShiftsEvenByZeroDays)
     edit([&] { actual->setHasFixedEndDate(true); });
     EXPECT_TRUE(actual->hasGenericDates());
     EXPECT_EQ(actual->fixedDate().get(), ZKScenario::genericEndDate().get());
-    EXPECT_EQ(actual->shifts, std::vector<int64_t>{4});
+    EXPECT_EQ(recording()->shifts, std::vector<int64_t>{4});
 
     // Back to the start: from the computed start to the generic start.
     actual->rootTask()->setComputedDates(make<ZKDateTime>(int64_t(-3), 0.0), make<ZKDateTime>(int64_t(4), 0.0));
     edit([&] { actual->setHasFixedEndDate(false); });
-    EXPECT_EQ(actual->shifts, (std::vector<int64_t>{4, 3}));
+    EXPECT_EQ(recording()->shifts, (std::vector<int64_t>{4, 3}));
 
     // An end computed on the generic end still sends its zero shift.
     actual->rootTask()->setComputedDates(make<ZKDateTime>(int64_t(0), 0.0), make<ZKDateTime>(int64_t(4), 0.0));
     edit([&] { actual->setHasFixedEndDate(true); });
-    EXPECT_EQ(actual->shifts, (std::vector<int64_t>{4, 3, 0}));
+    EXPECT_EQ(recording()->shifts, (std::vector<int64_t>{4, 3, 0}));
 }
 
 TEST_F(ScenarioDatesTest, WhileLoadingNoTaskDateMoves)
@@ -232,7 +205,7 @@ TEST_F(ScenarioDatesTest, WhileLoadingNoTaskDateMoves)
     actual->setStartDate(make<ZKDateTime>(int64_t(9000), 0.0));
     actual->setEndDate(nullptr);
     actual->setIsLoading(false);
-    EXPECT_TRUE(actual->shifts.empty());
+    EXPECT_TRUE(recording()->shifts.empty());
     EXPECT_TRUE(baseline->hasGenericDates());
     settle();
 }
@@ -316,12 +289,12 @@ TEST_F(ScenarioDatesTest, TheEditingDateDefaultsToTodayAndAsksForLeveling)
     const Ref<ZKDateTime> date = make<ZKDateTime>(int64_t(9000), 0.0);
     actual->setCurrentEditingDate(date);
     EXPECT_EQ(actual->currentEditingDate().get(), date.get());
-    EXPECT_EQ(actual->levelingRequests, 1);
+    EXPECT_EQ(recording()->levelingRequests, 1);
     EXPECT_EQ(changes.count, 1);
     EXPECT_FALSE(document.undo->canUndo());
 
     actual->setCurrentEditingDate(date);
-    EXPECT_EQ(actual->levelingRequests, 1);
+    EXPECT_EQ(recording()->levelingRequests, 1);
     EXPECT_EQ(changes.count, 1);
 }
 
