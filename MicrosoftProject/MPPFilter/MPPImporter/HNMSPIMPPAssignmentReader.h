@@ -1,0 +1,98 @@
+#pragma once
+// Reads the resource assignments of an MPP file from its "TBkndAssn" storage:
+// task and resource, start and finish, units, work (planned, actual,
+// remaining) and cost, the timephased work turned into dated pieces of work,
+// and per baseline the baseline readers of the assignments.
+//
+// Units and costs are stored in hundredths, work in thousandths of a minute;
+// the reader answers units (1.0 = one full unit), costs, and work in seconds.
+// Every operation takes the assignment UID and an optional error place; on
+// failure the place receives the fixed data reader's current error.
+
+#include "MicrosoftProject/MPPFilter/CompoundFile/SSLStorage.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/SystemDate.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zk {
+
+// One piece of an assignment's timephased work: `duration` seconds of work
+// from `startDate` to `endDate` (both placed on the standard working week).
+struct MPPTimephasedWork {
+    int32_t assignmentUID = -1;
+    SystemDate startDate;
+    SystemDate endDate;
+    double duration = 0;
+    friend bool operator==(const MPPTimephasedWork&, const MPPTimephasedWork&) = default;
+};
+
+class HNMSPIMPPAssignmentReader : public HNMSPIMPPDataDirectoryReader {
+public:
+    static constexpr int32_t kBaselineCount = 11;
+    // Makes the baseline reader of one assignment and baseline, or null.
+    using BaselineReaderFactory =
+        std::function<Ref<HNMSPIMPPAbsBaselineReader>(int32_t uid, int32_t baselineNumber, HNMSPIMPPAssignmentReader*)>;
+
+    HNMSPIMPPAssignmentReader(Ref<SSLStorage> dataDirectory, std::string name, HNMSPIMPPProjectReader* parentReader);
+    // Without a project reader; `baselineReaderFactory` (may be empty) makes
+    // the baseline readers.
+    HNMSPIMPPAssignmentReader(Ref<SSLStorage> dataDirectory, std::string name,
+                              const HNMSPIMPPPropertyList* MPPPropertyList, int32_t appVersion,
+                              BaselineReaderFactory baselineReaderFactory = {});
+
+    bool assignmentUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool assignmentTaskUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool assignmentResourceUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool assignmentStart(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool assignmentFinish(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool assignmentUnits(double* value, int32_t uid, std::optional<Error>* error = nullptr);
+    // Seconds.
+    bool assignmentWork(double* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool assignmentActualWork(double* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool assignmentRemainingWork(double* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool assignmentCost(double* value, int32_t uid, std::optional<Error>* error = nullptr);
+
+    // Assignment UID → its pieces of timephased work in file order; only
+    // assignments with at least one piece.
+    const std::map<int32_t, std::vector<MPPTimephasedWork>>& assignmentTimephasedDataMap() const
+    {
+        return assignmentTimephasedDataMap_;
+    }
+
+    int32_t baselineNumber() const { return baselineNumber_; }
+    void setBaselineNumber(int32_t baselineNumber) { baselineNumber_ = baselineNumber; }
+    // Throws std::logic_error ("Invalid baseline number: N") above 10; null
+    // for a baseline without readers.
+    const MPPBaselineReaderMap* readersForBaseline(int64_t baselineNumber) const override;
+
+    int32_t objectUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
+                                int32_t dataItemSize, int32_t* objectID, bool* isNull,
+                                HNMPPDataReader* caller) override;
+
+    // The pieces of one timephased block (as stored under ID-table key 2)
+    // of an assignment that starts at `start`.
+    static std::vector<MPPTimephasedWork> timephasedWork(const std::vector<uint8_t>& block, int32_t uid,
+                                                         SystemDate start);
+
+private:
+    void setUp(int32_t baselineNumber, const BaselineReaderFactory& factory);
+    void readTimephasedData();
+    void makeBaselineReaders(const BaselineReaderFactory& factory);
+    bool readInt(int32_t* value, int32_t uid, int32_t key, std::optional<Error>* error);
+    bool readDouble(double* value, int32_t uid, int32_t key, std::optional<Error>* error);
+    bool readTimestamp(SystemDate* value, int32_t uid, int32_t key, std::optional<Error>* error);
+
+    int32_t baselineNumber_ = -1;
+    std::array<std::optional<MPPBaselineReaderMap>, kBaselineCount> baselineReaders_;
+    std::map<int32_t, std::vector<MPPTimephasedWork>> assignmentTimephasedDataMap_;
+};
+
+} // namespace zk

@@ -1,0 +1,42 @@
+#pragma once
+// One predecessor link of a task, as the constraint reader read it: the
+// successor and predecessor task UIDs, the link type (0 finish-to-finish,
+// 1 finish-to-start, 2 start-to-finish, 3 start-to-start), the lag (tenths
+// of a minute, or hundredths of a percent for lag formats 19 and 20) and the
+// lag format (the duration-unit code of the lag).
+
+#include "Platform/Foundation/Object.h"
+
+#include <cstdint>
+
+namespace zk {
+
+class HNMSPIMPPConstraintReader;
+
+class HNMSPISinglePredecessorLinkReader : public Object {
+public:
+    HNMSPISinglePredecessorLinkReader(int32_t taskUID, int32_t preTaskUID, int16_t relType, int32_t lag,
+                                      int16_t lagFormat, HNMSPIMPPConstraintReader* constraintReader)
+        : taskUID_(taskUID), preTaskUID_(preTaskUID), relType_(relType), lag_(lag), lagFormat_(lagFormat),
+          constraintReader_(constraintReader)
+    {
+    }
+
+    int32_t taskUID() const { return taskUID_; }
+    int32_t preTaskUID() const { return preTaskUID_; }
+    int16_t relType() const { return relType_; }
+    int32_t lag() const { return lag_; }
+    int16_t lagFormat() const { return lagFormat_; }
+    bool isPercentage() const { return false; }
+    HNMSPIMPPConstraintReader* constraintReader() const { return constraintReader_; }
+
+private:
+    int32_t taskUID_;
+    int32_t preTaskUID_;
+    int16_t relType_;
+    int32_t lag_;
+    int16_t lagFormat_;
+    HNMSPIMPPConstraintReader* constraintReader_;
+};
+
+} // namespace zk

@@ -1,0 +1,108 @@
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleTaskBaselineReader.h"
+
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPFixedDataReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPVarDataReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
+
+#include "Platform/Foundation/Diagnostics.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace zk {
+
+namespace {
+
+// Baseline 0 in the var data (versions 14 to 16) and in the fixed data
+// (versions 9 and 12), then the groups of baselines 1 to 10.
+enum : int32_t {
+    kCost0Var = 109, kDuration0Var = 111, kFinish0Var = 113, kStart0Var = 115,
+    kCost0Fixed = 110, kDuration0Fixed = 112, kFinish0Fixed = 114, kStart0Fixed = 116,
+    kCostGroup = 118, kDurationGroup = 130, kFinishGroup = 142, kStartGroup = 154, kWorkGroup = 166,
+    kWork0Fixed = 254,
+};
+
+const char* yesNo(bool b) { return b ? "YES" : "NO"; }
+
+} // namespace
+
+HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, int32_t baselineNumber,
+                                                               HNMSPIMPPDataDirectoryReader* reader)
+    : HNMSPIMPPAbsBaselineReader(taskUID, baselineNumber)
+{
+    if (baselineNumber < 0 || baselineNumber > 10)
+        throw std::logic_error("      Invalid baseline number: " + std::to_string(baselineNumber));
+    if (!reader)
+        throw std::logic_error("Reader is not specified for this baseline reader.");
+    MPPPropertyList_ = reader->MPPPropertyList();
+    const HNMSPIMPPPropertyList& list = *MPPPropertyList_;
+    HNMPPFixedDataReader* fixed = reader->fixedDataReader();
+    HNMPPVarDataReader* var = reader->varDataReader();
+    HNMSPIMPPProjectReader* project = reader->parentReader();
+    int32_t id = 0;
+
+    if (baselineNumber >= 1) {
+        if (!project || !var)
+            return;
+        if (list.propertyID(&id, kCostGroup, baselineNumber))
+            hasCost_ = project->customFieldDoubleValue(&taskCost_, var, taskUID, id, nullptr, nullptr);
+        if (list.propertyID(&id, kDurationGroup, baselineNumber))
+            hasDuration_ = project->customFieldIntValue(&taskDuration_, var, taskUID, id, nullptr, nullptr);
+        if (list.propertyID(&id, kFinishGroup, baselineNumber))
+            hasFinish_ = project->customFieldTimestampValue(&taskFinish_, var, taskUID, id, nullptr, nullptr);
+        if (list.propertyID(&id, kStartGroup, baselineNumber))
+            hasStart_ = project->customFieldTimestampValue(&taskStart_, var, taskUID, id, nullptr, nullptr);
+        if (list.propertyID(&id, kWorkGroup, baselineNumber))
+            hasWork_ = project->customFieldDoubleValue(&taskWork_, var, taskUID, id, nullptr, nullptr);
+        return;
+    }
+
+    int32_t version = list.mppVersion();
+    if (version == 14 || version == 15 || version == 16) {
+        if (var) {
+            if (list.propertyID(&id, kCost0Var))
+                hasCost_ = var->readDataDouble(&taskCost_, taskUID, id, 0);
+            if (list.propertyID(&id, kDuration0Var))
+                hasDuration_ = var->readDataInt(&taskDuration_, taskUID, id, 0);
+            if (list.propertyID(&id, kFinish0Var))
+                hasFinish_ = var->readDataTimestamp(&taskFinish_, taskUID, id, 0);
+            if (list.propertyID(&id, kStart0Var))
+                hasStart_ = var->readDataTimestamp(&taskStart_, taskUID, id, 0);
+        }
+    } else if (version == 9 || version == 12) {
+        if (fixed) {
+            if (list.propertyOffset(&id, kCost0Fixed))
+                hasCost_ = fixed->readDataDouble(&taskCost_, taskUID, id);
+            if (list.propertyOffset(&id, kDuration0Fixed))
+                hasDuration_ = fixed->readDataInt(&taskDuration_, taskUID, id);
+            if (list.propertyOffset(&id, kFinish0Fixed))
+                hasFinish_ = fixed->readDataTimestamp(&taskFinish_, taskUID, id);
+            if (list.propertyOffset(&id, kStart0Fixed))
+                hasStart_ = fixed->readDataTimestamp(&taskStart_, taskUID, id);
+        }
+    } else {
+        logWarning("      WARNING: Reading of Baseline properties is not supported in MPP " + std::to_string(version)
+                   + " version. Use defaults.");
+    }
+    if (fixed && list.propertyOffset(&id, kWork0Fixed))
+        hasWork_ = fixed->readDataDouble(&taskWork_, taskUID, id);
+}
+
+bool HNMSPISingleTaskBaselineReader::hasBaselineData() const
+{
+    return (hasStart_ || hasFinish_ || (hasDuration_ && taskDuration_ != 0))
+        && (hasCost_ || hasDuration_ || hasFinish_ || hasStart_ || hasWork_);
+}
+
+std::string HNMSPISingleTaskBaselineReader::description() const
+{
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "<HNMSPISingleTaskBaselineReader uid=%d baseline=%d>", uid(), baselineNumber());
+    std::string text = buffer;
+    std::snprintf(buffer, sizeof buffer, "  hasCost=%s hasDuration=%s hasFinish=%s hasStart=%s hasWork=%s ",
+                  yesNo(hasCost_), yesNo(hasDuration_), yesNo(hasFinish_), yesNo(hasStart_), yesNo(hasWork_));
+    return text + buffer;
+}
+
+} // namespace zk
