@@ -5,6 +5,8 @@
 // project may keep a plain pointer to it.
 
 #include "Model/ZKModelDocument.h"
+#include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Style/VSStyleAttribute.h"
 
 #include <vector>
@@ -27,6 +29,9 @@ public:
     virtual void setShowHeadingNumbers(bool show) {}
     // The allocation subscription of the project was switched.
     virtual void resourceLoadSubscriptionFlagDidChange() {}
+    // Puts an edit the model refused in front of the user (a sheet on the
+    // document's window); documents without a window log it.
+    virtual void presentError(const Error& error) { logWarning(error.localizedDescription); }
 };
 
 } // namespace zk

@@ -1,5 +1,6 @@
 #include "Model/ZKResource.h"
 
+#include "Model/ZKAssignment.h"
 #include "Model/ZKModelDocument.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKScenario.h"
@@ -175,10 +176,10 @@ void ZKResource::setName(const std::string& name)
     willChangeValueForKey("name");
     Ref<ZKResource> self(this);
     registerInverse([self, old = name_] { self->setName(old); });
-    // Assignments hear resourceValuesWillChange / DidChange around the store
-    // once they exist.
+    tellAssignmentsValuesWillChange();
     name_ = stripOutUnwantedCharacters(name);
     didChangeValueForKey("name");
+    tellAssignmentsValuesDidChange();
     titleDidChange();
 }
 
@@ -386,9 +387,10 @@ bool ZKResource::doesContributeEffort() const
 double ZKResource::unitsAvailable() const
 {
     if (isMaterial()) {
-        // The units the material's assignments use up; the assignments'
-        // share joins here with the assignments.
+        // The units the material's assignments use up.
         unitsAvailable_ = 0;
+        for (const auto& assignment : assignments())
+            unitsAvailable_ += assignment->unitsAssigned();
         return unitsAvailable_;
     }
     if (!isGroup())
@@ -412,12 +414,14 @@ void ZKResource::setUnitsAvailable(double units)
         return;
     willChangeValueForKey("unitsAvailable");
     willChangeValueForKey("unitsAvailableForBinding");
+    tellAssignmentsValuesWillChange();
     Ref<ZKResource> parent = parentResource();
     if (parent)
         parent->childWillChangeSummaryValue();
     Ref<ZKResource> self(this);
     registerInverse([self, old = unitsAvailable_] { self->setUnitsAvailable(old); }, "Change Units Available");
     unitsAvailable_ = units;
+    tellAssignmentsValuesDidChange();
     if (parent)
         parent->childDidChangeSummaryValue();
     didChangeValueForKey("unitsAvailableForBinding");
@@ -454,6 +458,7 @@ void ZKResource::setEfficiency(double efficiency)
     if (efficiency == efficiency_)
         return;
     willChangeValueForKey("efficiency");
+    tellAssignmentsEfficiencyWillChange();
     if (hasMembers()) {
         // The marker stops each leaf's notice at this group instead of
         // recomputing the group's mean once per leaf.
@@ -480,7 +485,7 @@ void ZKResource::childEfficiencyDidChange()
     if (efficiency_ < 0)
         return;
     efficiency();
-    // Assignments hear resourceEfficiencyDidChange here once they exist.
+    tellAssignmentsEfficiencyDidChange();
     if (Ref<ZKResource> parent = parentResource()) {
         parent->willChangeValueForKey("efficiency");
         parent->childEfficiencyDidChange();
@@ -804,7 +809,12 @@ void ZKResource::setScenario(ZKScenario* newScenario)
     Ref<ZKResource> keepAlive(this);
     Ref<ZKScenario> target(newScenario);
     // Leaving a scenario that is not being discarded removes the
-    // assignments from their tasks; that joins here with the assignments.
+    // assignments from their tasks.
+    if (old && !old->isInvalid()) {
+        const std::vector<Ref<ZKAssignment>> leaving = assignments();
+        for (const auto& assignment : leaving)
+            assignment->remove();
+    }
     if (!target && schedule_)
         schedule_->setInheritedSchedule(nullptr);
     ZKProjectItem::setScenario(newScenario);

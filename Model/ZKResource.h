@@ -13,11 +13,12 @@
 // "unitsAvailableForBinding", "costPerUse", "costPerHour") of every
 // ancestor.
 //
-// Assignments are not part of this class yet: where a value depends on
-// them (a material's units, the totals, the tasks told of a schedule
-// change) the assignments' share is empty and marked as such.
-// Also still to come: external assignment sets and the XML form (the copy
-// then goes through it).
+// The resource lists every instantiated assignment of it (specific ones
+// included); a material's units, the totals and the tasks told of a
+// schedule change come from them.
+// Still to come: the index of assigned dates and its levelling copy,
+// external assignment sets and the XML form (the copy then goes through
+// it).
 //
 // Main thread only.
 
@@ -227,8 +228,8 @@ public:
     void setCostPerUse(double cost);
     void setCostPerHour(double cost);
 
-    // --- Totals (computed on every read; the assignments' share joins in
-    // with the assignments, until then only the members' sums count)
+    // --- Totals (computed on every read: the resource's own assignments
+    // and the sums of its members)
     double currentTotalCost() const;
     double currentCompletedCost() const;
     // Seconds of work.
@@ -354,11 +355,40 @@ public:
     std::vector<Ref<ZKSchedule>> childSchedules() override;
     Ref<ZKDateTime> scenarioStartDate() override;
 
+    // --- Assignments of the resource (ZKResourceAssignments.cpp)
+    // Every instantiated assignment of this resource (specific ones
+    // included) in the order they joined; changed only through ZKAssignment.
+    const std::vector<Ref<class ZKAssignment>>& assignments() const;
+    // The tasks of the assignments sorted by start date; a task assigned
+    // twice is listed twice.
+    std::vector<Ref<ZKTask>> assignedTasks() const;
+    // The first assignment in list order whose task is this one.
+    Ref<ZKAssignment> assignmentForTask(const ZKTask& task) const;
+    std::vector<Ref<ZKAssignment>> assignmentsForTask(const ZKTask& task) const;
+
 protected:
     // The base's, then the schedule inherits the new parent's schedule.
     void setParent(ZKProjectItem* parent) override;
 
 private:
+    friend class ZKAssignment;
+    // Sent by the assignment itself; nothing for a prototype task's
+    // assignment or, on removal, for one not in the list.
+    void addAssignment(const Ref<ZKAssignment>& assignment);
+    void removeAssignment(const Ref<ZKAssignment>& assignment);
+    // The total notices of this resource and every ancestor (and the summary
+    // keys for a material) around a change of an assignment or its units.
+    void assignmentUnitsWillChange(const ZKAssignment* assignment);
+    void assignmentUnitsDidChange(const ZKAssignment* assignment);
+    // Each assignment hears resourceValuesWillChange / DidChange and
+    // resourceEfficiencyWillChange / DidChange.
+    void tellAssignmentsValuesWillChange() const;
+    void tellAssignmentsValuesDidChange() const;
+    void tellAssignmentsEfficiencyWillChange() const;
+    void tellAssignmentsEfficiencyDidChange() const;
+    // Made in ZKResourceAssignments.cpp (where ZKAssignment is complete), so
+    // that destroying it elsewhere needs only the declaration.
+    std::shared_ptr<std::vector<Ref<ZKAssignment>>> assignments_;
     // The calendars of a schedule in order with their change texts.
     struct CalendarState {
         std::vector<Ref<ZKCalendar>> calendars;

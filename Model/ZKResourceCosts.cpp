@@ -3,8 +3,12 @@
 
 #include "Model/ZKResource.h"
 
+#include "Model/ZKAssignment.h"
+#include "Model/ZKTask.h"
 #include "Platform/Foundation/StringTable.h"
 #include "Platform/Foundation/UndoManager.h"
+
+#include <cmath>
 
 namespace zk {
 
@@ -58,7 +62,7 @@ void ZKResource::setRate(double ZKResource::*field, double cost, const char* key
         registerInverse([self, field, key, actionName, old = this->*field] { self->setRate(field, old, key, actionName); },
                         actionName);
     }
-    // Assignments hear resourceValuesWillChange here once they exist.
+    tellAssignmentsValuesWillChange();
     Ref<ZKResource> parent = parentResource();
     if (parent)
         parent->childWillChangeSummaryValue();
@@ -72,19 +76,36 @@ void ZKResource::setRate(double ZKResource::*field, double cost, const char* key
         for (auto it = leaves.rbegin(); it != leaves.rend(); ++it)
             (*it)->setRate(field, cost, key, actionName);
     }
-    // Assignments hear resourceValuesDidChange here once they exist.
+    tellAssignmentsValuesDidChange();
     if (parent)
         parent->childDidChangeSummaryValue();
 }
 
 // The totals: each resource's own assignments (a group's counted without
 // their specific shares, which belong to the members) plus, for a group,
-// its members' totals. The assignments' share joins in with the
-// assignments; until then a resource's own share is 0.
+// its members' totals.
+
+namespace {
+
+bool hasSpecifics(const ZKAssignment& assignment)
+{
+    return assignment.specificAssignments() && !assignment.specificAssignments()->empty();
+}
+
+double taskCompleted(const ZKAssignment& assignment)
+{
+    Ref<ZKTask> task = assignment.task();
+    return task ? task->completed() : 0;
+}
+
+} // namespace
 
 double ZKResource::currentTotalCost() const
 {
     double total = 0;
+    const std::vector<Ref<ZKAssignment>>& list = assignments();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        total += isGroup() ? (*it)->nonSpecificTotalCost() : (*it)->totalCost();
     if (isGroup()) {
         for (const auto& member : childResources())
             total += member->currentTotalCost();
@@ -95,6 +116,8 @@ double ZKResource::currentTotalCost() const
 double ZKResource::currentCompletedCost() const
 {
     double total = 0;
+    for (const auto& assignment : assignments())
+        total += (isGroup() ? assignment->nonSpecificTotalCost() : assignment->totalCost()) * taskCompleted(*assignment);
     if (isGroup()) {
         for (const auto& member : childResources())
             total += member->currentCompletedCost();
@@ -105,6 +128,8 @@ double ZKResource::currentCompletedCost() const
 double ZKResource::currentCompletedEffort() const
 {
     double total = 0;
+    for (const auto& assignment : assignments())
+        total += assignment->totalEffort() * taskCompleted(*assignment);
     if (isGroup()) {
         for (const auto& member : childResources())
             total += member->currentCompletedEffort();
@@ -121,12 +146,22 @@ double ZKResource::totalHours() const
         for (const auto& member : childResources())
             total += member->totalHours();
     }
+    for (const auto& assignment : assignments()) {
+        if (!hasSpecifics(*assignment))
+            total += assignment->timeSpent();
+    }
     return total;
 }
 
+// Uses: each assignment's units rounded up to a whole number (0.5 counts 1,
+// 1.2 counts 2).
 int32_t ZKResource::totalAssignments() const
 {
     int32_t total = 0;
+    for (const auto& assignment : assignments()) {
+        if (!hasSpecifics(*assignment))
+            total += int32_t(std::ceil(assignment->unitsAssigned()));
+    }
     for (const auto& member : childResources())
         total += member->totalAssignments();
     return total;

@@ -3,6 +3,7 @@
 
 #include "Model/ZKResource.h"
 
+#include "Model/ZKAssignment.h"
 #include "Model/ZKScenario.h"
 #include "Model/ZKTask.h"
 #include "Platform/Foundation/UndoManager.h"
@@ -197,8 +198,14 @@ void ZKResource::restoreCalendars(const CalendarState& state)
 
 std::vector<Ref<ZKTask>> ZKResource::tasksToNotifyOfScheduleChange() const
 {
-    if (parent())
-        return {};  // the tasks of the assignments, once assignments exist
+    if (parent()) {
+        std::vector<Ref<ZKTask>> tasks;
+        for (const auto& assignment : assignments()) {
+            if (Ref<ZKTask> task = assignment->task())
+                tasks.push_back(task);
+        }
+        return tasks;
+    }
     Ref<ZKScenario> s = scenario();
     return s ? s->unassignedTasks() : std::vector<Ref<ZKTask>>();
 }

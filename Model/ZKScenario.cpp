@@ -49,17 +49,24 @@ void performOnMainThread(std::function<void()> block)
 }
 
 // A name's base and its trailing positive number (0 when it has none).
-std::pair<std::string, long long> splitTrailingNumber(const std::string& name)
+// Views into the name: new tasks compare their title with every title of
+// the plan, so this allocates nothing.
+std::pair<std::string_view, long long> splitTrailingNumber(std::string_view name)
 {
     const size_t blank = name.rfind(' ');
-    if (blank == std::string::npos || blank + 1 >= name.size())
+    if (blank == std::string_view::npos || blank + 1 >= name.size())
         return {name, 0};
-    const std::string digits = name.substr(blank + 1);
+    const std::string_view digits = name.substr(blank + 1);
     // More than 18 digits cannot be counted on without overflow; such a
     // tail is part of the name.
-    if (digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.size() > 18)
         return {name, 0};
-    const long long number = std::stoll(digits);
+    long long number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return {name, 0};
+        number = number * 10 + (c - '0');
+    }
     if (number <= 0)
         return {name, 0};
     return {name.substr(0, blank), number};
@@ -112,7 +119,7 @@ std::string uniquifyName(const std::string& name, const std::vector<std::string>
     }
     if (!taken)
         return name;
-    return base + " " + std::to_string(highest + 1);
+    return std::string(base) + " " + std::to_string(highest + 1);
 }
 
 // --- Class
@@ -279,6 +286,7 @@ void ZKScenario::buildRootsAndEngines(ZKProject& newProject)
     rootTask_->setObjectId(-1);
     rootTask_->setIsLoading(true);
     rootTask_->setScenario(this);
+    rootTask_->setIsGroup(true);
     rootTask_->setIsLoading(false);
 
     rootResource_ = make<ZKResource>();

@@ -345,11 +345,19 @@ void ZKScenario::copySchedule(const ZKSchedule& schedule)
 
 // --- Hooks into the task tree
 
-void ZKScenario::projectStartWillChangeBy(int64_t) {}
+void ZKScenario::projectStartWillChangeBy(int64_t days)
+{
+    if (rootTask_)
+        rootTask_->projectStartWillChangeBy(days);
+}
 
 void ZKScenario::invalidateAllTaskDates() {}
 
-void ZKScenario::clearLevelingForAllTasks() {}
+void ZKScenario::clearLevelingForAllTasks()
+{
+    if (rootTask_)
+        rootTask_->clearLevelingForTasks(nullptr);
+}
 
 void ZKScenario::autolevelingInfoDidChange() {}
 

@@ -17,9 +17,6 @@ std::string localized(std::string_view key)
     return localizedString(key, "ZarvikModel");
 }
 
-// The largest effort a task may hold: 8 hours a day for 24000 days.
-constexpr double maximumEffort = 691200000;
-
 } // namespace
 
 const PropertyTable& ZKTask::classPropertyTable()
@@ -27,11 +24,14 @@ const PropertyTable& ZKTask::classPropertyTable()
     static const PropertyTable table =
         PropertyTable::Builder<ZKTask>("ZKTask", &ZKProjectItem::classPropertyTable())
             .property("title", &ZKTask::title, [](ZKTask& t, const Value& v) { t.setTitle(v.stringValue()); })
-            .property("effort", &ZKTask::effort, &ZKTask::setEffort)
-            .readOnly("effortDone", &ZKTask::effortDone)
-            .property("taskType", &ZKTask::taskType, &ZKTask::setTaskType)
+            .property("effort", &ZKTask::effort, [](ZKTask& t, const Value& v) { t.setEffort(v.doubleValue()); })
+            .property("effortDone", &ZKTask::effortDone,
+                      [](ZKTask& t, const Value& v) { t.setEffortDone(v.doubleValue()); })
+            .property("taskType", &ZKTask::taskType,
+                      static_cast<void (ZKTask::*)(uint64_t)>(&ZKTask::setTaskType))
             .property("scheduleType", &ZKTask::scheduleType, &ZKTask::setScheduleType)
-            .readOnly("priority", &ZKTask::priority)
+            .property("priority", &ZKTask::priority,
+                      [](ZKTask& t, const Value& v) { t.setPriority(int32_t(v.integerValue())); })
             .readOnly("numericalOrder", &ZKTask::numericalOrder)
             .readOnly("numericalOrderString", &ZKTask::numericalOrderString)
             .readOnly("wbsNumber", &ZKTask::wbsNumber)
@@ -43,7 +43,12 @@ const PropertyTable& ZKTask::classPropertyTable()
             .readOnly("minEffortEstimate", &ZKTask::minEffortEstimate)
             .readOnly("expectedEffortEstimate", &ZKTask::expectedEffortEstimate)
             .readOnly("maxEffortEstimate", &ZKTask::maxEffortEstimate)
-            .readOnly("staticCost", &ZKTask::staticCost)
+            .property("staticCost", &ZKTask::staticCost,
+                      [](ZKTask& t, const Value& v) { t.setStaticCost(v.doubleValue()); })
+            .readOnly("assignmentsCost", &ZKTask::assignmentsCost)
+            .readOnly("totalCost", &ZKTask::totalCost)
+            .property("assignedResourcesString", &ZKTask::assignedResourcesString,
+                      [](ZKTask& t, const Value& v) { t.setAssignedResourcesString(v.stringValue()); })
             .readOnly("completed", &ZKTask::completed)
             .readOnly("isStandardTask", &ZKTask::isStandardTask)
             .readOnly("startDate", [](const ZKTask& t) { return boxDateTime(t.startDate()); })
@@ -236,27 +241,7 @@ Ref<ZKTask> ZKTask::parentTask() const
 
 // --- Kind
 
-void ZKTask::setTaskType(uint64_t taskType)
-{
-    if (taskType == taskType_)
-        return;
-    if (taskType > Hammock) {
-        ZK_NOT_REACHED("setTaskType: unknown task type " + std::to_string(taskType));
-        return;
-    }
-    Ref<ZKScenario> s = scenario();
-    const bool milestoneChange = taskType_ == Milestone || taskType == Milestone;
-    if (milestoneChange && s)
-        s->milestonesWillChange();
-    willChangeValueForKey("taskType");
-    Ref<ZKTask> self(this);
-    registerInverse([self, old = taskType_] { self->setTaskType(old); }, "Set Task Type");
-    taskType_ = taskType;
-    didChangeValueForKey("taskType");
-    if (milestoneChange && s)
-        s->milestonesDidChange();
-    checkStyle();
-}
+// setTaskType and the other changes of kind live in ZKTaskSplits.cpp.
 
 void ZKTask::setScheduleType(int32_t scheduleType)
 {
@@ -270,32 +255,6 @@ void ZKTask::setScheduleType(int32_t scheduleType)
 }
 
 // --- Work
-
-void ZKTask::setEffort(double effort)
-{
-    if (isGroup()) {
-        logWarning("Can't set effort directly on a group: " + title());
-        return;
-    }
-    if (!std::isfinite(effort) || effort < 0) {
-        logWarning("The effort must be greater than zero.");
-        return;
-    }
-    effort = std::min(std::round(effort), maximumEffort);
-    if (effort == effort_)
-        return;
-    willChangeValueForKey("effort");
-    Ref<ZKTask> self(this);
-    registerInverse([self, old = effort_] { self->setEffort(old); });
-    if (UndoManager* undo = undoManager())
-        undo->setActionNameIfGrouped(localized("Set Effort"));
-    effort_ = effort;
-    if (effortDone_ > effort_)
-        effortDone_ = effort_;
-    if (!isSplitTask_ && !(taskFlags_ & UpdatingEstimatesFlag))
-        minEffortEstimate_ = expectedEffortEstimate_ = maxEffortEstimate_ = effort_;
-    didChangeValueForKey("effort");
-}
 
 void ZKTask::setQueuedSchedulingRecomputation(bool queued)
 {

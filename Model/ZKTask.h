@@ -4,28 +4,26 @@
 // task has identifier 0 and gets its real one when it joins a scenario
 // (made through ZKScenario::newTaskOfType and inserted into the tree).
 //
-// Held here: identity, titles, kind and its texts, effort and its
-// estimates as stored values, the attribute table by which columns,
-// filters and scripts address task values, running and WBS numbers, the
-// children of groups and split tasks, moves between scenarios and deletion,
-// due status, comparators, key-value fallbacks, archive texts of dates
-// and the choice of the task's style.
+// Held here: identity, titles, kind and its texts, the attribute table by
+// which columns, filters and scripts address task values, running and WBS
+// numbers, the children of groups and split tasks, moves between scenarios
+// and deletion, due status, comparators, key-value fallbacks, archive texts
+// of dates and the choice of the task's style. The other shares of the
+// class live in files named after them: effort, estimates, completion and
+// the group sums (ZKTaskEffort.cpp), durations (ZKTaskDuration.cpp),
+// assignments (ZKTaskAssignments.cpp), costs and work arithmetic
+// (ZKTaskCosts.cpp), constraints and locks (ZKTaskConstraints.cpp),
+// priority and levelling state (ZKTaskPriority.cpp), type changes and
+// splits (ZKTaskSplits.cpp) and operations on sets of tasks (ZKTaskSets.cpp).
 //
-// Effort, effort done, estimates, completion and the sums that groups keep
-// of them live in ZKTaskEffort.cpp (childChangedEffort and its siblings).
-//
-// Still to come (later work, each with a hook below): sums passed on when
-// children are added, removed or replaced (childDidChangeEffort), kept
-// durations and effort from dates, the scheduling engine's date caches beyond the
-// start and end it hands in, dependency links and assignments (dropped when
-// a task leaves its scenario), the engine's issue objects (a plain stand-in
-// holds kind and severity meanwhile), splits and type changes with their
-// undo, the XML form (the copy then goes through it), formatters of dates
-// and costs, resource styles in the cascade, chunks sharing their split
-// task's style, and the debugging colour marks.
+// Still to come: the scheduling engine's date caches beyond the dates it
+// hands in, the engine's issue objects (a plain stand-in holds kind and
+// severity meanwhile), the XML form (the copy then goes through it) and the
+// debugging colour marks.
 //
 // Main thread only.
 
+#include "Model/ZKDuration.h"
 #include "Model/ZKProjectItem.h"
 #include "Platform/Foundation/Error.h"
 
@@ -37,6 +35,7 @@
 
 namespace zk {
 
+class WorkDivisionScheduling;
 class ZKProjectItemAttributeSet;
 class ZKScenario;
 
@@ -259,7 +258,8 @@ public:
     bool isHammock() const { return taskType_ == Hammock; }
     bool isSplitTask() const { return isSplitTask_; }
     bool isSplitChunk() const { return (taskFlags_ & IsSplitChunkFlag) != 0; }
-    bool isStandardTask() const { return taskType_ == StandardTask && !isSplitTask_; }
+    // Type 0 and not a chunk of a split task (a split task itself is one).
+    bool isStandardTask() const { return taskType_ == StandardTask && !isSplitChunk(); }
     bool isSplittableTask() const { return isSplittableTask_; }
     int32_t scheduleType() const { return scheduleType_; }
     // Undoable ("Set Schedule Type").
@@ -269,25 +269,27 @@ public:
 
     // --- Work (seconds)
     double effort() const { return effort_; }
-    // Rounded to whole seconds; refused (logged) for a negative or
-    // non-finite value and on a group. Undoable ("Set Effort"); the
-    // estimates of a standard task follow.
-    void setEffort(double effort);
-    // The full edit of effort: refused with an error (domain "Zarvik", code
-    // 1, nothing changed) on a group or for a negative or non-finite value;
+    // The edit of effort: refused with an error (domain "Zarvik", code 1,
+    // nothing changed) on a group or for a negative or non-finite value;
     // rounded to whole seconds, cut to 691200000 with a maximum-effort
     // issue, undoable ("Set Effort"), passed up to the groups above and
-    // copied into the three estimates.
-    bool changeEffort(double effort, Error* error = nullptr);
-    // The stored effort done (a milestone's is its completion, 0 or 1).
-    double effortDone() const { return effortDone_; }
+    // copied into the three estimates. A fixed-duration task keeps the
+    // matching duration instead; with both fixed the units absorb it.
+    // This form shows a refusal through the scenario's document.
+    void setEffort(double effort);
+    // The same, handing a refusal to the caller instead of showing it.
+    bool setEffort(double effort, Error* error);
+    // The work done while the task has effort, else 0: a milestone's stored
+    // value is its completion (0 or 1), which completed() answers.
+    double effortDone() const { return effort_ != 0 ? effortDone_ : 0; }
     // Rounded; a negative value stores 0; more than the effort raises the
     // effort first. Undoable ("Set Completion"); nothing on a group.
     void setEffortDone(double effortDone);
     double effortRemaining() const { return effort_ != 0 ? effort_ - effortDone_ : 0; }
     // Sets the effort to the remaining effort plus the effort done; refused
-    // like changeEffort.
-    bool setEffortRemaining(double remaining, Error* error = nullptr);
+    // like setEffort (and shown through the document in the first form).
+    void setEffortRemaining(double remaining);
+    bool setEffortRemaining(double remaining, Error* error);
     double minEffortEstimate() const { return minEffortEstimate_; }
     double expectedEffortEstimate() const { return expectedEffortEstimate_; }
     double maxEffortEstimate() const { return maxEffortEstimate_; }
@@ -307,10 +309,6 @@ public:
     void setCompletedPercentage(double percentage) { setCompleted(percentage / 100); }
     bool fullyCompleted() const { return completed() == 1; }
     void setFullyCompleted(bool done) { setCompleted(done ? 1 : 0); }
-    // The completion with milestones taken into account: a task whose work
-    // is done but which holds an uncompleted milestone answers 0.99; a group
-    // without effort answers the mean completion of its milestones.
-    double completedWithMilestones() const;
     // Ends or starts loading; when loading ends, a task with children
     // rebuilds its sums from them and passes them up.
     void setIsLoading(bool flag) override;
@@ -320,7 +318,6 @@ public:
     // The kind of issue attached while the effort is cut to the maximum.
     static const char* const maximumEffortIssueKind;
     int32_t priority() const { return priority_; }
-    double staticCost() const { return staticCost_; }
     int32_t noEarlierThanConstrainedTaskEnd() const { return noEarlierThanConstrainedTaskEnd_; }
     int32_t noLaterThanConstrainedTaskEnd() const { return noLaterThanConstrainedTaskEnd_; }
 
@@ -362,7 +359,10 @@ public:
     // The day number of today; null restores the system clock.
     static void setTodayProvider(std::function<int64_t()> provider);
     static int64_t todayDayNumber();
-    // Completion: effort done over effort; a milestone's stored 0 or 1.
+    // Completion as a fraction: effort done over effort, but 0.99 while an
+    // uncompleted milestone sits below work that is all done; a group
+    // without effort answers the mean completion of its milestones; any
+    // other task without effort its stored effort done (a milestone's 0/1).
     double completed() const;
 
     // --- Dates handed in by the scheduling engine (null until computed)
@@ -438,14 +438,262 @@ public:
     bool queuedSchedulingRecomputation() const { return (taskFlags_ & QueuedSchedulingRecomputationFlag) != 0; }
     void setQueuedSchedulingRecomputation(bool queued);
 
+    // --- Assignments (ZKTaskAssignments.cpp)
+    // The task's own general and plain assignments in the order added;
+    // changed only through ZKAssignment.
+    const std::vector<Ref<class ZKAssignment>>& assignments() const;
+    // The last own assignment whose resource is this one (identity).
+    Ref<ZKAssignment> assignmentForResource(const class ZKResource& resource) const;
+    // The kind of the over-allocation issues ("Assignment").
+    static const char* const assignmentIssueKind;
+
+    // --- Costs, assignment accessors and work arithmetic (ZKTaskCosts.cpp)
+    // The fixed cost: a group's is the sum of its children's; a split chunk
+    // takes the share of its split task's cost that its effort is of the
+    // split task's effort (none while that effort is 0); otherwise the field.
+    double staticCost() const;
+    // Undoable ("Set Task Cost"); the difference climbs through the groups.
+    void setStaticCost(double cost);
+    // Its assignments' costs; a group's or split task's, its children's.
+    double assignmentsCost() const;
+    double totalCost() const { return staticCost() + assignmentsCost(); }
+    // The task's own total cost (0 for a group) and those of every task of
+    // its prerequisite chain that is not a group.
+    double chainCost() const;
+    // Undoable ("Set Resource Assignment type"); ignored on a group; a split
+    // task passes it to its chunks first. Any type but fixed effort fixes the
+    // current duration; fixed effort drops it.
+    void setResourceAssignmentType(int32_t type);
+    // Undoable; with two or more assignments the change reschedules the task.
+    void setMultiResourceWorkType(uint64_t type);
+    // The resources of the assignments with every group above them (not the
+    // root resource) and the resources of their specific assignments, sorted
+    // by name; a resource may appear more than once. A split task answers its
+    // first chunk's.
+    std::vector<Ref<class ZKResource>> assignedResources() const;
+    std::vector<Ref<ZKResource>> assignedSpecificResources() const { return assignedResources(); }
+    // The display text of the assignments; a split task answers its first
+    // chunk's.
+    std::string assignedResourcesString() const;
+    // Removes the task's own assignments, then assigns what the text names
+    // (a group's or split task's leaves or chunks).
+    void setAssignedResourcesString(const std::string& string);
+    // The last assignment of the resource itself or holding a specific
+    // assignment of it (that specific assignment then); null when none.
+    Ref<class ZKAssignment> specificAssignmentForResource(const ZKResource& resource) const;
+    // For a resource with members, the units of the assignments of it and of
+    // everything below it; otherwise its specific assignment's units, 0
+    // without one.
+    double totalRequirementForResource(const ZKResource& resource) const;
+    void recursivelyAddAssignedResourcesToSet(std::unordered_set<Ref<ZKResource>, RefIdentityHash>& set) const;
+    // Units x efficiency over the assignments whose resources contribute
+    // effort.
+    double totalUnitEfficiencyAssigned() const;
+    // Removes every own assignment; groups and split tasks also clear their
+    // children.
+    void clearAssignments();
+    // A resource's schedule is about to change / has changed.
+    void resourceScheduleWillChange();
+    void resourceScheduleDidChange();
+    // A new work calculator over the schedules of the task's assignments
+    // (the plan's schedule when nobody contributes work).
+    Ref<class WorkDivisionScheduling> schedule() const;
+    // Where the task's work ends when it starts at the date, and where it
+    // must start to end at the date.
+    Ref<ZKDateTime> endDateForStartDate(const Ref<ZKDateTime>& date) const;
+    Ref<ZKDateTime> startDateForEndDate(const Ref<ZKDateTime>& date) const;
+
+    // --- Durations (ZKTaskDuration.cpp)
+    // Working seconds of the task: 0 without a scenario; the kept duration's
+    // working seconds when it has them; for a group, a split task, a
+    // fixed-duration task or one with assignments the working time of the
+    // plan's schedule between the computed start and end (0 while either is
+    // missing); otherwise the effort.
+    double duration() const;
+    // The kept duration: only tasks whose assignment type fixes the duration
+    // keep one; null otherwise.
+    const Ref<ZKDuration>& durationObject() const { return fixedDuration_; }
+    // Refused on a group (null is accepted and clears). Elapsed time makes a
+    // fixed-effort task fixed duration first; a negative working time keeps
+    // 0. A fixed-effort task keeps nothing and only takes the effort that
+    // fits between its start and the duration's end. Undoable ("Set
+    // Duration"). The first form shows a refusal through the document.
+    void setDurationObject(Ref<ZKDuration> duration);
+    bool setDurationObject(Ref<ZKDuration> duration, Error* error);
+    // A working duration of that many seconds (truncated toward zero).
+    void setDuration(double seconds);
+    // The duration as the project's duration formatter shows it; nothing
+    // for a milestone or without a project.
+    std::optional<VFTimeSpan> durationNumber() const;
+    // Nothing sets 0; an elapsed span keeps elapsed time, any other its
+    // seconds as working time.
+    void setDurationNumber(const std::optional<VFTimeSpan>& span);
+    void setDurationNumber(double seconds) { setDuration(seconds); }
+    // The work values as numbers: nothing for a milestone. Setting nothing
+    // sets 0.
+    std::optional<double> effortNumber() const;
+    void setEffortNumber(std::optional<double> seconds) { setEffort(seconds.value_or(0)); }
+    std::optional<double> effortDoneNumber() const;
+    void setEffortDoneNumber(std::optional<double> seconds) { setEffortDone(seconds.value_or(0)); }
+    std::optional<double> effortRemainingNumber() const;
+    void setEffortRemainingNumber(std::optional<double> seconds) { setEffortRemaining(seconds.value_or(0)); }
+    // The start of the work still to do, handed in by the scheduling engine
+    // with the dates; every change of effort or effort done drops it.
+    const Ref<ZKDateTime>& uncompletedStartDate() const { return uncompletedStartDate_; }
+    void setUncompletedStartDate(Ref<ZKDateTime> date) { uncompletedStartDate_ = std::move(date); }
+    // The engine's answers to a moved end or start: the effort becomes the
+    // work that fits between the start and the new end (or the new start
+    // and the end). A split task first drops the chunks that fall outside
+    // and hands the date to the chunk it falls in. Nothing while the other
+    // date is not computed.
+    void setEffortBasedOnEndDate(const ZKDateTime& endDate);
+    void setEffortBasedOnStartDate(const ZKDateTime& startDate);
+
+    // --- Type changes and splits (ZKTaskSplits.cpp)
+    // Changes the task's kind: type (standard, milestone, group, hammock)
+    // and whether it is split into the given chunks (in date order). Moves
+    // effort, effort done, constraints, assignments and children so that the
+    // task fits its new kind; one undo step ("Set Task Type") puts back the
+    // old kind with the same chunk objects, their links and assignments.
+    // Refused silently: the same kind, a hammock the task cannot become, and
+    // a group holding tasks asked for another type (or to be split).
+    void setTaskType(uint64_t taskType, bool splitTask);
+    void setTaskType(uint64_t taskType, bool splitTask, const std::optional<std::vector<Ref<ZKTask>>>& withSplitChildren);
+    // False for anything but a standard task, and for a standard task whose
+    // start and end are both locked.
+    bool allowDurationChange() const;
+    // False for a group; a chunk's completion may change only in date
+    // order (a finished chunk after an unfinished one cannot start, and so on).
+    bool allowCompletionChange() const;
+
+    // --- Constraints (ZKTaskConstraints.cpp)
+    // A lock fixes the start or the end at its locked date; the task is
+    // locked exactly while the date is present. A constraint gives a date the
+    // task may not start or end before (no earlier than) and one it may not
+    // start or end after (no later than); each one's flag says whether it
+    // binds the start (0) or the end (1). A split task keeps all of these on
+    // its chunks: the start's on the first chunk, the end's on the last.
+    // Groups take no lock. Every setter is undoable and makes the engine
+    // recompute the task.
+    //
+    // Posted with the task (for a split task also with the chunk first)
+    // after its lock changed.
+    static const std::string ZKTaskStartDateLockedStateChange;
+    static const std::string ZKTaskEndDateLockedStateChange;
+    const Ref<ZKDateTime>& startLockedDate() const { return startLockedDate_; }
+    const Ref<ZKDateTime>& endLockedDate() const { return endLockedDate_; }
+    // No equality test: setting the same date again registers another undo
+    // step. A date on a group is refused (logged).
+    void setStartLockedDate(Ref<ZKDateTime> date);
+    void setEndLockedDate(Ref<ZKDateTime> date);
+    bool isStartDateLocked() const { return startLockedDate_ != nullptr; }
+    bool isEndDateLocked() const { return endLockedDate_ != nullptr; }
+    // Locks at the current computed date; locking both ends makes the task
+    // fixed duration.
+    void setIsStartDateLocked(bool locked);
+    void setIsEndDateLocked(bool locked);
+    const Ref<ZKDateTime>& noEarlierThanConstraintDate() const { return noEarlierThanConstraintDate_; }
+    const Ref<ZKDateTime>& noLaterThanConstraintDate() const { return noLaterThanConstraintDate_; }
+    // A split chunk's dates are pulled inside the gap between its
+    // neighbouring chunks.
+    void setNoEarlierThanConstraintDate(Ref<ZKDateTime> date);
+    void setNoLaterThanConstraintDate(Ref<ZKDateTime> date);
+    void setNoEarlierThanConstrainedTaskEnd(int32_t flag);
+    void setNoLaterThanConstrainedTaskEnd(int32_t flag);
+    // The constraint dates seen with their flags: startAfter is the
+    // no-earlier-than date while it binds the start, endAfter while it
+    // binds the end, and so on; null otherwise.
+    Ref<ZKDateTime> startAfter() const;
+    Ref<ZKDateTime> endAfter() const;
+    Ref<ZKDateTime> startBefore() const;
+    Ref<ZKDateTime> endBefore() const;
+    // Setting a date binds the constraint to that end. Null clears the
+    // constraint only while it binds that end, so clearing one view never
+    // clears the constraint its sibling shows.
+    void setStartAfter(Ref<ZKDateTime> date);
+    void setEndAfter(Ref<ZKDateTime> date);
+    void setStartBefore(Ref<ZKDateTime> date);
+    void setEndBefore(Ref<ZKDateTime> date);
+    std::string localizedNoEarlierThanConstraintTypeName() const;
+    std::string localizedNoLaterThanConstraintTypeName() const;
+    // The plan's anchor moves by whole days: locked dates move silently,
+    // constraint dates through their setters (undoable), the levelled date
+    // goes; the same for every task below.
+    void projectStartWillChangeBy(int64_t days);
+
+    // --- Priority and levelling state (ZKTaskPriority.cpp)
+    // Higher priorities are levelled first. Undoable; a split task's chunks
+    // take the same priority.
+    void setPriority(int32_t priority);
+    // The priority of a standard task as a number, null for other tasks.
+    Value priorityNumber() const;
+    // The integer value of the number; 0 for null.
+    void setPriorityNumber(const Value& number);
+    // Where levelling placed the task: its start, or its end when the
+    // scenario is scheduled from a fixed end date. Groups and hammocks
+    // have none.
+    const Ref<ZKDateTime>& resourceLeveledDate() const { return resourceLeveledDate_; }
+    // Undoable without an action name; clearing it also clears the delay.
+    void setResourceLeveledDate(Ref<ZKDateTime> date);
+    // Seconds levelling delayed the task by; stored by levelling.
+    double resourceLevelingDelay() const { return resourceLevelingDelay_; }
+    void setResourceLevelingDelay(double delay);
+    Ref<ZKDateTime> resourceLeveledStartDate() const;
+    Ref<ZKDateTime> resourceLeveledEndDate() const;
+    // Undoes the levelling of the tasks (all when null) in this subtree: a
+    // split task's chunks count with it. Levelled dates of uncompleted tasks
+    // go, specific assignments of tasks without work done go back to their
+    // general assignment, levelling issues go.
+    void clearLevelingForTasks(const std::vector<Ref<ZKTask>>* tasks);
+    bool hasAnySpecificAssignments() const;
+    // Turns a wished start into a constraint: the start's when the task can
+    // start then, else the end's.
+    void setDesiredStartDate(Ref<ZKDateTime> date);
+    // The kind of issue levelling attaches to a task it could not place.
+    static const char* const levelingIssueKind;
+
+    // --- Operations on sets of tasks (ZKTaskSets.cpp)
+    // Dependency links (ZKDependency.h): a task holds the links to its
+    // prerequisites and to its dependents strongly; a link holds both tasks
+    // weakly. A split chunk's links live on its split task.
+    using Dependencies = std::vector<Ref<class ZKDependency>>;
+    const Dependencies& prerequisites() const { return links_.prerequisites; }
+    const Dependencies& dependents() const { return links_.dependents; }
+    // The first link from that task to this one, else null.
+    Ref<ZKDependency> prerequisiteForTask(const ZKTask& task) const;
+    // False for this task itself, for a task inside it, for one of its
+    // ancestors, and for a chunk of the same split task; else true.
+    bool wouldBeAllowedPrerequisite(const ZKTask& task) const;
+    // Links the tasks, sorted by position, into a chain of links of that
+    // kind; an existing link between neighbours takes the kind. True when a
+    // new link was made.
+    static bool connectTasks(const std::vector<Ref<ZKTask>>& tasks, int32_t withDependencyKind);
+    // Removes the links among the tasks (links to other tasks stay). True
+    // when one was removed.
+    static bool disconnectTasks(const std::vector<Ref<ZKTask>>& tasks);
+    // True when some task of at least two has a link from another of them.
+    static bool connectionBetweenTasks(const std::vector<Ref<ZKTask>>& tasks);
+    // Keeps of this subtree exactly the tasks in the set whose ancestors
+    // (up to this task) are all in it; the others delete themselves.
+    void removeTasksAbsentFromSet(const std::vector<Ref<ZKTask>>& set);
+    // "zarvik://localhost<document path>/task/<identifiers>", the
+    // identifiers joined by commas and the path percent-encoded; null for a
+    // document never saved (taken from the last task's scenario).
+    static std::optional<std::string> urlForTasks(const std::vector<Ref<ZKTask>>& tasks);
+    std::optional<std::string> url() const;
+    // The tasks of the subtree, this one included, whose title is the text
+    // exactly, in pre-order.
+    std::vector<Ref<ZKTask>> tasksWithName(const std::string& name) const;
+
 protected:
     void setParent(ZKProjectItem* parent) override;
 
 private:
-    // Work of a child added (positive), removed (negative) or replaced
-    // (difference); to be joined to childChangedEffort/childChangedEstimates.
+    // Work and fixed cost of a child added (positive), removed (negative) or
+    // replaced (difference), passed into the sums that climb to the root.
     void childDidChangeEffort(const ZKTask& child, double effort, double andDone);
     void childDidChangeEstimate(const ZKTask& child, double min, double expected, double max);
+    void childDidChangeStaticCost(const ZKTask& child, double difference);
     // The sums of groups and split tasks: the differences of a child's
     // effort and effort done, and of its three estimates, added to this
     // task and passed on to its parent, so they climb to the root task.
@@ -467,9 +715,8 @@ private:
     void removeIssuesOfKind(std::string_view kind);
     // Invalidates what the engine derived from the task's work.
     void needsSchedulingRecomputation();
-    // Hook: assignments hear that the task's duration changed (they arrive
-    // with the assignment model).
-    void tellAssignmentsTaskDurationDidChange() {}
+    // Every assignment hears taskDurationDidChange.
+    void tellAssignmentsTaskDurationDidChange();
     bool hasUncompletedMilestone() const;
     double completedMilestones(int& count) const;
     void performSplitOrdering();
@@ -479,6 +726,106 @@ private:
     bool announcementsSuppressed() const;
     int32_t updateNumericalOrder(int32_t n, bool ancestorChangedPosition, bool flatMode);
     void setFlag(uint32_t flag, bool on) { taskFlags_ = on ? (taskFlags_ | flag) : (taskFlags_ & ~flag); }
+
+    friend class ZKAssignment;
+    // Enter or drop an assignment in the list, with the unit notices, the
+    // scenario's "unassignedTasks" notices and, on a both-fixed task, the
+    // units rescaled so that the effort stays.
+    void addAssignment(const Ref<ZKAssignment>& assignment);
+    void removeAssignment(const Ref<ZKAssignment>& assignment);
+    // The notices around any change of the assignments or their units; the
+    // will-change climbs to the root task first, the did-change after.
+    void assignmentUnitsWillChange(const ZKAssignment* assignment);
+    void unitsAssignedWillChange();
+    void assignmentUnitsDidChange();
+    // Both-fixed tasks: the others absorb units typed for one assignment.
+    void specificAssignmentUnitsDidChange(const ZKAssignment& assignment);
+    // Rescales the units of the contributing assignments so that together
+    // they carry the effort (seconds) within the task's current dates.
+    void splitEffort(double effort, const std::vector<Ref<ZKAssignment>>& amongAssignments);
+    // Rebuilds the over-allocation issues, compared in whole percent.
+    void calculateAssignmentErrors();
+    // Made in ZKTaskAssignments.cpp (where ZKAssignment is complete), so
+    // that destroying it elsewhere needs only the declaration.
+    std::shared_ptr<std::vector<Ref<ZKAssignment>>> assignments_;
+    // The tasks this one depends on, directly or through other
+    // prerequisites, each once, nearest first.
+    std::vector<Ref<ZKTask>> costPrerequisiteChain() const;
+    // The chunk before this one in its split task; null for the first chunk
+    // and for a task that is not a chunk.
+    ZKTask* chunkBefore() const;
+    // Stand-ins until the scheduling engine's forms arrive: hold back the
+    // joining of chunks while a schedule change is under way, and drop the
+    // dates of the task and its subtree by queueing them for recomputation.
+    void holdSplitRejoining();
+    void invalidateDatesAfterScheduleChange();
+    // Shows a refusal through the scenario's document.
+    void presentError(const Error& error) const;
+    // The calculator of the plan's schedule alone; null without a scenario
+    // schedule.
+    Ref<WorkDivisionScheduling> planWorkDivision() const;
+    // The effort that fits between two dates, with the fallbacks of an
+    // effort change from a moved date; nothing to store when null.
+    std::optional<double> effortBetweenDates(const ZKDateTime& start, const ZKDateTime& end) const;
+    // What setting a duration does past the group check: keeps it (unless
+    // fixed effort) and derives the effort. False when no end could be
+    // placed for the duration, so the effort was left alone.
+    bool applyDuration(Ref<ZKDuration> duration);
+    void keepDuration(Ref<ZKDuration> duration);
+    // A split task's effort spread over its chunks in order.
+    void distributeEffortOverChunks(double effort);
+    static std::vector<Ref<ZKTask>> chunksOf(const Ref<ZKTask>& splitTask);
+    // A split task's effort done given to its chunks in order.
+    void balanceEffortDoneOverChunks();
+    Ref<ZKDuration> fixedDuration_;
+    Ref<ZKDateTime> uncompletedStartDate_;
+    // The undo form of a type change: puts back the stored type and split
+    // state (and the chunk flags of the children) alone; every other value
+    // the change touched comes back through its own undo registration.
+    void restoreKind(uint64_t taskType, bool splitTask);
+    // Creates or drops the (then empty) children array, undoably, without
+    // running a type change again on undo.
+    void setHasChildrenArray(bool present);
+    // Removes the task's links and assignments, last to first, registering
+    // their return with the undo manager (each one's own when null).
+    void removeLinksAndAssignments(UndoManager* undoManager);
+    // Tells the engine which caches (ZKSchedulingEngine::TaskDateCache
+    // bits) a stored change made stale and queues the task.
+    void invalidateDateCaches(unsigned caches);
+    // The neighbouring chunks of a split chunk in its parent's children.
+    Ref<ZKTask> neighbourChunkBefore() const;
+    Ref<ZKTask> neighbourChunkAfter() const;
+    // The chunks of a split task that hold its start's and its end's
+    // constraints and locks; null for any other task.
+    Ref<ZKTask> chunkHoldingStart() const;
+    Ref<ZKTask> chunkHoldingEnd() const;
+    // The dependency link's side: insert into and take out of the lists.
+    friend class ZKDependency;
+    void addPrerequisite(const Ref<ZKDependency>& dependency);
+    void addDependent(const Ref<ZKDependency>& dependency);
+    void removePrerequisite(const ZKDependency& dependency);
+    void removeDependent(const ZKDependency& dependency);
+    Ref<ZKDateTime> startLockedDate_;
+    Ref<ZKDateTime> endLockedDate_;
+    Ref<ZKDateTime> noEarlierThanConstraintDate_;
+    Ref<ZKDateTime> noLaterThanConstraintDate_;
+    // Both lists; made and destroyed in ZKDependency.cpp, where the link
+    // class is complete. A copied task starts without links.
+    struct Links {
+        Links();
+        Links(const Links&);
+        Links& operator=(const Links&);
+        ~Links();
+        Dependencies prerequisites;
+        Dependencies dependents;
+    };
+    Links links_;
+    void clearLeveling(const std::vector<const ZKTask*>& sortedTasks, bool all);
+    // The undo of clearing levelling: rebuilds the assignments from their
+    // change-log text.
+    void reverseClearLeveling(const std::string& assignments);
+    Ref<ZKDateTime> resourceLeveledDate_;
+    double resourceLevelingDelay_ = 0;
 
     std::optional<std::string> title_;
     int32_t numericalOrder_ = -1;

@@ -3,7 +3,10 @@
 
 #include "Model/ZKTask.h"
 
+#include "Model/ZKAssignment.h"
+#include "Model/ZKDependency.h"
 #include "Model/ZKScenario.h"
+#include "Model/ZKSchedulingEngine.h"
 #include "Platform/Foundation/Diagnostics.h"
 
 #include <algorithm>
@@ -11,6 +14,18 @@
 namespace zk {
 
 namespace {
+
+constexpr unsigned allDateCaches =
+    ZKSchedulingEngine::StartDateCache | ZKSchedulingEngine::EndDateCache |
+    ZKSchedulingEngine::AbsoluteStartLimitCache | ZKSchedulingEngine::CurrentStartLimitCache |
+    ZKSchedulingEngine::AbsoluteEndLimitCache | ZKSchedulingEngine::CurrentEndLimitCache;
+
+// The share of a task's effort done in its group's sums (a milestone's
+// effort done is its completion and does not count).
+double contributedDone(const ZKTask& task)
+{
+    return task.isMilestone() || task.effort() == 0 ? 0 : task.effortDone();
+}
 
 ZKTask* asTask(const Ref<ZKProjectItem>& item)
 {
@@ -55,7 +70,10 @@ bool ZKTask::isGroup() const
 void ZKTask::setIsGroup(bool isGroup)
 {
     setTaskType(isGroup ? Group : StandardTask);
-    ZKProjectItem::setIsGroup(isGroup);
+    // A task already of type group may still lack its children array (a
+    // kind put back by undo before its children); asking for it makes it.
+    if (isGroup && taskType_ == Group && !children())
+        setHasChildrenArray(true);
 }
 
 // --- Children
@@ -103,10 +121,13 @@ void ZKTask::insertObject(const Ref<ZKProjectItem>& item, size_t inChildrenAtInd
     if (child->parent().get() != this)
         return;
     if (!isLoading() && oldParent.get() != this) {
-        childDidChangeEffort(*child, child->effort(), child->effortDone());
+        childDidChangeEffort(*child, child->effort(), contributedDone(*child));
         childDidChangeEstimate(*child, child->minEffortEstimate(), child->expectedEffortEstimate(),
                                child->maxEffortEstimate());
+        childDidChangeStaticCost(*child, child->staticCost());
     }
+    // The arrival's dates are computed anew.
+    child->invalidateDateCaches(allDateCaches);
     if (isSplitTask_)
         performSplitOrdering();
 }
@@ -117,9 +138,10 @@ bool ZKTask::removeObjectFromChildrenAtIndex(size_t index)
     if (!ZKProjectItem::removeObjectFromChildrenAtIndex(index))
         return false;
     if (const ZKTask* child = asTask(item)) {
-        childDidChangeEffort(*child, -child->effort(), -child->effortDone());
+        childDidChangeEffort(*child, -child->effort(), -contributedDone(*child));
         childDidChangeEstimate(*child, -child->minEffortEstimate(), -child->expectedEffortEstimate(),
                                -child->maxEffortEstimate());
+        childDidChangeStaticCost(*child, -child->staticCost());
     }
     return true;
 }
@@ -128,7 +150,7 @@ bool ZKTask::replaceObjectInChildrenAtIndex(size_t index, const Ref<ZKProjectIte
 {
     Ref<ZKProjectItem> oldItem = objectInChildrenAtIndex(index);
     const ZKTask* old = asTask(oldItem);
-    const ZKTask* replacement = asTask(withObject);
+    ZKTask* replacement = asTask(withObject);
     if (!old || !replacement) {
         logWarning("replaceObjectInChildrenAtIndex: no task at the index or no task to put there; refused");
         return false;
@@ -137,20 +159,41 @@ bool ZKTask::replaceObjectInChildrenAtIndex(size_t index, const Ref<ZKProjectIte
         return false;
     if (old != replacement) {
         childDidChangeEffort(*old, replacement->effort() - old->effort(),
-                             replacement->effortDone() - old->effortDone());
+                             contributedDone(*replacement) - contributedDone(*old));
         childDidChangeEstimate(*old, replacement->minEffortEstimate() - old->minEffortEstimate(),
                                replacement->expectedEffortEstimate() - old->expectedEffortEstimate(),
                                replacement->maxEffortEstimate() - old->maxEffortEstimate());
+        childDidChangeStaticCost(*old, replacement->staticCost() - old->staticCost());
     }
+    replacement->invalidateDateCaches(ZKSchedulingEngine::StartDateCache);
     return true;
 }
 
-// The sums of effort, effort done and estimates over a group's children
-// belong to the effort arithmetic of tasks, which is later work; the calls
-// already come at the right moments.
-void ZKTask::childDidChangeEffort(const ZKTask&, double, double) {}
+// A child arrived, left or was replaced: the differences of its work join
+// the sums that climb to the root task. While loading nothing is summed;
+// the end of loading rebuilds the sums.
+void ZKTask::childDidChangeEffort(const ZKTask& child, double effort, double andDone)
+{
+    if (effort != 0 || andDone != 0)
+        childChangedEffort(child, effort, andDone);
+}
 
-void ZKTask::childDidChangeEstimate(const ZKTask&, double, double, double) {}
+void ZKTask::childDidChangeEstimate(const ZKTask& child, double min, double expected, double max)
+{
+    if (isLoading())
+        return;
+    if (min != 0 || expected != 0 || max != 0)
+        childChangedEstimates(child, min, expected, max);
+}
+
+// A split task's fixed cost is its own (its chunks take shares of it), so
+// only groups sum their children's.
+void ZKTask::childDidChangeStaticCost(const ZKTask& child, double difference)
+{
+    if (isLoading() || isSplitTask_ || difference == 0)
+        return;
+    childChangedStaticCost(child, difference);
+}
 
 void ZKTask::performSplitOrdering()
 {
@@ -199,10 +242,9 @@ void ZKTask::changeInformationFromProject(ZKScenario* oldScenario, ZKScenario* t
     Ref<ZKScenario> old(oldScenario);
     Ref<ZKScenario> target(toProject);
 
-    // Without assignments (they are later work) every task that is not a
-    // group is an unassigned task of its scenario. The condition is taken
-    // once so that every will-change has its did-change.
-    const bool unassigned = !isGroup() && (!old || !old->isInvalid());
+    // The condition is taken once so that every will-change has its
+    // did-change.
+    const bool unassigned = !isGroup() && assignments().empty() && (!old || !old->isInvalid());
     if (unassigned) {
         if (old)
             old->willChangeValueForKey("unassignedTasks");
@@ -229,8 +271,8 @@ void ZKTask::changeInformationFromProject(ZKScenario* oldScenario, ZKScenario* t
         old->taskWillBeRemoved(*this);
         if (errors || warnings)
             old->changeErrorsAndWarnings(-errors, -warnings);
-        // Dependency links and assignments stay behind in the old scenario
-        // (they are removed here once they exist).
+        // A task takes neither links nor assignments into another scenario.
+        removeLinksAndAssignments(nullptr);
     }
     if (target) {
         target->taskWillBeInserted(*this);
@@ -271,9 +313,26 @@ void ZKTask::changeInformationFromProject(ZKScenario* oldScenario, ZKScenario* t
 
 // --- Leaving the plan
 
+void ZKTask::removeLinksAndAssignments(UndoManager* undoManager)
+{
+    const auto removeAll = [undoManager](auto items) {
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (undoManager)
+                (*it)->removeWithUndoManager(undoManager);
+            else
+                (*it)->remove();
+        }
+    };
+    removeAll(Dependencies(prerequisites()));
+    removeAll(Dependencies(dependents()));
+    removeAll(std::vector<Ref<ZKAssignment>>(assignments()));
+}
+
 void ZKTask::recursiveDisconnectFromProject()
 {
     Ref<ZKScenario> s = scenario();
+    if (s && !isLoading())
+        removeLinksAndAssignments(s->undoManager());
     if (s && !isLoading() && !issues_.empty()) {
         const auto [errors, warnings] = issueCounts();
         willChangeValueForKey("issues");
@@ -385,7 +444,8 @@ std::vector<Ref<ZKTask>> ZKTask::unassignedTasks() const
     preOrder(*this, [&](const ZKTask& t) {
         if (t.isGroup() || t.isSplitTask() || !t.parent())
             return true;
-        result.push_back(ref(t));
+        if (t.assignments().empty())
+            result.push_back(ref(t));
         return false;
     });
     return result;

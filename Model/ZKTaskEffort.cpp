@@ -3,6 +3,7 @@
 
 #include "Model/ZKProject.h"
 #include "Model/ZKScenario.h"
+#include "Model/ZKSchedulingEngine.h"
 #include "Model/ZKTask.h"
 #include "Platform/Foundation/StringTable.h"
 #include "Platform/Foundation/UndoManager.h"
@@ -34,6 +35,11 @@ void setActionNameIfGrouped(UndoManager* undo, std::string_view name)
         undo->setActionNameIfGrouped(localized(name));
 }
 
+bool isUndoingOrRedoing(const UndoManager* undo)
+{
+    return undo && undo->isUndoingOrRedoing();
+}
+
 // The share of a task's effort done in its group's sum: work done counts
 // only while there is effort (a milestone's effort done is its completion).
 double contributedDone(const ZKTask& task)
@@ -47,7 +53,14 @@ const char* const ZKTask::maximumEffortIssueKind = "ZKMaximumEffortExceededError
 
 // --- Effort
 
-bool ZKTask::changeEffort(double effort, Error* error)
+void ZKTask::setEffort(double effort)
+{
+    Error error;
+    if (!setEffort(effort, &error))
+        presentError(error);
+}
+
+bool ZKTask::setEffort(double effort, Error* error)
 {
     if (isGroup())
         return refuse(error, formatLocalized(localized("Can't set effort directly on a group\nUID: %d\nTitle: %@"),
@@ -62,16 +75,28 @@ bool ZKTask::changeEffort(double effort, Error* error)
         addIssue(Issue{maximumEffortIssueKind, 0});
         effort = maximumEffort;
     }
-    if (resourceAssignmentType_ == BothFixed) {
-        // The units of the assignments absorb the change once assignments
-        // exist; the flag tells them the edit is implicit.
+    switch (resourceAssignmentType_) {
+    case FixedDuration: {
+        // The duration is what the task keeps; the effort follows from the
+        // end that duration gives. Until the engine can place that end, the
+        // effort is stored as asked so that the edit is not lost.
+        const double units = totalUnitEfficiencyAssigned();
+        const double work = units != 0 ? effort / units : effort;
+        if (!applyDuration(ZKDuration::withWork(work)))
+            internalChangeEffort(effort);
+        break;
+    }
+    case BothFixed:
+        // The units of the assignments absorb the change; the flag tells
+        // them the edit is implicit.
         setFlag(ImplicitlyEditingUnitsFlag, true);
+        splitEffort(effort, assignments());
         internalChangeEffort(effort);
         setFlag(ImplicitlyEditingUnitsFlag, false);
-    } else {
-        // A fixed-duration task keeps its duration once durations are kept;
-        // until then its effort is stored like a fixed-effort task's.
+        break;
+    default:
         internalChangeEffort(effort);
+        break;
     }
     setActionNameIfGrouped(undoManager(), "Set Effort");
     return true;
@@ -81,9 +106,17 @@ void ZKTask::internalChangeEffort(double effort)
 {
     if (effort == effort_)
         return;
+    if (isSplitTask_ && hasChildren()) {
+        distributeEffortOverChunks(effort);
+        return;
+    }
     const double old = effort_;
     registerRestore(WorkValue::Effort, old);
     willChangeValueForKey("effort");
+    // A chunk's effort decides its share of the split task's cost.
+    std::vector<Ref<ZKTask>> siblings = isSplitChunk() ? chunksOf(parentTask()) : std::vector<Ref<ZKTask>>{};
+    for (const auto& chunk : siblings)
+        chunk->willChangeValueForKey("staticCost");
     const double oldDone = contributedDone(*this);
     effort_ = effort;
     if (Ref<ZKTask> parent = parentTask())
@@ -97,10 +130,54 @@ void ZKTask::internalChangeEffort(double effort)
         setMaxEffortEstimate(effort_);
         setFlag(UpdatingEstimatesFlag, false);
     }
+    uncompletedStartDate_ = nullptr;
+    for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
+        (*it)->didChangeValueForKey("staticCost");
     didChangeValueForKey("effort");
     if (!isHammock())
-        needsSchedulingRecomputation();
+        invalidateDateCaches(scheduleType() == AsLateAsPossible ? ZKSchedulingEngine::StartDateCache
+                                                                : ZKSchedulingEngine::EndDateCache);
     tellAssignmentsTaskDurationDidChange();
+}
+
+// A split task holds no effort of its own: the chunks take the new effort
+// in order, the first chunks keeping theirs, the one where the effort runs
+// out taking the rest and the later ones going away; effort beyond all
+// chunks goes to the last one. The split task's sum follows from the
+// chunks' notices.
+void ZKTask::distributeEffortOverChunks(double effort)
+{
+    std::vector<Ref<ZKTask>> chunks = chunksOf(Ref<ZKTask>(this));
+    double remaining = effort;
+    Items doomed;
+    for (const auto& chunk : chunks) {
+        if (remaining == 0) {
+            doomed.push_back(chunk);
+        } else if (chunk->effort() > remaining) {
+            chunk->setEffort(remaining);
+            remaining = 0;
+        } else {
+            remaining -= chunk->effort();
+        }
+    }
+    if (!doomed.empty())
+        removeChildItems(doomed);
+    if (remaining != 0 && !chunks.empty()) {
+        const Ref<ZKTask>& last = chunks[chunks.size() - doomed.size() - 1];
+        last->setEffort(last->effort() + remaining);
+    }
+}
+
+std::vector<Ref<ZKTask>> ZKTask::chunksOf(const Ref<ZKTask>& splitTask)
+{
+    std::vector<Ref<ZKTask>> chunks;
+    if (!splitTask || !splitTask->children())
+        return chunks;
+    for (const auto& item : *splitTask->children()) {
+        if (auto* chunk = dynamic_cast<ZKTask*>(item.get()))
+            chunks.push_back(Ref<ZKTask>(chunk));
+    }
+    return chunks;
 }
 
 void ZKTask::needsSchedulingRecomputation()
@@ -131,13 +208,20 @@ void ZKTask::removeIssuesOfKind(std::string_view kind)
         s->changeErrorsAndWarnings(-errors, -warnings);
 }
 
+void ZKTask::setEffortRemaining(double remaining)
+{
+    Error error;
+    if (!setEffortRemaining(remaining, &error))
+        presentError(error);
+}
+
 bool ZKTask::setEffortRemaining(double remaining, Error* error)
 {
     if (isGroup())
         return refuse(error, localized("Can't set effort directly on a group"));
     if (!std::isfinite(remaining) || remaining < 0)
         return refuse(error, localized("The effort must be greater than zero."));
-    return changeEffort(remaining + effortDone_, error);
+    return setEffort(remaining + effortDone_, error);
 }
 
 void ZKTask::registerRestore(WorkValue which, double old, std::string_view actionName)
@@ -269,13 +353,13 @@ void ZKTask::updateEffortFromEstimates()
         // All weights 0 give no mean: the expected estimate stands in
         // rather than a division of 0 by 0.
         const double weights = a + b + c;
-        changeEffort(weights == 0 ? expected : std::round((a * min + b * expected + c * max) / weights));
+        setEffort(weights == 0 ? expected : std::round((a * min + b * expected + c * max) / weights));
     } else if (min != 0 && min > effort_) {
-        changeEffort(min);
+        setEffort(min);
     } else if (max != 0 && effort_ > max) {
-        changeEffort(max);
+        setEffort(max);
     } else if (expected != 0) {
-        changeEffort(expected);
+        setEffort(expected);
     }
 }
 
@@ -291,7 +375,7 @@ void ZKTask::setEffortDone(double effortDone)
         if (done == effortDone_)
             return;
     } else if (effort_ != 0 && done > effort_) {
-        changeEffort(done);
+        setEffort(done);
         // The effort stops at its maximum; the work done cannot pass it.
         done = std::min(done, effort_);
         if (done == effortDone_)
@@ -304,7 +388,26 @@ void ZKTask::setEffortDone(double effortDone)
     if (Ref<ZKTask> parent = parentTask())
         parent->childChangedEffort(*this, 0, contributedDone(*this) - oldDone);
     didChangeValueForKey("effortDone");
+    uncompletedStartDate_ = nullptr;
+    if (isSplitTask_ && hasChildren())
+        balanceEffortDoneOverChunks();
     needsSchedulingRecomputation();
+}
+
+// The chunks of a split task are done in order: each takes as much of the
+// split task's effort done as its effort holds. The flag keeps the chunks'
+// notices from being added to the split task again.
+void ZKTask::balanceEffortDoneOverChunks()
+{
+    setFlag(BalancingSplitEffortsFlag, true);
+    double remaining = effortDone_;
+    for (const auto& chunk : chunksOf(Ref<ZKTask>(this))) {
+        const double share = std::min(remaining, chunk->effort());
+        if (share != chunk->effortDone_)
+            chunk->setEffortDone(share);
+        remaining -= share;
+    }
+    setFlag(BalancingSplitEffortsFlag, false);
 }
 
 void ZKTask::setCompleted(double fraction)
@@ -320,10 +423,10 @@ void ZKTask::setCompleted(double fraction)
 
 int64_t ZKTask::completedPercentage() const
 {
-    return int64_t(std::round(completedWithMilestones() * 100));
+    return int64_t(std::round(completed() * 100));
 }
 
-double ZKTask::completedWithMilestones() const
+double ZKTask::completed() const
 {
     if (effort_ != 0) {
         const double r = effortDone_ / effort_;
@@ -389,6 +492,10 @@ void ZKTask::childChangedEffort(const ZKTask& child, double effort, double andDo
         willChangeValueForKey("effortDone");
         effortDone_ += andDone;
         didChangeValueForKey("effortDone");
+    } else if (isSplitTask_ && !isUndoingOrRedoing(undoManager())) {
+        // A chunk's effort changed: the work done moves to the chunks in
+        // order again (undo restores each chunk's own value instead).
+        balanceEffortDoneOverChunks();
     }
     if (Ref<ZKTask> parent = parentTask())
         parent->childChangedEffort(*this, effort, andDone);

@@ -77,13 +77,6 @@ int64_t ZKTask::todayDayNumber()
     return ZKDateTime::today()->dayNumber();
 }
 
-double ZKTask::completed() const
-{
-    if (effort_ <= 0)
-        return effortDone_;
-    return effortDone_ / effort_;
-}
-
 int64_t ZKTask::daysUntilDue() const
 {
     return endDate_ ? endDate_->dayNumber() - todayDayNumber() : 0;

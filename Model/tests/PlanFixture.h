@@ -3,6 +3,8 @@
 // an undo manager of explicit groups, its project and the actual scenario,
 // and a canonical text of the whole plan to compare states with.
 
+#include "Model/ZKAssignment.h"
+#include "Model/ZKDependency.h"
 #include "Model/ZKDocumentProtocol.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKScenario.h"
@@ -27,10 +29,12 @@ public:
     UndoManager* undoManager() const override { return undo.get(); }
     void setShowHeadingNumbers(bool show) override { shownHeadingNumbers = show; }
     void resourceLoadSubscriptionFlagDidChange() override { ++subscriptionChanges; }
+    void presentError(const Error& error) override { presentedErrors.push_back(error); }
 
     Ref<UndoManager> undo = make<UndoManager>();
     std::optional<bool> shownHeadingNumbers;
     int subscriptionChanges = 0;
+    std::vector<Error> presentedErrors;
 };
 
 inline void dumpTask(const ZKTask& task, int depth, std::ostringstream& out)
@@ -42,6 +46,41 @@ inline void dumpTask(const ZKTask& task, int depth, std::ostringstream& out)
         for (const auto& [key, value] : *task.userData())
             out << " " << key << "=" << value;
     }
+    for (const auto& assignment : task.assignments()) {
+        Ref<ZKResource> resource = assignment->resource();
+        out << " assigned(" << (resource ? resource->objectId() : 0) << "@" << assignment->unitsAssigned();
+        if (const auto& specifics = assignment->specificAssignments()) {
+            out << " [";
+            for (const auto& specific : *specifics) {
+                Ref<ZKResource> member = specific->resource();
+                out << " " << (member ? member->objectId() : 0) << "@" << specific->unitsAssigned()
+                    << (specific->isValid() ? "" : " ghost");
+            }
+            out << " ]";
+        }
+        out << ")";
+    }
+    out << " cost=" << task.staticCost() << " assignType=" << task.resourceAssignmentType()
+        << " multiWork=" << task.multiResourceWorkType();
+    out << " done=" << task.effortDone() << " completed=" << task.completed() << " estimates=" << task.minEffortEstimate() << "/"
+        << task.expectedEffortEstimate() << "/" << task.maxEffortEstimate()
+        << " kept=" << (task.durationObject() ? task.durationObject()->description() : "-");
+    out << (task.isSplitTask() ? " split" : "") << (task.isSplitChunk() ? " chunk" : "")
+        << " fixedCost=" << task.staticCost();
+    {
+        const auto day = [](const Ref<ZKDateTime>& d) { return d ? std::to_string(d->dayNumber()) + "+" + std::to_string(d->timeOfDay()) : std::string("-"); };
+        out << " locks=" << day(task.startLockedDate()) << "/" << day(task.endLockedDate())
+            << " net=" << day(task.noEarlierThanConstraintDate()) << ":" << task.noEarlierThanConstrainedTaskEnd()
+            << " nlt=" << day(task.noLaterThanConstraintDate()) << ":" << task.noLaterThanConstrainedTaskEnd();
+        out << " after:";
+        for (const auto& link : task.prerequisites()) {
+            Ref<ZKTask> pre = link->prerequisite();
+            out << " " << (pre ? pre->objectId() : 0) << "k" << link->dependencyKind();
+        }
+    }
+    out << " priority=" << task.priority() << " leveled="
+        << (task.resourceLeveledDate() ? std::to_string(task.resourceLeveledDate()->dayNumber()) : std::string("-"))
+        << " delay=" << task.resourceLevelingDelay();
     out << "\n";
     if (const auto& children = task.children()) {
         for (const auto& child : *children)
@@ -53,7 +92,8 @@ inline void dumpResource(const ZKResource& resource, int depth, std::ostringstre
 {
     out << std::string(size_t(depth) * 2, ' ') << "resource#" << resource.objectId() << " '" << resource.name()
         << "' rank=" << resource.resourceTypeRank() << " units=" << resource.unitsAvailable()
-        << " email=" << resource.emailAddress().value_or("-") << (resource.scenario() ? "" : " detached");
+        << " email=" << resource.emailAddress().value_or("-") << (resource.scenario() ? "" : " detached")
+        << " assignments=" << resource.assignments().size();
     if (resource.userData()) {
         for (const auto& [key, value] : *resource.userData())
             out << " " << key << "=" << value;

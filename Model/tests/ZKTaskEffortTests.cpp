@@ -83,7 +83,7 @@ protected:
     Ref<ZKTask> newMilestone(const Ref<ZKTask>& parent = nullptr)
     {
         Ref<ZKTask> task = addTask(ZKTask::Milestone, parent);
-        task->changeEffort(0);
+        task->setEffort(0);
         return task;
     }
 
@@ -99,14 +99,14 @@ TEST_F(ZKTaskEffortTest, EffortIsRoundedAndAnUnchangedValueRecordsNothing)
 {
     Ref<ZKTask> task = addTask(ZKTask::StandardTask);
     settle();
-    edit([&] { EXPECT_TRUE(task->changeEffort(28800.4)); });
+    edit([&] { EXPECT_TRUE(task->setEffort(28800.4, nullptr)); });
     EXPECT_FALSE(document.undo->canUndo());
 
-    edit([&] { task->changeEffort(28800.5); });
+    edit([&] { task->setEffort(28800.5); });
     EXPECT_EQ(task->effort(), 28801);
     EXPECT_EQ(document.undo->undoActionName(), "Set Effort");
     // A directly set effort becomes all three estimates.
-    edit([&] { task->changeEffort(4 * hour); });
+    edit([&] { task->setEffort(4 * hour); });
     EXPECT_EQ(task->minEffortEstimate(), 4 * hour);
     EXPECT_EQ(task->expectedEffortEstimate(), 4 * hour);
     EXPECT_EQ(task->maxEffortEstimate(), 4 * hour);
@@ -115,10 +115,10 @@ TEST_F(ZKTaskEffortTest, EffortIsRoundedAndAnUnchangedValueRecordsNothing)
 TEST_F(ZKTaskEffortTest, AnEffortAboveTheMaximumIsCutAndMarkedUntilTheNextEdit)
 {
     Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-    edit([&] { task->changeEffort(1e9); });
+    edit([&] { task->setEffort(1e9); });
     EXPECT_EQ(task->effort(), 691200000);
     EXPECT_TRUE(task->hasIssuesOfKind(ZKTask::maximumEffortIssueKind));
-    edit([&] { task->changeEffort(1000); });
+    edit([&] { task->setEffort(1000); });
     EXPECT_EQ(task->effort(), 1000);
     EXPECT_FALSE(task->hasIssuesOfKind(ZKTask::maximumEffortIssueKind));
 }
@@ -137,15 +137,15 @@ TEST_F(ZKTaskEffortTest, RefusedEditsReportAnErrorAndChangeNothing)
         std::string message;
     };
     const Case cases[] = {
-        {"effort on a group", [&](Error* e) { return group->changeEffort(hour, e); },
+        {"effort on a group", [&](Error* e) { return group->setEffort(hour, e); },
          "Can't set effort directly on a group\nUID: " + std::to_string(group->objectId()) + "\nTitle: Design"},
         {"remaining effort on a group", [&](Error* e) { return group->setEffortRemaining(hour, e); },
          "Can't set effort directly on a group"},
-        {"negative effort", [&](Error* e) { return task->changeEffort(-1, e); },
+        {"negative effort", [&](Error* e) { return task->setEffort(-1, e); },
          "The effort must be greater than zero."},
         {"negative remaining effort", [&](Error* e) { return task->setEffortRemaining(-1, e); },
          "The effort must be greater than zero."},
-        {"not a number", [&](Error* e) { return task->changeEffort(std::nan(""), e); },
+        {"not a number", [&](Error* e) { return task->setEffort(std::nan(""), e); },
          "The effort must be greater than zero."},
     };
     for (const Case& c : cases) {
@@ -160,7 +160,7 @@ TEST_F(ZKTaskEffortTest, RefusedEditsReportAnErrorAndChangeNothing)
         EXPECT_FALSE(document.undo->canUndo()) << c.name;
     }
     // Zero is an effort like any other; effort done on a group is ignored.
-    edit([&] { EXPECT_TRUE(task->changeEffort(0)); });
+    edit([&] { EXPECT_TRUE(task->setEffort(0, nullptr)); });
     EXPECT_EQ(task->effort(), 0);
     edit([&] { group->setEffortDone(10); });
     EXPECT_EQ(group->effortDone(), 0);
@@ -169,7 +169,7 @@ TEST_F(ZKTaskEffortTest, RefusedEditsReportAnErrorAndChangeNothing)
 TEST_F(ZKTaskEffortTest, EstimatesKeepTheirOrderAndDecideTheEffort)
 {
     Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-    edit([&] { task->changeEffort(8 * hour); });
+    edit([&] { task->setEffort(8 * hour); });
 
     // Weighted 1, 4, 1: (14400 + 4 * 28800 + 28800) / 6.
     edit([&] { task->setMinEffortEstimate(14400); });
@@ -212,7 +212,7 @@ TEST_F(ZKTaskEffortTest, EffortDoneStaysBetweenZeroAndTheEffort)
     EXPECT_EQ(task->effort(), 40000);
     EXPECT_EQ(task->effortDone(), 40000);
     EXPECT_EQ(document.undo->undoActionName(), "Set Completion");
-    edit([&] { task->changeEffort(1000); });
+    edit([&] { task->setEffort(1000); });
     EXPECT_EQ(task->effortDone(), 1000);
     edit([&] { task->setEffortDone(-5); });
     EXPECT_EQ(task->effortDone(), 0);
@@ -238,9 +238,10 @@ TEST_F(ZKTaskEffortTest, CompletionOfTasksAndMilestones)
     EXPECT_DOUBLE_EQ(task->remaining(), 0.75);
 
     edit([&] { milestone->setCompleted(0.4); });
-    EXPECT_EQ(milestone->effortDone(), 0);
+    EXPECT_EQ(milestone->completed(), 0);
     edit([&] { milestone->setCompleted(0.5); });
-    EXPECT_EQ(milestone->effortDone(), 1);
+    EXPECT_EQ(milestone->effortDone(), 0) << "a milestone holds no work";
+    EXPECT_EQ(milestone->completed(), 1);
     EXPECT_TRUE(milestone->fullyCompleted());
 }
 
@@ -256,19 +257,19 @@ TEST_F(ZKTaskEffortTest, GroupsCountTheirMilestonesInTheirCompletion)
     finishLoading();
 
     edit([&] {
-        work->changeEffort(10 * hour);
+        work->setEffort(10 * hour);
         work->setEffortDone(10 * hour);
         four[0]->setCompleted(1);
         four[2]->setCompleted(1);
     });
     EXPECT_EQ(group->effortDone(), 10 * hour);
-    EXPECT_EQ(group->completedWithMilestones(), double(0.99f));
+    EXPECT_EQ(group->completed(), double(0.99f));
     EXPECT_EQ(group->completedPercentage(), 99);
     edit([&] { milestone->setCompleted(1); });
-    EXPECT_EQ(group->completedWithMilestones(), 1);
+    EXPECT_EQ(group->completed(), 1);
 
     EXPECT_EQ(markers->effort(), 0);
-    EXPECT_EQ(markers->completedWithMilestones(), 0.5);
+    EXPECT_EQ(markers->completed(), 0.5);
 }
 
 TEST_F(ZKTaskEffortTest, EndOfLoadingRebuildsSumsAndChangesClimbExactly)
@@ -278,7 +279,7 @@ TEST_F(ZKTaskEffortTest, EndOfLoadingRebuildsSumsAndChangesClimbExactly)
     Ref<ZKTask> big = addTask(ZKTask::StandardTask, inner);
     Ref<ZKTask> small = addTask(ZKTask::StandardTask, outer);
     edit([&] {
-        big->changeEffort(50000000);  // above 2^24 seconds
+        big->setEffort(50000000);  // above 2^24 seconds
         big->setEffortDone(123);
         small->setMinEffortEstimate(100);
     });
@@ -287,7 +288,7 @@ TEST_F(ZKTaskEffortTest, EndOfLoadingRebuildsSumsAndChangesClimbExactly)
     EXPECT_EQ(outer->effort(), 50000000 + small->effort());
 
     const double before = outer->effort();
-    edit([&] { big->changeEffort(50000000 + hour); });
+    edit([&] { big->setEffort(50000000 + hour); });
     EXPECT_EQ(inner->effort(), 50000000 + hour);
     EXPECT_EQ(outer->effort() - before, hour);
     EXPECT_EQ(actual->rootTask()->effort() - before, hour);
@@ -331,14 +332,14 @@ TEST_F(ZKTaskEffortTest, RandomEditsKeepTheSumsAndUndoRestoresEveryValue)
         const int which = op(random);
         edit([&] {
             switch (which) {
-            case 0: task.changeEffort(s); break;
+            case 0: task.setEffort(s); break;
             case 1: task.setEffortDone(s); break;
             case 2: task.setMinEffortEstimate(std::round(s)); break;
             case 3: task.setExpectedEffortEstimate(std::round(s)); break;
             case 4: task.setMaxEffortEstimate(std::round(s)); break;
             case 5: task.setCompleted(f); break;
             case 6: task.setEffortRemaining(s); break;
-            case 7: task.changeEffort(0); break;
+            case 7: task.setEffort(0); break;
             }
         });
         SCOPED_TRACE(i);

@@ -301,7 +301,10 @@ TEST_F(TaskTest, CollectorsGatherTheirKindsOfDescendants)
         milestone = titled(ZKTask::Milestone, "M", group);
         empty = titled(ZKTask::Group, "E");
         hammock = titled(ZKTask::StandardTask, "H");
+        // A hammock without its two links, as a plan file may hold one.
+        hammock->setIsLoading(true);
         hammock->setTaskType(ZKTask::Hammock);
+        hammock->setIsLoading(false);
     });
     std::vector<Ref<ZKTask>> found;
     actual->rootTask()->addStandardTaskAndMilestoneDescendentsToArray(found);
@@ -405,7 +408,10 @@ TEST_F(TaskStatusTest, CompletedWorkAndEmptyGroupsReadAsCompleted)
         task = titled(ZKTask::StandardTask, "T");
         task->setEffort(0);
         hammock = titled(ZKTask::StandardTask, "H");
+        // A hammock without its two links, as a plan file may hold one.
+        hammock->setIsLoading(true);
         hammock->setTaskType(ZKTask::Hammock);
+        hammock->setIsLoading(false);
         hammock->setEffort(0);
         group = titled(ZKTask::StandardTask, "G");
         group->setEffort(0);

@@ -1,0 +1,226 @@
+// A plan of the size of a large real one, in memory: 10,000 tasks nested five
+// deep, 200 resources and 20,000 assignments, built through the same calls
+// the user interface makes; then a burst of 1,000 random edits, each its own
+// undo group with undo registration on, as the user makes them.
+//
+// Reported: the time to build the plan, the time per edit (the group's
+// closing, which runs the scenario's pass over queued work, included) and
+// the heap bytes held per task and per assignment. Live bytes are counted by
+// a replaced global operator new/delete that adds and subtracts
+// malloc_usable_size, so they include the allocator's rounding.
+
+#include "Model/ZKAssignment.h"
+#include "Model/ZKDocumentProtocol.h"
+#include "Model/ZKProject.h"
+#include "Model/ZKResource.h"
+#include "Model/ZKScenario.h"
+#include "Model/ZKScenarioPlaceholder.h"
+#include "Model/ZKTask.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UndoManager.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+namespace {
+std::atomic<long long> liveBytes{0};
+}
+
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    if (void* p = std::malloc(size ? size : 1)) {
+        liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+        return p;
+    }
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept
+{
+    if (p)
+        liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+using namespace zk;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class BenchDocument : public ZKDocumentProtocol {
+public:
+    std::optional<std::filesystem::path> savingToURL() const override { return std::nullopt; }
+    std::optional<std::filesystem::path> fileURL() const override { return std::nullopt; }
+    UndoManager* undoManager() const override { return undo.get(); }
+    void setShowHeadingNumbers(bool) override {}
+    void resourceLoadSubscriptionFlagDidChange() override {}
+
+    Ref<UndoManager> undo = make<UndoManager>();
+};
+
+constexpr int taskCount = 10000;
+constexpr int resourceCount = 200;
+constexpr int assignmentCount = 20000;
+constexpr int editCount = 1000;
+
+struct Plan {
+    BenchDocument document;
+    Ref<ZKProject> project;
+    Ref<ZKScenario> scenario;
+    std::vector<Ref<ZKTask>> leaves;
+    std::vector<Ref<ZKTask>> groups;
+    std::vector<Ref<ZKResource>> resources;
+};
+
+// Groups four levels deep (4 x 5 x 5 x 5 = 500 groups at the fourth level)
+// over leaves at the fifth, until the plan holds taskCount tasks.
+void addTasks(Plan& plan)
+{
+    std::vector<Ref<ZKTask>> level{plan.scenario->rootTask()};
+    int made = 0;
+    const int fanOut[] = {4, 5, 5, 5};
+    for (int width : fanOut) {
+        std::vector<Ref<ZKTask>> next;
+        for (const auto& parent : level) {
+            for (int i = 0; i < width; ++i) {
+                Ref<ZKTask> group = plan.scenario->newTaskOfType(ZKTask::StandardTask);
+                group->setTitle("Group " + std::to_string(++made));
+                parent->insertObject(group, parent->countOfChildren());
+                next.push_back(group);
+                plan.groups.push_back(group);
+            }
+        }
+        level = std::move(next);
+    }
+    for (size_t i = 0; made < taskCount; ++i, ++made) {
+        const Ref<ZKTask>& parent = level[i % level.size()];
+        Ref<ZKTask> task = plan.scenario->newTaskOfType(ZKTask::StandardTask);
+        task->setTitle("Task " + std::to_string(made));
+        parent->insertObject(task, parent->countOfChildren());
+        plan.leaves.push_back(task);
+    }
+}
+
+void addResources(Plan& plan)
+{
+    const Ref<ZKResource>& root = plan.scenario->rootResource();
+    for (int i = 0; i < resourceCount; ++i) {
+        Ref<ZKResource> resource = plan.scenario->newResourceOfType(0);
+        resource->setName("Resource " + std::to_string(i));
+        root->insertObject(resource, root->countOfChildren());
+        plan.resources.push_back(resource);
+    }
+}
+
+void addAssignments(Plan& plan)
+{
+    // Round r gives leaf t the resource (13 t + 67 r) mod 200: two or three
+    // different resources per leaf, spread over all of them.
+    const size_t leaves = plan.leaves.size();
+    for (size_t i = 0; i < size_t(assignmentCount); ++i) {
+        const size_t t = i % leaves;
+        const size_t round = i / leaves;
+        const size_t which = (13 * t + 67 * round) % plan.resources.size();
+        ZKAssignment::assignmentWithTask(plan.leaves[t], (i % 4 == 0) ? 0.5 : 1.0, plan.resources[which]);
+    }
+}
+
+// One user edit of a random kind on a random task.
+void randomEdit(Plan& plan, std::mt19937& random)
+{
+    const Ref<ZKTask>& task = plan.leaves[random() % plan.leaves.size()];
+    switch (random() % 6) {
+    case 0:
+        task->setEffort(double(3600 * (1 + random() % 80)));
+        break;
+    case 1:
+        task->setTitle("Edited " + std::to_string(random()));
+        break;
+    case 2:
+        task->setEffortDone(task->effort() / 2);
+        break;
+    case 3:
+        task->setStaticCost(double(random() % 10000));
+        break;
+    case 4:
+        ZKAssignment::assignmentWithTask(task, 0.25 * double(1 + random() % 8),
+                                         plan.resources[random() % plan.resources.size()]);
+        break;
+    default:
+        task->setPriority(int32_t(random() % 1000));
+        break;
+    }
+}
+
+} // namespace
+
+int main()
+{
+    std::mt19937 random(20261216);
+    auto plan = std::make_unique<Plan>();
+    plan->document.undo->setGroupsByEvent(false);
+
+    const long long before = liveBytes.load();
+    const auto buildStart = Clock::now();
+    // Building is loading: no undo steps, as when a plan is read.
+    plan->document.undo->disableUndoRegistration();
+    plan->project = make<ZKProject>(&plan->document);
+    plan->scenario = make<ZKScenario>();
+    plan->scenario->setIsActualScenario(true);
+    plan->project->insertInScenarioPlaceholders(make<ZKScenarioPlaceholder>(plan->scenario), 0);
+    plan->scenario->setProject(plan->project.get());
+    const long long emptyPlan = liveBytes.load();
+    auto phaseStart = Clock::now();
+    addTasks(*plan);
+    const double taskSeconds = secondsSince(phaseStart);
+    const long long withTasks = liveBytes.load();
+    addResources(*plan);
+    const long long withResources = liveBytes.load();
+    phaseStart = Clock::now();
+    addAssignments(*plan);
+    const double assignmentSeconds = secondsSince(phaseStart);
+    const long long withAssignments = liveBytes.load();
+    RunLoop::main().runUntilIdle();
+    plan->document.undo->enableUndoRegistration();
+    const double buildSeconds = secondsSince(buildStart);
+
+    size_t assignments = 0;
+    for (const auto& task : plan->leaves)
+        assignments += task->assignments().size();
+    const size_t tasks = plan->leaves.size() + plan->groups.size();
+
+    const auto editStart = Clock::now();
+    for (int i = 0; i < editCount; ++i) {
+        plan->document.undo->beginUndoGrouping();
+        randomEdit(*plan, random);
+        plan->document.undo->endUndoGrouping();
+        RunLoop::main().runUntilIdle();
+    }
+    const double editSeconds = secondsSince(editStart);
+
+    std::printf("tasks %zu (%zu groups), resources %zu, assignments %zu\n", tasks, plan->groups.size(),
+                plan->resources.size(), assignments);
+    std::printf("build: %.3f s; tasks %.1f us each, assignments %.1f us each\n", buildSeconds,
+                taskSeconds * 1e6 / double(tasks), assignmentSeconds * 1e6 / double(assignments));
+    std::printf("edits: %d in %.3f s: %.1f us per edit\n", editCount, editSeconds, editSeconds * 1e6 / editCount);
+    std::printf("bytes: empty plan %lld; per task %.0f; per resource %.0f; per assignment %.0f\n",
+                emptyPlan - before, double(withTasks - emptyPlan) / double(tasks),
+                double(withResources - withTasks) / double(plan->resources.size()),
+                double(withAssignments - withResources) / double(assignments));
+    std::printf("heap growth over the burst (undo steps, edited values): %lld bytes per edit\n",
+                (liveBytes.load() - withAssignments) / editCount);
+
+    plan->project->invalidate();
+    RunLoop::main().runUntilIdle();
+    return 0;
+}
