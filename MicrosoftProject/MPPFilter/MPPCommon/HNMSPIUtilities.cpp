@@ -1,6 +1,6 @@
 #include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPIUtilities.h"
 
-#include "MicrosoftProject/MPPFilter/MPPImporter/ZKMSPErrorDomains.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP15PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP16PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP9PropertyList.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/ZKMSPErrorDomains.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 
 #include <map>
 

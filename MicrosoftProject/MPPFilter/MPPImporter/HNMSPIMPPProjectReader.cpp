@@ -11,6 +11,7 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPResourceReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPTaskReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIPropsReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIXQProjectAdapter.h"
 
 #include <stdexcept>
 
@@ -383,6 +384,11 @@ bool HNMSPIMPPProjectReader::customFieldOutlineCodeValue(std::string* value, HNM
     if (outlCode)
         *outlCode = code.has_value();
     return true;
+}
+
+std::unique_ptr<HNMSPIXQAdapter> HNMSPIMPPProjectReader::newXQAdapter()
+{
+    return std::make_unique<HNMSPIXQProjectAdapter>(this);
 }
 
 } // namespace zk

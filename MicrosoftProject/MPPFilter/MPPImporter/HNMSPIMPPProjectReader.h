@@ -95,6 +95,10 @@ public:
     bool customFieldOutlineCodeValue(std::string* value, HNMPPVarDataReader* varDataReader, int32_t uid,
                                      int32_t property, bool* outlCode, Error* error);
 
+protected:
+    // The project's path-query adapter (HNMSPIXQProjectAdapter).
+    std::unique_ptr<HNMSPIXQAdapter> newXQAdapter() override;
+
 private:
     // The code UID of an outline-code reference, or none for a direct value.
     std::optional<int32_t> outlineCodeUID(HNMPPVarDataReader* varDataReader, int32_t uid, int32_t property);

@@ -3,7 +3,7 @@
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStorage.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPCompObjReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIClassFactory.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/ZKMSPErrorDomains.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 #include "Platform/Foundation/Diagnostics.h"
 
 #include <stdexcept>

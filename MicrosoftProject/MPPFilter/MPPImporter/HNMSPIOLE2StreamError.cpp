@@ -1,7 +1,7 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIOLE2StreamError.h"
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStream.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/ZKMSPErrorDomains.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 
 namespace zk {
 

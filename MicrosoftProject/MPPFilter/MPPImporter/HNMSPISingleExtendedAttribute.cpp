@@ -1,6 +1,7 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleExtendedAttribute.h"
 
 #include "MicrosoftProject/MPPFilter/MPPCommon/MSPIMPPExtension.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -9,7 +10,7 @@ namespace zk {
 
 HNMSPISingleExtendedAttribute::HNMSPISingleExtendedAttribute(int32_t type, std::string name,
                                                              HNMSPIMPPDataDirectoryReader* reader)
-    : type_(type), name_(std::move(name)), reader_(reader)
+    : HNMSPISimpleObjectReaderBase(reader), type_(type), name_(std::move(name)), reader_(reader)
 {
 }
 
@@ -71,6 +72,13 @@ std::string HNMSPISingleExtendedAttribute::stringValue() const
     default:
         return "<unknown: type=" + std::to_string(type_) + ">";
     }
+}
+
+std::string HNMSPISingleExtendedAttribute::description() const
+{
+    if (type_ == kText || type_ == kOutlineCode)
+        return "<" + name_ + ": \"" + stringValue() + "\">";
+    return "<" + name_ + ": " + stringValue() + ">";
 }
 
 void HNMSPISingleExtendedAttribute::require(int32_t type) const

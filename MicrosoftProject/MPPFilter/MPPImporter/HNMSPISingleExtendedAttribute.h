@@ -1,9 +1,10 @@
 #pragma once
 // One custom-field value of a task or a resource, with the field's name
 // ("TASK_TEXT1"): a number (type 1), a duration in microseconds (2), an
-// outline-code text (3), a date (4) or a text (5).
+// outline-code text (3), a date (4) or a text (5). It answers no path
+// query: every query gives none, 0, 0.0 or false, without an error.
 
-#include "Platform/Foundation/Object.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPISimpleObjectReaderBase.h"
 #include "Platform/Foundation/SystemDate.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace zk {
 
 class HNMSPIMPPDataDirectoryReader;
 
-class HNMSPISingleExtendedAttribute : public Object {
+class HNMSPISingleExtendedAttribute : public HNMSPISimpleObjectReaderBase {
 public:
     enum Type : int32_t { kNumber = 1, kDuration = 2, kOutlineCode = 3, kTimestamp = 4, kText = 5 };
 
@@ -36,6 +37,9 @@ public:
     // "%f" for numbers, H:MM:SS for durations, "yyyy-MM-ddTHH:mm:ss" (UTC)
     // for dates, the text itself for texts and outline codes.
     std::string stringValue() const;
+    // "<NAME: \"text\">" for texts and outline codes, "<NAME: value>" for
+    // the others.
+    std::string description() const;
 
     // Each throws std::logic_error ("Incorrect data request.") when asked of
     // an attribute of another type.

@@ -1,12 +1,10 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIXQAdapterSupport.h"
 
+#include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPIDateTimeUtilities.h"
 #include "MicrosoftProject/MPPFilter/MPPCommon/MSPIMPPExtension.h"
 
 #include <cxxabi.h>
 
-#include <climits>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <typeinfo>
@@ -57,18 +55,7 @@ std::string xqDurationText(int64_t microseconds)
 
 std::string xqMspdiDuration(double seconds)
 {
-    int32_t total = 0;
-    if (std::isnan(seconds))
-        total = 0;
-    else if (seconds >= double(INT32_MAX))
-        total = INT32_MAX;
-    else if (seconds <= double(INT32_MIN))
-        total = INT32_MIN;
-    else
-        total = int32_t(seconds);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "PT%dH%dM%dS", total / 3600, (total % 3600) / 60, total % 60);
-    return buffer;
+    return HNMSPIDateTimeUtilities::mppToMspdiDuration(seconds);
 }
 
 bool xqPassError(bool ok, const std::optional<Error>& found, Error* error)

@@ -1,5 +1,5 @@
 #include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPIUtilities.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/ZKMSPErrorDomains.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 
 #include <gtest/gtest.h>
 

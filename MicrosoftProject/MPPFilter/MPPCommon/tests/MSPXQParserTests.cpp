@@ -1,6 +1,6 @@
 #include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPIXQResponder.h"
 #include "MicrosoftProject/MPPFilter/MPPCommon/MSPXQParser.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/ZKMSPErrorDomains.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 
 #include <gtest/gtest.h>
 

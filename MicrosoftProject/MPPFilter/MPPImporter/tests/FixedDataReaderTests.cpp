@@ -2,7 +2,7 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPFixedDataReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP12PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/ZKMSPErrorDomains.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 #include "MppImporterTestSupport.h"
 #include "Platform/Foundation/Diagnostics.h"
 

@@ -3,7 +3,7 @@
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSL.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/ZKMSPErrorDomains.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 #include "MppImporterTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIClassFactory.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP9PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/ZKMSPErrorDomains.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 #include "MppImporterTestSupport.h"
 #include "Platform/Foundation/Diagnostics.h"
 

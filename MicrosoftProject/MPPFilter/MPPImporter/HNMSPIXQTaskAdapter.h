@@ -1,0 +1,35 @@
+#pragma once
+// The path-query adapter of a task: "PredecessorLink" and
+// "ExtendedAttribute" objects and the task's values. Names it does not know
+// go to the base (the not-ported error).
+
+#include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPIXQAdapter.h"
+
+namespace zk {
+
+class HNMSPISingleTaskReader;
+
+class HNMSPIXQTaskAdapter : public HNMSPIXQAdapter {
+public:
+    // Throws std::logic_error("MSPIXQTaskAdapter: Incorrect reader ...")
+    // for a reader of another kind.
+    explicit HNMSPIXQTaskAdapter(HNMSPIXQResponder* reader);
+
+    using HNMSPIXQAdapter::objectsForXQuery;
+    ValueArray objectsForXQuery(std::string_view xquery, Error* error) override;
+    using HNMSPIXQAdapter::singleObjectForXQuery;
+    Value singleObjectForXQuery(std::string_view xquery, Error* error) override;
+    using HNMSPIXQAdapter::stringValueForXQuery;
+    std::optional<std::string> stringValueForXQuery(std::string_view xquery, Error* error) override;
+    using HNMSPIXQAdapter::intValueForXQuery;
+    int64_t intValueForXQuery(std::string_view xquery, Error* error) override;
+    using HNMSPIXQAdapter::floatValueForXQuery;
+    double floatValueForXQuery(std::string_view xquery, Error* error) override;
+    using HNMSPIXQAdapter::boolValueForXQuery;
+    bool boolValueForXQuery(std::string_view xquery, Error* error) override;
+
+private:
+    HNMSPISingleTaskReader* typedReader() const;
+};
+
+} // namespace zk

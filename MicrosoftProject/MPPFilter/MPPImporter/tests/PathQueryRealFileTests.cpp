@@ -1,0 +1,303 @@
+// Path queries of the import mappers asked of the MPP files of the shared
+// reference data, checked against the MSPDI XML that the same application
+// saved of the same plan.
+
+#include "MicrosoftProject/MPPFilter/CompoundFile/SSL.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPIUtilities.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPResourceReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleAssignmentReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleCalendarReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleTaskReader.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kMppFolder = fs::path(ZK_SHARED_TESTDATA_DIR) / "mpp";
+
+using Fields = std::map<std::string, std::string>;
+
+std::string unescape(std::string s)
+{
+    const std::pair<const char*, const char*> entities[]
+        = { { "&lt;", "<" }, { "&gt;", ">" }, { "&quot;", "\"" }, { "&apos;", "'" }, { "&amp;", "&" } };
+    for (auto [from, to] : entities)
+        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
+            s.replace(at, std::strlen(from), to);
+    return s;
+}
+
+std::optional<std::string> field(const std::string& body, const std::string& name)
+{
+    std::smatch m;
+    if (std::regex_search(body, m, std::regex("<" + name + ">([^<]*)</" + name + ">")))
+        return unescape(m[1]);
+    return std::nullopt;
+}
+
+// The seconds of a "PT<h>H<m>M<s>S" text.
+int64_t seconds(const std::string& text)
+{
+    std::smatch m;
+    if (!std::regex_match(text, m, std::regex("PT(\\d+)H(\\d+)M(\\d+)S")))
+        return -1;
+    return std::stoll(m[1]) * 3600 + std::stoll(m[2]) * 60 + std::stoll(m[3]);
+}
+
+// The bodies of every `element` block, in order.
+std::vector<std::string> blocks(const std::string& xml, const std::string& element)
+{
+    std::vector<std::string> found;
+    const std::regex block("<" + element + ">([\\s\\S]*?)</" + element + ">");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), block), end; it != end; ++it)
+        found.push_back((*it)[1]);
+    return found;
+}
+
+struct Plan {
+    fs::path mpp;
+    std::string xml;
+    int format = 0;
+};
+
+std::vector<Plan> plans()
+{
+    std::vector<Plan> found;
+    if (!fs::is_directory(kMppFolder))
+        return found;
+    const std::regex name("(.*)-project(\\d+)-mpp(\\d+)\\.mpp");
+    for (const auto& entry : fs::recursive_directory_iterator(kMppFolder)) {
+        std::smatch m;
+        std::string leaf = entry.path().filename().string();
+        if (!std::regex_match(leaf, m, name) || leaf[0] == 'X')
+            continue;
+        fs::path xmlPath
+            = entry.path().parent_path() / (std::string(m[1]) + "-project" + std::string(m[2]) + "-mspdi.xml");
+        std::string xml;
+        if (fs::exists(xmlPath)) {
+            std::ifstream in(xmlPath);
+            std::stringstream text;
+            text << in.rdbuf();
+            xml = text.str();
+        }
+        found.push_back({ entry.path(), xml, std::stoi(m[3]) });
+    }
+    return found;
+}
+
+// The open file: the compound file and its reader tree.
+struct OpenPlan {
+    Ref<SSLRoot> root;
+    Ref<HNMSPIMPPReader> reader;
+    HNMSPIMPPProjectReader* project = nullptr;
+
+    explicit OpenPlan(const fs::path& path)
+    {
+        root = make<SSLRoot>(path.c_str());
+        reader = HNMSPIMPPVersionReader(path.string()).getMppReader(*root, true, nullptr);
+        project = reader ? reader->projectReader() : nullptr;
+    }
+};
+
+template <class T> Ref<T> single(HNMSPIXQuery& from, const std::string& query)
+{
+    Error error;
+    return xqObjectAs<T>(from.singleObjectForXQuery(query, &error));
+}
+
+TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
+{
+    std::vector<Plan> all = plans();
+    if (all.empty())
+        GTEST_SKIP() << "No MPP reference files at " << kMppFolder << "; skipped.";
+    int resourcesNotHeld = 0, tasks = 0, links = 0, resources = 0, assignments = 0, calendars = 0, projects = 0;
+    for (const Plan& plan : all) {
+        SCOPED_TRACE(plan.mpp.filename().string());
+        OpenPlan open(plan.mpp);
+        if (!open.project)
+            continue;
+        HNMSPIMPPProjectReader& project = *open.project;
+        Error error;
+        int64_t saveVersion = project.intValueForXQuery("SaveVersion", &error);
+        if (plan.format == 14) {
+            EXPECT_TRUE(saveVersion >= 14 && saveVersion <= 16) << saveVersion;
+        } else {
+            EXPECT_EQ(saveVersion, plan.format);
+        }
+        EXPECT_EQ(project.stringValueForXQuery("Name", &error), std::nullopt);
+        if (plan.xml.empty())
+            continue;
+        std::string header = plan.xml.substr(0, plan.xml.find("<Calendars>"));
+
+        // Project values.
+        if (auto start = field(header, "StartDate")) {
+            EXPECT_EQ(project.stringValueForXQuery("StartDate", &error), *start);
+        }
+        if (auto code = field(header, "CurrencyCode")) {
+            EXPECT_EQ(project.stringValueForXQuery("CurrencyCode", &error), *code);
+        }
+        for (const char* name : { "MinutesPerDay", "MinutesPerWeek", "DaysPerMonth", "CurrencyDigits" })
+            if (auto value = field(header, name)) {
+                EXPECT_EQ(project.intValueForXQuery(name, &error), std::stoll(*value)) << name;
+            }
+        if (auto fromStart = field(header, "ScheduleFromStart")) {
+            EXPECT_EQ(project.boolValueForXQuery("ScheduleFromStart", &error), *fromStart == "1");
+        }
+        if (auto title = field(header, "Title"); title && *title == plan.mpp.stem().string()) {
+            EXPECT_EQ(project.stringValueForXQuery("Title", &error), *title);
+        }
+        ++projects;
+
+        // Tasks by UID: name, outline level and predecessor links.
+        for (const std::string& body : blocks(plan.xml.substr(plan.xml.find("<Tasks>")), "Task")) {
+            auto uid = field(body, "UID");
+            auto name = field(body, "Name");
+            // The summary task is named after each save's own file.
+            if (!uid || !name || *uid == "0")
+                continue;
+            auto task = single<HNMSPISingleTaskReader>(project, "Tasks/Task[UID=" + *uid + "]");
+            ASSERT_TRUE(task) << *uid;
+            EXPECT_EQ(task->stringValueForXQuery("Name", &error), *name) << *uid;
+            if (auto level = field(body, "OutlineLevel")) {
+                EXPECT_EQ(task->intValueForXQuery("OutlineLevel", &error), std::stoll(*level)) << *uid;
+            }
+            // MSPDI writes the manual dates as Start and Finish of a manually
+            // scheduled task; the mappers read those through ManualTaskStart.
+            for (const char* date : {"Start", "Finish"}) {
+                if (auto value = field(body, date); value && field(body, "Manual") != "1") {
+                    EXPECT_EQ(task->stringValueForXQuery(date, &error), *value) << *uid << " " << date;
+                }
+            }
+            if (auto duration = field(body, "Duration")) {
+                auto text = task->stringValueForXQuery("Duration", &error);
+                ASSERT_TRUE(text) << *uid;
+                EXPECT_EQ(seconds(*text), seconds(*duration)) << *uid << " " << *text << " " << *duration;
+            }
+            std::multiset<std::pair<int64_t, int64_t>> expected, found;
+            for (const std::string& link : blocks(body, "PredecessorLink"))
+                expected.insert({ std::stoll(field(link, "PredecessorUID").value_or("0")),
+                    std::stoll(field(link, "Type").value_or("0")) });
+            for (const Value& value : task->objectsForXQuery("PredecessorLink", &error)) {
+                auto link = xqObjectAs<HNMSPISinglePredecessorLinkReader>(value);
+                ASSERT_TRUE(link);
+                found.insert(
+                    { link->intValueForXQuery("PredecessorUID", &error), link->intValueForXQuery("Type", &error) });
+            }
+            EXPECT_EQ(found, expected) << *uid;
+            links += int(expected.size());
+            ++tasks;
+        }
+
+        // Resources by UID: name.
+        if (size_t at = plan.xml.find("<Resources>"); at != std::string::npos) {
+            for (const std::string& body : blocks(plan.xml.substr(at), "Resource")) {
+                auto uid = field(body, "UID");
+                auto name = field(body, "Name");
+                if (!uid || !name)
+                    continue;
+                Value found = project.singleObjectForXQuery("Resources/Resource[UID=" + *uid + "]", &error);
+                // Downgraded saves of the newest applications give resource
+                // items the UID rule does not find yet; those are left to
+                // the resource reader's own tests.
+                if (!found.isObject() && !project.resourceReader()->isValidUID(std::stoi(*uid))) {
+                    ++resourcesNotHeld;
+                    continue;
+                }
+                ASSERT_TRUE(found.isObject()) << *uid;
+                Ref<HNMSPIXQResponder> resource = xqObjectAs<HNMSPIXQResponder>(found);
+                EXPECT_EQ(resource->stringValueForXQuery("Name", &error), *name) << *uid;
+                if (auto type = field(body, "Type"); type == "0" || type == "1") {
+                    EXPECT_EQ(resource->intValueForXQuery("Type", &error), std::stoll(*type)) << *uid;
+                }
+                if (auto maxUnits = field(body, "MaxUnits")) {
+                    EXPECT_NEAR(resource->floatValueForXQuery("MaxUnits", &error), std::stod(*maxUnits), 1e-6) << *uid;
+                }
+                ++resources;
+            }
+        }
+
+        // Assignments: task and resource UIDs, the task filter and units.
+        if (size_t at = plan.xml.find("<Assignments>"); at != std::string::npos) {
+            for (const std::string& body : blocks(plan.xml.substr(at), "Assignment")) {
+                auto uid = field(body, "UID");
+                auto taskUID = field(body, "TaskUID");
+                auto resourceUID = field(body, "ResourceUID");
+                if (!uid || !taskUID || !resourceUID || std::stoll(*resourceUID) < 0)
+                    continue;
+                auto assignment
+                    = single<HNMSPISingleAssignmentReader>(project, "Assignments/Assignment[UID=" + *uid + "]");
+                ASSERT_TRUE(assignment) << *uid;
+                EXPECT_EQ(assignment->intValueForXQuery("TaskUID", &error), std::stoll(*taskUID)) << *uid;
+                EXPECT_EQ(assignment->intValueForXQuery("ResourceUID", &error), std::stoll(*resourceUID)) << *uid;
+                if (auto units = field(body, "Units")) {
+                    EXPECT_NEAR(assignment->floatValueForXQuery("Units", &error), std::stod(*units), 1e-6) << *uid;
+                }
+                bool listed = false;
+                for (const Value& value :
+                    project.objectsForXQuery("Assignments/Assignment[TaskUID=" + *taskUID + "]", &error)) {
+                    auto each = xqObjectAs<HNMSPISingleAssignmentReader>(value);
+                    ASSERT_TRUE(each);
+                    EXPECT_EQ(each->taskUID(), std::stoi(*taskUID));
+                    listed = listed || each->uid() == std::stoi(*uid);
+                }
+                EXPECT_TRUE(listed) << *uid;
+                ++assignments;
+            }
+        }
+
+        // Calendars by UID: name and base flag; seven week days on each
+        // calendar with data.
+        for (const std::string& body : blocks(plan.xml.substr(0, plan.xml.find("<Tasks>")), "Calendar")) {
+            auto uid = field(body, "UID");
+            auto name = field(body, "Name");
+            if (!uid || !name)
+                continue;
+            auto calendar = single<HNMSPISingleCalendarReader>(project, "Calendars/Calendar[UID=" + *uid + "]");
+            if (!calendar)
+                continue;
+            // MSPDI names a resource calendar after its resource; MPP files
+            // keep no name for it.
+            if (field(body, "IsBaseCalendar") == "1") {
+                EXPECT_EQ(calendar->stringValueForXQuery("Name", &error), *name) << *uid;
+            }
+            if (auto base = field(body, "IsBaseCalendar")) {
+                EXPECT_EQ(calendar->boolValueForXQuery("IsBaseCalendar", &error), *base == "1") << *uid;
+            }
+            if (calendar->hasCalendarData()) {
+                EXPECT_EQ(calendar->objectsForXQuery("WeekDays/WeekDay[DayType>=1 and DayType<=7]", &error).size(), 7u);
+            }
+            ++calendars;
+        }
+    }
+    EXPECT_GT(projects, 20);
+    EXPECT_GT(tasks, 100);
+    EXPECT_GT(links, 10);
+    EXPECT_GT(resources, 10);
+    EXPECT_GT(assignments, 10);
+    EXPECT_GT(calendars, 10);
+    if (resourcesNotHeld > 0)
+        std::cout << resourcesNotHeld << " resources of the XML saves are not held by the resource reader.\n";
+}
+
+} // namespace
+} // namespace zk
