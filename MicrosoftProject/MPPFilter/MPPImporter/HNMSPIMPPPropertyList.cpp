@@ -51,6 +51,32 @@ std::u32string_view HNMSPIMPPPropertyList::ole2CompObjName() const
     return U"\x01" "CompObj";
 }
 
+int32_t HNMSPIMPPPropertyList::resourceMinExpectedSizeForAppVersion(int32_t appVersion)
+{
+    switch (appVersion) {
+    case 9:
+        return HNMSPIMPP9PropertyList::shared().resourceMinExpectedSize();
+    case 12:
+        return HNMSPIMPP12PropertyList::shared().resourceMinExpectedSize();
+    case 14:
+        return HNMSPIMPP14PropertyList::shared().resourceMinExpectedSize();
+    case 15:
+        return HNMSPIMPP15PropertyList::shared().resourceMinExpectedSize();
+    case 16:
+        return HNMSPIMPP16PropertyList::shared().resourceMinExpectedSize();
+    default:
+        return 0;
+    }
+}
+
+int32_t HNMSPIMPPPropertyList::resourceMinItemSizeForAppVersion(int32_t appVersion) const
+{
+    if (appVersion == 0 || appVersion == mppVersion())
+        return resourceFixedDataMinItemSize();
+    int32_t minimum = resourceMinExpectedSizeForAppVersion(appVersion);
+    return minimum > 0 ? minimum : resourceFixedDataMinItemSize();
+}
+
 int32_t HNMSPIMPPPropertyList::taskMinExpectedSizeForAppVersion(int32_t appVersion)
 {
     switch (appVersion) {
@@ -187,11 +213,11 @@ int32_t HNMSPIMPPPropertyList::calendarUIDFromStream(SSLStream* stream, int32_t,
 
 int32_t HNMSPIMPPPropertyList::resourceUIDFromStream(SSLStream* stream, int32_t, int32_t dataItemOffset,
                                                      int32_t dataItemSize, int32_t* objectID,
-                                                     HNMPPDataReader* caller) const
+                                                     HNMPPDataReader* caller, int32_t appVersion) const
 {
     if (!seekStream(stream, dataItemOffset, kMSPIResourceUIDDomain, caller))
         return -1;
-    if (dataItemSize < resourceFixedDataMinItemSize())
+    if (dataItemSize < resourceMinItemSizeForAppVersion(appVersion))
         return -1;
     int32_t ab[2] = {0, 0};
     if (!readStreamInts(stream, ab, 2, kMSPIResourceUIDDomain, caller))

@@ -135,6 +135,15 @@ public:
     // taskMinExpectedSize() of the list of that application version (9, 12,
     // 14, 15, 16); 0 for any other.
     static int32_t taskMinExpectedSizeForAppVersion(int32_t appVersion);
+    // resourceMinExpectedSize() of the list of that application version; 0
+    // for any other. The applications 15 and 16 write 172-byte resource
+    // items in every format they save, also in the older layouts of formats
+    // 9, 12 and 14.
+    static int32_t resourceMinExpectedSizeForAppVersion(int32_t appVersion);
+    // The smallest resource item of a file in this list's format saved by
+    // `appVersion`: the application's own size where it knows one, else
+    // resourceFixedDataMinItemSize().
+    int32_t resourceMinItemSizeForAppVersion(int32_t appVersion) const;
     // Smallest FixedData items from which a UID is read, bytes.
     virtual int32_t calendarFixedDataMinItemSize() const = 0;
     virtual int32_t resourceFixedDataMinItemSize() const = 0;
@@ -152,9 +161,12 @@ public:
                                   int32_t dataItemSize, HNMPPDataReader* caller) const;
     virtual int32_t constraintUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
                                             int32_t dataItemSize, HNMPPDataReader* caller) const;
-    // Also writes the object ID when `objectID` is given.
+    // Also writes the object ID when `objectID` is given. `appVersion` is the
+    // version of the application that saved the file (0: this list's own),
+    // which sets the smallest item read.
     int32_t resourceUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
-                                  int32_t dataItemSize, int32_t* objectID, HNMPPDataReader* caller) const;
+                                  int32_t dataItemSize, int32_t* objectID, HNMPPDataReader* caller,
+                                  int32_t appVersion = 0) const;
     // `appVersion` is the version of the application that saved the file.
     // Writes whether the item is a null task (an empty row) before reading,
     // and the object ID when a UID is answered.

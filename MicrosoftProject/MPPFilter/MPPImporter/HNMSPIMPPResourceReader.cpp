@@ -154,7 +154,7 @@ bool HNMSPIMPPResourceReader::isValidUID(int32_t uid) const
 {
     MPPFixedDataItemInfo info;
     return fixedDataReader() && fixedDataReader()->dataItemInfo(&info, uid) &&
-           info.dataSize >= MPPPropertyList()->resourceMinExpectedSize();
+           info.dataSize >= MPPPropertyList()->resourceMinItemSizeForAppVersion(appVersion());
 }
 
 std::optional<int32_t> HNMSPIMPPResourceReader::varDataUIDForFixedDataUID(int32_t uid)
@@ -304,11 +304,20 @@ bool HNMSPIMPPResourceReader::readVarText(std::string* value, int32_t uid, int32
     int32_t property = 0;
     std::optional<int32_t> varUID = varDataUIDForFixedDataUID(uid);
     if (!varUID || !varDataReader() || !MPPPropertyList()->propertyID(&property, key) ||
-        !varDataReader()->readDataUnicode(value, *varUID, property, 0)) {
+        !varDataReader()->readDataUnicode(value, *varUID, property + varTextPropertyShift(), 0)) {
         store(error, varDataReader());
         return false;
     }
     return true;
+}
+
+int32_t HNMSPIMPPResourceReader::varTextPropertyShift() const
+{
+    // The applications 15 and 16 number the resource texts of a format-9
+    // save two above the format's own IDs (name 3 where format 9 has 1, the
+    // initials and the group 4 and 5, the per-resource block 145 for 143).
+    bool newerApplication = appVersion() == 15 || appVersion() == 16;
+    return MPPPropertyList()->mppVersion() == 9 && newerApplication ? 2 : 0;
 }
 
 bool HNMSPIMPPResourceReader::resourceName(std::string* value, int32_t uid, std::optional<Error>* error)
@@ -373,7 +382,7 @@ int32_t HNMSPIMPPResourceReader::objectUIDFromStream(SSLStream* stream, int32_t 
                                                      HNMPPDataReader* caller)
 {
     return MPPPropertyList()->resourceUIDFromStream(stream, metaFirstField, dataItemOffset, dataItemSize, objectID,
-                                                    caller);
+                                                    caller, appVersion());
 }
 
 } // namespace zk

@@ -81,7 +81,9 @@ public:
     bool hasBaseline(bool* value, int32_t uid, int32_t index, std::optional<Error>* error = nullptr);
 
     // True when the fixed data holds the UID in an item of at least the
-    // list's resourceMinExpectedSize bytes.
+    // smallest resource item of the saving application (172 bytes from the
+    // applications 15 and 16 in every format, else the list's
+    // resourceMinExpectedSize).
     bool isValidUID(int32_t uid) const override;
     // The UID stored in the resource's fixed item, under which its var data
     // lies; none when it cannot be read.
@@ -101,6 +103,9 @@ private:
     bool readFixedDouble(double* value, int32_t uid, int32_t key, std::optional<Error>* error);
     bool readFixedTimestamp(SystemDate* value, int32_t uid, int32_t key, std::optional<Error>* error);
     bool readVarText(std::string* value, int32_t uid, int32_t key, std::optional<Error>* error);
+    // What the saving application adds to the list's IDs of the text
+    // properties (name, e-mail address, notes).
+    int32_t varTextPropertyShift() const;
     const HNMSPIMPPAbsBaselineReader* baselineReader(int32_t uid) const;
 
     int32_t baselineNumber_ = -1;

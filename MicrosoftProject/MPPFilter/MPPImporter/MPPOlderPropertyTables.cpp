@@ -192,7 +192,9 @@ void addTaskKeys(MPPPropertyTable& ids, MPPPropertyTable& offsets, Column c)
     offsets.set(192, c.pick(60, 60, 42));
     offsets.set(195, c.pick(8, 8, 68));
     offsets.set(196, c.pick(88, 88, 114));
-    offsets.set(197, c.pick(88, 88, 64));
+    // Format 14 keeps the task's start at 106 and its scheduled start at 64:
+    // the two differ for a manually scheduled task whose schedule moved.
+    offsets.set(197, c.pick(88, 88, 106));
     offsets.set(198, 8);
     offsets.set(199, 12);
     offsets.set(200, c.pick(152, 152, 110));

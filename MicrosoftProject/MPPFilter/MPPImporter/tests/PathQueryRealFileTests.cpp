@@ -119,6 +119,59 @@ struct OpenPlan {
     }
 };
 
+std::ostream& operator<<(std::ostream& out, const std::optional<std::string>& text)
+{
+    return out << (text ? *text : std::string("(none)"));
+}
+
+// Fields that do not agree with the MSPDI save of the same plan, by field
+// and file name pattern, with the reason.
+struct KnownDisagreement {
+    const char* field;
+    const char* files;
+    const char* reason;
+};
+const KnownDisagreement kKnownDisagreements[] = {
+    {"Task ConstraintType", "assignment-assignments-project20(10|13|16|19)-mpp(9|12)\\.mpp",
+     "tasks 1 to 3 are manually scheduled: these MPP saves keep \"start no earlier than\" (4) on them where the "
+     "XML save writes 0"},
+    {"Task ConstraintType", "task-links-project20(10|13)-mpp14\\.mpp|task-links-project20(16|19)-mpp12\\.mpp",
+     "the constraints differ between the MPP and the XML save of this plan in both directions (XML 2010/2013 "
+     "\"start no earlier than\" with a date that the MPP 14 saves lack, MPP 12 saves of 2016/2019 type 4 that the "
+     "XML lacks); not explained yet"},
+    {"Task ConstraintDate", "task-links-project20(10|13)-mpp14\\.mpp",
+     "goes with the constraint type above: these MPP saves hold no constraint date"},
+    {"Calendar DayWorking", "task-(links|durations)-project2003-mpp9\\.mpp",
+     "the week-day record of Sunday in the standard calendar of these MPP 9 saves of 2003 reads as working with "
+     "empty periods (00:00-00:00); the XML save says not working; not explained yet"},
+    {"Calendar WorkingTimes", "task-(links|durations)-project2003-mpp9\\.mpp",
+     "the empty Sunday periods of the entry above"},
+};
+
+bool isKnown(const std::string& fieldName, const std::string& example)
+{
+    std::string file = example.substr(0, example.find(' '));
+    for (const KnownDisagreement& known : kKnownDisagreements)
+        if (fieldName == known.field && std::regex_match(file, std::regex(known.files)))
+            return true;
+    return false;
+}
+
+// Disagreements of one field, counted over all files, with a few examples.
+struct Disagreements {
+    std::map<std::string, std::vector<std::string>> examples;
+
+    template <class A, class B>
+    void check(const std::string& fieldName, const std::string& where, const A& found, const B& expected)
+    {
+        if (found == expected)
+            return;
+        std::ostringstream text;
+        text << where << ": " << found << " != " << expected;
+        examples[fieldName].push_back(text.str());
+    }
+};
+
 template <class T> Ref<T> single(HNMSPIXQuery& from, const std::string& query)
 {
     Error error;
@@ -130,7 +183,8 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
     std::vector<Plan> all = plans();
     if (all.empty())
         GTEST_SKIP() << "No MPP reference files at " << kMppFolder << "; skipped.";
-    int resourcesNotHeld = 0, tasks = 0, links = 0, resources = 0, assignments = 0, calendars = 0, projects = 0;
+    int tasks = 0, links = 0, resources = 0, assignments = 0, calendars = 0, projects = 0;
+    Disagreements seen;
     for (const Plan& plan : all) {
         SCOPED_TRACE(plan.mpp.filename().string());
         OpenPlan open(plan.mpp);
@@ -178,15 +232,35 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
             auto task = single<HNMSPISingleTaskReader>(project, "Tasks/Task[UID=" + *uid + "]");
             ASSERT_TRUE(task) << *uid;
             EXPECT_EQ(task->stringValueForXQuery("Name", &error), *name) << *uid;
+            const std::string where = plan.mpp.filename().string() + " task " + *uid;
+            if (auto id = field(body, "ID")) {
+                seen.check("Task ID", where, task->stringValueForXQuery("ID", &error), *id);
+            }
             if (auto level = field(body, "OutlineLevel")) {
                 EXPECT_EQ(task->intValueForXQuery("OutlineLevel", &error), std::stoll(*level)) << *uid;
             }
             // MSPDI writes the manual dates as Start and Finish of a manually
             // scheduled task; the mappers read those through ManualTaskStart.
+            const bool manual = field(body, "Manual") == "1";
             for (const char* date : {"Start", "Finish"}) {
-                if (auto value = field(body, date); value && field(body, "Manual") != "1") {
-                    EXPECT_EQ(task->stringValueForXQuery(date, &error), *value) << *uid << " " << date;
+                if (auto value = field(body, date)) {
+                    seen.check(std::string("Task ") + date, where, task->stringValueForXQuery(date, &error), *value);
+                    if (manual) {
+                        seen.check(std::string("Task Manual") + date, where,
+                                   task->stringValueForXQuery(std::string("ManualTask") + date, &error), *value);
+                    }
                 }
+            }
+            if (auto work = field(body, "Work")) {
+                auto text = task->stringValueForXQuery("Work", &error);
+                seen.check("Task Work", where, text ? seconds(*text) : -1, seconds(*work));
+            }
+            if (auto type = field(body, "ConstraintType")) {
+                seen.check("Task ConstraintType", where, task->intValueForXQuery("ConstraintType", &error),
+                           std::stoll(*type));
+            }
+            if (auto date = field(body, "ConstraintDate")) {
+                seen.check("Task ConstraintDate", where, task->stringValueForXQuery("ConstraintDate", &error), *date);
             }
             if (auto duration = field(body, "Duration")) {
                 auto text = task->stringValueForXQuery("Duration", &error);
@@ -194,16 +268,21 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                 EXPECT_EQ(seconds(*text), seconds(*duration)) << *uid << " " << *text << " " << *duration;
             }
             std::multiset<std::pair<int64_t, int64_t>> expected, found;
-            for (const std::string& link : blocks(body, "PredecessorLink"))
-                expected.insert({ std::stoll(field(link, "PredecessorUID").value_or("0")),
-                    std::stoll(field(link, "Type").value_or("0")) });
+            std::multiset<std::pair<int64_t, int64_t>> expectedLags, foundLags;
+            for (const std::string& link : blocks(body, "PredecessorLink")) {
+                int64_t predecessor = std::stoll(field(link, "PredecessorUID").value_or("0"));
+                expected.insert({ predecessor, std::stoll(field(link, "Type").value_or("0")) });
+                expectedLags.insert({ predecessor, std::stoll(field(link, "LinkLag").value_or("0")) });
+            }
             for (const Value& value : task->objectsForXQuery("PredecessorLink", &error)) {
                 auto link = xqObjectAs<HNMSPISinglePredecessorLinkReader>(value);
                 ASSERT_TRUE(link);
-                found.insert(
-                    { link->intValueForXQuery("PredecessorUID", &error), link->intValueForXQuery("Type", &error) });
+                int64_t predecessor = link->intValueForXQuery("PredecessorUID", &error);
+                found.insert({ predecessor, link->intValueForXQuery("Type", &error) });
+                foundLags.insert({ predecessor, link->intValueForXQuery("LinkLag", &error) });
             }
             EXPECT_EQ(found, expected) << *uid;
+            seen.check("Link LinkLag", where, foundLags == expectedLags, true);
             links += int(expected.size());
             ++tasks;
         }
@@ -216,13 +295,6 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                 if (!uid || !name)
                     continue;
                 Value found = project.singleObjectForXQuery("Resources/Resource[UID=" + *uid + "]", &error);
-                // Downgraded saves of the newest applications give resource
-                // items the UID rule does not find yet; those are left to
-                // the resource reader's own tests.
-                if (!found.isObject() && !project.resourceReader()->isValidUID(std::stoi(*uid))) {
-                    ++resourcesNotHeld;
-                    continue;
-                }
                 ASSERT_TRUE(found.isObject()) << *uid;
                 Ref<HNMSPIXQResponder> resource = xqObjectAs<HNMSPIXQResponder>(found);
                 EXPECT_EQ(resource->stringValueForXQuery("Name", &error), *name) << *uid;
@@ -251,6 +323,11 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                 EXPECT_EQ(assignment->intValueForXQuery("ResourceUID", &error), std::stoll(*resourceUID)) << *uid;
                 if (auto units = field(body, "Units")) {
                     EXPECT_NEAR(assignment->floatValueForXQuery("Units", &error), std::stod(*units), 1e-6) << *uid;
+                }
+                if (auto work = field(body, "Work")) {
+                    auto text = assignment->stringValueForXQuery("Work", &error);
+                    seen.check("Assignment Work", plan.mpp.filename().string() + " assignment " + *uid,
+                               text ? seconds(*text) : -1, seconds(*work));
                 }
                 bool listed = false;
                 for (const Value& value :
@@ -286,6 +363,45 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
             if (calendar->hasCalendarData()) {
                 EXPECT_EQ(calendar->objectsForXQuery("WeekDays/WeekDay[DayType>=1 and DayType<=7]", &error).size(), 7u);
             }
+            const std::string where = plan.mpp.filename().string() + " calendar " + *uid;
+            for (const std::string& day : blocks(body, "WeekDay")) {
+                auto dayType = field(day, "DayType");
+                if (!dayType)
+                    continue;
+                std::string expectedTimes;
+                for (const std::string& time : blocks(day, "WorkingTime"))
+                    expectedTimes += field(time, "FromTime").value_or("") + "-" + field(time, "ToTime").value_or("") + " ";
+                Ref<HNMSPIXQResponder> weekDay;
+                for (const Value& value : calendar->objectsForXQuery("WeekDays/WeekDay[DayType>=1 and DayType<=7]", &error)) {
+                    auto each = xqObjectAs<HNMSPIXQResponder>(value);
+                    if (each && each->intValueForXQuery("DayType", &error) == std::stoll(*dayType))
+                        weekDay = each;
+                }
+                if (!weekDay) {
+                    seen.check("Calendar WeekDay", where + " day " + *dayType, "(none)", *dayType);
+                    continue;
+                }
+                seen.check("Calendar DayWorking", where + " day " + *dayType, weekDay->boolValueForXQuery("DayWorking", &error),
+                           field(day, "DayWorking") == "1");
+                std::string foundTimes;
+                for (const Value& value : weekDay->objectsForXQuery("WorkingTimes/WorkingTime", &error)) {
+                    auto time = xqObjectAs<HNMSPIXQResponder>(value);
+                    // Time spans come back as H:MM:SS, MSPDI writes HH:MM:SS.
+                    auto padded = [](std::optional<std::string> t) {
+                        std::string text = t.value_or("");
+                        return text.size() == 7 ? "0" + text : text;
+                    };
+                    foundTimes += padded(time->stringValueForXQuery("FromTime", &error)) + "-" +
+                                  padded(time->stringValueForXQuery("ToTime", &error)) + " ";
+                }
+                seen.check("Calendar WorkingTimes", where + " day " + *dayType, foundTimes, expectedTimes);
+            }
+            // None of the saves holds a calendar exception; the MPP files
+            // must not invent one.
+            if (blocks(body, "Exception").empty()) {
+                seen.check("Calendar Exceptions", where, calendar->objectsForXQuery("Exceptions/Exception", &error).size(),
+                           0u);
+            }
             ++calendars;
         }
     }
@@ -295,8 +411,9 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
     EXPECT_GT(resources, 10);
     EXPECT_GT(assignments, 10);
     EXPECT_GT(calendars, 10);
-    if (resourcesNotHeld > 0)
-        std::cout << resourcesNotHeld << " resources of the XML saves are not held by the resource reader.\n";
+    for (const auto& [name, examples] : seen.examples)
+        for (const std::string& example : examples)
+            EXPECT_TRUE(isKnown(name, example)) << name << " " << example;
 }
 
 } // namespace

@@ -66,6 +66,9 @@ TEST(MPPPropertyList, KeyLookupsFollowEachVersionsTables)
         {&v9, Offset, 210, std::nullopt},
         {&v12, Offset, 210, 8},
         {&v14, Offset, 104, std::nullopt},
+        // Start: not the scheduled start at 64 in version 14.
+        {&v12, Offset, 197, 88},
+        {&v14, Offset, 197, 106},
         {&v15, Offset, 104, 32},
         {&v9, ID, 255, std::nullopt},
         {&v12, ID, 255, 22},

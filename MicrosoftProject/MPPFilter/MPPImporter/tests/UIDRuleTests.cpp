@@ -1,4 +1,5 @@
 #include "MicrosoftProject/MPPFilter/CompoundFile/HNMPPDataReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP12PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP14PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP15PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP16PropertyList.h"
@@ -103,6 +104,31 @@ TEST_F(UIDRules, ResourceOrderFollowsTheListVersion)
     EXPECT_EQ(HNMSPIMPP14PropertyList::shared().resourceUIDFromStream(stream.get(), 0, 0, 187, &objectID, nullptr), -1);
     EXPECT_EQ(objectID, 99);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// The applications 15 and 16 write 172-byte resource items also when they
+// save formats 9, 12 and 14, keeping the older layout (UID first).
+TEST_F(UIDRules, ResourceMinimumFollowsTheSavingApplication)
+{
+    const struct {
+        const HNMSPIMPPPropertyList* list;
+        int32_t appVersion, size, uid;
+    } cases[] = {
+        {&HNMSPIMPP9PropertyList::shared(), 9, 172, -1},
+        {&HNMSPIMPP9PropertyList::shared(), 15, 172, 7},
+        {&HNMSPIMPP12PropertyList::shared(), 16, 172, 7},
+        {&HNMSPIMPP12PropertyList::shared(), 16, 171, -1},
+        {&HNMSPIMPP12PropertyList::shared(), 14, 188, 7},
+        {&HNMSPIMPP14PropertyList::shared(), 12, 187, -1},
+        {&HNMSPIMPP14PropertyList::shared(), 0, 172, -1},
+        {&HNMSPIMPP14PropertyList::shared(), 13, 172, -1},
+        {&HNMSPIMPP15PropertyList::shared(), 15, 172, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.list->mppVersion()) + " saved by " + std::to_string(c.appVersion) + ", " +
+                     std::to_string(c.size) + " bytes");
+        EXPECT_EQ(c.list->resourceUIDFromStream(stream.get(), 0, 0, c.size, nullptr, nullptr, c.appVersion), c.uid);
+    }
 }
 
 TEST_F(UIDRules, CalendarUIDLiesAtTheVersionsOffsetAndZeroMeansNone)
