@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
@@ -323,6 +324,43 @@ void HNMSPIUtilities::dumpXMLDocument(HNMSPCXMLDocument& document, const std::st
             return;
     }
     fs::rename(temporary, target, ignored);
+}
+
+bool HNMSPIUtilities::dataStreamParams(const MPPDataStreamParams& a, const MPPDataStreamParams& b)
+{
+    auto sameFixed = [](const MPPFixedStreamParams& x, const MPPFixedStreamParams& y) {
+        return x.metaStreamMagicNumber == y.metaStreamMagicNumber && x.metaStreamItemSize == y.metaStreamItemSize
+            && x.dataStreamMinItemSize == y.dataStreamMinItemSize && x.dataStreamMaxItemSize == y.dataStreamMaxItemSize;
+    };
+    if (a.hasPropsStream != b.hasPropsStream || a.hasFixedStream != b.hasFixedStream
+        || a.hasFixed2Stream != b.hasFixed2Stream || a.firstFixedIndex != b.firstFixedIndex
+        || a.hasVarStream != b.hasVarStream)
+        return false;
+    if (a.hasFixedStream && !sameFixed(a.fixed, b.fixed))
+        return false;
+    if (a.hasFixed2Stream && !sameFixed(a.fixed2, b.fixed2))
+        return false;
+    return !a.hasVarStream || a.var.metaStreamMagicNumber == b.var.metaStreamMagicNumber;
+}
+
+std::string HNMSPIUtilities::stringFromDataStreamParams(const MPPDataStreamParams& p)
+{
+    auto yesNo = [](bool flag) { return flag ? "YES" : "NO"; };
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "MPPDataStreamParams (%p):\n  hasPropsStream=%s\n  hasFixedStream=%s\n"
+                  "    fixed.metaStreamMagicNumber=%X\n    fixed.metaStreamItemSize=%d\n"
+                  "    fixed.dataStreamMinItemSize=%d\n    fixed.dataStreamMaxItemSize=%d\n  hasFixed2Stream=%s\n"
+                  "    fixed2.metaStreamMagicNumber=%X\n    fixed2.metaStreamItemSize=%d\n"
+                  "    fixed2.dataStreamMinItemSize=%d\n    fixed2.dataStreamMaxItemSize=%d\n"
+                  "  firstFixedIndex=%lld\n  hasVarStream=%s\n    var.metaStreamMagicNumber=%X",
+                  static_cast<const void*>(&p), yesNo(p.hasPropsStream), yesNo(p.hasFixedStream),
+                  unsigned(p.fixed.metaStreamMagicNumber), p.fixed.metaStreamItemSize, p.fixed.dataStreamMinItemSize,
+                  p.fixed.dataStreamMaxItemSize, yesNo(p.hasFixed2Stream), unsigned(p.fixed2.metaStreamMagicNumber),
+                  p.fixed2.metaStreamItemSize, p.fixed2.dataStreamMinItemSize, p.fixed2.dataStreamMaxItemSize,
+                  static_cast<long long>(p.firstFixedIndex), yesNo(p.hasVarStream),
+                  unsigned(p.var.metaStreamMagicNumber));
+    return text;
 }
 
 } // namespace zk

@@ -5,6 +5,7 @@
 // an unsupported path query and XML identifiers.
 
 #include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPCXMLDocument.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/MPPDataStreamParams.h"
 #include "Platform/Foundation/Error.h"
 
 #include <cstddef>
@@ -73,6 +74,13 @@ public:
     // An identifier for the plan XML: 11 characters of "a-zA-Z0-9-_", the
     // last five always "a".
     static std::string VFXMLCreateID();
+
+    // Whether two block layouts agree: the flags and the first index always;
+    // the fixed, fixed-2 and var magic numbers and sizes only where the first
+    // record has that block (the var item size is not compared).
+    static bool dataStreamParams(const MPPDataStreamParams& params, const MPPDataStreamParams& equalToDataStreamParams);
+    // A multi-line debug text of the record.
+    static std::string stringFromDataStreamParams(const MPPDataStreamParams& params);
 
     // Writes the document, pretty printed, to
     // <folder>/ZKMSPDIFilterDump/<name>_dump[(<number>)].xml ("ZKMSPDIFilter"

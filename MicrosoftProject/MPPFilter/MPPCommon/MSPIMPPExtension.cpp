@@ -86,7 +86,18 @@ std::string stringWithDurationTimeSpan(int64_t span)
     return text;
 }
 
+const MSPIMPPDateFormatter& dateToStringFormatter()
+{
+    static const MSPIMPPDateFormatter formatter;
+    return formatter;
+}
+
 std::string stringWithDateTime(SystemDate date)
+{
+    return dateToStringFormatter().stringFromDate(date);
+}
+
+std::string MSPIMPPDateFormatter::stringFromDate(SystemDate date) const
 {
     std::time_t t = std::time_t(std::floor(date.unixTime()));
     std::tm parts{};

@@ -26,7 +26,17 @@ std::string stringWithDuration(int64_t tenthsOfMinute);
 std::string stringWithTimeSpan(int64_t microseconds);
 // Microseconds as "PT<H>H<MM>M<SS>S"; a negative span gives PT0H00M00S.
 std::string stringWithDurationTimeSpan(int64_t microseconds);
-// "yyyy-MM-dd'T'HH:mm:ss" in UTC.
+// The date texts of MPP values: "yyyy-MM-dd'T'HH:mm:ss" in UTC, whole
+// seconds (a fraction is dropped).
+class MSPIMPPDateFormatter {
+public:
+    std::string stringFromDate(SystemDate date) const;
+};
+
+// The one formatter of the process, made on first use.
+const MSPIMPPDateFormatter& dateToStringFormatter();
+
+// The date in dateToStringFormatter().
 std::string stringWithDateTime(SystemDate date);
 // `length` bytes of the stream; bytes that could not be read are zeros (the
 // stream's lastError() then says why). Never allocates beyond the stream.

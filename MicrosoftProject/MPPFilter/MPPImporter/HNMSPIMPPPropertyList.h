@@ -27,42 +27,12 @@
 #include <string_view>
 #include <vector>
 
+#include "MicrosoftProject/MPPFilter/MPPCommon/MPPDataStreamParams.h"
+
 namespace zk {
 
 class SSLStream;
 class HNMPPDataReader;
-
-// One meta/data stream pair of an object storage: the magic number that the
-// meta stream starts with, the size of one meta item, and the bounds of one
-// data item's size (0: no bound).
-struct MPPFixedStreamParams {
-    int32_t metaStreamMagicNumber = 0;
-    int32_t metaStreamItemSize = 0;
-    int32_t dataStreamMinItemSize = 0;
-    int32_t dataStreamMaxItemSize = 0;
-};
-
-struct MPPVarStreamParams {
-    int32_t metaStreamMagicNumber = 0;
-    int32_t metaStreamItemSize = 0;
-};
-
-// Which streams an object storage has and how its blocks are laid out.
-struct MPPDataStreamParams {
-    // The storage has a "Props" stream of its own (informational only).
-    bool hasPropsStream = false;
-    // "FixedMeta" and "FixedData".
-    bool hasFixedStream = false;
-    MPPFixedStreamParams fixed;
-    // "Fixed2Meta" and "Fixed2Data".
-    bool hasFixed2Stream = false;
-    MPPFixedStreamParams fixed2;
-    // Leading fixed items that hold no object.
-    int64_t firstFixedIndex = 0;
-    // "VarMeta" and "Var2Data".
-    bool hasVarStream = false;
-    MPPVarStreamParams var;
-};
 
 // One custom field of tasks or resources: its Var2Data property ID and its
 // name ("TASK_TEXT1").

@@ -152,3 +152,80 @@ TEST(HNMSPIUtilities, DumpsDocuments)
 
 } // namespace
 } // namespace zk
+
+namespace zk {
+namespace {
+
+MPPDataStreamParams taskLikeParams()
+{
+    MPPDataStreamParams p;
+    p.hasPropsStream = true;
+    p.hasFixedStream = true;
+    p.fixed = {int32_t(0xFADFADBA), 47, 206, 768};
+    p.hasFixed2Stream = true;
+    p.fixed2 = {int32_t(0xFADFADBA), 92, 0, 0};
+    p.firstFixedIndex = 3;
+    p.hasVarStream = true;
+    p.var = {int32_t(0xFADF0001), 12};
+    return p;
+}
+
+TEST(DataStreamParams, FlatNamesReadTheGroupedFields)
+{
+    MPPDataStreamParams p = taskLikeParams();
+    EXPECT_EQ(p.leadingFlag(), 1);
+    EXPECT_TRUE(p.hasFixedData() && p.hasFixed2Data() && p.hasVarData());
+    EXPECT_EQ(p.fixedMetaItemSize(), 47);
+    EXPECT_EQ(p.fixedDataMinItemSize(), 206);
+    EXPECT_EQ(p.fixed2MetaItemSize(), 92);
+    EXPECT_EQ(p.firstIndex(), 3);
+    EXPECT_EQ(p.varMetaMagic(), int32_t(0xFADF0001));
+    EXPECT_EQ(p.varMetaItemSize(), 12);
+}
+
+TEST(DataStreamParams, EqualityComparesOnlyTheBlocksTheFirstRecordHas)
+{
+    const MPPDataStreamParams base = taskLikeParams();
+    EXPECT_TRUE(HNMSPIUtilities::dataStreamParams(base, base));
+
+    struct Case {
+        const char* what;
+        void (*change)(MPPDataStreamParams&);
+        bool equal;
+    };
+    const Case cases[] = {
+        {"var item size", [](MPPDataStreamParams& p) { p.var.metaStreamItemSize = 8; }, true},
+        {"leading flag", [](MPPDataStreamParams& p) { p.hasPropsStream = false; }, false},
+        {"first index", [](MPPDataStreamParams& p) { p.firstFixedIndex = 0; }, false},
+        {"fixed max size", [](MPPDataStreamParams& p) { p.fixed.dataStreamMaxItemSize = 0; }, false},
+        {"fixed-2 magic", [](MPPDataStreamParams& p) { p.fixed2.metaStreamMagicNumber = 1; }, false},
+        {"var magic", [](MPPDataStreamParams& p) { p.var.metaStreamMagicNumber = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        MPPDataStreamParams other = base;
+        c.change(other);
+        EXPECT_EQ(HNMSPIUtilities::dataStreamParams(base, other), c.equal) << c.what;
+    }
+
+    // Without a fixed-2 block its values are not looked at.
+    MPPDataStreamParams noFixed2 = base, otherNoFixed2 = base;
+    noFixed2.hasFixed2Stream = otherNoFixed2.hasFixed2Stream = false;
+    otherNoFixed2.fixed2 = {};
+    EXPECT_TRUE(HNMSPIUtilities::dataStreamParams(noFixed2, otherNoFixed2));
+}
+
+TEST(DataStreamParams, DebugTextListsEveryField)
+{
+    const std::string text = HNMSPIUtilities::stringFromDataStreamParams(taskLikeParams());
+    EXPECT_EQ(text.rfind("MPPDataStreamParams (0x", 0), 0u) << text;
+    for (const char* line : {"\n  hasPropsStream=YES\n  hasFixedStream=YES\n    fixed.metaStreamMagicNumber=FADFADBA\n",
+                             "    fixed.metaStreamItemSize=47\n    fixed.dataStreamMinItemSize=206\n",
+                             "    fixed.dataStreamMaxItemSize=768\n  hasFixed2Stream=YES\n",
+                             "    fixed2.metaStreamItemSize=92\n    fixed2.dataStreamMinItemSize=0\n",
+                             "  firstFixedIndex=3\n  hasVarStream=YES\n    var.metaStreamMagicNumber=FADF0001"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+    EXPECT_EQ(text.substr(text.size() - 8), "FADF0001");
+}
+
+} // namespace
+} // namespace zk

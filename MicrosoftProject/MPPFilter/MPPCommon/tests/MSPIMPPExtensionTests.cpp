@@ -30,6 +30,7 @@ TEST(MSPIMPPExtension, ByteDumps)
 TEST(MSPIMPPExtension, DatesInUTC)
 {
     EXPECT_EQ(stringWithDateTime(getMPPEpoch()), "1983-12-31T00:00:00");
+    EXPECT_EQ(&dateToStringFormatter(), &dateToStringFormatter());
     EXPECT_EQ(stringWithDateTime(getMPPEpoch().dateByAddingTimeInterval(86400 + 8 * 3600 + 59.9)), "1984-01-01T08:00:59");
 }
 

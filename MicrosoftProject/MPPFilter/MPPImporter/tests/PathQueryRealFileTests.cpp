@@ -135,15 +135,20 @@ const KnownDisagreement kKnownDisagreements[] = {
     {"Task ConstraintType", "assignment-assignments-project20(10|13|16|19)-mpp(9|12)\\.mpp",
      "tasks 1 to 3 are manually scheduled: these MPP saves keep \"start no earlier than\" (4) on them where the "
      "XML save writes 0"},
-    {"Task ConstraintType", "task-links-project20(10|13)-mpp14\\.mpp|task-links-project20(16|19)-mpp12\\.mpp",
-     "the constraints differ between the MPP and the XML save of this plan in both directions (XML 2010/2013 "
-     "\"start no earlier than\" with a date that the MPP 14 saves lack, MPP 12 saves of 2016/2019 type 4 that the "
-     "XML lacks); not explained yet"},
+    {"Task ConstraintType", "task-links-project20(10|13)-mpp14\\.mpp",
+     "these MPP 14 saves store no constraint: every task holds type 0 and date 0xFFFF in its constraint fields "
+     "(bytes 56 and 80 of the format-14 item, 64 and 66 in the layout of the application 15), while the XML, MPP 9 "
+     "and MPP 12 saves of the same plan carry \"start no earlier than\" (4) at each task's start"},
+    {"Task ConstraintType", "task-links-project20(16|19)-mpp12\\.mpp",
+     "every task of these plans is manually scheduled (Manual 1 in the XML): format 12 cannot hold that, so these "
+     "saves keep \"start no earlier than\" (4) on them where the XML save writes 0"},
     {"Task ConstraintDate", "task-links-project20(10|13)-mpp14\\.mpp",
      "goes with the constraint type above: these MPP saves hold no constraint date"},
     {"Calendar DayWorking", "task-(links|durations)-project2003-mpp9\\.mpp",
-     "the week-day record of Sunday in the standard calendar of these MPP 9 saves of 2003 reads as working with "
-     "empty periods (00:00-00:00); the XML save says not working; not explained yet"},
+     "the standard calendar of these saves has no week data of its own, so its days come from the project's "
+     "default week in \"Props\"; the 420 bytes read for it start 4 bytes before the Monday-to-Saturday blocks "
+     "line up (Monday's range count lands at byte 6), and in these two files the bytes before the week hold 0x015A, "
+     "read as Sunday's range count; not mended yet"},
     {"Calendar WorkingTimes", "task-(links|durations)-project2003-mpp9\\.mpp",
      "the empty Sunday periods of the entry above"},
 };
