@@ -244,7 +244,11 @@ void ZKAssignment::internalRemoveWithUndoManager(UndoManager* undoManager)
     Ref<ZKResource> r = resource();
     if (Ref<ZKAssignment> general = generalAssignment()) {
         // Takes every specific assignment of the general one out of its
-        // resource, this one included.
+        // resource, this one included; undo gives the general assignment
+        // its whole list back (a deleted member resource would otherwise
+        // come back without its share of the work).
+        if (const std::optional<List> specifics = general->specificAssignments_)
+            registerUndo(undoManager, [general, specifics] { general->setSpecificAssignments(specifics); });
         general->setSpecificAssignments(std::nullopt);
         if (r)
             r->removeAssignment(self);

@@ -9,20 +9,30 @@
 // weakly. A ghost (made but not inserted) is held only by whoever made it;
 // its setters only store.
 //
+// For each scheduling question the link answers the date limit it puts on
+// the task at its other end (dateConstraint() and its siblings); nothing is
+// cached here, the tasks cache what they combine.
+//
 // Undo goes through the prerequisite's scenario's undo manager, else the
 // dependent's (none in baselines). Main thread only.
 
 #include "Model/ZKDuration.h"
 #include "Model/ZKTask.h"
 #include "Platform/Foundation/VFObject.h"
+#include "Platform/Foundation/VFTimeSpan.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zk {
 
 class UndoManager;
+class ZKCriticalPath;
+class ZKDateTime;
 
 class ZKDependency : public VFObject {
 public:
@@ -62,10 +72,24 @@ public:
     // Forced to false when the dependent is a group or a milestone.
     void setDependentAlignedToEnd(bool aligned);
 
+    // --- Kind texts from the "ZarvikModel" table; none for a value outside
+    // 0...3 (4 also leaves a not-reached trace).
+    static std::optional<std::string> localizedDependencyKindString(int32_t kind);
+    // The word for the prerequisite's tied end: "Start" or "Finish".
+    static std::optional<std::string> localizedPrerequisiteKindString(int32_t kind);
+    // The word for the dependent's tied end.
+    static std::optional<std::string> localizedDependentKindString(int32_t kind);
+    std::optional<std::string> localizedDependencyKindString() const;
+    std::optional<std::string> localizedPrerequisiteKindString() const;
+    std::optional<std::string> localizedDependentKindString() const;
+
     // Taking part in scheduling: the stored flag, while both tasks are in a
     // tree (have a parent).
     bool isActive() const;
-    // Used by the loop search, which registers its own undo.
+    // The stored flag alone.
+    bool isActiveFlag() const { return isActive_; }
+    // Used by the loop search, which registers its own undo. Inserted or
+    // not, both tasks hear of the change.
     void setIsActive(bool active);
 
     // --- Lead time
@@ -82,6 +106,41 @@ public:
     // Undoable ("Dependency Lead Time"); switches to duration mode and keeps
     // the percentage. Null means no lead.
     void setLeadTimeDuration(Ref<ZKDuration> duration);
+    // The lead duration as the project's duration formatter shows it (an
+    // empty span without a lead duration or without a project).
+    VFTimeSpan leadTimeSpan() const;
+    // An elapsed span gives an elapsed lead; any other its seconds (single
+    // precision, then whole seconds) as working time.
+    void setLeadTimeSpan(const VFTimeSpan& span);
+    // "" without lead; "+50%" in percentage mode; otherwise the project's
+    // duration formatter's text with a "+" unless it begins with "-" ("" when
+    // there is no project).
+    std::string leadTimeString() const;
+    // The link itself: the carrier through which a new link takes over the
+    // lead of another.
+    Ref<ZKDependency> leadTimeGhostDependency() const { return self(); }
+    // Copies the other link's lead: its percentage in percentage mode, else
+    // its lead duration.
+    void setLeadTimeGhostDependency(const Ref<ZKDependency>& dependency);
+
+    // --- Date limits (null when the link is not active)
+    // The earliest start the link allows its dependent, from the
+    // prerequisite's current dates (also a hammock's end limit).
+    Ref<ZKDateTime> dateConstraint() const;
+    // The same from the prerequisite's current start limit excluding
+    // opposite scheduling.
+    Ref<ZKDateTime> currentStartLimitConstraintExcludingOppositeScheduling() const;
+    // The latest end the link allows its prerequisite, from the dependent's
+    // current dates.
+    Ref<ZKDateTime> currentEndLimitConstraint() const;
+    Ref<ZKDateTime> currentEndLimitConstraintExcludingOppositeScheduling() const;
+    // The critical-path passes: the path being computed is passed on to the
+    // task at the other end.
+    Ref<ZKDateTime> absoluteStartLimitConstraintForCriticalPath(ZKCriticalPath* criticalPath) const;
+    Ref<ZKDateTime> absoluteEndLimitConstraintForCriticalPath(ZKCriticalPath* criticalPath) const;
+    // The limits levelling moves a task within.
+    Ref<ZKDateTime> levelingStartLimitConstraint() const;
+    Ref<ZKDateTime> levelingEndLimitConstraint() const;
 
     // --- Insertion and removal
     // Inserts a ghost into both tasks and switches it on (undoable, "Create
@@ -98,8 +157,43 @@ public:
     static void removeDependency(const Ref<ZKDependency>& dependency);
     UndoManager* undoManager() const;
 
+    // --- Text forms
+    // "<prerequisite number><SS|SF|FS|FF><lead>": the lead is "+0.5%" for
+    // 50 %, "+28800" for working seconds, ":D:<archive text>" for elapsed
+    // time, nothing without lead.
+    std::string internalStringRepresentation() const;
+    // The forms sorted by prerequisite number, joined by ","; none for an
+    // empty list.
+    static std::optional<std::string> internalStringRepresentationForDependencies(const ZKTask::Dependencies& links);
+    // Ghosts for the dependent in the order of the text; pieces naming no
+    // task of the dependent's scenario are dropped.
+    static std::vector<Ref<ZKDependency>> ghostDependenciesWithInternalStringRepresentation(
+        std::string_view string, const Ref<ZKTask>& forDependentTask);
+    // Rewrites the pieces that begin with task number `from` to begin with
+    // `to` (for renumbered tasks).
+    static std::string translateTaskIdFrom(int64_t from, int64_t to, std::string_view forInternalStringRepresentation);
+
     // "<prerequisite title> -> <dependent title>", "x>" when switched off.
     std::string description() const;
+    ValueDictionary debugDictionary() const override;
+    // The dictionaries of old archives: "kind", "leadPercentage" ("YES"
+    // for percentage mode), "leadTimeSeconds" or "leadTime" (hours).
+    void loadFromArchiveDictionary(const ValueDictionary& dictionary);
+    // No longer written: leaves a not-reached trace and answers none.
+    std::optional<ValueDictionary> archiveDictionary() const;
+
+    // --- Comparison
+    // Same prerequisite and dependent numbers, kind, percentage mode and
+    // lead text: links of two scenarios between equally numbered tasks are
+    // equal.
+    bool isEqual(const ZKDependency& other) const;
+    size_t hash() const;
+    // By the lead's change of duration, ascending: -1, 0 or 1.
+    int compare(const ZKDependency& other) const;
+    int comparePrerequisiteObjectIds(const ZKDependency& other) const;
+    // A link with the same ends, lead and flags (inserted or not as this
+    // one, but held by nobody).
+    Ref<ZKDependency> copy() const;
 
 private:
     void storeKind(int32_t kind);
@@ -107,6 +201,12 @@ private:
     // before and after, the prerequisite after.
     void changeLink(const std::function<void()>& store);
     void prepareLeadTimeChange();
+    // Moves a date by the lead: forward for start limits, backward
+    // (reverse) for end limits. Percentage mode always passes the date
+    // through the prerequisite's calculator, also at 0 %.
+    Ref<ZKDateTime> adjustDateForLeadTime(const Ref<ZKDateTime>& date, bool reverse) const;
+    // Seconds the lead adds to the chain's duration.
+    double durationChangeForLeadTime() const;
     Ref<ZKDependency> self() const { return Ref<ZKDependency>(const_cast<ZKDependency*>(this)); }
 
     Weak<ZKTask> nonretainedPrerequisite_;

@@ -3,6 +3,7 @@
 // base style, and the currency of cost values.
 
 #include "Model/ZKCurrency.h"
+#include "Model/ZKGanttStyle.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKProjectItem.h"
 #include "Platform/Foundation/StringTable.h"
@@ -36,21 +37,8 @@ const std::string SeparatorColorKey = "gantt-separator-color";
 // either way are the same values.
 const VSStyleAttribute& fallbackGanttAttribute(const std::string& key)
 {
-    static const std::map<std::string, Ref<VSColorStyleAttribute>> attributes = [] {
-        std::map<std::string, Ref<VSColorStyleAttribute>> m;
-        m[AlternateColorKey] = make<VSColorStyleAttribute>(AlternateColorKey, Color::clearColor());
-        m[TimeOffColorKey] = make<VSColorStyleAttribute>(TimeOffColorKey, Color::withWhite(0, 0.03));
-        m[TodayColorKey] = make<VSColorStyleAttribute>(TodayColorKey, Color::withHue(0.583, 1, 1, 0.05));
-        m[TaskDependencyLineColorKey] =
-            make<VSColorStyleAttribute>(TaskDependencyLineColorKey, Color::withRed(0.2, 0.2, 0.2, 1));
-        m[ResourceDependencyLineColorKey] =
-            make<VSColorStyleAttribute>(ResourceDependencyLineColorKey, Color::withRed(0, 0, 0.4, 1));
-        m[SeparatorColorKey] = make<VSColorStyleAttribute>(SeparatorColorKey, Color::withWhite(0, 0.075));
-        return m;
-    }();
-    auto it = attributes.find(key);
-    if (it != attributes.end())
-        return *it->second;
+    if (const VSColorStyleAttribute* attribute = ZKGanttStyle::attributeWithKey(key))
+        return *attribute;
     return VSStyleAttribute::backgroundColor();
 }
 

@@ -1,6 +1,7 @@
 #include "Model/ZKResource.h"
 
 #include "Model/ZKAssignment.h"
+#include "Model/ZKDocumentProtocol.h"
 #include "Model/ZKModelDocument.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKScenario.h"
@@ -639,7 +640,14 @@ void ZKResource::insertObject(const Ref<ZKProjectItem>& item, size_t inChildrenA
 {
     Error error;
     if (!item || !canAddMember(*item, &error)) {
-        logWarning("insertObject: refused; " + error.localizedDescription);
+        // The scenario's document shows the refusal; a resource outside a
+        // plan only logs it.
+        Ref<ZKScenario> plan = scenario();
+        ZKProject* owner = plan ? plan->project() : nullptr;
+        if (ZKDocumentProtocol* document = item && owner ? owner->document() : nullptr)
+            document->presentError(error);
+        else
+            logWarning("insertObject: refused; " + error.localizedDescription);
         return;
     }
     childWillChangeSummaryValue();

@@ -227,6 +227,10 @@ public:
     // leaf takes the rate and registers its own undo.
     void setCostPerUse(double cost);
     void setCostPerHour(double cost);
+    // The number forms of columns and scripts: the rate goes through single
+    // precision first, as the number cells hold it.
+    void setCostPerUseNumber(double number) { setCostPerUse(double(float(number))); }
+    void setCostPerHourNumber(double number) { setCostPerHour(double(float(number))); }
 
     // --- Totals (computed on every read: the resource's own assignments
     // and the sums of its members)
@@ -366,11 +370,37 @@ public:
     Ref<ZKAssignment> assignmentForTask(const ZKTask& task) const;
     std::vector<Ref<ZKAssignment>> assignmentsForTask(const ZKTask& task) const;
 
+    // === Engine: assigned dates (ZKResourceAssignedDates.cpp)
+    // The index of when this resource's assignments (local and external)
+    // occupy it; made empty on first use and kept by the resource.
+    const Ref<class AssignedDates>& assignedDates() const;
+    // Adds every assignment of this resource, then of each child, depth
+    // first, to the index: sent to the root resource after loading.
+    void topDownSetupAssignedDates();
+    // Before the dates of an assignment's task change: the index forgets the
+    // assignment's place and reads it again at its next query; the levelling
+    // copies of this resource and its ancestors (those that have one) hear
+    // it too.
+    void assignmentTaskWillChangeDates(const Ref<ZKAssignment>& assignment);
+    // The levelling copy: made on first request over the external
+    // assignments of the index, stepping over this resource's off time.
+    const Ref<class AssignedDates>& levelingAssignedDates();
+    bool hasLevelingAssignedDates() const;
+    void discardLevelingAssignedDates();
+    // === end Engine: assigned dates
+
 protected:
     // The base's, then the schedule inherits the new parent's schedule.
     void setParent(ZKProjectItem* parent) override;
 
 private:
+    // === private: Engine: assigned dates
+    void childResourceAssignmentTaskWillChangeDates(const Ref<ZKAssignment>& assignment);
+    // Both indexes, made in ZKResourceAssignedDates.cpp so that destroying
+    // them elsewhere needs only the declaration.
+    struct AssignedDatesState;
+    mutable std::shared_ptr<AssignedDatesState> assignedDatesState_;
+    // === end private: Engine: assigned dates
     friend class ZKAssignment;
     // Sent by the assignment itself; nothing for a prototype task's
     // assignment or, on removal, for one not in the list.

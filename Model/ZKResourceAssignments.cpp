@@ -2,8 +2,10 @@
 // notices, the total notices that climb to the root resource, queries by
 // task, and the capacity and efficiency notices passed to the assignments.
 
+#include "Model/AssignedDates.h"
 #include "Model/ZKAssignment.h"
 #include "Model/ZKResource.h"
+#include "Model/ZKScenario.h"
 #include "Model/ZKTask.h"
 
 #include <algorithm>
@@ -27,6 +29,10 @@ void ZKResource::addAssignment(const Ref<ZKAssignment>& assignment)
     const std::vector<size_t> index{assignments_->size()};
     willChange(KeyValueChange::Insertion, index, "assignments");
     assignments_->push_back(assignment);
+    // A plan being read sets its indexes up once it is complete.
+    Ref<ZKScenario> plan = scenario();
+    if (!plan || !plan->isLoading())
+        assignedDates()->addAssignment(assignment);
     didChange(KeyValueChange::Insertion, index, "assignments");
     assignmentUnitsDidChange(assignment.get());
 }
@@ -42,6 +48,7 @@ void ZKResource::removeAssignment(const Ref<ZKAssignment>& assignment)
     assignmentUnitsWillChange(assignment.get());
     const std::vector<size_t> index{size_t(found - assignments_->begin())};
     willChange(KeyValueChange::Removal, index, "assignments");
+    assignedDates()->removeAssignment(assignment);
     assignments_->erase(found);
     didChange(KeyValueChange::Removal, index, "assignments");
     assignmentUnitsDidChange(assignment.get());

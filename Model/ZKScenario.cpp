@@ -275,6 +275,7 @@ void ZKScenario::buildRootsAndEngines(ZKProject& newProject)
     metadataDifferenceEngine_ = make<ZKDifferenceEngine>(std::string(), nullptr);
     metadataDifferenceEngine_->setIsLoading(true);
     tasksNeedingRevalidation_.clear();
+    queuedTasks_.clear();
     milestones_.reset();
 
     // Making the roots is part of joining the project, not an edit.
@@ -318,6 +319,7 @@ void ZKScenario::invalidate()
     if (metadataDifferenceEngine_)
         metadataDifferenceEngine_->forgetAllObjects();
     tasksNeedingRevalidation_.clear();
+    queuedTasks_.clear();
     NotificationCenter::defaultCenter().post(ZKProjectInvalidate);
     setProject(nullptr);
 }
@@ -328,13 +330,17 @@ void ZKScenario::observeUndoManager(UndoManager* undo)
     if (!undo)
         return;
     Weak<ZKScenario> weak(this);
+    didOpenUndoGroupToken_ = NotificationCenter::defaultCenter().addObserver(
+        UndoManagerDidOpenUndoGroupNotification, undo, [weak](const Notification&) {
+            if (Ref<ZKScenario> self = weak.lock())
+                self->didOpenUndoGroup();
+        });
     // The pass runs before the document's undo group closes, so that what
     // it changes undoes with the edit that caused it.
     willCloseUndoGroupToken_ = NotificationCenter::defaultCenter().addObserver(
         UndoManagerWillCloseUndoGroupNotification, undo, [weak](const Notification&) {
-            Ref<ZKScenario> self = weak.lock();
-            if (self && (self->hasQueuedTasks() || self->tasksNeedRenumbering_))
-                self->recomputeSchedulingForTasks();
+            if (Ref<ZKScenario> self = weak.lock())
+                self->willCloseUndoGroup();
         });
 }
 
@@ -343,6 +349,9 @@ void ZKScenario::stopObservingUndoManager()
     if (willCloseUndoGroupToken_)
         NotificationCenter::defaultCenter().removeObserver(willCloseUndoGroupToken_);
     willCloseUndoGroupToken_ = 0;
+    if (didOpenUndoGroupToken_)
+        NotificationCenter::defaultCenter().removeObserver(didOpenUndoGroupToken_);
+    didOpenUndoGroupToken_ = 0;
 }
 
 // --- Name and identity
@@ -766,110 +775,6 @@ void ZKScenario::performProjectChanges()
     milestonesWillChange();
     milestonesDidChange();
     NotificationCenter::defaultCenter().post(ZKProjectDidChangeNotification, this);
-}
-
-// --- Recomputation queue
-
-void ZKScenario::taskNeedsSchedulingRecomputation(ZKTask& task)
-{
-    if (task.isPrototype())
-        return;
-    Ref<ZKTask> queued(&task);
-    if (!isActualScenario_ || isLoading_) {
-        if (task.queuedSchedulingRecomputation())
-            return;
-        task.setQueuedSchedulingRecomputation(true);
-        tasksNeedingRevalidation_.push_back(std::move(queued));
-        return;
-    }
-    Ref<ZKScenario> self(this);
-    performOnMainThread([self, queued] {
-        if (queued->queuedSchedulingRecomputation())
-            return;
-        queued->setQueuedSchedulingRecomputation(true);
-        self->tasksNeedingRevalidation_.push_back(queued);
-        if (self->tasksNeedingRevalidation_.size() == 1 && !self->isRecomputingScheduling_)
-            self->schedulePass();
-    });
-}
-
-void ZKScenario::tasksNeedRenumbering()
-{
-    if (!isActualScenario_ || isLoading_) {
-        tasksNeedRenumbering_ = true;
-        return;
-    }
-    Ref<ZKScenario> self(this);
-    performOnMainThread([self] {
-        self->tasksNeedRenumbering_ = true;
-        if (self->tasksNeedingRevalidation_.empty() && !self->isRecomputingScheduling_)
-            self->schedulePass();
-    });
-}
-
-void ZKScenario::schedulePass()
-{
-    if (passScheduled_)
-        return;
-    passScheduled_ = true;
-    Ref<ZKScenario> self(this);
-    RunLoop::main().post([self] {
-        self->passScheduled_ = false;
-        self->recomputeSchedulingForTasks();
-    });
-}
-
-void ZKScenario::recomputeNumericalOrder()
-{
-    if (!tasksNeedRenumbering_ || !rootTask_)
-        return;
-    tasksNeedRenumbering_ = false;
-    rootTask_->recomputeNumericalOrder();
-}
-
-void ZKScenario::recomputeSchedulingForTasks()
-{
-    // Observers of the notices sent during a pass may ask for another one;
-    // the running pass drains whatever they queue.
-    if (isInvalid_ || isRecomputingScheduling_)
-        return;
-    ZKProject* p = project();
-    if (!p)
-        return;
-    Ref<ZKScenario> keepAlive(this);
-    isRecomputingScheduling_ = true;
-    recomputeNumericalOrder();
-    const bool hadQueuedTasks = !tasksNeedingRevalidation_.empty();
-    bool leveled = false;
-    while (!tasksNeedingRevalidation_.empty()) {
-        std::vector<Ref<ZKTask>> batch;
-        batch.swap(tasksNeedingRevalidation_);
-        for (const auto& task : batch) {
-            task->setQueuedSchedulingRecomputation(false);
-            // A task that left the scenario since it was queued is not ours
-            // to compute.
-            if (task->scenario().get() != this)
-                continue;
-            if (schedulingEngine_)
-                schedulingEngine_->recomputeScheduling(*task);
-        }
-        if (tasksNeedingRevalidation_.empty() && !leveled) {
-            leveled = true;
-            if (p->autoLevelResources() && !delayAutoleveling_ && schedulingEngine_) {
-                UndoManager* undo = undoManager();
-                if (undo)
-                    undo->disableUndoRegistration();
-                schedulingEngine_->levelResourcesForTasks(*this, nullptr);
-                if (undo)
-                    undo->enableUndoRegistration();
-            }
-        }
-    }
-    if (schedulingEngine_)
-        schedulingEngine_->passDidFinish(*this);
-    isRecomputingScheduling_ = false;
-    if (hadQueuedTasks)
-        NotificationCenter::defaultCenter().post(ZKScenarioTaskDatesDidChange, this);
 }
 
 } // namespace zk

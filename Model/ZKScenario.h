@@ -66,6 +66,16 @@ extern const std::string ZKScenarioTaskDatesDidChange;
 // and one more than the highest number any existing name carries with that
 // base; otherwise the name itself.
 std::string uniquifyName(const std::string& name, const std::vector<std::string>& names);
+// The same among the names the block answers for the objects.
+template <class Object, class NameOf>
+std::string uniquifyNameWithObjects(const std::string& name, const std::vector<Object>& objects, NameOf andBlock)
+{
+    std::vector<std::string> names;
+    names.reserve(objects.size());
+    for (const auto& object : objects)
+        names.push_back(andBlock(object));
+    return uniquifyName(name, names);
+}
 
 class ZKScenario : public ZKObject, public VCCalcDelegate {
     ZK_DECLARE_PROPERTY_TABLE()
@@ -339,6 +349,40 @@ public:
     using ZKObject::addObserver;
     using ZKObject::removeObserver;
 
+    // === Engine: recomputation driver (ZKScenarioRecomputation.cpp)
+    // Holds automatic levelling back (on) and releases it (off); a request
+    // that arrived meanwhile is performed by one pass after the release.
+    void setDelayAutoleveling(bool delay);
+    bool tasksScheduledWhileAutolevelingDelayed() const { return tasksScheduledWhileAutolevelingDelayed_; }
+    // Asks that the task hear undoGroupDidOpen now and undoGroupWillClose
+    // when the current undo group closes (also when it is undone or redone).
+    // Ignored while the undo manager undoes or redoes.
+    void taskNeedsUndoNotification(ZKTask& task);
+    // The number of tasks waiting for the pass.
+    size_t queuedTaskCount() const { return tasksNeedingRevalidation_.size(); }
+    // === end Engine: recomputation driver
+
+    // === Engine: issues (ZKScenarioIssues.cpp)
+    // Every task's issues, depth first from the root task, each task's
+    // errors before its warnings.
+    std::vector<Ref<ZKIssue>> allIssues() const;
+    // === end Engine: issues
+
+    // === Engine: critical paths (ZKScenarioCriticalPaths.cpp)
+    // The paths shown for the scenario; the first is the one rooted at the
+    // root task.
+    const std::vector<Ref<class ZKCriticalPath>>& criticalPaths() const;
+    // Replaces a path with the same root, appends the path, makes it its
+    // root's criticalPathRoot and computes it. Undoable.
+    void addCriticalPath(const Ref<ZKCriticalPath>& path);
+    // Takes the path out, clears its root's criticalPathRoot and tells its
+    // tasks. Undoable.
+    void removeCriticalPath(const Ref<ZKCriticalPath>& path);
+    // Sent at the end of every recomputation pass: recalculatePath on each
+    // path, whether or not anything was queued.
+    void recalculateCriticalPaths();
+    // === end Engine: critical paths
+
 protected:
     ~ZKScenario() override;
 
@@ -359,6 +403,29 @@ protected:
     virtual void autolevelingInfoDidChange();
 
 private:
+    // === private: Engine: recomputation driver
+    // The two ends of the undo bracket; each registers the other with the
+    // undo manager, so undo and redo replay the bracket in reverse.
+    using UndoNotificationTasks = std::shared_ptr<std::vector<Ref<ZKTask>>>;
+    void didOpenUndoGroup();
+    void willCloseUndoGroup();
+    void didOpenUndoGroupWithTasks(const UndoNotificationTasks& tasks);
+    void willCloseUndoGroupWithTasks(const UndoNotificationTasks& tasks);
+    // Pulls the batch's dates and limits in dependency order, so that each
+    // pull finds what it reads already cached, then recomputes each task.
+    void recomputeBatch(const std::vector<Ref<ZKTask>>& batch);
+    // Membership of tasksNeedingRevalidation_, which holds each task once.
+    std::unordered_set<const ZKTask*> queuedTasks_;
+    UndoNotificationTasks tasksNeedingUndoNotification_;
+    NotificationCenter::Token didOpenUndoGroupToken_ = 0;
+    bool tasksScheduledWhileAutolevelingDelayed_ = false;
+    // === end private: Engine: recomputation driver
+    // === private: Engine: issues
+    // === end private: Engine: issues
+    // === private: Engine: critical paths
+    // Made in ZKScenarioCriticalPaths.cpp, where the path class is complete.
+    std::shared_ptr<std::vector<Ref<ZKCriticalPath>>> criticalPaths_;
+    // === end private: Engine: critical paths
     void buildRootsAndEngines(ZKProject& project);
     void observeUndoManager(UndoManager* undoManager);
     void stopObservingUndoManager();

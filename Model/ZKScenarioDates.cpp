@@ -351,14 +351,16 @@ void ZKScenario::projectStartWillChangeBy(int64_t days)
         rootTask_->projectStartWillChangeBy(days);
 }
 
-void ZKScenario::invalidateAllTaskDates() {}
+void ZKScenario::invalidateAllTaskDates()
+{
+    if (rootTask_)
+        rootTask_->invalidateAllDates();
+}
 
 void ZKScenario::clearLevelingForAllTasks()
 {
     if (rootTask_)
         rootTask_->clearLevelingForTasks(nullptr);
 }
-
-void ZKScenario::autolevelingInfoDidChange() {}
 
 } // namespace zk

@@ -1,9 +1,8 @@
 #pragma once
-// What a scenario's recomputation pass asks of the scheduling engine: pull
-// one queued task's dates and limits (and recheck its issues), and level the
-// resources. A scenario without an engine drains its queue and renumbers,
-// but computes no dates.
+// Helpers of the scheduling engine shared by the task's date and limit
+// computations, and the levelling hook of the scenario.
 
+#include "Model/ZKDateTime.h"
 #include "Platform/Foundation/Object.h"
 
 #include <vector>
@@ -11,27 +10,46 @@
 namespace zk {
 
 class ZKScenario;
-class ZKDateTime;
 class ZKTask;
 
+// The earliest (latest) of the dates that the objects passing the filter
+// answer; absent dates are ignored, and the answer is null when no object
+// answers one. Shared by the task's date and limit computations.
+template <typename Objects, typename DateOf, typename Filter>
+Ref<ZKDateTime> earliestDateAmongObjects(const Objects& objects, DateOf dateOf, Filter filter)
+{
+    Ref<ZKDateTime> earliest;
+    for (const auto& object : objects) {
+        if (filter(*object))
+            earliest = ZKDateTime::earlierDate(earliest, dateOf(*object));
+    }
+    return earliest;
+}
+
+template <typename Objects, typename DateOf, typename Filter>
+Ref<ZKDateTime> latestDateAmongObjects(const Objects& objects, DateOf dateOf, Filter filter)
+{
+    Ref<ZKDateTime> latest;
+    for (const auto& object : objects) {
+        if (filter(*object))
+            latest = ZKDateTime::laterDate(latest, dateOf(*object));
+    }
+    return latest;
+}
+
+// What the scenario still asks of an outside engine: levelling the
+// resources (set with ZKScenario::setSchedulingEngine; without one,
+// automatic levelling does nothing). Dates and limits are the tasks' own.
 class ZKSchedulingEngine {
 public:
     virtual ~ZKSchedulingEngine() = default;
 
-    // Called once for every task taken from the queue; the task's queued
-    // flag is already clear, so a task invalidated again during the call is
-    // queued anew and drained by the same pass.
-    virtual void recomputeScheduling(ZKTask& task) = 0;
     // Levels the scenario's resources for those tasks (all when null).
     virtual void levelResourcesForTasks(ZKScenario& scenario, const std::vector<Ref<ZKTask>>* tasks) = 0;
-    // Called once at the end of every pass (critical paths are recalculated
-    // there).
-    virtual void passDidFinish(ZKScenario& scenario) {}
 
-    // The dates and limits of a task that the engine caches. A stored value
-    // they derive from changed (a constraint, a lock, a levelled date, a
-    // link): the engine drops the caches named by the mask and whatever it
-    // passes them on to; the task queues itself for recomputation.
+    // The caches a stored change made stale, as a mask for the task's
+    // invalidateDateCaches: each bit runs the matching invalidation, which
+    // spreads to whatever derives from that value.
     enum TaskDateCache : unsigned {
         StartDateCache = 1u << 0,
         EndDateCache = 1u << 1,
@@ -40,19 +58,6 @@ public:
         AbsoluteEndLimitCache = 1u << 4,
         CurrentEndLimitCache = 1u << 5,
     };
-    virtual void invalidateTaskDateCaches(ZKTask& task, unsigned caches) {}
-    // The earliest date the task may start at under its links and
-    // constraints; null while the engine has none.
-    virtual Ref<ZKDateTime> currentStartLimit(ZKTask& task) { return nullptr; }
-
-    // Where a duration that starts at the date ends in the calculator's
-    // working time (elapsed durations in calendar time); null while the
-    // engine cannot place it.
-    virtual Ref<ZKDateTime> endDateForStartDate(const class WorkDivisionScheduling& calculator,
-                                                const ZKDateTime& start, const class ZKDuration& andDuration)
-    {
-        return nullptr;
-    }
 };
 
 } // namespace zk

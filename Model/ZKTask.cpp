@@ -241,18 +241,8 @@ Ref<ZKTask> ZKTask::parentTask() const
 
 // --- Kind
 
-// setTaskType and the other changes of kind live in ZKTaskSplits.cpp.
-
-void ZKTask::setScheduleType(int32_t scheduleType)
-{
-    if (scheduleType == scheduleType_)
-        return;
-    willChangeValueForKey("scheduleType");
-    Ref<ZKTask> self(this);
-    registerInverse([self, old = scheduleType_] { self->setScheduleType(old); }, "Set Schedule Type");
-    scheduleType_ = scheduleType;
-    didChangeValueForKey("scheduleType");
-}
+// setTaskType and the other changes of kind live in ZKTaskSplits.cpp, the
+// schedule type in ZKTaskScheduling.cpp.
 
 // --- Work
 

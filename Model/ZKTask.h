@@ -24,6 +24,7 @@
 // Main thread only.
 
 #include "Model/ZKDuration.h"
+#include "Model/ZKIssue.h"
 #include "Model/ZKProjectItem.h"
 #include "Platform/Foundation/Error.h"
 
@@ -124,13 +125,6 @@ public:
 
     // The class of value a column or filter of an identifier holds.
     enum class ValueKind { Text, Date, TimeSpan, Number, Array, Dictionary, AttributedText };
-
-    // A scheduling problem attached to the task: a stand-in holding what
-    // the scenario's counts need until the engine's issue objects arrive.
-    struct Issue {
-        std::string kind;
-        int32_t type = 0;  // 0 error, 1 warning
-    };
 
     // 8 hours of effort, each estimate equal to it, nothing done, not yet
     // numbered, splittable; no scenario, no parent, identifier 0.
@@ -260,8 +254,9 @@ public:
     bool isSplitChunk() const { return (taskFlags_ & IsSplitChunkFlag) != 0; }
     // Type 0 and not a chunk of a split task (a split task itself is one).
     bool isStandardTask() const { return taskType_ == StandardTask && !isSplitChunk(); }
-    bool isSplittableTask() const { return isSplittableTask_; }
-    int32_t scheduleType() const { return scheduleType_; }
+    // The stored permission, and only for a standard task.
+    bool isSplittableTask() const { return isSplittableTask_ && taskType_ == StandardTask; }
+    int32_t scheduleType() const;
     // Undoable ("Set Schedule Type").
     void setScheduleType(int32_t scheduleType);
     int32_t resourceAssignmentType() const { return resourceAssignmentType_; }
@@ -302,6 +297,20 @@ public:
     // Completion setters: a fraction (clamped to 0...1, not-a-number is 0)
     // of the effort becomes the effort done; a milestone completes at 0.5.
     void setCompleted(double fraction);
+    // Key-value validation of a proposed completion: above 1 becomes 1 (as
+    // single precision), below 0 becomes 0; always valid.
+    bool validateCompleted(Value& proposed, Error* error) const
+    {
+        (void)error;
+        if (proposed.isNumber()) {
+            const double fraction = proposed.doubleValue();
+            if (fraction > 1)
+                proposed = Value(double(1.0f));
+            else if (fraction < 0)
+                proposed = Value(0.0);
+        }
+        return true;
+    }
     double remaining() const { return 1 - completed(); }
     void setRemaining(double fraction) { setCompleted(1 - fraction); }
     // completed() x 100, rounded half away from zero.
@@ -365,9 +374,12 @@ public:
     // other task without effort its stored effort done (a milestone's 0/1).
     double completed() const;
 
-    // --- Dates handed in by the scheduling engine (null until computed)
-    const Ref<ZKDateTime>& startDate() const { return startDate_; }
-    const Ref<ZKDateTime>& endDate() const { return endDate_; }
+    // --- Dates: computed on first request and cached until invalidated
+    // (ZKTaskDates.cpp); null only for a task outside any scenario.
+    Ref<ZKDateTime> startDate() const;
+    Ref<ZKDateTime> endDate() const;
+    // Stores both dates as if computed, with change notices; for tests and
+    // tools that place a task by hand (the next invalidation drops them).
     void setComputedDates(Ref<ZKDateTime> start, Ref<ZKDateTime> end);
 
     // --- Comparators: -1 when this task sorts first
@@ -420,12 +432,6 @@ public:
     // the older "yyyyMMddHHmm"; null for an empty or unreadable text.
     static Ref<ZKDateTime> dateForArchiveString(std::string_view string);
 
-    // --- Issues (stand-in, see Issue)
-    const std::vector<Issue>& issues() const { return issues_; }
-    // Raises the scenario's error or warning count.
-    void addIssue(Issue issue);
-    bool hasIssuesOfKind(std::string_view kind) const;
-
     // --- Flags
     uint32_t taskFlags() const { return taskFlags_; }
     bool isFault() const { return (taskFlags_ & IsFaultFlag) != 0; }
@@ -437,6 +443,23 @@ public:
     void initialLoadCheckDependencies() {}
     bool queuedSchedulingRecomputation() const { return (taskFlags_ & QueuedSchedulingRecomputationFlag) != 0; }
     void setQueuedSchedulingRecomputation(bool queued);
+    // Guards set only for the length of one operation of the task's own:
+    // units rewritten by a both-fixed task, effort done spread over chunks,
+    // estimates and effort adjusting each other.
+    bool implicitlyEditingUnits() const { return (taskFlags_ & ImplicitlyEditingUnitsFlag) != 0; }
+    bool balancingSplitEfforts() const { return (taskFlags_ & BalancingSplitEffortsFlag) != 0; }
+    bool updatingEstimates() const { return (taskFlags_ & UpdatingEstimatesFlag) != 0; }
+    // Debugging marks of the engine's work, shown as the Gantt fill colour
+    // (ZKTaskDebugMarks.cpp): each mark sets its bit once and recolours;
+    // clearDebugMarkFlags clears both in the whole subtree. The colour is
+    // purple with both, blue with the invalidation mark alone, red with the
+    // computation mark alone, else green; set without an undo step.
+    void invalidationMark();
+    void scheduleComputationMark();
+    bool hasInvalidationMark() const { return (taskFlags_ & InvalidationMarkFlag) != 0; }
+    bool hasScheduleComputationMark() const { return (taskFlags_ & ScheduleComputationMarkFlag) != 0; }
+    void clearDebugMarkFlags();
+    void updateDebugFlagColor();
 
     // --- Assignments (ZKTaskAssignments.cpp)
     // The task's own general and plain assignments in the order added;
@@ -537,10 +560,13 @@ public:
     void setEffortDoneNumber(std::optional<double> seconds) { setEffortDone(seconds.value_or(0)); }
     std::optional<double> effortRemainingNumber() const;
     void setEffortRemainingNumber(std::optional<double> seconds) { setEffortRemaining(seconds.value_or(0)); }
-    // The start of the work still to do, handed in by the scheduling engine
-    // with the dates; every change of effort or effort done drops it.
-    const Ref<ZKDateTime>& uncompletedStartDate() const { return uncompletedStartDate_; }
-    void setUncompletedStartDate(Ref<ZKDateTime> date) { uncompletedStartDate_ = std::move(date); }
+    // The start of the work still to do (ZKTaskDateSetters.cpp): computed
+    // and cached until the start moves or the effort or effort done
+    // changes; a split task answers its first incomplete chunk's (its end
+    // when all are complete), uncached.
+    Ref<ZKDateTime> uncompletedStartDate() const;
+    // Sets the effort done to the work before the date.
+    void setUncompletedStartDate(Ref<ZKDateTime> date);
     // The engine's answers to a moved end or start: the effort becomes the
     // work that fits between the start and the new end (or the new start
     // and the end). A split task first drops the chunks that fall outside
@@ -685,10 +711,358 @@ public:
     // exactly, in pre-order.
     std::vector<Ref<ZKTask>> tasksWithName(const std::string& name) const;
 
+    // === Engine: task dates and limits (ZKTaskDates.cpp, ZKTaskLimits.cpp)
+    // Every getter below computes on first request and caches; the caches
+    // are cleared by the invalidate... operations, which spread to what
+    // depends on them and stop at an empty cache. Getters are const: the
+    // caches are the task's derived state, not its stored values.
+    //
+    // Pulls and announces every date and limit of the task, clears its
+    // queued mark and rechecks its scheduling issues; sent by the
+    // scenario's pass. Nothing for a task without scenario.
+    void recomputeScheduling();
+    // Hands the task to its scenario's queue, once until its next
+    // recomputation.
+    void needsSchedulingRecomputation();
+    // Runs the scenario's pass now, so that dates read next are settled.
+    void flushQueuedChanges();
+    // The scenario's undo bracket: hold split rejoining while a group is
+    // open, perform it when the group closes.
+    void undoGroupDidOpen();
+    void undoGroupWillClose();
+    // The invalidation chain.
+    void invalidateAllDates();
+    void invalidateStartDate();
+    void invalidateEndDate();
+    void invalidateCurrentStartLimit();
+    void invalidateCurrentEndLimit();
+    void invalidateAbsoluteStartLimit();
+    void invalidateAbsoluteEndLimit();
+    void invalidateEarliestPossibleEnd();
+    void invalidateLatestPossibleStart();
+    bool hasAbsoluteStartLimitChanged() const { return (taskFlags_ & AbsoluteStartLimitDidChangeFlag) != 0; }
+    bool hasAbsoluteEndLimitChanged() const { return (taskFlags_ & AbsoluteEndLimitDidChangeFlag) != 0; }
+    void resetAbsoluteLimitChangeFlags();
+
+    // Limits (ZKTaskLimits.cpp). Null means no limit on that side.
+    // Current limits place the task; "including opposite scheduling" means
+    // with the dates levelling gave the tasks.
+    Ref<ZKDateTime> currentStartLimit() const;
+    Ref<ZKDateTime> computeCurrentStartLimitIncludingOppositeScheduling(bool including) const;
+    Ref<ZKDateTime> computeCurrentStartLimitIgnoringDependenciesIncludingOppositeScheduling(bool including) const;
+    Ref<ZKDateTime> computeCurrentStartLimitIgnoringDependencies() const;
+    Ref<ZKDateTime> currentEndLimit() const;
+    // Cached only in the including form (as currentEndLimit()).
+    Ref<ZKDateTime> computeCurrentEndLimitIncludingOppositeScheduling(bool including) const;
+    Ref<ZKDateTime> computeCurrentEndLimitIgnoringDependenciesIncludingOppositeScheduling(bool including) const;
+    Ref<ZKDateTime> computeCurrentEndLimitIgnoringDependencies() const;
+    // The forward and backward passes of the critical-path method, for the
+    // whole plan or (cached in the path) for one critical path.
+    Ref<ZKDateTime> absoluteStartLimit() const { return absoluteStartLimitForCriticalPath(nullptr); }
+    Ref<ZKDateTime> absoluteEndLimit() const { return absoluteEndLimitForCriticalPath(nullptr); }
+    Ref<ZKDateTime> absoluteStartLimitForCriticalPath(class ZKCriticalPath* path) const;
+    Ref<ZKDateTime> absoluteEndLimitForCriticalPath(ZKCriticalPath* path) const;
+    // What a link asks of the task at its other end.
+    Ref<ZKDateTime> absoluteStartLimitForDependentForCriticalPath(ZKCriticalPath* path) const;
+    Ref<ZKDateTime> endForAbsoluteStartLimitForCriticalPath(ZKCriticalPath* path) const;
+    Ref<ZKDateTime> absoluteEndLimitForPrerequisiteForCriticalPath(ZKCriticalPath* path) const;
+    Ref<ZKDateTime> startForAbsoluteEndLimitForCriticalPath(ZKCriticalPath* path) const;
+    Ref<ZKDateTime> earliestPossibleEnd() const;
+    Ref<ZKDateTime> latestPossibleStart() const;
+    // The date moved to the levelled date where that applies; keeps
+    // resourceLevelingDelay (seconds of plan working time) in step.
+    Ref<ZKDateTime> adjustStartForResourceLeveledDate(const Ref<ZKDateTime>& date) const;
+    Ref<ZKDateTime> adjustEndForResourceLeveledDate(const Ref<ZKDateTime>& date) const;
+    // Levelling bounds; the two limits are cached under their validity
+    // flags (null is a valid limit).
+    Ref<ZKDateTime> levelingStartLimit() const;
+    Ref<ZKDateTime> levelingEndLimit() const;
+    Ref<ZKDateTime> levelingEarliestPossibleEnd() const;
+    Ref<ZKDateTime> levelingLastPossibleStart() const;
+    Ref<ZKDateTime> levelingLimit() const;
+    Ref<ZKDateTime> levelingBeginningPoint() const;
+    bool couldBeSplitForRescheduleDuringLeveling() const;
+    Ref<ZKTask> childWithEarliestLevelingEndLimit() const;
+    // The tasks (ZKTask) and links (ZKDependency) that cause the task's
+    // levelling end limit, nearest first.
+    std::vector<Ref<Object>> chainCausingAbsoluteEndLimit() const;
+    // === end Engine: task dates and limits
+
+    // === Engine: dependencies and loops (ZKTaskDependencies.cpp)
+    // Some prerequisite link ties this task's end.
+    bool hasEndingPrerequisites() const { return (taskFlags_ & HasEndingPrerequisitesFlag) != 0; }
+    // The prerequisites in the links' text form ("7SS+0.5%,12FS"), none
+    // without prerequisites; change tracking records it.
+    std::optional<std::string> internalPrerequisitesString() const;
+    // Parses the text into ghost links for this task and hands them to
+    // setPrerequisites, which reconciles them with the links in place.
+    void setInternalPrerequisitesString(const std::optional<std::string>& string);
+    // After the outline changed around the task: switches off its links
+    // that may never be active, breaks the loops of the whole plan and, while
+    // the plan has errors, switches on again what no longer closes one.
+    void recheckDependencies();
+    // === end Engine: dependencies and loops
+
+    // === Engine: issues (ZKTaskIssues.cpp)
+    // The task's issues (ZKIssue.h), errors before warnings; sorted on
+    // demand after additions (the order is derived state, so const).
+    const std::vector<Ref<ZKIssue>>& issues() const;
+    // Appends the issue (registering its removal for undo when the issue
+    // asks for it) and raises the scenario's error or warning count.
+    void addIssue(const Ref<ZKIssue>& issue);
+    // Removes the issue (registering its return for undo when it asks for
+    // it) and lowers the scenario's count; nothing for an issue not listed.
+    void removeIssue(const Ref<ZKIssue>& issue);
+    // Removes every issue of the kind (every issue when none), last first,
+    // and lowers the scenario's counts in one call when any went.
+    void removeIssuesOfKind(std::optional<std::string_view> kind);
+    bool hasIssuesOfKind(std::optional<std::string_view> kind) const;
+    // The sorted issues of this task, then those of its children in order,
+    // depth first.
+    void addIssuesToArray(std::vector<Ref<ZKIssue>>& array) const;
+    // For every task of the subtree that has a parent: removes its
+    // "Scheduling" issues and checks it again.
+    void recursivelyCheckSchedulingIssues();
+    // === end Engine: issues
+
+    // === Engine: slack and critical paths (ZKTaskSlack.cpp)
+    // Slack in seconds of working time as the task's calculator measures
+    // it: free slack against the current limits, total slack against the
+    // absolute (whole-plan) limits; both may be negative. A split task sums
+    // (free) or chains (total) its chunks.
+    double freeSlack() const;
+    double totalSlack() const;
+    // Total slack against the path's own absolute limits; never below 0.
+    double resourceConstrainedTotalSlackForCriticalPath(class ZKCriticalPath& path) const;
+    // On the path rooted at the scenario's root task, enabled or not.
+    bool isOnCriticalPath() const;
+    // The first enabled path of the scenario that holds the task (or both
+    // tasks), else null.
+    Ref<ZKCriticalPath> onCriticalPath() const;
+    Ref<ZKCriticalPath> sharedCriticalPathWithTask(const ZKTask& task) const;
+    // Announces the key "criticalPath" (will-change, then did-change).
+    void criticalPathMayHaveChanged();
+    // The path rooted at this task; set and cleared by the scenario.
+    Ref<ZKCriticalPath> criticalPathRoot() const;
+    void setCriticalPathRoot(ZKCriticalPath* path);
+    // The change-tracked form of the path rooted here: its property list,
+    // null without one. Setting a property list gives an existing path the
+    // restored colour or adds the restored path to the scenario; null
+    // removes the path. False with an error for an unreadable list.
+    Value criticalPathProperties() const;
+    bool setCriticalPathProperties(const Value& properties, Error* error = nullptr);
+    // === end Engine: slack and critical paths
+
+    // === Engine: schedule types, splits and chains (ZKTaskScheduling.cpp)
+    // Schedule type: scheduleType() and setScheduleType() (above) are
+    // defined in ZKTaskScheduling.cpp. A group answers 1 exactly when its
+    // scenario has a fixed end date; setting a type passes it to every
+    // child, and a chunk keeps its place among its neighbours by a start
+    // (as soon as possible) or end (as late as possible) constraint.
+    bool isAsSoonAsPossible() const { return scheduleType() == AsSoonAsPossible; }
+    bool isAsLateAsPossible() const { return scheduleType() == AsLateAsPossible; }
+    bool isHammockTask() const { return taskType_ == Hammock; }
+    // True while loading; else when some prerequisite ties the start (kind 0
+    // or 2) and some ties the end (kind 1 or 3).
+    bool canBecomeHammock() const;
+    // Null for a group, else the schedule type as a number.
+    Value scheduleTypeNumber() const;
+    // setScheduleType with the number's integer value; a group then
+    // announces "scheduleTypeNumber" again on the next turn of the main run
+    // loop so that bound controls show its empty value.
+    void setScheduleTypeNumber(const Value& number);
+
+    // Split tasks and chunks. A split task's children are its chunks, in
+    // time order.
+    // setTaskType(StandardTask, split) with the notice "isSplitTask".
+    void setIsSplitTask(bool split);
+    // Undoable (no action name); nothing when unchanged.
+    void setIsSplittableTask(bool splittable);
+    bool isNotSplitChunk() const { return !isSplitChunk(); }
+    // Does nothing: the chunk bit follows the parent.
+    void setIsSplitChunk(bool) {}
+    // The neighbouring chunks in the split task's children; null at either
+    // end and for a task that is not a chunk.
+    Ref<ZKTask> nextSplitChunk() const;
+    Ref<ZKTask> previousSplitChunk() const;
+    // As soon as possible: the work after `date` moves to start at
+    // `resumingAtDate` (later); as late as possible: the work before `date`
+    // moves to end at `resumingAtDate` (earlier). One undo step ("Split
+    // Task"); true when the work moved. A chunk passes the call to its split
+    // task. Rejoining of touching chunks waits for the undo group's close.
+    bool splitAtDate(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& resumingAtDate, bool delayRejoining);
+    // Asks the scenario to tell the task when the current undo group closes
+    // and holds rejoining until then.
+    void delaySplitRejoining();
+    // delaySplitRejoining for a split task, nothing for any other.
+    void performSplitRejoining();
+    // Clears the hold and merges chunks with no working time between them;
+    // one chunk left makes the task an ordinary one.
+    void enableSplitRejoining();
+    void willChangeSplitChunkiness();
+    void didChangeSplitChunkiness();
+
+    // Dependencies and chains.
+    using TaskSet = std::unordered_set<Ref<ZKTask>, RefIdentityHash>;
+    // A filter of shown tasks, as views pass it.
+    using TaskFilter = std::function<bool(const ZKTask&)>;
+    // The first link from this task to that one, else null.
+    Ref<ZKDependency> dependentForTask(const ZKTask& task) const;
+    // Replace every link by new ones with the kinds and leads of the given
+    // (usually ghost) links; links the task may not have are dropped.
+    void setPrerequisites(const Dependencies& dependencies);
+    void setDependents(const Dependencies& dependencies);
+    // Remove every link of the list, last first (undoable).
+    void clearPrerequisites();
+    void clearDependents();
+    // The tasks this one depends on (or that depend on it), transitively,
+    // through its ancestors' links and its children; itself only through a
+    // loop.
+    TaskSet prerequisiteChain() const;
+    TaskSet dependentChain() const;
+    // The nearest prerequisites that pass the filter: a hidden prerequisite
+    // is replaced by its own, a hidden parent by its prerequisites.
+    TaskSet prerequisiteTasksInFilter(const TaskFilter& filter) const;
+    // The tasks whose links hold this task where it is (several on a tie);
+    // none when its own limits or a lock hold it.
+    std::optional<TaskSet> controllingDependencyTasks() const;
+    // Whether this task or one below it is the prerequisite of a
+    // finish-to-finish or start-to-finish link to a group.
+    bool anyGroupsHaveXToFinishDepencencies() const;
+    // Starts the search for new dependency loops of the whole scenario.
+    void topDownFindDependencyLoops();
+    // === end Engine: schedule types, splits and chains
+
+    // === Engine: date setters and uncompleted work (ZKTaskDateSetters.cpp)
+    // Move the task by editing what produces that date: a constraint (as
+    // soon/late as possible, milestones), the duration (fixed duration) or
+    // the effort. Null does nothing; a locked date does not move.
+    void setStartDate(Ref<ZKDateTime> date);
+    void setEndDate(Ref<ZKDateTime> date);
+    // The kept duration is elapsed time (false without one).
+    bool isUsingElapsedDuration() const;
+    // Conversions between where the remaining work starts, the effort done
+    // and the start date.
+    double effortDoneForUncompletedStartDate(const Ref<ZKDateTime>& date) const;
+    Ref<ZKDateTime> startDateForUncompletedStartDate(const Ref<ZKDateTime>& date) const;
+    Ref<ZKDateTime> uncompletedStartDateForStartDate(const Ref<ZKDateTime>& date) const;
+    // === end Engine: date setters and uncompleted work
+
 protected:
     void setParent(ZKProjectItem* parent) override;
 
 private:
+    // === private: Engine: task dates and limits
+    // The getters fill caches on const tasks; tasks are always made on the
+    // heap as mutable objects, so this cast is sound.
+    ZKTask& mutableSelf() const { return const_cast<ZKTask&>(*this); }
+    // The invalidation steps proper; the public operations queue them on
+    // the thread's worklist so that spreading along long chains never
+    // nests deeply.
+    friend class TaskInvalidation;
+    void performInvalidateStartDate();
+    void performInvalidateEndDate();
+    void performInvalidateCurrentStartLimit();
+    void performInvalidateCurrentEndLimit();
+    void performInvalidateAbsoluteStartLimit();
+    void performInvalidateAbsoluteEndLimit();
+    void performInvalidateEarliestPossibleEnd();
+    void performInvalidateLatestPossibleStart();
+    void performInvalidateAllDates();
+    void tellResourcesDatesWillChange();
+    // Effort to dates: forward from the start, backward from the end.
+    Ref<ZKDateTime> computeStartDate() const;
+    Ref<ZKDateTime> computeEndDate() const;
+    Ref<ZKDateTime> endForwardFromStart() const;
+    Ref<ZKDateTime> startBackwardFromEnd() const;
+    void setAssignmentTimeSpent(const Ref<ZKDateTime>& start, const Ref<ZKDateTime>& end) const;
+    Ref<ZKDateTime> currentStartLimit_;
+    Ref<ZKDateTime> currentStartLimitExcludingOppositeScheduling_;
+    Ref<ZKDateTime> currentEndLimit_;
+    Ref<ZKDateTime> absoluteStartLimit_;
+    Ref<ZKDateTime> absoluteEndLimit_;
+    Ref<ZKDateTime> earliestPossibleEnd_;
+    Ref<ZKDateTime> latestPossibleStart_;
+    Ref<ZKDateTime> levelingStartLimit_;
+    Ref<ZKDateTime> levelingEndLimit_;
+    // === end private: Engine: task dates and limits
+    // === private: Engine: dependencies and loops
+    // Link bookkeeping sent by ZKDependency around a change of one of the
+    // task's links (besides addPrerequisite and its siblings).
+    void prerequisiteWillChange(const ZKDependency& dependency);
+    void prerequisiteDidChange(const ZKDependency& dependency);
+    void dependentDidChange(const ZKDependency& dependency);
+    // Keeps HasEndingPrerequisitesFlag after the link changed.
+    void updatePrerequisiteAlignments(const ZKDependency& dependency);
+    // The loop searches over the whole plan: switch on again what no longer
+    // closes a loop (only while the plan has errors), and break new loops.
+    void findFixedDependencyLoops();
+    void findNewDependencyLoops();
+    // --- Loop search (ZKDependencyLoops.cpp). Each task has a start node
+    // and an end node; a start node leads to the end nodes of the task's
+    // active prerequisites, then to the parent's start; an end node leads to
+    // the children's ends, then to the task's own start. The search is
+    // depth first with an explicit stack, from this task's end node.
+    struct FoundLoop {
+        ZKTask* toTask = nullptr;
+        bool toStart = false;
+        Ref<ZKDependency> dependency;
+        ZKTask* inTask = nullptr;
+        bool inStart = false;
+    };
+    std::optional<FoundLoop> searchForLoop();
+    void unmarkRecursively();
+    bool dependencyWouldCauseLoop(const ZKDependency* dependency);
+    // The first loop issue of the task whose link equals this one.
+    Ref<class ZKDependencyLoopError> loopIssueForDependency(const ZKDependency& dependency);
+    void removeLoopIssueForDependency(const ZKDependency& dependency);
+    // Switches the link (whose dependent is this task) off, undoably, and
+    // attaches a loop issue naming the rest of the loop.
+    void deactivatePrerequisite(const Ref<ZKDependency>& dependency, const Dependencies& loop);
+    // Switches an inactive link back on where that closes no loop.
+    void reactivatePrerequisite(const Ref<ZKDependency>& dependency);
+    // False when the walk found no link to switch off (a broken tree).
+    bool foundLoopToStart(bool toStart, ZKTask* task, const Ref<ZKDependency>& dependency, bool inStart);
+    void dfsSearch();
+    void deactivateDisallowedDependencies();
+    void topDownFindFixedDependencyLoops();
+    // Meaningful only during a search: the task whose node led to this
+    // start node, and the link along which the search reached the end node.
+    Weak<ZKTask> startTraversal_;
+    Weak<ZKDependency> endTraversal_;
+    // === end private: Engine: dependencies and loops
+    // === private: Engine: issues
+    // The checks of locks, constraints, group end, project bounds, hammock
+    // links and working time against the task's current dates; adds issues
+    // and removes none. Run after each recomputation of the task's dates.
+    void computeSchedulingIssues();
+    // === end private: Engine: issues
+    // === private: Engine: slack and critical paths
+    Weak<ZKCriticalPath> criticalPathRoot_;
+    // === end private: Engine: slack and critical paths
+    // === private: Engine: schedule types, splits and chains
+    // Some prerequisite aligns to the end and some other does not.
+    bool hasBothStartAndEndPrerequisites() const;
+    void swapScheduleTypeNumberBackToNil();
+    // The rejoining itself; nothing while held, while loading or for a task
+    // that is not split.
+    void performSplitRejoiningPreviouslyDelayed();
+    void becomeSplitChunk();
+    void notSplitChunk();
+    // The split's two directions; `carried` answers the work moved.
+    bool splitForward(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& resumingAtDate);
+    bool splitBackward(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& resumingAtDate);
+    // A copy of the chunk to become the resumed chunk: no links, no user
+    // data, no start lock, marked as a chunk.
+    Ref<ZKTask> resumedChunkCopy() const;
+    void addToPrerequisiteChain(TaskSet& set) const;
+    void addToDependentChain(TaskSet& set) const;
+    void addToPrerequisites(TaskSet& set, const TaskFilter& inFilter, const ZKTask& forOriginalTask) const;
+    // === end private: Engine: schedule types, splits and chains
+    // === private: Engine: date setters and uncompleted work
+    // Gives the task an elapsed duration of the calendar span between them.
+    void setElapsedFromStartDate(const ZKDateTime& start, const ZKDateTime& endDate);
+    // === end private: Engine: date setters and uncompleted work
     // Work and fixed cost of a child added (positive), removed (negative) or
     // replaced (difference), passed into the sums that climb to the root.
     void childDidChangeEffort(const ZKTask& child, double effort, double andDone);
@@ -712,9 +1086,6 @@ private:
     enum class WorkValue { Effort, EffortDone, MinEstimate, ExpectedEstimate, MaxEstimate };
     void restoreWorkValue(WorkValue which, double value);
     void registerRestore(WorkValue which, double old, std::string_view actionName = {});
-    void removeIssuesOfKind(std::string_view kind);
-    // Invalidates what the engine derived from the task's work.
-    void needsSchedulingRecomputation();
     // Every assignment hears taskDurationDidChange.
     void tellAssignmentsTaskDurationDidChange();
     bool hasUncompletedMilestone() const;
@@ -748,6 +1119,9 @@ private:
     // Made in ZKTaskAssignments.cpp (where ZKAssignment is complete), so
     // that destroying it elsewhere needs only the declaration.
     std::shared_ptr<std::vector<Ref<ZKAssignment>>> assignments_;
+    // Where removed assignments stood, for their return through undo; made
+    // in ZKTaskAssignments.cpp like the list.
+    std::shared_ptr<std::vector<std::pair<Ref<ZKAssignment>, size_t>>> removedAssignmentPlaces_;
     // The tasks this one depends on, directly or through other
     // prerequisites, each once, nearest first.
     std::vector<Ref<ZKTask>> costPrerequisiteChain() const;
@@ -809,7 +1183,7 @@ private:
     Ref<ZKDateTime> endLockedDate_;
     Ref<ZKDateTime> noEarlierThanConstraintDate_;
     Ref<ZKDateTime> noLaterThanConstraintDate_;
-    // Both lists; made and destroyed in ZKDependency.cpp, where the link
+    // Both lists; made and destroyed in ZKTaskDependencies.cpp, where the link
     // class is complete. A copied task starts without links.
     struct Links {
         Links();
@@ -847,7 +1221,7 @@ private:
     uint32_t taskFlags_ = 0;
     Ref<ZKDateTime> startDate_;
     Ref<ZKDateTime> endDate_;
-    std::vector<Issue> issues_;
+    std::vector<Ref<ZKIssue>> issues_;
 };
 
 } // namespace zk

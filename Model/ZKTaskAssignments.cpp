@@ -3,6 +3,7 @@
 // tasks with both effort and dates fixed, and the over-allocation issues.
 
 #include "Model/ZKAssignment.h"
+#include "Model/ZKIssueClasses.h"
 #include "Model/ZKResource.h"
 #include "Model/ZKScenario.h"
 #include "Model/ZKSchedule.h"
@@ -84,7 +85,21 @@ void ZKTask::addAssignment(const Ref<ZKAssignment>& assignment)
         splitEffort(effort_, all);
         setFlag(ImplicitlyEditingUnitsFlag, false);
     }
-    assignments_->push_back(assignment);
+    // An assignment that comes back through undo takes its old place, so
+    // that undoing a removal gives back the list as it was.
+    size_t place = assignments_->size();
+    if (removedAssignmentPlaces_) {
+        auto& places = *removedAssignmentPlaces_;
+        for (auto it = places.begin(); it != places.end(); ++it) {
+            if (it->first == assignment) {
+                if (undoManager() && undoManager()->isUndoing())
+                    place = std::min(it->second, place);
+                places.erase(it);
+                break;
+            }
+        }
+    }
+    assignments_->insert(assignments_->begin() + std::ptrdiff_t(place), assignment);
     assignmentUnitsDidChange();
     if (assignments_->size() == 1 && s)
         s->didChangeValueForKey("unassignedTasks");
@@ -103,6 +118,11 @@ void ZKTask::removeAssignment(const Ref<ZKAssignment>& assignment)
     if (wasOnly && s)
         s->willChangeValueForKey("unassignedTasks");
     unitsAssignedWillChange();
+    if (undoManager()) {
+        if (!removedAssignmentPlaces_)
+            removedAssignmentPlaces_ = std::make_shared<std::vector<std::pair<Ref<ZKAssignment>, size_t>>>();
+        removedAssignmentPlaces_->emplace_back(assignment, size_t(found - assignments_->begin()));
+    }
     assignments_->erase(found);
     if (resourceAssignmentType_ == BothFixed && !(taskFlags_ & ImplicitlyEditingUnitsFlag)) {
         setFlag(ImplicitlyEditingUnitsFlag, true);
@@ -215,7 +235,7 @@ void ZKTask::calculateAssignmentErrors()
         const double asked = resource->isGroup() ? totalRequirementForResource(*resource) : assignment->unitsAssigned();
         const double required = std::round(asked * 100);
         if (required > available)
-            addIssue(Issue{assignmentIssueKind, 0});
+            ZKAssignmentError::issueForTask(*this, resource.get());
     }
 }
 

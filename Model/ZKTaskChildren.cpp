@@ -353,37 +353,6 @@ void ZKTask::deleteSelf()
     ZKProjectItem::deleteSelf();
 }
 
-// --- Issues
-
-std::pair<int32_t, int32_t> ZKTask::issueCounts() const
-{
-    int32_t errors = 0;
-    int32_t warnings = 0;
-    for (const Issue& issue : issues_) {
-        if (issue.type == 0)
-            ++errors;
-        else if (issue.type == 1)
-            ++warnings;
-    }
-    return {errors, warnings};
-}
-
-void ZKTask::addIssue(Issue issue)
-{
-    const int32_t type = issue.type;
-    willChangeValueForKey("issues");
-    issues_.push_back(std::move(issue));
-    didChangeValueForKey("issues");
-    Ref<ZKScenario> s = scenario();
-    if (s && (type == 0 || type == 1))
-        s->changeErrorsAndWarnings(type == 0 ? 1 : 0, type == 1 ? 1 : 0);
-}
-
-bool ZKTask::hasIssuesOfKind(std::string_view kind) const
-{
-    return std::any_of(issues_.begin(), issues_.end(), [&](const Issue& i) { return i.kind == kind; });
-}
-
 // --- Collectors
 
 void ZKTask::addLeafTasksToArray(std::vector<Ref<ZKTask>>& array) const

@@ -46,11 +46,42 @@ const std::string ZKTask::ZKTaskEndDateLockedStateChange = "end date state chang
 
 void ZKTask::invalidateDateCaches(unsigned caches)
 {
-    Ref<ZKScenario> s = scenario();
-    if (!s)
+    if (!scenario())
         return;
-    if (const auto& engine = s->schedulingEngine())
-        engine->invalidateTaskDateCaches(*this, caches);
+    // All six together: the task's kind, duration or place changed.
+    constexpr unsigned all = ZKSchedulingEngine::StartDateCache | ZKSchedulingEngine::EndDateCache |
+                             ZKSchedulingEngine::AbsoluteStartLimitCache | ZKSchedulingEngine::CurrentStartLimitCache |
+                             ZKSchedulingEngine::AbsoluteEndLimitCache | ZKSchedulingEngine::CurrentEndLimitCache;
+    if ((caches & all) == all) {
+        invalidateAllDates();
+        // The task's own earliest end and latest start went without
+        // spreading; the parent's derive from them.
+        if (Ref<ZKTask> parent = parentTask()) {
+            parent->invalidateEarliestPossibleEnd();
+            parent->invalidateLatestPossibleStart();
+        }
+        return;
+    }
+    // A change that moves a date may change the task's length, from which
+    // its earliest end and latest start derive.
+    if (caches & (ZKSchedulingEngine::StartDateCache | ZKSchedulingEngine::EndDateCache)) {
+        invalidateEarliestPossibleEnd();
+        invalidateLatestPossibleStart();
+    }
+    if (caches & ZKSchedulingEngine::AbsoluteStartLimitCache)
+        invalidateAbsoluteStartLimit();
+    if (caches & ZKSchedulingEngine::CurrentStartLimitCache)
+        invalidateCurrentStartLimit();
+    if (caches & ZKSchedulingEngine::AbsoluteEndLimitCache)
+        invalidateAbsoluteEndLimit();
+    if (caches & ZKSchedulingEngine::CurrentEndLimitCache)
+        invalidateCurrentEndLimit();
+    if (caches & ZKSchedulingEngine::StartDateCache)
+        invalidateStartDate();
+    if (caches & ZKSchedulingEngine::EndDateCache)
+        invalidateEndDate();
+    // A value never computed stops the spreading; the task still wants its
+    // recomputation.
     needsSchedulingRecomputation();
 }
 
@@ -86,7 +117,7 @@ Ref<ZKTask> ZKTask::neighbourChunkAfter() const
     if (!isSplitChunk() || !parent)
         return nullptr;
     const std::optional<size_t> index = indexInParent(*this, *parent);
-    if (!index)
+    if (!index || *index + 1 >= parent->countOfChildren())
         return nullptr;
     return Ref<ZKTask>(static_cast<ZKTask*>(parent->objectInChildrenAtIndex(*index + 1).get()));
 }

@@ -327,6 +327,10 @@ void ZKTask::resourceScheduleDidChange()
 
 Ref<WorkDivisionScheduling> ZKTask::schedule() const
 {
+    if (Ref<WorkDivisionScheduling> division = WorkDivisionScheduling::withTask(*this))
+        return division;
+    // Without a scenario (or a schedule) the task still gets a calculator,
+    // as callers dereference it.
     Ref<ZKScenario> plan = scenario();
     const unsigned granularity = plan ? plan->scheduleGranularity() : 0;
     std::vector<const AssignmentScheduleSource*> sources;

@@ -129,13 +129,9 @@ bool ZKTask::applyDuration(Ref<ZKDuration> duration)
     } else {
         placed = false;
         Ref<WorkDivisionScheduling> division = planWorkDivision();
-        Ref<ZKScenario> plan = scenario();
         if (division && startDate_) {
             Ref<ZKDateTime> end;
-            if (const auto& engine = plan->schedulingEngine())
-                end = engine->endDateForStartDate(*division, *startDate_, *duration);
-            // A kept working duration can be placed without the engine.
-            if (!end && resourceAssignmentType_ != FixedEffort && duration->workSeconds())
+            if (resourceAssignmentType_ != FixedEffort && duration->workSeconds())
                 end = endDateForStartDate(startDate_);
             if (end) {
                 setEffortBasedOnEndDate(*end);

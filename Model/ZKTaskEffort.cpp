@@ -1,6 +1,7 @@
 // Effort, effort done, the three estimates and completion of a task, and
 // the sums that groups keep of their children's work.
 
+#include "Model/ZKIssueClasses.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKScenario.h"
 #include "Model/ZKSchedulingEngine.h"
@@ -49,7 +50,7 @@ double contributedDone(const ZKTask& task)
 
 } // namespace
 
-const char* const ZKTask::maximumEffortIssueKind = "ZKMaximumEffortExceededError";
+const char* const ZKTask::maximumEffortIssueKind = "maximumEffort";
 
 // --- Effort
 
@@ -72,7 +73,7 @@ bool ZKTask::setEffort(double effort, Error* error)
         return true;
     removeIssuesOfKind(maximumEffortIssueKind);
     if (effort > maximumEffort) {
-        addIssue(Issue{maximumEffortIssueKind, 0});
+        ZKMaximumEffortExceededError::issueForTask(*this);
         effort = maximumEffort;
     }
     switch (resourceAssignmentType_) {
@@ -178,34 +179,6 @@ std::vector<Ref<ZKTask>> ZKTask::chunksOf(const Ref<ZKTask>& splitTask)
             chunks.push_back(Ref<ZKTask>(chunk));
     }
     return chunks;
-}
-
-void ZKTask::needsSchedulingRecomputation()
-{
-    if (isLoading())
-        return;
-    if (Ref<ZKScenario> s = scenario())
-        s->taskNeedsSchedulingRecomputation(*this);
-}
-
-void ZKTask::removeIssuesOfKind(std::string_view kind)
-{
-    int32_t errors = 0;
-    int32_t warnings = 0;
-    auto doomed = std::remove_if(issues_.begin(), issues_.end(), [&](const Issue& issue) {
-        if (issue.kind != kind)
-            return false;
-        errors += issue.type == 0 ? 1 : 0;
-        warnings += issue.type == 1 ? 1 : 0;
-        return true;
-    });
-    if (doomed == issues_.end())
-        return;
-    willChangeValueForKey("issues");
-    issues_.erase(doomed, issues_.end());
-    didChangeValueForKey("issues");
-    if (Ref<ZKScenario> s = scenario())
-        s->changeErrorsAndWarnings(-errors, -warnings);
 }
 
 void ZKTask::setEffortRemaining(double remaining)

@@ -20,7 +20,7 @@ constexpr unsigned allLimits = ZKSchedulingEngine::AbsoluteEndLimitCache | ZKSch
 
 } // namespace
 
-const char* const ZKTask::levelingIssueKind = "ZKLevelingStuckWarning";
+const char* const ZKTask::levelingIssueKind = "Leveling";
 
 // --- Priority
 
@@ -176,9 +176,7 @@ void ZKTask::setDesiredStartDate(Ref<ZKDateTime> date)
 {
     if (!date)
         return;
-    Ref<ZKDateTime> limit;
-    if (Ref<ZKScenario> s = scenario(); s && s->schedulingEngine())
-        limit = s->schedulingEngine()->currentStartLimit(*this);
+    Ref<ZKDateTime> limit = currentStartLimit();
     if (limit && limit->isLaterThanDate(*date)) {
         setNoLaterThanConstraintDate(endDateForStartDate(date));
         setNoLaterThanConstrainedTaskEnd(1);

@@ -46,56 +46,6 @@ std::vector<Ref<ZKTask>> childTasks(const ZKTask& task)
     return result;
 }
 
-// A hammock spans from a start-aligned prerequisite to an end-aligned one:
-// it needs a link of kind 0 or 2 and one of kind 1 or 3.
-bool canBecomeHammock(const ZKTask& task)
-{
-    if (task.isLoading())
-        return true;
-    bool start = false;
-    bool end = false;
-    for (const auto& link : task.prerequisites()) {
-        const int32_t kind = link->dependencyKind();
-        start = start || kind == ZKDependency::StartToStart || kind == ZKDependency::FinishToStart;
-        end = end || kind == ZKDependency::StartToFinish || kind == ZKDependency::FinishToFinish;
-    }
-    return start && end;
-}
-
-// Whether a hammock is anchored at both ends: some prerequisite link is
-// aligned to its end and some to its start.
-bool hasBothStartAndEndPrerequisites(const ZKTask& task)
-{
-    bool toEnd = false;
-    bool toStart = false;
-    for (const auto& link : task.prerequisites()) {
-        if (link->dependentAlignedToEnd())
-            toEnd = true;
-        else
-            toStart = true;
-    }
-    return toEnd && toStart;
-}
-
-// The chunk before (step -1) or after (step 1) a chunk among its split
-// task's chunks, by identity; null at either end and for a task that is not
-// a chunk.
-Ref<ZKTask> neighbourChunk(const ZKTask& chunk, int step)
-{
-    Ref<ZKTask> parent = chunk.parentTask();
-    if (!chunk.isSplitChunk() || !parent)
-        return nullptr;
-    const std::vector<Ref<ZKTask>> chunks = childTasks(*parent);
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        if (chunks[i].get() != &chunk)
-            continue;
-        if (step < 0)
-            return i > 0 ? chunks[i - 1] : nullptr;
-        return i + 1 < chunks.size() ? chunks[i + 1] : nullptr;
-    }
-    return nullptr;
-}
-
 void removeAllAssignments(const ZKTask& task)
 {
     const ZKAssignment::List assignments = task.assignments();
@@ -130,7 +80,7 @@ void ZKTask::setTaskType(uint64_t taskType, bool splitTask,
     const bool wasSplit = isSplitTask_;
     if (taskType == taskType_ && splitTask == wasSplit)
         return;
-    if (taskType == Hammock && !canBecomeHammock(*this))
+    if (taskType == Hammock && !canBecomeHammock())
         return;
     // A group that holds tasks keeps its kind; only standard tasks split.
     if (!wasSplit && hasChildren())
@@ -144,7 +94,7 @@ void ZKTask::setTaskType(uint64_t taskType, bool splitTask,
     const bool milestoneChange = taskType_ == Milestone || taskType == Milestone;
     if (milestoneChange && s)
         s->milestonesWillChange();
-    const bool unanchoredHammock = taskType_ == Hammock && !hasBothStartAndEndPrerequisites(*this);
+    const bool unanchoredHammock = taskType_ == Hammock && !hasBothStartAndEndPrerequisites();
 
     willChangeValueForKey("taskType");
     willChangeValueForKey("scheduleType");
@@ -358,11 +308,11 @@ bool ZKTask::allowCompletionChange() const
         return true;
     const double c = completed();
     if (c == 0) {
-        Ref<ZKTask> previous = neighbourChunk(*this, -1);
+        Ref<ZKTask> previous = previousSplitChunk();
         return !previous || previous->completed() == 1;
     }
     if (c == 1) {
-        Ref<ZKTask> next = neighbourChunk(*this, 1);
+        Ref<ZKTask> next = nextSplitChunk();
         return !next || next->completed() == 0;
     }
     return true;

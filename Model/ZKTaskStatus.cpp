@@ -404,8 +404,8 @@ Value ZKTask::realValueForUndefinedKey(std::string_view key) const
         return Value(ValueArray());
     if (key == ZKViolations) {
         ValueArray kinds;
-        for (const Issue& issue : issues_)
-            kinds.push_back(Value(issue.kind));
+        for (const Ref<ZKIssue>& issue : issues_)
+            kinds.push_back(Value(issue->issueKind()));
         return Value(std::move(kinds));
     }
     if (key == ZKStatus)

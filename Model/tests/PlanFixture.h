@@ -75,10 +75,14 @@ inline void dumpTask(const ZKTask& task, int depth, std::ostringstream& out)
         out << " after:";
         for (const auto& link : task.prerequisites()) {
             Ref<ZKTask> pre = link->prerequisite();
-            out << " " << (pre ? pre->objectId() : 0) << "k" << link->dependencyKind();
+            out << " " << (pre ? pre->objectId() : 0) << "k" << link->dependencyKind()
+                << (link->prerequisiteAlignedToEnd() ? "E" : "S") << (link->dependentAlignedToEnd() ? "E" : "S")
+                << (link->isActive() ? "" : "off") << "lead" << link->leadTimePercentage() << "%"
+                << (link->leadTimeIsPercentage() ? "" : "d")
+                << (link->leadTimeDuration() ? link->leadTimeDuration()->description() : std::string());
         }
     }
-    out << " priority=" << task.priority() << " leveled="
+    out << " splittable=" << task.isSplittableTask() << " priority=" << task.priority() << " leveled="
         << (task.resourceLeveledDate() ? std::to_string(task.resourceLeveledDate()->dayNumber()) : std::string("-"))
         << " delay=" << task.resourceLevelingDelay();
     out << "\n";

@@ -1,6 +1,7 @@
 #include "Model/ZKAssignment.h"
 #include "Model/ZKResource.h"
 #include "Model/ZKResourceType.h"
+#include "Model/ZKDateTime.h"
 #include "Model/ZKTask.h"
 #include "Model/tests/PlanFixture.h"
 
@@ -52,9 +53,11 @@ protected:
     }
 
     // Two working days, Monday 8:00 to Tuesday 17:00 of the standard week.
+    // A fixed-duration task kept at two working days (Monday 8:00 to
+    // Tuesday 17:00 from the plan's start).
     void giveTwoWorkingDays(const Ref<ZKTask>& t)
     {
-        t->setComputedDates(make<ZKDateTime>(0, 8 * Hour), make<ZKDateTime>(1, 17 * Hour));
+        edit([&] { t->setDuration(16 * Hour); });
     }
 
     Ref<ZKTask> task;
@@ -120,6 +123,8 @@ TEST_F(AssignmentTest, AChunkStandsForItsWholeSplitTask)
     Ref<ZKTask> second = make<ZKTask>();
     first->setEffort(3 * Hour);
     second->setEffort(5 * Hour);
+    // Far enough from the first chunk not to be rejoined with it.
+    second->setNoEarlierThanConstraintDate(make<ZKDateTime>(30, 0));
     edit([&] { task->setTaskType(ZKTask::StandardTask, true, std::vector<Ref<ZKTask>>{first, second}); });
     ASSERT_TRUE(task->isSplitTask());
 

@@ -1,6 +1,5 @@
 #include "Model/tests/PlanFixture.h"
 
-#include "Model/ZKSchedulingEngine.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -285,62 +284,6 @@ TEST_F(ScenarioTest, RenamingRenamesThePlaceholderAndAnEqualNameRegistersNothing
     document.undo->removeAllActions();
     edit([&] { actual->setName("Plan A"); });
     EXPECT_FALSE(document.undo->canUndo());
-}
-
-class RecordingEngine : public ZKSchedulingEngine {
-public:
-    explicit RecordingEngine(ZKScenario* scenario) : scenario_(scenario) {}
-    void recomputeScheduling(ZKTask& task) override
-    {
-        computed.push_back(task.objectId());
-        // An observer that asks for a pass while one runs must not nest it.
-        scenario_->recomputeSchedulingForTasks();
-        if (task.objectId() == 1 && !requeued) {
-            requeued = true;
-            scenario_->taskNeedsSchedulingRecomputation(task);
-        }
-    }
-    void levelResourcesForTasks(ZKScenario&, const std::vector<Ref<ZKTask>>*) override { ++levelings; }
-    void passDidFinish(ZKScenario&) override { ++passes; }
-
-    std::vector<int64_t> computed;
-    bool requeued = false;
-    int levelings = 0;
-    int passes = 0;
-
-private:
-    ZKScenario* scenario_;
-};
-
-TEST_F(ScenarioTest, TheQueueIsDrainedOncePerUndoGroupWithTasksQueuedMeanwhile)
-{
-    auto engine = std::make_shared<RecordingEngine>(actual.get());
-    actual->setSchedulingEngine(engine);
-    edit([&] { project->setAutoLevelResources(true); });
-    engine->levelings = 0;
-    NotificationCounter datesChanged(ZKScenarioTaskDatesDidChange, actual.get());
-
-    edit([&] {
-        addTask(ZKTask::StandardTask);
-        addTask(ZKTask::StandardTask);
-    });
-    // Task 1 was queued again during the pass and drained by the same pass.
-    EXPECT_EQ(engine->computed, (std::vector<int64_t>{1, 2, 1}));
-    EXPECT_GE(engine->passes, 1);
-    EXPECT_EQ(engine->levelings, 1);
-    EXPECT_EQ(datesChanged.count, 1);
-    EXPECT_FALSE(actual->hasQueuedTasks());
-
-    // A baseline is drained by whoever changed it.
-    auto baseline = make<ZKScenario>();
-    edit([&] { project->addScenario(baseline); });
-    auto baselineEngine = std::make_shared<RecordingEngine>(baseline.get());
-    baseline->setSchedulingEngine(baselineEngine);
-    edit([&] { baseline->rootTask()->insertObject(baseline->newTaskOfType(ZKTask::StandardTask), 0); });
-    EXPECT_TRUE(baselineEngine->computed.empty());
-    baseline->recomputeSchedulingForTasks();
-    // Identifiers are unique across the project's scenarios.
-    EXPECT_EQ(baselineEngine->computed, (std::vector<int64_t>{-1, 3}));
 }
 
 TEST(UniquifyNameTest, NamesTakenGetOneMoreThanTheHighestNumberOfTheirBase)

@@ -86,8 +86,12 @@ TEST_F(TaskConstraintTest, LockingTakesTheComputedDateAndBothLocksFixTheDuration
     Ref<ZKTask> task = addTask(ZKTask::StandardTask);
     Ref<ZKTask> group = addTask(ZKTask::Group);
     addTask(ZKTask::StandardTask, group);
+    // Two working days from Wednesday 8:00 to Thursday 17:00.
+    edit([&] {
+        task->setEffort(16 * 3600);
+        task->setNoEarlierThanConstraintDate(day(2, 28800));
+    });
     settle();
-    task->setComputedDates(day(2, 28800), day(3, 61200));
 
     int startNotices = 0;
     NotificationCenter::Token token = NotificationCenter::defaultCenter().addObserver(

@@ -3,6 +3,7 @@
 #include "Model/ZKDuration.h"
 #include "Model/ZKResource.h"
 #include "Model/ZKResourceType.h"
+#include "Model/ZKDateTime.h"
 #include "Model/ZKTask.h"
 #include "Model/tests/PlanFixture.h"
 
@@ -198,6 +199,8 @@ TEST_F(TaskCostTest, SplitChunksShareTheFixedCostByEffort)
         Ref<ZKTask> first = make<ZKTask>(), second = make<ZKTask>();
         first->setEffort(c.first);
         second->setEffort(c.second);
+        // Far enough from the first chunk not to be rejoined with it.
+        second->setNoEarlierThanConstraintDate(make<ZKDateTime>(30, 0));
         edit([&] {
             split = addTask(ZKTask::StandardTask);
             split->setTaskType(ZKTask::StandardTask, true, std::vector<Ref<ZKTask>>{first, second});

@@ -42,7 +42,7 @@ TEST_F(ZKTaskDurationTest, DurationComesFromTheKeptValueTheDatesOrTheEffort)
 
     EXPECT_EQ(detached->duration(), 0) << "no scenario";
     EXPECT_EQ(plain->duration(), 8 * hour) << "fixed effort without assignments: the effort";
-    EXPECT_EQ(group->duration(), 0) << "dates not computed yet";
+    EXPECT_EQ(group->duration(), 8 * hour) << "the group spans its child's working day";
 
     // Monday 10:00 to Tuesday 10:00 holds 8 working hours.
     group->setComputedDates(at(0, 10), at(1, 10));
@@ -178,17 +178,6 @@ TEST_F(ZKTaskDurationTest, NumberFormsAreAbsentForMilestones)
     Ref<ZKTask> fixed = fixedDurationTask();
     edit([&] { fixed->setDurationNumber(std::nullopt); });
     EXPECT_EQ(kept(*fixed), "Work(0)");
-}
-
-TEST_F(ZKTaskDurationTest, EffortAndDoneChangesDropTheUncompletedStart)
-{
-    Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-    task->setUncompletedStartDate(at(1, 9));
-    edit([&] { task->setEffort(5 * hour); });
-    EXPECT_FALSE(task->uncompletedStartDate());
-    task->setUncompletedStartDate(at(1, 9));
-    edit([&] { task->setEffortDone(hour); });
-    EXPECT_FALSE(task->uncompletedStartDate());
 }
 
 } // namespace

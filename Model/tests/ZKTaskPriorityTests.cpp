@@ -1,6 +1,7 @@
 // Task priority, the levelled date and clearing levelling.
 
 #include "Model/tests/PlanFixture.h"
+#include "Model/ZKIssueClasses.h"
 
 namespace zk::test {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(TaskPriorityTest, ClearingLevellingVisitsTheSetAndKeepsCompletedTasksDate
         done->setCompleted(1);
         for (const auto& t : {half, done, outside})
             t->setResourceLeveledDate(day(4));
-        half->addIssue({ZKTask::levelingIssueKind, 1});
+        ZKLevelingStuckWarning::issueForTask(*half);
     });
     settle();
     const uint32_t warnings = actual->warningCount();

@@ -1,5 +1,6 @@
 #include "Model/ZKAssignment.h"
 #include "Model/ZKDependency.h"
+#include "Model/ZKDateTime.h"
 #include "Model/ZKTask.h"
 #include "Model/tests/PlanFixture.h"
 
@@ -192,6 +193,9 @@ protected:
         whole = dump();
         first = detachedTask(3 * hour, 2 * hour);
         second = detachedTask(5 * hour);
+        // Days after the first chunk, so the chunks do not touch and are
+        // not rejoined when the edit's group closes.
+        second->setNoEarlierThanConstraintDate(make<ZKDateTime>(21, 0));
         edit([&] { task->setTaskType(ZKTask::StandardTask, true, std::vector<Ref<ZKTask>>{first, second}); });
         split = dump();
     }

@@ -1,5 +1,6 @@
 #include "Model/tests/PlanFixture.h"
 
+#include "Model/ZKIssueClasses.h"
 #include "Model/ZKProjectItemAttributeSet.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
@@ -252,9 +253,9 @@ TEST_F(TaskTest, IssueCountsMoveWithATaskToAnotherScenario)
     Ref<ZKTask> task;
     edit([&] {
         task = titled(ZKTask::StandardTask, "T");
-        task->addIssue({"Assignment", 0});
-        task->addIssue({"Leveling", 1});
-        task->addIssue({"Loop", 0});
+        ZKAssignmentError::issueForTask(*task);
+        ZKLevelingStuckWarning::issueForTask(*task);
+        ZKAssignmentError::issueForTask(*task);
     });
     EXPECT_EQ(actual->errorCount(), 2u);
     EXPECT_EQ(actual->warningCount(), 1u);
@@ -280,7 +281,7 @@ TEST_F(TaskTest, DeletingATaskTakesItsSubtreeOutOfTheScenario)
     edit([&] {
         group = titled(ZKTask::Group, "G");
         child = titled(ZKTask::StandardTask, "C", group);
-        child->addIssue({"Assignment", 1});
+        ZKReserveTimeWarning::issueForTask(*child);
     });
     const int64_t childId = child->objectId();
     edit([&] { group->deleteSelf(); });
@@ -462,7 +463,8 @@ TEST_F(TaskTest, IdentifiersReadAsKeysAndNilStoresZero)
     EXPECT_EQ(task->valueForKey(ZKTaskLevel).integerValue(), 2);
     EXPECT_EQ(task->valueForKey(ZKUniqueID).integerValue(), task->objectId());
     EXPECT_EQ(actual->rootTask()->valueForKey(ZKUniqueID).integerValue(), 0);
-    EXPECT_TRUE(task->valueForKey(ZKStartDate).isNull());
+    // Dates are computed when read.
+    EXPECT_TRUE(task->valueForKey(ZKStartDate).isDate());
 
     task->setComputedDates(make<ZKDateTime>(int64_t(3), 0.0), make<ZKDateTime>(int64_t(4), 0.0));
     EXPECT_TRUE(task->valueForKey(ZKStartDate).isDate());

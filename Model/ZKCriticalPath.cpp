@@ -1,0 +1,280 @@
+// Critical paths: the walk from a root task through children within the
+// slack limit and on to their prerequisites, the per-path date cache and the
+// property list form.
+
+#include "Model/ZKCriticalPath.h"
+
+#include "Model/ZKAssignment.h"
+#include "Model/ZKDateTime.h"
+#include "Model/ZKDependency.h"
+#include "Model/ZKProject.h"
+#include "Model/ZKScenario.h"
+#include "Model/ZKTask.h"
+
+#include <cmath>
+
+namespace zk {
+
+namespace {
+
+// The hue of a path through part of the plan: the number of paths already
+// in the scenario, modulo 4, plus one, times 0.2, in single precision as
+// the colour panel stores it.
+Ref<Color> partialPathColor(size_t existingPaths)
+{
+    const float hue = float(existingPaths % 4 + 1) * 0.2f;
+    return Color::withHue(double(hue), 0.5, double(0.8f), 1.0);
+}
+
+const Value* entry(const ValueDictionary& dictionary, std::string_view key)
+{
+    auto found = dictionary.find(key);
+    return found == dictionary.end() ? nullptr : &found->second;
+}
+
+// The tasks that hold the assignment's resource just before the task; none
+// while the resource index cannot tell.
+template <class Assignment>
+std::vector<Ref<ZKTask>> previousResourceConstrainingTasks(const Assignment& assignment)
+{
+    std::vector<Ref<ZKTask>> tasks;
+    if constexpr (requires { assignment.previousResourceConstrainingTasks(); }) {
+        for (const auto& task : assignment.previousResourceConstrainingTasks())
+            tasks.push_back(task);
+    }
+    return tasks;
+}
+
+} // namespace
+
+ZKCriticalPath::ZKCriticalPath(ZKTask& root)
+    : pathRoot_(&root)
+{
+    Ref<ZKScenario> scenario = root.scenario();
+    const bool isMainPath = scenario && scenario->rootTask().get() == &root;
+    if (isMainPath || !root.parentTask())
+        pathColor_ = Color::withRed(1.0, 0.5, 0.5, 1.0);
+    else
+        pathColor_ = partialPathColor(scenario ? scenario->criticalPaths().size() : 0);
+}
+
+ZKCriticalPath::ZKCriticalPath(ZKTask* root, Ref<Color> color, bool enabled)
+    : pathColor_(std::move(color)), pathContents_(TaskSet()), isEnabled_(enabled), pathRoot_(root)
+{
+}
+
+ZKCriticalPath::~ZKCriticalPath() = default;
+
+Ref<ZKCriticalPath> ZKCriticalPath::withPropertyList(const Value& propertyList, ZKScenario& inScenario, Error* error)
+{
+    static constexpr const char* domain = "ZKCriticalPath";
+    if (!propertyList.isDictionary()) {
+        fail(error, domain, 1, "The critical path's properties are not a dictionary.");
+        return nullptr;
+    }
+    const ValueDictionary& properties = propertyList.dictionaryValue();
+    const Value* root = entry(properties, "root");
+    if (!root || !root->isNumber() || !std::isfinite(root->doubleValue())) {
+        fail(error, domain, 2, "The critical path names no root task.");
+        return nullptr;
+    }
+    Ref<ZKTask> rootTask = inScenario.taskWithIdentifier(root->integerValue());
+    if (!rootTask)
+        return nullptr;
+    bool enabled = true;
+    if (const Value* flag = entry(properties, "enabled")) {
+        if (!flag->isNumber()) {
+            fail(error, domain, 3, "The critical path's enabled flag is not a number.");
+            return nullptr;
+        }
+        enabled = flag->boolValue();
+    }
+    const Value* colorValue = entry(properties, "color");
+    Ref<Color> color = colorValue ? Color::fromPropertyListRepresentation(*colorValue, error) : nullptr;
+    if (!color) {
+        if (!colorValue)
+            fail(error, domain, 4, "The critical path has no colour.");
+        return nullptr;
+    }
+    return Ref<ZKCriticalPath>(new ZKCriticalPath(rootTask.get(), std::move(color), enabled));
+}
+
+ValueDictionary ZKCriticalPath::propertyList() const
+{
+    ValueDictionary properties;
+    properties["enabled"] = Value(isEnabled_);
+    Ref<ZKTask> root = pathRoot();
+    properties["root"] = Value(int64_t(root ? root->objectId() : 0));
+    if (pathColor_)
+        properties["color"] = pathColor_->propertyListRepresentation();
+    return properties;
+}
+
+double ZKCriticalPath::slackLimit() const
+{
+    if (specificSlackLimit_ >= 0)
+        return specificSlackLimit_;
+    Ref<ZKTask> root = pathRoot();
+    Ref<ZKScenario> scenario = root ? root->scenario() : nullptr;
+    ZKProject* project = scenario ? scenario->project() : nullptr;
+    return project ? project->criticalPathSlackLimit() : 0;
+}
+
+const ZKCriticalPath::TaskSet& ZKCriticalPath::pathContents()
+{
+    if (!pathContents_)
+        computePathContents();
+    if (!pathContents_)
+        pathContents_.emplace();
+    return *pathContents_;
+}
+
+bool ZKCriticalPath::containsTask(const ZKTask& task)
+{
+    return pathContents().count(Ref<ZKTask>(const_cast<ZKTask*>(&task))) != 0;
+}
+
+void ZKCriticalPath::computePathContents()
+{
+    Ref<ZKTask> root = pathRoot();
+    if (!root)
+        return;
+    pathContents_.emplace();
+    if (root->parentTask())
+        prerequisiteChain_ = root->prerequisiteChain();
+    cachedAbsoluteDates_.clear();
+    Ref<ZKScenario> scenario = root->scenario();
+    const bool fixedEnd = scenario && scenario->hasFixedEndDate();
+    cacheDate(fixedEnd ? root->startDate() : root->endDate(), *root);
+    walkSlackLimit_ = slackLimit();
+    findCriticalPathWithinDescendentsOfTask(*root);
+    prerequisiteChain_.reset();
+}
+
+bool ZKCriticalPath::isWithinSlackLimit(ZKTask& task)
+{
+    return task.resourceConstrainedTotalSlackForCriticalPath(*this) <= walkSlackLimit_;
+}
+
+void ZKCriticalPath::findCriticalPathWithinDescendentsOfTask(ZKTask& task)
+{
+    const auto& children = task.children();
+    if (!children) {
+        followCriticalPathToPrerequisitesOfTask(task);
+        return;
+    }
+    // The walk may change nothing in the tree, but hold the children while
+    // it runs all the same.
+    const auto childrenNow = *children;
+    for (const auto& item : childrenNow) {
+        auto& child = static_cast<ZKTask&>(*item);
+        if (isWithinSlackLimit(child))
+            findCriticalPathWithinDescendentsOfTask(child);
+    }
+}
+
+void ZKCriticalPath::followCriticalPathToPrerequisitesOfTask(ZKTask& task)
+{
+    if (!pathContents_)
+        pathContents_.emplace();
+    Ref<ZKTask> held(&task);
+    if (!pathContents_->insert(held).second)
+        return;
+    if (Ref<ZKTask> parent = task.parentTask()) {
+        const Ref<ZKDateTime>& parentStart = parent->startDate();
+        if (parentStart && parentStart->isEqualToDate(task.startDate().get()))
+            followCriticalPathToPrerequisitesOfTask(*parent);
+    }
+    const ZKTask::Dependencies links = task.prerequisites();
+    for (const auto& link : links) {
+        Ref<ZKTask> prerequisite = link->prerequisite();
+        if (prerequisite && isWithinSlackLimit(*prerequisite))
+            findCriticalPathWithinDescendentsOfTask(*prerequisite);
+    }
+    if (!includeResourceConstraints_)
+        return;
+    for (const auto& assignment : task.assignments()) {
+        for (const auto& constraining : previousResourceConstrainingTasks(*assignment)) {
+            if (constraining && isWithinSlackLimit(*constraining))
+                findCriticalPathWithinDescendentsOfTask(*constraining);
+        }
+    }
+}
+
+bool ZKCriticalPath::shouldBeExcluded(const ZKTask& task) const
+{
+    if (!prerequisiteChain_)
+        return false;
+    if (prerequisiteChain_->count(Ref<ZKTask>(const_cast<ZKTask*>(&task))) != 0)
+        return false;
+    Ref<ZKTask> root = pathRoot();
+    return !(root && task.isAncestor(root.get()));
+}
+
+Ref<ZKDateTime> ZKCriticalPath::cachedDateForTask(const ZKTask& task) const
+{
+    auto found = cachedAbsoluteDates_.find(&task);
+    if (found == cachedAbsoluteDates_.end() || !found->second.task.refersTo(&task))
+        return nullptr;
+    return found->second.date;
+}
+
+void ZKCriticalPath::cacheDate(Ref<ZKDateTime> date, const ZKTask& forTask)
+{
+    cachedAbsoluteDates_[&forTask] = CachedDate{Weak<ZKTask>(const_cast<ZKTask*>(&forTask)), std::move(date)};
+}
+
+void ZKCriticalPath::recalculatePath()
+{
+    std::optional<TaskSet> old = std::move(pathContents_);
+    pathContents_.reset();
+    if (isEnabled_) {
+        computePathContents();
+        if (pathContents_) {
+            // Hold the new contents: a notice's observer may recalculate.
+            const TaskSet now = *pathContents_;
+            for (const auto& task : now) {
+                if (!old || old->erase(task) == 0)
+                    task->criticalPathMayHaveChanged();
+            }
+        }
+    }
+    if (old) {
+        for (const auto& task : *old)
+            task->criticalPathMayHaveChanged();
+    }
+}
+
+void ZKCriticalPath::setIsEnabled(bool enabled)
+{
+    if (enabled == isEnabled_)
+        return;
+    if (enabled)
+        pathContents_.reset();
+    isEnabled_ = enabled;
+    recalculatePath();
+}
+
+void ZKCriticalPath::setIncludeResourceConstraints(bool include)
+{
+    if (include == includeResourceConstraints_)
+        return;
+    includeResourceConstraints_ = include;
+    recalculatePath();
+}
+
+void ZKCriticalPath::setPathColor(Ref<Color> color)
+{
+    if (color && pathColor_ && color->isEqual(*pathColor_))
+        return;
+    if (!color && !pathColor_)
+        return;
+    pathColor_ = std::move(color);
+    if (!pathContents_)
+        return;
+    const TaskSet now = *pathContents_;
+    for (const auto& task : now)
+        task->criticalPathMayHaveChanged();
+}
+
+} // namespace zk

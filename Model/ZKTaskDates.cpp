@@ -1,0 +1,597 @@
+// A task's start and end dates, computed on first request and cached, the
+// recomputation of one task by its scenario's pass, and the invalidation
+// chain that clears cached dates and limits.
+//
+// Invalidation spreads through parents, children, links and the task's own
+// other caches, and stops wherever a cache was already empty. It runs as a
+// worklist on the calling thread rather than by nested calls: a serial
+// chain of many thousands of tasks would otherwise nest one call frame per
+// task and overflow the stack. Which caches end up cleared does not depend
+// on the order (a cache is only ever cleared during invalidation, and it
+// passes the invalidation on exactly when it held a value), so the worklist
+// clears exactly what the nested form would.
+
+#include "Model/ZKAssignment.h"
+#include "Model/ZKDependency.h"
+#include "Model/ZKIssueClasses.h"
+#include "Model/ZKIssueSchedulingErrors.h"
+#include "Model/ZKResource.h"
+#include "Model/ZKScenario.h"
+#include "Model/ZKSchedule.h"
+#include "Model/ZKSchedulingEngine.h"
+#include "Model/ZKTask.h"
+#include "Model/WorkDivisionScheduling.h"
+#include "Platform/Foundation/UndoManager.h"
+
+#include <vector>
+
+namespace zk {
+
+namespace {
+
+// Spans of 7306 days or more are cut to this many days.
+constexpr int64_t maximumSpanDays = 7305;
+
+std::vector<ZKTask*> childTasksOf(const ZKTask& task)
+{
+    std::vector<ZKTask*> tasks;
+    if (const auto& items = task.children()) {
+        tasks.reserve(items->size());
+        for (const auto& item : *items) {
+            if (auto* child = dynamic_cast<ZKTask*>(item.get()))
+                tasks.push_back(child);
+        }
+    }
+    return tasks;
+}
+
+bool isAsap(const ZKTask& task)
+{
+    return task.scheduleType() == ZKTask::AsSoonAsPossible;
+}
+
+bool hasFixedEndDate(const ZKTask& task)
+{
+    Ref<ZKScenario> s = task.scenario();
+    return s && s->hasFixedEndDate();
+}
+
+} // namespace
+
+// --- The worklist
+
+// One invalidation step waiting to run.
+class TaskInvalidation {
+public:
+    enum Step : uint8_t {
+        StartDate, EndDate, CurrentStartLimit, CurrentEndLimit, AbsoluteStartLimit, AbsoluteEndLimit,
+        EarliestPossibleEnd, LatestPossibleStart, AllDates
+    };
+    struct Item {
+        Ref<ZKTask> task;
+        Step step;
+    };
+
+    // Runs the step, or queues it when a drain is under way on this thread.
+    static void request(ZKTask& task, Step step)
+    {
+        State& state = current();
+        state.pending.push_back({Ref<ZKTask>(&task), step});
+        if (state.draining)
+            return;
+        state.draining = true;
+        while (!state.pending.empty()) {
+            Item item = std::move(state.pending.back());
+            state.pending.pop_back();
+            perform(*item.task, item.step);
+        }
+        // The resources were told once for each task during this drain.
+        for (const auto& told : state.told)
+            told->setFlag(ZKTask::AlreadySentDatesChangedNotificationFlag, false);
+        state.told.clear();
+        state.draining = false;
+    }
+
+    // The follow-on steps of one step, run in the order added.
+    class Spread {
+    public:
+        void add(ZKTask* task, Step step)
+        {
+            if (task)
+                steps_.push_back({Ref<ZKTask>(task), step});
+        }
+        ~Spread()
+        {
+            // The worklist is a stack: push in reverse so that the steps run
+            // in the order given, each before the ones it leads to
+            // (depth first, as nested calls would).
+            auto& pending = current().pending;
+            for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
+                pending.push_back(std::move(*it));
+        }
+
+    private:
+        std::vector<Item> steps_;
+    };
+
+    static void noteTold(ZKTask& task) { current().told.push_back(Ref<ZKTask>(&task)); }
+
+private:
+    struct State {
+        std::vector<Item> pending;
+        std::vector<Ref<ZKTask>> told;
+        bool draining = false;
+    };
+    // Per thread: a private copy of a scenario is computed on a worker.
+    static State& current()
+    {
+        thread_local State state;
+        return state;
+    }
+
+    static void perform(ZKTask& task, Step step)
+    {
+        switch (step) {
+        case StartDate: task.performInvalidateStartDate(); break;
+        case EndDate: task.performInvalidateEndDate(); break;
+        case CurrentStartLimit: task.performInvalidateCurrentStartLimit(); break;
+        case CurrentEndLimit: task.performInvalidateCurrentEndLimit(); break;
+        case AbsoluteStartLimit: task.performInvalidateAbsoluteStartLimit(); break;
+        case AbsoluteEndLimit: task.performInvalidateAbsoluteEndLimit(); break;
+        case EarliestPossibleEnd: task.performInvalidateEarliestPossibleEnd(); break;
+        case LatestPossibleStart: task.performInvalidateLatestPossibleStart(); break;
+        case AllDates: task.performInvalidateAllDates(); break;
+        }
+    }
+};
+
+using Spread = TaskInvalidation::Spread;
+
+void ZKTask::invalidateStartDate() { TaskInvalidation::request(*this, TaskInvalidation::StartDate); }
+void ZKTask::invalidateEndDate() { TaskInvalidation::request(*this, TaskInvalidation::EndDate); }
+void ZKTask::invalidateCurrentStartLimit() { TaskInvalidation::request(*this, TaskInvalidation::CurrentStartLimit); }
+void ZKTask::invalidateCurrentEndLimit() { TaskInvalidation::request(*this, TaskInvalidation::CurrentEndLimit); }
+void ZKTask::invalidateAbsoluteStartLimit() { TaskInvalidation::request(*this, TaskInvalidation::AbsoluteStartLimit); }
+void ZKTask::invalidateAbsoluteEndLimit() { TaskInvalidation::request(*this, TaskInvalidation::AbsoluteEndLimit); }
+void ZKTask::invalidateEarliestPossibleEnd() { TaskInvalidation::request(*this, TaskInvalidation::EarliestPossibleEnd); }
+void ZKTask::invalidateLatestPossibleStart() { TaskInvalidation::request(*this, TaskInvalidation::LatestPossibleStart); }
+void ZKTask::invalidateAllDates() { TaskInvalidation::request(*this, TaskInvalidation::AllDates); }
+
+void ZKTask::resetAbsoluteLimitChangeFlags()
+{
+    setFlag(AbsoluteStartLimitDidChangeFlag, false);
+    setFlag(AbsoluteEndLimitDidChangeFlag, false);
+}
+
+void ZKTask::tellResourcesDatesWillChange()
+{
+    if (taskFlags_ & AlreadySentDatesChangedNotificationFlag)
+        return;
+    setFlag(AlreadySentDatesChangedNotificationFlag, true);
+    TaskInvalidation::noteTold(*this);
+    for (const auto& assignment : assignments()) {
+        if (Ref<ZKResource> resource = assignment->resource())
+            resource->assignmentTaskWillChangeDates(assignment);
+    }
+}
+
+void ZKTask::performInvalidateStartDate()
+{
+    uncompletedStartDate_ = nullptr;
+    if (!startDate_)
+        return;
+    if (!isGroup())
+        tellResourcesDatesWillChange();
+    startDate_ = nullptr;
+    needsSchedulingRecomputation();
+    performSplitRejoining();
+    Spread spread;
+    for (const auto& link : prerequisites()) {
+        if (link->isActive())
+            spread.add(link->prerequisite().get(), TaskInvalidation::CurrentEndLimit);
+    }
+    if (isAsap(*this))
+        spread.add(this, TaskInvalidation::EndDate);
+    spread.add(parentTask().get(), TaskInvalidation::StartDate);
+}
+
+void ZKTask::performInvalidateEndDate()
+{
+    if (!endDate_)
+        return;
+    if (!isGroup())
+        tellResourcesDatesWillChange();
+    endDate_ = nullptr;
+    needsSchedulingRecomputation();
+    performSplitRejoining();
+    Spread spread;
+    for (const auto& link : dependents()) {
+        if (link->isActive())
+            spread.add(link->dependent().get(), TaskInvalidation::CurrentStartLimit);
+    }
+    if (!isAsap(*this))
+        spread.add(this, TaskInvalidation::StartDate);
+    spread.add(parentTask().get(), TaskInvalidation::EndDate);
+}
+
+void ZKTask::performInvalidateCurrentStartLimit()
+{
+    if (!currentStartLimit_)
+        return;
+    currentStartLimit_ = nullptr;
+    currentStartLimitExcludingOppositeScheduling_ = nullptr;
+    needsSchedulingRecomputation();
+    Spread spread;
+    for (ZKTask* child : childTasksOf(*this))
+        spread.add(child, TaskInvalidation::CurrentStartLimit);
+    if (!hasFixedEndDate(*this) && (isAsap(*this) || isHammock()))
+        spread.add(this, TaskInvalidation::StartDate);
+}
+
+void ZKTask::performInvalidateCurrentEndLimit()
+{
+    if (!currentEndLimit_)
+        return;
+    currentEndLimit_ = nullptr;
+    needsSchedulingRecomputation();
+    Spread spread;
+    for (ZKTask* child : childTasksOf(*this))
+        spread.add(child, TaskInvalidation::CurrentEndLimit);
+    if (hasFixedEndDate(*this) && (!isAsap(*this) || isHammock()))
+        spread.add(this, TaskInvalidation::EndDate);
+}
+
+void ZKTask::performInvalidateAbsoluteStartLimit()
+{
+    setFlag(AbsoluteStartLimitDidChangeFlag, true);
+    levelingStartLimit_ = nullptr;
+    setFlag(LevelingStartLimitIsValidFlag, false);
+    if (!absoluteStartLimit_)
+        return;
+    absoluteStartLimit_ = nullptr;
+    needsSchedulingRecomputation();
+    Spread spread;
+    spread.add(this, TaskInvalidation::EarliestPossibleEnd);
+    for (ZKTask* child : childTasksOf(*this))
+        spread.add(child, TaskInvalidation::AbsoluteStartLimit);
+    for (const auto& link : dependents()) {
+        if (link->isActive())
+            spread.add(link->dependent().get(), TaskInvalidation::AbsoluteStartLimit);
+    }
+    if (hasFixedEndDate(*this) && (isAsap(*this) || isHammock()))
+        spread.add(this, TaskInvalidation::StartDate);
+}
+
+void ZKTask::performInvalidateAbsoluteEndLimit()
+{
+    setFlag(AbsoluteEndLimitDidChangeFlag, true);
+    levelingEndLimit_ = nullptr;
+    setFlag(LevelingEndLimitIsValidFlag, false);
+    if (!absoluteEndLimit_)
+        return;
+    absoluteEndLimit_ = nullptr;
+    needsSchedulingRecomputation();
+    Spread spread;
+    spread.add(this, TaskInvalidation::LatestPossibleStart);
+    for (ZKTask* child : childTasksOf(*this))
+        spread.add(child, TaskInvalidation::AbsoluteEndLimit);
+    if (!hasFixedEndDate(*this) && (!isAsap(*this) || isHammock()))
+        spread.add(this, TaskInvalidation::EndDate);
+}
+
+void ZKTask::performInvalidateEarliestPossibleEnd()
+{
+    if (!earliestPossibleEnd_)
+        return;
+    earliestPossibleEnd_ = nullptr;
+    needsSchedulingRecomputation();
+    Spread spread;
+    if (Ref<ZKTask> parent = parentTask()) {
+        spread.add(parent.get(), TaskInvalidation::EarliestPossibleEnd);
+    } else if (!hasFixedEndDate(*this)) {
+        // The root task's end limits derive from its earliest possible end.
+        spread.add(this, TaskInvalidation::AbsoluteEndLimit);
+        spread.add(this, TaskInvalidation::CurrentEndLimit);
+    }
+    for (const auto& link : dependents()) {
+        if (link->isActive())
+            spread.add(link->dependent().get(), TaskInvalidation::AbsoluteStartLimit);
+    }
+}
+
+void ZKTask::performInvalidateLatestPossibleStart()
+{
+    if (!latestPossibleStart_)
+        return;
+    latestPossibleStart_ = nullptr;
+    needsSchedulingRecomputation();
+    Spread spread;
+    if (Ref<ZKTask> parent = parentTask()) {
+        spread.add(parent.get(), TaskInvalidation::LatestPossibleStart);
+    } else if (hasFixedEndDate(*this)) {
+        spread.add(this, TaskInvalidation::AbsoluteStartLimit);
+        spread.add(this, TaskInvalidation::CurrentStartLimit);
+    }
+    for (const auto& link : prerequisites()) {
+        if (link->isActive())
+            spread.add(link->prerequisite().get(), TaskInvalidation::AbsoluteEndLimit);
+    }
+}
+
+void ZKTask::performInvalidateAllDates()
+{
+    for (const auto& assignment : assignments()) {
+        if (Ref<ZKResource> resource = assignment->resource())
+            resource->assignmentTaskWillChangeDates(assignment);
+    }
+    setFlag(AbsoluteStartLimitDidChangeFlag, true);
+    setFlag(AbsoluteEndLimitDidChangeFlag, true);
+    levelingStartLimit_ = nullptr;
+    levelingEndLimit_ = nullptr;
+    setFlag(LevelingStartLimitIsValidFlag, false);
+    setFlag(LevelingEndLimitIsValidFlag, false);
+    absoluteStartLimit_ = nullptr;
+    earliestPossibleEnd_ = nullptr;
+    latestPossibleStart_ = nullptr;
+    absoluteEndLimit_ = nullptr;
+    currentStartLimit_ = nullptr;
+    currentStartLimitExcludingOppositeScheduling_ = nullptr;
+    currentEndLimit_ = nullptr;
+    {
+        Spread spread;
+        spread.add(this, TaskInvalidation::StartDate);
+        spread.add(this, TaskInvalidation::EndDate);
+        for (ZKTask* child : childTasksOf(*this))
+            spread.add(child, TaskInvalidation::AllDates);
+        if (Ref<ZKTask> parent = parentTask()) {
+            spread.add(parent.get(), TaskInvalidation::StartDate);
+            spread.add(parent.get(), TaskInvalidation::EndDate);
+        }
+    }
+    needsSchedulingRecomputation();
+    performSplitRejoining();
+}
+
+// --- Queueing and the pass
+
+void ZKTask::needsSchedulingRecomputation()
+{
+    Ref<ZKScenario> s = scenario();
+    if (!s || queuedSchedulingRecomputation())
+        return;
+    setQueuedSchedulingRecomputation(true);
+    s->taskNeedsSchedulingRecomputation(*this);
+}
+
+void ZKTask::flushQueuedChanges()
+{
+    if (Ref<ZKScenario> s = scenario())
+        s->recomputeSchedulingForTasks();
+}
+
+void ZKTask::undoGroupDidOpen()
+{
+    setFlag(DelayingSplitRejoiningFlag, true);
+}
+
+void ZKTask::undoGroupWillClose()
+{
+    if (scenario())
+        enableSplitRejoining();
+}
+
+void ZKTask::recomputeScheduling()
+{
+    Ref<ZKScenario> s = scenario();
+    if (!s)
+        return;
+    Ref<ZKTask> keepAlive(this);
+    startDate();
+    endDate();
+    currentStartLimit();
+    currentEndLimit();
+    earliestPossibleEnd();
+    latestPossibleStart();
+    absoluteStartLimit();
+    absoluteEndLimit();
+    if (isHammock()) {
+        // The hammock's effort follows the span its links give it; that is
+        // derived state, not an edit.
+        UndoManager* undo = undoManager();
+        if (undo)
+            undo->disableUndoRegistration();
+        if (Ref<ZKDateTime> end = endDate())
+            setEffortBasedOnEndDate(*end);
+        if (undo)
+            undo->enableUndoRegistration();
+    }
+    for (const char* key : {"startDate", "endDate", "currentStartLimit", "currentEndLimit", "absoluteStartLimit",
+                            "absoluteEndLimit", "freeSlack", "totalSlack"}) {
+        willChangeValueForKey(key);
+        didChangeValueForKey(key);
+    }
+    setQueuedSchedulingRecomputation(false);
+    if (!parentTask()) {
+        s->willChangeValueForKey("startDate");
+        s->didChangeValueForKey("startDate");
+        s->willChangeValueForKey("endDate");
+        s->didChangeValueForKey("endDate");
+    }
+    removeIssuesOfKind(std::string_view(ZKSchedulingError::schedulingIssueKind()));
+    computeSchedulingIssues();
+    checkStyle();
+}
+
+// --- The dates
+
+Ref<ZKDateTime> ZKTask::startDate() const
+{
+    if (startDate_ || !scenario())
+        return startDate_;
+    Ref<ZKDateTime> date = computeStartDate();
+    mutableSelf().startDate_ = date;
+    return date;
+}
+
+Ref<ZKDateTime> ZKTask::endDate() const
+{
+    if (endDate_ || !scenario())
+        return endDate_;
+    Ref<ZKDateTime> date = computeEndDate();
+    mutableSelf().endDate_ = date;
+    return date;
+}
+
+Ref<ZKDateTime> ZKTask::computeStartDate() const
+{
+    if (startLockedDate_)
+        return startLockedDate_;
+    if (isGroup()) {
+        Ref<ZKDateTime> earliest = earliestDateAmongObjects(
+            childTasksOf(*this), [](const ZKTask& child) { return child.startDate(); }, [](const ZKTask&) { return true; });
+        if (earliest)
+            return earliest;
+        return isAsap(*this) ? currentStartLimit() : currentEndLimit();
+    }
+    if (isSplitTask()) {
+        std::vector<ZKTask*> chunks = childTasksOf(*this);
+        if (!chunks.empty())
+            return chunks.front()->startDate();
+        return isAsap(*this) ? currentStartLimit() : currentEndLimit();
+    }
+    if (isHammock())
+        return currentStartLimit();
+    if (!isAsap(*this) || endLockedDate_)
+        return startBackwardFromEnd();
+    if (hasFixedEndDate(*this))
+        return adjustStartForResourceLeveledDate(absoluteStartLimit());
+    return currentStartLimit();
+}
+
+Ref<ZKDateTime> ZKTask::computeEndDate() const
+{
+    if (endLockedDate_) {
+        if (startLockedDate_)
+            setAssignmentTimeSpent(startLockedDate_, endLockedDate_);
+        return endLockedDate_;
+    }
+    if (isGroup()) {
+        Ref<ZKDateTime> latest = latestDateAmongObjects(
+            childTasksOf(*this), [](const ZKTask& child) { return child.endDate(); }, [](const ZKTask&) { return true; });
+        if (latest)
+            return latest;
+        return isAsap(*this) ? currentStartLimit() : currentEndLimit();
+    }
+    if (isSplitTask()) {
+        std::vector<ZKTask*> chunks = childTasksOf(*this);
+        if (!chunks.empty())
+            return chunks.back()->endDate();
+        return isAsap(*this) ? currentStartLimit() : currentEndLimit();
+    }
+    if (isHammock()) {
+        Ref<ZKDateTime> start = startDate();
+        Ref<ZKDateTime> limit = currentEndLimit();
+        if (start && (!limit || limit->isEarlierThanDate(*start)))
+            return start;
+        setAssignmentTimeSpent(start, limit);
+        return limit;
+    }
+    if (isAsap(*this) || startLockedDate_)
+        return endForwardFromStart();
+    if (hasFixedEndDate(*this))
+        return currentEndLimit();
+    return adjustEndForResourceLeveledDate(absoluteEndLimit());
+}
+
+namespace {
+
+bool usesFixedDuration(const ZKTask& task)
+{
+    return task.resourceAssignmentType() != ZKTask::FixedEffort && task.durationObject();
+}
+
+// The end of the task's kept duration from the start over the plan's
+// calendar (calendar time for an elapsed duration).
+Ref<ZKDateTime> placeDuration(const ZKTask& task, const Ref<ZKDateTime>& from, bool forward)
+{
+    const ZKDuration& duration = *task.durationObject();
+    std::optional<int64_t> seconds = duration.workSeconds();
+    if (duration.usesElapsedTime() && seconds)
+        return from->dateByAddingTimeInterval(double(forward ? *seconds : -*seconds));
+    return forward ? task.endDateForStartDate(from) : task.startDateForEndDate(from);
+}
+
+} // namespace
+
+Ref<ZKDateTime> ZKTask::endForwardFromStart() const
+{
+    Ref<ZKDateTime> start = startDate();
+    if (!start)
+        return nullptr;
+    if (usesFixedDuration(*this)) {
+        Ref<ZKDateTime> end = placeDuration(*this, start, true);
+        mutableSelf().endDate_ = end;
+        if (resourceAssignmentType_ == FixedDuration && end)
+            mutableSelf().setEffortBasedOnEndDate(*end);
+        setAssignmentTimeSpent(start, end);
+        return end;
+    }
+    mutableSelf().removeIssuesOfKind(std::string_view(ZKMaximumEffortExceededError::maximumEffortIssueKind()));
+    Ref<ZKDateTime> end = endDateForStartDate(start);
+    if (end && end->dayNumber() - start->dayNumber() > maximumSpanDays) {
+        mutableSelf().addIssue(ZKMaximumEffortExceededError::issueForTask(mutableSelf()));
+        end = start->dateByAddingDays(maximumSpanDays);
+    }
+    setAssignmentTimeSpent(start, end);
+    return end;
+}
+
+Ref<ZKDateTime> ZKTask::startBackwardFromEnd() const
+{
+    Ref<ZKDateTime> end = endDate();
+    if (!end)
+        return nullptr;
+    if (usesFixedDuration(*this)) {
+        Ref<ZKDateTime> start = placeDuration(*this, end, false);
+        mutableSelf().startDate_ = start;
+        if (resourceAssignmentType_ == FixedDuration && start)
+            mutableSelf().setEffortBasedOnStartDate(*start);
+        setAssignmentTimeSpent(start, end);
+        return start;
+    }
+    mutableSelf().removeIssuesOfKind(std::string_view(ZKMaximumEffortExceededError::maximumEffortIssueKind()));
+    Ref<ZKDateTime> start = startDateForEndDate(end);
+    if (start && end->dayNumber() - start->dayNumber() > maximumSpanDays) {
+        mutableSelf().addIssue(ZKMaximumEffortExceededError::issueForTask(mutableSelf()));
+        start = end->dateByAddingDays(-maximumSpanDays);
+    }
+    setAssignmentTimeSpent(start, end);
+    return start;
+}
+
+// The time each assignment spends on the task between the dates: all of
+// the effort for a single assignment, else the working time of its
+// resource's own calendar times its units.
+void ZKTask::setAssignmentTimeSpent(const Ref<ZKDateTime>& start, const Ref<ZKDateTime>& end) const
+{
+    if (!start || !end)
+        return;
+    const auto& list = assignments();
+    if (list.size() == 1) {
+        Ref<ZKResource> resource = list.front()->resource();
+        if (resource && resource->doesContributeEffort() && list.front()->timeSpent() != effort_)
+            list.front()->setTimeSpent(effort_);
+        return;
+    }
+    for (const auto& assignment : list) {
+        Ref<ZKResource> resource = assignment->resource();
+        if (!resource || !resource->doesContributeEffort() || !resource->schedule())
+            continue;
+        Ref<WorkDivisionScheduling> calendar = resource->schedule()->simpleWorkDivision();
+        const double spent = calendar->durationBetweenStartDate(*start, *end) * assignment->unitsAssigned();
+        if (assignment->timeSpent() != spent)
+            assignment->setTimeSpent(spent);
+    }
+}
+
+} // namespace zk

@@ -1,0 +1,653 @@
+// The limits between which a task's dates are placed: current limits (where
+// the task goes), absolute limits (the forward and backward passes of the
+// critical-path method, for the whole plan or for one critical path) and
+// the levelling limits. Each is computed on first request and cached; the
+// caches are cleared by the invalidation chain in ZKTaskDates.cpp.
+//
+// A null limit means no limit on that side; limits combine through the
+// null-tolerant ZKDateTime::earlierDate and laterDate.
+
+#include "Model/ZKCriticalPath.h"
+#include "Model/ZKDependency.h"
+#include "Model/ZKProject.h"
+#include "Model/ZKScenario.h"
+#include "Model/ZKSchedule.h"
+#include "Model/ZKSchedulingEngine.h"
+#include "Model/ZKTask.h"
+#include "Model/DateTime.h"
+#include "Model/WorkDayIterator.h"
+#include "Model/WorkDivisionScheduling.h"
+
+namespace zk {
+
+namespace {
+
+// How far the working-moment search looks before it gives up on a calendar
+// without work (about eleven years).
+constexpr int searchDays = 4000;
+
+std::vector<ZKTask*> childTasksOf(const ZKTask& task)
+{
+    std::vector<ZKTask*> tasks;
+    if (const auto& items = task.children()) {
+        tasks.reserve(items->size());
+        for (const auto& item : *items) {
+            if (auto* child = dynamic_cast<ZKTask*>(item.get()))
+                tasks.push_back(child);
+        }
+    }
+    return tasks;
+}
+
+bool isAsap(const ZKTask& task)
+{
+    return task.scheduleType() == ZKTask::AsSoonAsPossible;
+}
+
+bool hasFixedEndDate(const ZKTask& task)
+{
+    Ref<ZKScenario> s = task.scenario();
+    return s && s->hasFixedEndDate();
+}
+
+bool isLocked(const ZKTask& task)
+{
+    return task.isStartDateLocked() || task.isEndDateLocked();
+}
+
+bool usesElapsedDuration(const ZKTask& task)
+{
+    return task.durationObject() && task.durationObject()->usesElapsedTime();
+}
+
+const auto always = [](const auto&) { return true; };
+
+// The first working moment at or after the date in the calculator's
+// combined calendars; the date itself when none lies within reach.
+Ref<ZKDateTime> firstWorkMomentFrom(const WorkDivisionScheduling& calculator, const Ref<ZKDateTime>& date)
+{
+    if (!date)
+        return nullptr;
+    const DateTime from(*date);
+    WorkDayIterator days(calculator.schedules(), from.dayNumber(), true, calculator.combiner());
+    for (int i = 0; i < searchDays; ++i) {
+        auto day = days.next();
+        if (!day)
+            break;
+        WorkDay& work = day->second;
+        if (day->first == from.dayNumber())
+            work.spansAfter(from.timeOfDay());
+        for (const WorkSpan& span : work.spans()) {
+            if (span.endTime() > span.startTime() && span.efficiency().units() > 0)
+                return DateTime(day->first, span.startTime()).toZKDateTime();
+        }
+    }
+    return date;
+}
+
+// The last working moment at or before the date; the date itself when
+// none lies within reach.
+Ref<ZKDateTime> lastWorkMomentUntil(const WorkDivisionScheduling& calculator, const Ref<ZKDateTime>& date)
+{
+    if (!date)
+        return nullptr;
+    const DateTime to(*date);
+    WorkDayIterator days(calculator.schedules(), to.dayNumber(), false, calculator.combiner());
+    for (int i = 0; i < searchDays; ++i) {
+        auto day = days.next();
+        if (!day)
+            break;
+        WorkDay& work = day->second;
+        if (day->first == to.dayNumber())
+            work.spansBefore(to.timeOfDay());
+        const auto& spans = work.spans();
+        for (auto it = spans.end(); it != spans.begin();) {
+            --it;
+            if (it->endTime() > it->startTime() && it->efficiency().units() > 0)
+                return DateTime(day->first, it->endTime()).toZKDateTime();
+        }
+    }
+    return date;
+}
+
+} // namespace
+
+// --- Conversions that tolerate a missing date
+
+namespace {
+
+Ref<ZKDateTime> endFor(const ZKTask& task, const Ref<ZKDateTime>& start)
+{
+    return start ? task.endDateForStartDate(start) : nullptr;
+}
+
+Ref<ZKDateTime> startFor(const ZKTask& task, const Ref<ZKDateTime>& end)
+{
+    return end ? task.startDateForEndDate(end) : nullptr;
+}
+
+Ref<ZKDateTime> adjustForStart(const ZKTask& task, const Ref<ZKDateTime>& date)
+{
+    return date ? firstWorkMomentFrom(*task.schedule(), date) : nullptr;
+}
+
+Ref<ZKDateTime> adjustForEnd(const ZKTask& task, const Ref<ZKDateTime>& date)
+{
+    return date ? lastWorkMomentUntil(*task.schedule(), date) : nullptr;
+}
+
+// The no-earlier-than date as a start (converted when it binds the end).
+Ref<ZKDateTime> noEarlierThanAsStart(const ZKTask& task)
+{
+    const Ref<ZKDateTime>& date = task.noEarlierThanConstraintDate();
+    if (!date)
+        return nullptr;
+    return task.noEarlierThanConstrainedTaskEnd() == 1 ? startFor(task, date) : date;
+}
+
+// The no-later-than date as an end (converted when it binds the start).
+Ref<ZKDateTime> noLaterThanAsEnd(const ZKTask& task, bool convertHammocks)
+{
+    const Ref<ZKDateTime>& date = task.noLaterThanConstraintDate();
+    if (!date)
+        return nullptr;
+    if (task.noLaterThanConstrainedTaskEnd() == 0 && (convertHammocks || !task.isHammock()))
+        return endFor(task, date);
+    return date;
+}
+
+} // namespace
+
+// --- Current start limit
+
+Ref<ZKDateTime> ZKTask::currentStartLimit() const
+{
+    return computeCurrentStartLimitIncludingOppositeScheduling(true);
+}
+
+Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIgnoringDependencies() const
+{
+    return computeCurrentStartLimitIgnoringDependenciesIncludingOppositeScheduling(true);
+}
+
+Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIgnoringDependenciesIncludingOppositeScheduling(bool including) const
+{
+    Ref<ZKDateTime> base;
+    if (Ref<ZKTask> parent = parentTask()) {
+        if (parent->startLockedDate())
+            base = parent->startLockedDate();
+        else
+            base = including ? parent->currentStartLimit() : parent->computeCurrentStartLimitIncludingOppositeScheduling(false);
+    } else if (Ref<ZKScenario> s = scenario()) {
+        base = s->hasFixedEndDate() ? latestPossibleStart() : s->startDate();
+    }
+    if (including)
+        base = adjustStartForResourceLeveledDate(base);
+    base = ZKDateTime::laterDate(base, noEarlierThanAsStart(*this));
+    if (Ref<ZKTask> previous = previousSplitChunk())
+        base = ZKDateTime::laterDate(base, previous->endDate());
+    return base;
+}
+
+Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIncludingOppositeScheduling(bool including) const
+{
+    const Ref<ZKDateTime>& cached = including ? currentStartLimit_ : currentStartLimitExcludingOppositeScheduling_;
+    if (cached)
+        return cached;
+    const bool hammock = isHammock();
+    Ref<ZKDateTime> fromLinks = latestDateAmongObjects(
+        prerequisites(),
+        [including](const ZKDependency& link) {
+            return including ? link.dateConstraint() : link.currentStartLimitConstraintExcludingOppositeScheduling();
+        },
+        [hammock](const ZKDependency& link) { return !hammock || !link.dependentAlignedToEnd(); });
+    Ref<ZKDateTime> limit =
+        ZKDateTime::laterDate(computeCurrentStartLimitIgnoringDependenciesIncludingOppositeScheduling(including), fromLinks);
+    if ((isStandardTask() || isSplitChunk()) && effort_ > 0 && !usesElapsedDuration(*this))
+        limit = adjustForStart(*this, limit);
+    (including ? mutableSelf().currentStartLimit_ : mutableSelf().currentStartLimitExcludingOppositeScheduling_) = limit;
+    return limit;
+}
+
+// --- Current end limit
+
+Ref<ZKDateTime> ZKTask::currentEndLimit() const
+{
+    return computeCurrentEndLimitIncludingOppositeScheduling(true);
+}
+
+Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIgnoringDependencies() const
+{
+    return computeCurrentEndLimitIgnoringDependenciesIncludingOppositeScheduling(true);
+}
+
+Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIgnoringDependenciesIncludingOppositeScheduling(bool including) const
+{
+    Ref<ZKScenario> s = scenario();
+    Ref<ZKDateTime> base;
+    if (isLocked(*this)) {
+        base = endDate();
+    } else if (isHammock()) {
+        if (s && s->rootTask())
+            base = s->rootTask()->currentEndLimit();
+    } else if (Ref<ZKTask> parent = parentTask()) {
+        base = including ? parent->currentEndLimit() : parent->computeCurrentEndLimitIncludingOppositeScheduling(false);
+    } else if (s) {
+        base = s->hasFixedEndDate() ? s->endDate() : earliestPossibleEnd();
+    }
+    if (including)
+        base = adjustEndForResourceLeveledDate(base);
+    base = ZKDateTime::earlierDate(base, noLaterThanAsEnd(*this, false));
+    if (Ref<ZKTask> next = nextSplitChunk())
+        base = ZKDateTime::earlierDate(base, next->startDate());
+    return base;
+}
+
+Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIncludingOppositeScheduling(bool including) const
+{
+    if (including && currentEndLimit_)
+        return currentEndLimit_;
+    Ref<ZKDateTime> limit;
+    if (isHammock()) {
+        limit = latestDateAmongObjects(
+            prerequisites(), [](const ZKDependency& link) { return link.dateConstraint(); },
+            [](const ZKDependency& link) { return link.dependentAlignedToEnd(); });
+        if (!limit)
+            limit = computeCurrentEndLimitIgnoringDependenciesIncludingOppositeScheduling(including);
+    } else {
+        Ref<ZKDateTime> fromLinks = earliestDateAmongObjects(
+            dependents(),
+            [including](const ZKDependency& link) {
+                return including ? link.currentEndLimitConstraint()
+                                 : link.currentEndLimitConstraintExcludingOppositeScheduling();
+            },
+            [](const ZKDependency& link) {
+                Ref<ZKTask> dependent = link.dependent();
+                return link.prerequisiteAlignedToEnd() && dependent && !dependent->isHammock();
+            });
+        limit = ZKDateTime::earlierDate(fromLinks,
+                                        computeCurrentEndLimitIgnoringDependenciesIncludingOppositeScheduling(including));
+    }
+    if (isStandardTask() && effort_ > 0 && !usesElapsedDuration(*this))
+        limit = adjustForEnd(*this, limit);
+    if (including)
+        mutableSelf().currentEndLimit_ = limit;
+    return limit;
+}
+
+// --- Absolute limits
+
+Ref<ZKDateTime> ZKTask::absoluteStartLimitForCriticalPath(ZKCriticalPath* path) const
+{
+    Ref<ZKDateTime> cached = path ? path->cachedDateForTask(*this) : absoluteStartLimit_;
+    if (cached)
+        return cached;
+    Ref<ZKScenario> s = scenario();
+    Ref<ZKDateTime> limit;
+    if (Ref<ZKTask> previous = previousSplitChunk())
+        limit = endFor(*previous, previous->absoluteStartLimitForCriticalPath(path));
+    else if (Ref<ZKTask> parent = parentTask())
+        limit = parent->absoluteStartLimitForCriticalPath(path);
+    else if (s)
+        limit = s->hasFixedEndDate() ? latestPossibleStart() : s->startDate();
+    if (!isSplitTask() && isLocked(*this))
+        limit = startDate();
+    limit = ZKDateTime::laterDate(limit, noEarlierThanAsStart(*this));
+    if (isAsap(*this))
+        limit = ZKDateTime::laterDate(limit, resourceLeveledDate_);
+    const bool hammock = isHammock();
+    limit = ZKDateTime::laterDate(
+        limit, latestDateAmongObjects(
+                   prerequisites(), [path](const ZKDependency& link) { return link.absoluteStartLimitConstraintForCriticalPath(path); },
+                   [path, hammock](const ZKDependency& link) {
+                       if (!link.isActive() || (hammock && link.dependentAlignedToEnd()))
+                           return false;
+                       Ref<ZKTask> prerequisite = link.prerequisite();
+                       return !path || !prerequisite || !path->shouldBeExcluded(*prerequisite);
+                   }));
+    if ((isStandardTask() || isSplitChunk()) && effort_ > 0)
+        limit = adjustForStart(*this, limit);
+    if (path)
+        path->cacheDate(limit, *this);
+    else
+        mutableSelf().absoluteStartLimit_ = limit;
+    return limit;
+}
+
+Ref<ZKDateTime> ZKTask::absoluteEndLimitForCriticalPath(ZKCriticalPath* path) const
+{
+    Ref<ZKDateTime> cached = path ? path->cachedDateForTask(*this) : absoluteEndLimit_;
+    if (cached)
+        return cached;
+    Ref<ZKScenario> s = scenario();
+    Ref<ZKDateTime> limit;
+    if (Ref<ZKTask> next = nextSplitChunk())
+        limit = startFor(*next, next->absoluteEndLimitForCriticalPath(path));
+    else if (Ref<ZKTask> parent = parentTask())
+        limit = parent->absoluteEndLimitForCriticalPath(path);
+    else if (s)
+        limit = s->hasFixedEndDate() ? s->endDate() : earliestPossibleEnd();
+    if (!isSplitTask() && isLocked(*this))
+        limit = endDate();
+    limit = ZKDateTime::earlierDate(limit, noLaterThanAsEnd(*this, true));
+    if (!isHammock()) {
+        limit = ZKDateTime::earlierDate(
+            limit, earliestDateAmongObjects(
+                       dependents(), [path](const ZKDependency& link) { return link.absoluteEndLimitConstraintForCriticalPath(path); },
+                       [path](const ZKDependency& link) {
+                           Ref<ZKTask> dependent = link.dependent();
+                           if (!link.isActive() || !dependent || dependent->isHammock())
+                               return false;
+                           return !path || !path->shouldBeExcluded(*dependent);
+                       }));
+    }
+    if (isStandardTask() && effort_ > 0)
+        limit = adjustForEnd(*this, limit);
+    if (path)
+        path->cacheDate(limit, *this);
+    else
+        mutableSelf().absoluteEndLimit_ = limit;
+    return limit;
+}
+
+Ref<ZKDateTime> ZKTask::absoluteStartLimitForDependentForCriticalPath(ZKCriticalPath* path) const
+{
+    std::vector<ZKTask*> children = childTasksOf(*this);
+    if (!isGroup() || children.empty())
+        return absoluteStartLimitForCriticalPath(path);
+    Ref<ZKDateTime> earliest = ZKDateTime::distantFuture();
+    for (ZKTask* child : children)
+        earliest = ZKDateTime::earlierDate(earliest, child->absoluteStartLimitForDependentForCriticalPath(path));
+    return earliest;
+}
+
+Ref<ZKDateTime> ZKTask::endForAbsoluteStartLimitForCriticalPath(ZKCriticalPath* path) const
+{
+    Ref<ZKDateTime> start = absoluteStartLimitForCriticalPath(path);
+    if (isGroup()) {
+        Ref<ZKDateTime> latest = start;
+        for (ZKTask* child : childTasksOf(*this))
+            latest = ZKDateTime::laterDate(latest, child->endForAbsoluteStartLimitForCriticalPath(path));
+        return latest;
+    }
+    if (isHammock())
+        return start;
+    return endFor(*this, start);
+}
+
+Ref<ZKDateTime> ZKTask::absoluteEndLimitForPrerequisiteForCriticalPath(ZKCriticalPath* path) const
+{
+    std::vector<ZKTask*> children = childTasksOf(*this);
+    if (!isGroup() || children.empty())
+        return absoluteEndLimitForCriticalPath(path);
+    Ref<ZKDateTime> latest = ZKDateTime::distantPast();
+    for (ZKTask* child : children)
+        latest = ZKDateTime::laterDate(latest, child->absoluteEndLimitForPrerequisiteForCriticalPath(path));
+    return latest;
+}
+
+Ref<ZKDateTime> ZKTask::startForAbsoluteEndLimitForCriticalPath(ZKCriticalPath* path) const
+{
+    Ref<ZKDateTime> end = absoluteEndLimitForCriticalPath(path);
+    if (isGroup()) {
+        Ref<ZKDateTime> earliest = end;
+        for (ZKTask* child : childTasksOf(*this))
+            earliest = ZKDateTime::earlierDate(earliest, child->startForAbsoluteEndLimitForCriticalPath(path));
+        return earliest;
+    }
+    return startFor(*this, end);
+}
+
+Ref<ZKDateTime> ZKTask::earliestPossibleEnd() const
+{
+    if (earliestPossibleEnd_)
+        return earliestPossibleEnd_;
+    Ref<ZKDateTime> end;
+    if (isGroup()) {
+        end = ZKDateTime::laterDate(
+            absoluteStartLimit(),
+            latestDateAmongObjects(childTasksOf(*this), [](const ZKTask& child) { return child.earliestPossibleEnd(); }, always));
+    } else if (isSplitTask()) {
+        std::vector<ZKTask*> chunks = childTasksOf(*this);
+        end = chunks.empty() ? absoluteStartLimit() : chunks.back()->earliestPossibleEnd();
+    } else if (isHammock()) {
+        end = absoluteStartLimit();
+    } else {
+        end = endFor(*this, absoluteStartLimit());
+    }
+    mutableSelf().earliestPossibleEnd_ = end;
+    return end;
+}
+
+Ref<ZKDateTime> ZKTask::latestPossibleStart() const
+{
+    if (latestPossibleStart_)
+        return latestPossibleStart_;
+    Ref<ZKDateTime> start;
+    if (isGroup() || isSplitTask()) {
+        start = ZKDateTime::earlierDate(
+            absoluteEndLimit(),
+            earliestDateAmongObjects(childTasksOf(*this), [](const ZKTask& child) { return child.latestPossibleStart(); }, always));
+    } else if (isHammock()) {
+        start = absoluteEndLimit();
+    } else {
+        start = startFor(*this, absoluteEndLimit());
+    }
+    mutableSelf().latestPossibleStart_ = start;
+    return start;
+}
+
+// --- Levelled dates
+
+namespace {
+
+// Seconds of the plan's working time from one date to the other.
+double planWorkingTime(const ZKTask& task, const ZKDateTime& from, const ZKDateTime& to)
+{
+    Ref<ZKScenario> s = task.scenario();
+    Ref<ZKSchedule> calendar = s ? s->schedule() : nullptr;
+    return calendar ? calendar->simpleWorkDivision()->durationBetweenStartDate(from, to) : 0;
+}
+
+} // namespace
+
+Ref<ZKDateTime> ZKTask::adjustStartForResourceLeveledDate(const Ref<ZKDateTime>& date) const
+{
+    double delay = resourceLevelingDelay_;
+    Ref<ZKDateTime> result = date;
+    if (resourceLeveledDate_ && isAsap(*this)) {
+        Ref<ZKDateTime> leveled = resourceLeveledStartDate();
+        if (leveled && (!date || date->isEarlierThanDate(*leveled) || hasFixedEndDate(*this))) {
+            result = adjustForStart(*this, leveled);
+            delay = date ? planWorkingTime(*this, *date, *result) : 0;
+        } else {
+            delay = 0;
+        }
+    }
+    if (delay != resourceLevelingDelay_)
+        mutableSelf().setResourceLevelingDelay(delay);
+    return result;
+}
+
+Ref<ZKDateTime> ZKTask::adjustEndForResourceLeveledDate(const Ref<ZKDateTime>& date) const
+{
+    double delay = resourceLevelingDelay_;
+    Ref<ZKDateTime> result = date;
+    if (resourceLeveledDate_ && !isAsap(*this)) {
+        Ref<ZKDateTime> leveled = resourceLeveledEndDate();
+        if (leveled && (!date || date->isLaterThanDate(*leveled) || !hasFixedEndDate(*this))) {
+            result = adjustForEnd(*this, leveled);
+            delay = date ? planWorkingTime(*this, *result, *date) : 0;
+        } else {
+            delay = 0;
+        }
+    }
+    if (delay != resourceLevelingDelay_)
+        mutableSelf().setResourceLevelingDelay(delay);
+    return result;
+}
+
+// --- Levelling limits
+
+Ref<ZKDateTime> ZKTask::levelingStartLimit() const
+{
+    if (taskFlags_ & LevelingStartLimitIsValidFlag)
+        return levelingStartLimit_;
+    Ref<ZKDateTime> limit;
+    if (isLocked(*this)) {
+        limit = startDate();
+    } else {
+        Ref<ZKTask> parent = parentTask();
+        limit = ZKDateTime::laterDate(parent ? parent->levelingStartLimit() : nullptr, noEarlierThanAsStart(*this));
+    }
+    limit = ZKDateTime::laterDate(
+        limit, latestDateAmongObjects(prerequisites(), [](const ZKDependency& link) { return link.levelingStartLimitConstraint(); },
+                                      always));
+    mutableSelf().levelingStartLimit_ = limit;
+    mutableSelf().setFlag(LevelingStartLimitIsValidFlag, true);
+    return limit;
+}
+
+Ref<ZKDateTime> ZKTask::levelingEndLimit() const
+{
+    if (taskFlags_ & LevelingEndLimitIsValidFlag)
+        return levelingEndLimit_;
+    Ref<ZKDateTime> limit;
+    if (isEndDateLocked() || (isStartDateLocked() && !couldBeSplitForRescheduleDuringLeveling())) {
+        limit = endDate();
+    } else if (Ref<ZKTask> parent = parentTask()) {
+        limit = parent->levelingEndLimit();
+    }
+    limit = ZKDateTime::earlierDate(limit, noLaterThanAsEnd(*this, true));
+    limit = ZKDateTime::earlierDate(
+        limit, earliestDateAmongObjects(dependents(), [](const ZKDependency& link) { return link.levelingEndLimitConstraint(); },
+                                        always));
+    mutableSelf().levelingEndLimit_ = limit;
+    mutableSelf().setFlag(LevelingEndLimitIsValidFlag, true);
+    return limit;
+}
+
+Ref<ZKDateTime> ZKTask::levelingEarliestPossibleEnd() const
+{
+    if (isGroup())
+        return earliestDateAmongObjects(childTasksOf(*this), [](const ZKTask& child) { return child.levelingEarliestPossibleEnd(); },
+                                        always);
+    return endFor(*this, levelingStartLimit());
+}
+
+Ref<ZKDateTime> ZKTask::levelingLastPossibleStart() const
+{
+    if (isGroup())
+        return earliestDateAmongObjects(childTasksOf(*this), [](const ZKTask& child) { return child.levelingLastPossibleStart(); },
+                                        always);
+    return startFor(*this, levelingEndLimit());
+}
+
+Ref<ZKDateTime> ZKTask::levelingLimit() const
+{
+    Ref<ZKScenario> s = scenario();
+    const bool fixedEnd = s && s->hasFixedEndDate();
+    if (isAsap(*this)) {
+        if (Ref<ZKDateTime> start = levelingLastPossibleStart())
+            return start;
+        return fixedEnd ? startFor(*this, s->fixedDate()) : nullptr;
+    }
+    if (Ref<ZKDateTime> end = levelingEarliestPossibleEnd())
+        return end;
+    return fixedEnd || !s ? nullptr : endFor(*this, s->fixedDate());
+}
+
+Ref<ZKDateTime> ZKTask::levelingBeginningPoint() const
+{
+    const bool fixedEnd = hasFixedEndDate(*this);
+    if (isAsap(*this) && !fixedEnd)
+        return computeCurrentStartLimitIncludingOppositeScheduling(false);
+    if (!isAsap(*this) && fixedEnd)
+        return computeCurrentEndLimitIncludingOppositeScheduling(false);
+    return nullptr;
+}
+
+bool ZKTask::couldBeSplitForRescheduleDuringLeveling() const
+{
+    ZKProject* project = nullptr;
+    if (Ref<ZKScenario> s = scenario())
+        project = s->project();
+    return isSplittableTask() && effortDone() > 0 && project && project->minimumSplitDuration() > 0;
+}
+
+Ref<ZKTask> ZKTask::childWithEarliestLevelingEndLimit() const
+{
+    ZKTask* earliest = nullptr;
+    Ref<ZKDateTime> earliestLimit;
+    for (ZKTask* child : childTasksOf(*this)) {
+        Ref<ZKDateTime> limit = child->levelingEndLimit();
+        if (limit && (!earliestLimit || limit->isEarlierThanDate(*earliestLimit))) {
+            earliest = child;
+            earliestLimit = limit;
+        }
+    }
+    return Ref<ZKTask>(earliest);
+}
+
+std::vector<Ref<Object>> ZKTask::chainCausingAbsoluteEndLimit() const
+{
+    std::vector<Ref<Object>> chain;
+    Ref<ZKDateTime> own = levelingEndLimit();
+    Ref<ZKTask> child = childWithEarliestLevelingEndLimit();
+    Ref<ZKDateTime> fromChild = child ? child->levelingEndLimit() : nullptr;
+    if (!own && !fromChild)
+        return chain;
+    if (!own || (fromChild && fromChild->isEarlierThanDate(*own))) {
+        // Follow descendants: the child holding the earliest limit, then its
+        // own such child, and so on.
+        for (Ref<ZKTask> next = child; next; next = next->childWithEarliestLevelingEndLimit())
+            chain.push_back(next);
+        return chain;
+    }
+    // Follow dependents: at each task, the constraint, link or parent that
+    // holds its end limit.
+    Ref<ZKScenario> s = scenario();
+    const bool leveling = s && s->isLevelingResources();
+    Ref<ZKTask> task(const_cast<ZKTask*>(this));
+    while (task) {
+        Ref<ZKDateTime> limit;
+        if (isLocked(*task)) {
+            limit = task->startDate();
+        } else if (const Ref<ZKDateTime>& date = task->noLaterThanConstraintDate()) {
+            limit = task->noLaterThanConstrainedTaskEnd() == 1 ? startFor(*task, date) : date;
+        }
+        Ref<ZKDependency> causingLink;
+        const auto& links = task->dependents();
+        for (auto it = links.rbegin(); it != links.rend(); ++it) {
+            if (!(*it)->isActive() || !leveling)
+                continue;
+            Ref<ZKDateTime> constraint = (*it)->levelingEndLimitConstraint();
+            if (!limit || (constraint && limit->isLaterThanDate(*constraint))) {
+                causingLink = *it;
+                limit = constraint;
+            }
+        }
+        Ref<ZKTask> parent = task->parentTask();
+        bool causedByParent = false;
+        if (parent) {
+            if (Ref<ZKDateTime> parentLimit = parent->levelingEndLimit()) {
+                Ref<ZKDateTime> fromParent = startFor(*task, endFor(*parent, parentLimit));
+                if (!limit || (fromParent && limit->isLaterThanDate(*fromParent)))
+                    causedByParent = true;
+            }
+        }
+        if (causedByParent) {
+            chain.push_back(task);
+            task = parent;
+        } else if (causingLink) {
+            chain.push_back(causingLink);
+            task = causingLink->dependent();
+        } else {
+            chain.push_back(task);
+            task = nullptr;
+        }
+    }
+    return chain;
+}
+
+} // namespace zk
