@@ -49,6 +49,16 @@ public:
     Ref<ZKProjectItemAttribute> attributeWithLocalizedLabel(std::string_view label) const;
 
     const Attributes& allAttributes() const { return attributeList_; }
+    const Attributes& attributeList() const { return attributeList_; }
+    // The lookups: identifier or key path to the attribute added last.
+    const std::map<std::string, Ref<ZKProjectItemAttribute>, std::less<>>& attributesByIdentifier() const
+    {
+        return attributesByIdentifier_;
+    }
+    const std::map<std::string, Ref<ZKProjectItemAttribute>, std::less<>>& attributesByKey() const
+    {
+        return attributesByKey_;
+    }
 
 protected:
     ~ZKProjectItemAttributeSet() override = default;

@@ -578,7 +578,7 @@ std::vector<Ref<ZKResource>> ZKResource::allResourcesButSelf() const
     return result;
 }
 
-void ZKResource::addLevelingResources(std::vector<Ref<ZKResource>>& list) const
+void ZKResource::addDescendentsToIncludeInLevelingToArray(std::vector<Ref<ZKResource>>& list) const
 {
     const std::vector<Ref<ZKResource>> members = childResources();
     if (members.empty() && !isGroup()) {
@@ -588,7 +588,7 @@ void ZKResource::addLevelingResources(std::vector<Ref<ZKResource>>& list) const
     }
     const size_t before = list.size();
     for (const auto& member : members)
-        member->addLevelingResources(list);
+        member->addDescendentsToIncludeInLevelingToArray(list);
     if (parent() && list.size() > before)
         list.push_back(Ref<ZKResource>(const_cast<ZKResource*>(this)));
 }
@@ -597,7 +597,7 @@ std::vector<Ref<ZKResource>> ZKResource::allResourcesToIncludeInLeveling() const
 {
     std::vector<Ref<ZKResource>> list;
     for (const auto& member : childResources())
-        member->addLevelingResources(list);
+        member->addDescendentsToIncludeInLevelingToArray(list);
     return list;
 }
 

@@ -370,7 +370,7 @@ public:
     Ref<ZKAssignment> assignmentForTask(const ZKTask& task) const;
     std::vector<Ref<ZKAssignment>> assignmentsForTask(const ZKTask& task) const;
 
-    // === Engine: assigned dates (ZKResourceAssignedDates.cpp)
+    // --- Assigned dates (ZKResourceAssignedDates.cpp)
     // The index of when this resource's assignments (local and external)
     // occupy it; made empty on first use and kept by the resource.
     const Ref<class AssignedDates>& assignedDates() const;
@@ -387,20 +387,17 @@ public:
     const Ref<class AssignedDates>& levelingAssignedDates();
     bool hasLevelingAssignedDates() const;
     void discardLevelingAssignedDates();
-    // === end Engine: assigned dates
 
 protected:
     // The base's, then the schedule inherits the new parent's schedule.
     void setParent(ZKProjectItem* parent) override;
 
 private:
-    // === private: Engine: assigned dates
     void childResourceAssignmentTaskWillChangeDates(const Ref<ZKAssignment>& assignment);
     // Both indexes, made in ZKResourceAssignedDates.cpp so that destroying
     // them elsewhere needs only the declaration.
     struct AssignedDatesState;
     mutable std::shared_ptr<AssignedDatesState> assignedDatesState_;
-    // === end private: Engine: assigned dates
     friend class ZKAssignment;
     // Sent by the assignment itself; nothing for a prototype task's
     // assignment or, on removal, for one not in the list.
@@ -433,7 +430,7 @@ private:
     // Registers the undo that puts back the stored capacity and rates as
     // they are now.
     void registerStoredValuesRestore();
-    void addLevelingResources(std::vector<Ref<ZKResource>>& list) const;
+    void addDescendentsToIncludeInLevelingToArray(std::vector<Ref<ZKResource>>& list) const;
     void addLeavesToArray(std::vector<Ref<ZKResource>>& leaves) const;
     bool hasMembers() const { return countOfChildren() > 0; }
     void childEfficiencyDidChange();

@@ -612,12 +612,12 @@ Ref<ZKResource> ZKScenario::resourceWithName(const std::string& name) const
 
 namespace {
 
-Ref<ZKResource> resourceWithEmailAddressFrom(const Ref<ZKResource>& resource, const std::string& address)
+Ref<ZKResource> childResourceFromResource(const Ref<ZKResource>& resource, const std::string& address)
 {
     if (resource->emailAddress() && *resource->emailAddress() == address)
         return resource;
     for (const auto& member : resource->childResources()) {
-        if (Ref<ZKResource> found = resourceWithEmailAddressFrom(member, address))
+        if (Ref<ZKResource> found = childResourceFromResource(member, address))
             return found;
     }
     return nullptr;
@@ -627,7 +627,7 @@ Ref<ZKResource> resourceWithEmailAddressFrom(const Ref<ZKResource>& resource, co
 
 Ref<ZKResource> ZKScenario::resourceWithEmailAddress(const std::string& address) const
 {
-    return rootResource_ ? resourceWithEmailAddressFrom(rootResource_, address) : nullptr;
+    return rootResource_ ? childResourceFromResource(rootResource_, address) : nullptr;
 }
 
 Ref<ZKTask> ZKScenario::taskFromPositionalID(const std::string& positionalID) const
@@ -683,13 +683,27 @@ Ref<ZKTask> ZKScenario::taskFromNumericalOrder(int32_t number) const
     return current;
 }
 
+namespace {
+
+// A task, then each child's subtree in child order.
+void recursivelyAddTask(const Ref<ZKTask>& task, std::vector<Ref<ZKTask>>& list)
+{
+    list.push_back(task);
+    if (const auto& items = task->children()) {
+        for (const auto& child : *items) {
+            if (Ref<ZKTask> childTask = dynamicRefCast<ZKTask>(child))
+                recursivelyAddTask(childTask, list);
+        }
+    }
+}
+
+} // namespace
+
 std::vector<Ref<ZKTask>> ZKScenario::allTasks() const
 {
-    if (!rootTask_)
-        return {};
-    std::vector<Ref<ZKTask>> tasks{rootTask_};
-    std::vector<Ref<ZKTask>> below = rootTask_->allTasksButSelf();
-    tasks.insert(tasks.end(), below.begin(), below.end());
+    std::vector<Ref<ZKTask>> tasks;
+    if (rootTask_)
+        recursivelyAddTask(rootTask_, tasks);
     return tasks;
 }
 

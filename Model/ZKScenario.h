@@ -313,6 +313,7 @@ public:
     bool isLevelingResources() const { return isLevelingResources_; }
     void setIsLevelingResources(bool leveling) { isLevelingResources_ = leveling; }
     bool isEditing() const { return isInEditMode_; }
+    bool isInEditMode() const { return isInEditMode_; }
     void setIsEditing(bool editing) { isInEditMode_ = editing; }
     bool delayAutoleveling() const { return delayAutoleveling_; }
 
@@ -349,7 +350,7 @@ public:
     using ZKObject::addObserver;
     using ZKObject::removeObserver;
 
-    // === Engine: recomputation driver (ZKScenarioRecomputation.cpp)
+    // --- Recomputation driver (ZKScenarioRecomputation.cpp)
     // Holds automatic levelling back (on) and releases it (off); a request
     // that arrived meanwhile is performed by one pass after the release.
     void setDelayAutoleveling(bool delay);
@@ -360,15 +361,13 @@ public:
     void taskNeedsUndoNotification(ZKTask& task);
     // The number of tasks waiting for the pass.
     size_t queuedTaskCount() const { return tasksNeedingRevalidation_.size(); }
-    // === end Engine: recomputation driver
 
-    // === Engine: issues (ZKScenarioIssues.cpp)
+    // --- Issues (ZKScenarioIssues.cpp)
     // Every task's issues, depth first from the root task, each task's
     // errors before its warnings.
     std::vector<Ref<ZKIssue>> allIssues() const;
-    // === end Engine: issues
 
-    // === Engine: critical paths (ZKScenarioCriticalPaths.cpp)
+    // --- Critical paths (ZKScenarioCriticalPaths.cpp)
     // The paths shown for the scenario; the first is the one rooted at the
     // root task.
     const std::vector<Ref<class ZKCriticalPath>>& criticalPaths() const;
@@ -381,7 +380,6 @@ public:
     // Sent at the end of every recomputation pass: recalculatePath on each
     // path, whether or not anything was queued.
     void recalculateCriticalPaths();
-    // === end Engine: critical paths
 
 protected:
     ~ZKScenario() override;
@@ -403,7 +401,6 @@ protected:
     virtual void autolevelingInfoDidChange();
 
 private:
-    // === private: Engine: recomputation driver
     // The two ends of the undo bracket; each registers the other with the
     // undo manager, so undo and redo replay the bracket in reverse.
     using UndoNotificationTasks = std::shared_ptr<std::vector<Ref<ZKTask>>>;
@@ -419,13 +416,8 @@ private:
     UndoNotificationTasks tasksNeedingUndoNotification_;
     NotificationCenter::Token didOpenUndoGroupToken_ = 0;
     bool tasksScheduledWhileAutolevelingDelayed_ = false;
-    // === end private: Engine: recomputation driver
-    // === private: Engine: issues
-    // === end private: Engine: issues
-    // === private: Engine: critical paths
     // Made in ZKScenarioCriticalPaths.cpp, where the path class is complete.
     std::shared_ptr<std::vector<Ref<ZKCriticalPath>>> criticalPaths_;
-    // === end private: Engine: critical paths
     void buildRootsAndEngines(ZKProject& project);
     void observeUndoManager(UndoManager* undoManager);
     void stopObservingUndoManager();

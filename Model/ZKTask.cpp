@@ -64,6 +64,9 @@ const PropertyTable& ZKTask::classPropertyTable()
                               items.push_back(Value(Ref<Object>(leaf)));
                           return Value(std::move(items));
                       })
+            .keyPathsForValuesAffecting("durationNumber",
+                                        {"taskType", "effort", "startDate", "endDate", "resourceAssignmentType"})
+            .keyPathsForValuesAffecting("duration", {"effort", "startDate", "endDate"})
             .keyPathsForValuesAffecting("effortNumber", {"taskType", "effort"})
             .keyPathsForValuesAffecting("effortRemainingNumber", {"taskType", "effort", "effortDone"})
             .keyPathsForValuesAffecting("effortDoneNumber", {"taskType", "effortDone"})
@@ -78,6 +81,10 @@ const PropertyTable& ZKTask::classPropertyTable()
             .keyPathsForValuesAffecting("remaining", {"effort", "effortDone"})
             .keyPathsForValuesAffecting("completedPercentage", {"completed", "effort", "effortDone"})
             .keyPathsForValuesAffecting("statusDictionary", {"fullyCompleted", "startDate"})
+            .keyPathsForValuesAffecting("startAfter", {"noEarlierThanConstrainedTaskEnd", "noEarlierThanConstraintDate"})
+            .keyPathsForValuesAffecting("endAfter", {"noEarlierThanConstrainedTaskEnd", "noEarlierThanConstraintDate"})
+            .keyPathsForValuesAffecting("startBefore", {"noLaterThanConstrainedTaskEnd", "noLaterThanConstraintDate"})
+            .keyPathsForValuesAffecting("endBefore", {"noLaterThanConstrainedTaskEnd", "noLaterThanConstraintDate"})
             .build();
     return table;
 }

@@ -157,6 +157,10 @@ public:
     // --- Attribute table (class operations)
     // Built on first use (main thread) and kept for the process.
     static ZKProjectItemAttributeSet& attributes();
+    // The simulation's six "mc_" keys and the thirteen earned-value "ev_"
+    // keys, each its own identifier, appended in their fixed order.
+    static void addMonteCarloAttributes(ZKProjectItemAttributeSet& set);
+    static void addEarnedValueAttributes(ZKProjectItemAttributeSet& set);
     // The key the identifier finds, else the identifier itself.
     static std::string keyForIdentifier(std::string_view identifier);
     // The identifier the key finds, else the key itself.
@@ -240,6 +244,9 @@ public:
     void addLeafTasksToArray(std::vector<Ref<ZKTask>>& array) const;
     void addStandardTaskDescendentsToArray(std::vector<Ref<ZKTask>>& array) const;
     void addStandardTaskAndMilestoneDescendentsToArray(std::vector<Ref<ZKTask>>& array) const;
+    // The tasks below a group (or the task itself when it has no children
+    // list) that have assignments and no assignment issue.
+    void addDescendentsWithResourcesToArray(std::vector<Ref<ZKTask>>& array) const;
     // The root task's leaf tasks (split chunks included); none for a task
     // with a parent.
     std::optional<std::vector<Ref<ZKTask>>> leafDescendentSet() const;
@@ -392,6 +399,10 @@ public:
     // scenario has a fixed end date.
     int compareByPriority(const ZKTask& other) const;
     int compareByReversePriority(const ZKTask& other) const;
+    // The wider window first: working time by the task's calculator from
+    // the absolute start limit to the absolute end limit (0 while either is
+    // missing); equal windows by compareByPriority.
+    int compareByMostSlack(const ZKTask& other) const;
 
     // --- Change announcements: silent while loading or levelling; each
     // will-change posts ZKTaskDidChangeNotification.
@@ -711,7 +722,7 @@ public:
     // exactly, in pre-order.
     std::vector<Ref<ZKTask>> tasksWithName(const std::string& name) const;
 
-    // === Engine: task dates and limits (ZKTaskDates.cpp, ZKTaskLimits.cpp)
+    // --- Task dates and limits (ZKTaskDates.cpp, ZKTaskLimits.cpp)
     // Every getter below computes on first request and caches; the caches
     // are cleared by the invalidate... operations, which spread to what
     // depends on them and stop at an empty cache. Getters are const: the
@@ -786,9 +797,8 @@ public:
     // The tasks (ZKTask) and links (ZKDependency) that cause the task's
     // levelling end limit, nearest first.
     std::vector<Ref<Object>> chainCausingAbsoluteEndLimit() const;
-    // === end Engine: task dates and limits
 
-    // === Engine: dependencies and loops (ZKTaskDependencies.cpp)
+    // --- Dependencies and loops (ZKTaskDependencies.cpp)
     // Some prerequisite link ties this task's end.
     bool hasEndingPrerequisites() const { return (taskFlags_ & HasEndingPrerequisitesFlag) != 0; }
     // The prerequisites in the links' text form ("7SS+0.5%,12FS"), none
@@ -801,9 +811,8 @@ public:
     // that may never be active, breaks the loops of the whole plan and, while
     // the plan has errors, switches on again what no longer closes one.
     void recheckDependencies();
-    // === end Engine: dependencies and loops
 
-    // === Engine: issues (ZKTaskIssues.cpp)
+    // --- Issues (ZKTaskIssues.cpp)
     // The task's issues (ZKIssue.h), errors before warnings; sorted on
     // demand after additions (the order is derived state, so const).
     const std::vector<Ref<ZKIssue>>& issues() const;
@@ -823,9 +832,8 @@ public:
     // For every task of the subtree that has a parent: removes its
     // "Scheduling" issues and checks it again.
     void recursivelyCheckSchedulingIssues();
-    // === end Engine: issues
 
-    // === Engine: slack and critical paths (ZKTaskSlack.cpp)
+    // --- Slack and critical paths (ZKTaskSlack.cpp)
     // Slack in seconds of working time as the task's calculator measures
     // it: free slack against the current limits, total slack against the
     // absolute (whole-plan) limits; both may be negative. A split task sums
@@ -851,9 +859,8 @@ public:
     // removes the path. False with an error for an unreadable list.
     Value criticalPathProperties() const;
     bool setCriticalPathProperties(const Value& properties, Error* error = nullptr);
-    // === end Engine: slack and critical paths
 
-    // === Engine: schedule types, splits and chains (ZKTaskScheduling.cpp)
+    // --- Schedule types, splits and chains (ZKTaskScheduling.cpp)
     // Schedule type: scheduleType() and setScheduleType() (above) are
     // defined in ZKTaskScheduling.cpp. A group answers 1 exactly when its
     // scenario has a fixed end date; setting a type passes it to every
@@ -931,9 +938,8 @@ public:
     bool anyGroupsHaveXToFinishDepencencies() const;
     // Starts the search for new dependency loops of the whole scenario.
     void topDownFindDependencyLoops();
-    // === end Engine: schedule types, splits and chains
 
-    // === Engine: date setters and uncompleted work (ZKTaskDateSetters.cpp)
+    // --- Date setters and uncompleted work (ZKTaskDateSetters.cpp)
     // Move the task by editing what produces that date: a constraint (as
     // soon/late as possible, milestones), the duration (fixed duration) or
     // the effort. Null does nothing; a locked date does not move.
@@ -946,13 +952,11 @@ public:
     double effortDoneForUncompletedStartDate(const Ref<ZKDateTime>& date) const;
     Ref<ZKDateTime> startDateForUncompletedStartDate(const Ref<ZKDateTime>& date) const;
     Ref<ZKDateTime> uncompletedStartDateForStartDate(const Ref<ZKDateTime>& date) const;
-    // === end Engine: date setters and uncompleted work
 
 protected:
     void setParent(ZKProjectItem* parent) override;
 
 private:
-    // === private: Engine: task dates and limits
     // The getters fill caches on const tasks; tasks are always made on the
     // heap as mutable objects, so this cast is sound.
     ZKTask& mutableSelf() const { return const_cast<ZKTask&>(*this); }
@@ -985,8 +989,6 @@ private:
     Ref<ZKDateTime> latestPossibleStart_;
     Ref<ZKDateTime> levelingStartLimit_;
     Ref<ZKDateTime> levelingEndLimit_;
-    // === end private: Engine: task dates and limits
-    // === private: Engine: dependencies and loops
     // Link bookkeeping sent by ZKDependency around a change of one of the
     // task's links (besides addPrerequisite and its siblings).
     void prerequisiteWillChange(const ZKDependency& dependency);
@@ -1030,17 +1032,11 @@ private:
     // start node, and the link along which the search reached the end node.
     Weak<ZKTask> startTraversal_;
     Weak<ZKDependency> endTraversal_;
-    // === end private: Engine: dependencies and loops
-    // === private: Engine: issues
     // The checks of locks, constraints, group end, project bounds, hammock
     // links and working time against the task's current dates; adds issues
     // and removes none. Run after each recomputation of the task's dates.
     void computeSchedulingIssues();
-    // === end private: Engine: issues
-    // === private: Engine: slack and critical paths
     Weak<ZKCriticalPath> criticalPathRoot_;
-    // === end private: Engine: slack and critical paths
-    // === private: Engine: schedule types, splits and chains
     // Some prerequisite aligns to the end and some other does not.
     bool hasBothStartAndEndPrerequisites() const;
     void swapScheduleTypeNumberBackToNil();
@@ -1058,11 +1054,8 @@ private:
     void addToPrerequisiteChain(TaskSet& set) const;
     void addToDependentChain(TaskSet& set) const;
     void addToPrerequisites(TaskSet& set, const TaskFilter& inFilter, const ZKTask& forOriginalTask) const;
-    // === end private: Engine: schedule types, splits and chains
-    // === private: Engine: date setters and uncompleted work
     // Gives the task an elapsed duration of the calendar span between them.
     void setElapsedFromStartDate(const ZKDateTime& start, const ZKDateTime& endDate);
-    // === end private: Engine: date setters and uncompleted work
     // Work and fixed cost of a child added (positive), removed (negative) or
     // replaced (difference), passed into the sums that climb to the root.
     void childDidChangeEffort(const ZKTask& child, double effort, double andDone);
@@ -1095,7 +1088,7 @@ private:
     void recursiveDisconnectFromProject();
     std::pair<int32_t, int32_t> issueCounts() const;
     bool announcementsSuppressed() const;
-    int32_t updateNumericalOrder(int32_t n, bool ancestorChangedPosition, bool flatMode);
+    int32_t updateNumericalOrderWithNumber(int32_t n, bool ancestorChangedPosition, bool flatMode);
     void setFlag(uint32_t flag, bool on) { taskFlags_ = on ? (taskFlags_ | flag) : (taskFlags_ & ~flag); }
 
     friend class ZKAssignment;

@@ -241,12 +241,29 @@ ZKProjectItemAttributeSet& ZKTask::attributes()
         // "effort" attribute, while the list keeps "effortNumber" first, so
         // the localized column title still finds "effortNumber".
         s->addAttribute(ZKProjectItemAttribute::attributeWithIdentifier(ZKEffort, "effort"));
+        addMonteCarloAttributes(*s);
+        addEarnedValueAttributes(*s);
         // The formatters of dates, durations, efforts and costs depend on
         // the scenario's and project's formatters; they are attached when
         // those exist. Until then the attributes use the identity formatter.
         return s;
     }();
     return *set;
+}
+
+void ZKTask::addMonteCarloAttributes(ZKProjectItemAttributeSet& set)
+{
+    set.addAttributesForKeys({"mc_minimumCost", "mc_averageCost", "mc_maximumCost", "mc_earliestCompletion",
+                              "mc_fiftyPercentCompletion", "mc_latestCompletion"});
+}
+
+void ZKTask::addEarnedValueAttributes(ZKProjectItemAttributeSet& set)
+{
+    set.addAttributesForKeys({"ev_budgetedCostOfWorkScheduled", "ev_budgetedCostOfWorkPerformed",
+                              "ev_actualCostOfWorkPerformed", "ev_costVariance", "ev_scheduleVariance",
+                              "ev_estimateAtCompletion", "ev_budgetedAtCompletion", "ev_varianceAtCompletion",
+                              "ev_costPerformanceIndex", "ev_schedulePerformanceIndex", "ev_costVariancePercent",
+                              "ev_scheduleVariancePercent", "ev_toCompletePerformanceIndex"});
 }
 
 std::string ZKTask::keyForIdentifier(std::string_view identifier)

@@ -385,6 +385,16 @@ void ZKTask::addStandardTaskAndMilestoneDescendentsToArray(std::vector<Ref<ZKTas
         array.push_back(ref(*this));
 }
 
+void ZKTask::addDescendentsWithResourcesToArray(std::vector<Ref<ZKTask>>& array) const
+{
+    if (children()) {
+        forEachChildTask(*this, [&](const ZKTask& child) { child.addDescendentsWithResourcesToArray(array); });
+        return;
+    }
+    if (!assignments().empty() && !hasIssuesOfKind(std::string_view(assignmentIssueKind)))
+        array.push_back(ref(*this));
+}
+
 std::optional<std::vector<Ref<ZKTask>>> ZKTask::leafDescendentSet() const
 {
     if (parent())

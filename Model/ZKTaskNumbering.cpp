@@ -12,7 +12,7 @@ namespace zk {
 namespace {
 
 // 1-based position among the parent's children, by equality of the item.
-size_t positionInParent(const ZKProjectItem& item, const ZKProjectItem& parent)
+size_t indexOfObject(const ZKProjectItem& item, const ZKProjectItem& parent)
 {
     const auto& children = parent.children();
     if (!children)
@@ -56,7 +56,7 @@ std::string ZKTask::wbsNumber() const
         return "0";
     if (isSplitChunk())
         return p->positionalIDString();
-    const std::string position = std::to_string(positionInParent(*this, *p));
+    const std::string position = std::to_string(indexOfObject(*this, *p));
     if (!p->parent())
         return position;
     return p->wbsNumber() + "." + position;
@@ -74,7 +74,7 @@ std::string ZKTask::headingString() const
 
 void ZKTask::recomputeNumericalOrder()
 {
-    updateNumericalOrder(0, false, usesFlatNumbering(*this));
+    updateNumericalOrderWithNumber(0, false, usesFlatNumbering(*this));
 }
 
 void ZKTask::invalidateHeadingStrings()
@@ -94,7 +94,7 @@ void ZKTask::invalidateHeadingStrings()
 // Dependency links (which would announce "prerequisites" and "dependents"
 // on the linked tasks around a heading change) are later work; the
 // announcements of this task and its chunks are complete.
-int32_t ZKTask::updateNumericalOrder(int32_t n, bool ancestorChangedPosition, bool flatMode)
+int32_t ZKTask::updateNumericalOrderWithNumber(int32_t n, bool ancestorChangedPosition, bool flatMode)
 {
     const bool moved = ancestorChangedPosition || (taskFlags_ & PositionDidChangeFlag);
     const bool headingChanges = flatMode ? n != numericalOrder_ : moved;
@@ -127,7 +127,7 @@ int32_t ZKTask::updateNumericalOrder(int32_t n, bool ancestorChangedPosition, bo
     if (const std::optional<Items>& items = children()) {
         for (const auto& child : *items) {
             if (auto* task = dynamic_cast<ZKTask*>(child.get()))
-                n = task->updateNumericalOrder(n, moved, flatMode);
+                n = task->updateNumericalOrderWithNumber(n, moved, flatMode);
         }
     }
     return n;

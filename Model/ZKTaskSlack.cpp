@@ -32,6 +32,17 @@ std::vector<Ref<ZKTask>> chunks(const ZKTask& splitTask)
 
 } // namespace
 
+int ZKTask::compareByMostSlack(const ZKTask& other) const
+{
+    const double mine = workingTimeBetween(*this, absoluteStartLimit(), absoluteEndLimit());
+    const double theirs = workingTimeBetween(other, other.absoluteStartLimit(), other.absoluteEndLimit());
+    if (mine > theirs)
+        return -1;
+    if (mine < theirs)
+        return 1;
+    return compareByPriority(other);
+}
+
 double ZKTask::freeSlack() const
 {
     if (isSplitTask()) {

@@ -17,10 +17,21 @@ inline constexpr const char* AddressBookPersonFlagsProperty = "PersonFlags";
 inline constexpr const char* AddressBookEmailProperty = "Email";
 inline constexpr const char* AddressBookGroupNameProperty = "GroupName";
 
+// The same properties under the names that card-reading code elsewhere
+// uses for them.
+inline constexpr const char* kABUIDProperty = AddressBookUIDProperty;
+inline constexpr const char* kABFirstNameProperty = AddressBookFirstNameProperty;
+inline constexpr const char* kABLastNameProperty = AddressBookLastNameProperty;
+inline constexpr const char* kABNicknameProperty = AddressBookNicknameProperty;
+inline constexpr const char* kABPersonFlags = AddressBookPersonFlagsProperty;
+inline constexpr const char* kABEmailProperty = AddressBookEmailProperty;
+inline constexpr const char* kABGroupNameProperty = AddressBookGroupNameProperty;
+
 // Labels of e-mail entries.
 inline constexpr const char* AddressBookEmailWorkLabel = "work";
 inline constexpr const char* AddressBookEmailHomeLabel = "home";
 inline constexpr const char* AddressBookEmailOtherLabel = "other";
+inline constexpr const char* kABEmailWorkLabel = AddressBookEmailWorkLabel;
 
 // Name ordering: the bits of a person's flags masked with
 // AddressBookNameOrderingMask; AddressBookDefaultNameOrdering (0) defers to
