@@ -3,9 +3,9 @@
 // the user interface makes; then a burst of 1,000 random edits, each its own
 // undo group with undo registration on, as the user makes them.
 //
-// Reported: the time to build the plan, the time per edit (the group's
-// closing, which runs the scenario's pass over queued work, included) and
-// the heap bytes held per task and per assignment. Live bytes are counted by
+// Reported: the time to build the plan, the time per edit and, apart, the
+// time to close the edit's undo group (which runs the scheduling pass over
+// the queued tasks), and the heap bytes held per task and per assignment. Live bytes are counted by
 // a replaced global operator new/delete that adds and subtracts
 // malloc_usable_size, so they include the allocator's rounding.
 
@@ -199,20 +199,27 @@ int main()
         assignments += task->assignments().size();
     const size_t tasks = plan->leaves.size() + plan->groups.size();
 
-    const auto editStart = Clock::now();
+    // The edit itself (the model's change, its notices and undo steps) is
+    // timed apart from closing its group, which runs the scheduling pass.
+    double editSeconds = 0;
+    double passSeconds = 0;
     for (int i = 0; i < editCount; ++i) {
         plan->document.undo->beginUndoGrouping();
+        const auto editStart = Clock::now();
         randomEdit(*plan, random);
+        editSeconds += secondsSince(editStart);
+        const auto passStart = Clock::now();
         plan->document.undo->endUndoGrouping();
         RunLoop::main().runUntilIdle();
+        passSeconds += secondsSince(passStart);
     }
-    const double editSeconds = secondsSince(editStart);
 
     std::printf("tasks %zu (%zu groups), resources %zu, assignments %zu\n", tasks, plan->groups.size(),
                 plan->resources.size(), assignments);
     std::printf("build: %.3f s; tasks %.1f us each, assignments %.1f us each\n", buildSeconds,
                 taskSeconds * 1e6 / double(tasks), assignmentSeconds * 1e6 / double(assignments));
-    std::printf("edits: %d in %.3f s: %.1f us per edit\n", editCount, editSeconds, editSeconds * 1e6 / editCount);
+    std::printf("edits: %d: %.1f us per edit; closing the group with its scheduling pass %.1f us per edit\n",
+                editCount, editSeconds * 1e6 / editCount, passSeconds * 1e6 / editCount);
     std::printf("bytes: empty plan %lld; per task %.0f; per resource %.0f; per assignment %.0f\n",
                 emptyPlan - before, double(withTasks - emptyPlan) / double(tasks),
                 double(withResources - withTasks) / double(plan->resources.size()),
