@@ -358,11 +358,23 @@ void ZKDependency::prepareLeadTimeChange()
     if (!undo)
         return;
     Ref<ZKDependency> me = self();
-    if (leadTimeIsPercentage_)
-        registerUndo(undo, me, [me, old = leadPercentage_] { me->setLeadTimePercentage(old); });
-    else
-        registerUndo(undo, me, [me, old = leadDuration_] { me->setLeadTimeDuration(old); });
+    registerUndo(undo, me, [me, wasPercentage = leadTimeIsPercentage_, percentage = leadPercentage_,
+                            duration = leadDuration_] { me->restoreLeadTime(wasPercentage, percentage, duration); });
     nameAction(undo, "Dependency Lead Time");
+}
+
+void ZKDependency::restoreLeadTime(bool isPercentage, int32_t percentage, Ref<ZKDuration> duration)
+{
+    prepareLeadTimeChange();
+    if (isValid_)
+        willChangeValueForKey("leadTimeGhostDependency");
+    changeLink([&] {
+        leadTimeIsPercentage_ = isPercentage;
+        leadPercentage_ = percentage;
+        leadDuration_ = std::move(duration);
+    });
+    if (isValid_)
+        didChangeValueForKey("leadTimeGhostDependency");
 }
 
 void ZKDependency::setLeadTimePercentage(int32_t percentage)

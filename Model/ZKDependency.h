@@ -201,6 +201,10 @@ private:
     // before and after, the prerequisite after.
     void changeLink(const std::function<void()>& store);
     void prepareLeadTimeChange();
+    // The undo form of both lead setters: puts back the mode and both
+    // stored values, so a link switched between percentage and duration
+    // comes back exactly.
+    void restoreLeadTime(bool isPercentage, int32_t percentage, Ref<ZKDuration> duration);
     // Moves a date by the lead: forward for start limits, backward
     // (reverse) for end limits. Percentage mode always passes the date
     // through the prerequisite's calculator, also at 0 %.

@@ -283,10 +283,7 @@ protected:
                     link->setDependencyKind(int32_t(pick(4)));
                     break;
                 default:
-                    // Left out while undoing a lead-time change does not
-                    // give back the old lead.
-                    if (!skipLeadTimes)
-                        link->setLeadTimePercentage(int32_t(pick(5)) * 25);
+                    link->setLeadTimePercentage(int32_t(pick(5)) * 25);
                 }
             }
             return "link change";
@@ -384,7 +381,6 @@ protected:
     Ref<ZKResource> team;
     std::mt19937 rng;
     bool skipResourceMoves = true;
-    bool skipLeadTimes = true;
 };
 
 TEST_F(PlanUndoPropertyTest, UndoingEveryEditRestoresThePlanAndRedoingRestoresTheEnd)
