@@ -349,10 +349,6 @@ protected:
             return "insert resource";
         }
         case 30: {
-            // Left out while undoing a move between resource groups leaves
-            // the resource in its new group.
-            if (skipResourceMoves)
-                return "move resource (skipped)";
             Ref<ZKResource> r = anyResource([&](const ZKResource& r) { return r.countOfChildren() == 0 && &r != team.get(); });
             Ref<ZKResource> into = anyGroupResourceOrRoot();
             if (r && r->parentResource() != into)
@@ -380,7 +376,6 @@ protected:
 
     Ref<ZKResource> team;
     std::mt19937 rng;
-    bool skipResourceMoves = true;
 };
 
 TEST_F(PlanUndoPropertyTest, UndoingEveryEditRestoresThePlanAndRedoingRestoresTheEnd)
