@@ -29,15 +29,6 @@ void setActionName(UndoManager* undo, const char* name)
         undo->setActionName(localized(name));
 }
 
-std::vector<Ref<ZKTask>> childTasksOf(const ZKTask& task)
-{
-    std::vector<Ref<ZKTask>> tasks;
-    if (const auto& children = task.children()) {
-        for (const auto& child : *children)
-            tasks.push_back(Ref<ZKTask>(static_cast<ZKTask*>(child.get())));
-    }
-    return tasks;
-}
 
 // Null dates sort first.
 int compareDates(const Ref<ZKDateTime>& a, const Ref<ZKDateTime>& b)
@@ -70,13 +61,13 @@ Ref<ZKAssignment> ZKAssignment::assignmentWithTask(const Ref<ZKTask>& task, doub
             target = split;
     }
     if (target->isGroup()) {
-        for (const auto& child : childTasksOf(*target))
+        for (const auto& child : target->childTasks())
             assignmentWithTask(child, andUnits, ofResource);
         return nullptr;
     }
     if (!target->isSplitTask())
         return internalAssignmentWithTask(target, andUnits, ofResource);
-    for (const auto& chunk : childTasksOf(*target))
+    for (const auto& chunk : target->childTasks())
         internalAssignmentWithTask(chunk, andUnits, ofResource);
     return nullptr;
 }
@@ -221,7 +212,7 @@ void ZKAssignment::removeWithUndoManager(UndoManager* undoManager)
     // the chunks' own assignments of its resource are other assignments.
     if (t && r && !generalAssignment() && t->isSplitChunk()) {
         Ref<ZKTask> split = t->parentTask();
-        const std::vector<Ref<ZKTask>> chunks = split ? childTasksOf(*split) : std::vector<Ref<ZKTask>>();
+        const std::vector<Ref<ZKTask>> chunks = split ? split->childTasks() : std::vector<Ref<ZKTask>>();
         const bool stillAChunk = std::find(chunks.begin(), chunks.end(), t) != chunks.end();
         if (stillAChunk) {
             Ref<ZKAssignment> keepAlive(this);

@@ -213,6 +213,9 @@ public:
     // root and for a detached task.
     Ref<ZKTask> parentTask() const;
     bool hasChildren() const { return countOfChildren() > 0; }
+    // The children (chunks of a split task) as tasks, in order: a copy, so
+    // callers may change the tree while they walk it.
+    std::vector<Ref<ZKTask>> childTasks() const;
     // A split task is a group only while showSplitsAsGroups() is on.
     bool isGroup() const override;
     // Makes the task a group (type 2) or a standard task (type 0).

@@ -417,6 +417,17 @@ std::vector<Ref<ZKTask>> ZKTask::milestones() const
     return result;
 }
 
+std::vector<Ref<ZKTask>> ZKTask::childTasks() const
+{
+    std::vector<Ref<ZKTask>> tasks;
+    if (const auto& items = children()) {
+        tasks.reserve(items->size());
+        for (const auto& item : *items)
+            tasks.push_back(Ref<ZKTask>(static_cast<ZKTask*>(item.get())));
+    }
+    return tasks;
+}
+
 std::vector<Ref<ZKTask>> ZKTask::unassignedTasks() const
 {
     std::vector<Ref<ZKTask>> result;

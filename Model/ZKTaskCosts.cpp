@@ -20,24 +20,13 @@ namespace zk {
 
 namespace {
 
-std::vector<ZKTask*> childTasks(const ZKTask& task)
-{
-    std::vector<ZKTask*> tasks;
-    if (const auto& items = task.children()) {
-        for (const auto& item : *items) {
-            if (auto* child = dynamic_cast<ZKTask*>(item.get()))
-                tasks.push_back(child);
-        }
-    }
-    return tasks;
-}
 
 ZKTask* leadingChunkOf(const ZKTask& task)
 {
     if (!task.isSplitTask())
         return nullptr;
-    std::vector<ZKTask*> chunks = childTasks(task);
-    return chunks.empty() ? nullptr : chunks.front();
+    const std::vector<Ref<ZKTask>> chunks = task.childTasks();
+    return chunks.empty() ? nullptr : chunks.front().get();
 }
 
 // The end of an amount of work begun at a date over the calculator's
@@ -96,7 +85,7 @@ double ZKTask::staticCost() const
 {
     if (isGroup()) {
         double sum = 0;
-        std::vector<ZKTask*> children = childTasks(*this);
+        const std::vector<Ref<ZKTask>> children = childTasks();
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             sum += (*child)->staticCost();
         return sum;
@@ -110,7 +99,7 @@ double ZKTask::staticCost() const
         // task without effort shares its cost equally, so that the chunks
         // still add up to it.
         if (split->effort() == 0) {
-            const size_t chunks = childTasks(*split).size();
+            const size_t chunks = split->childTasks().size();
             return chunks ? split->staticCost_ / double(chunks) : 0;
         }
         return split->staticCost_ * (effort() / split->effort());
@@ -134,7 +123,7 @@ double ZKTask::assignmentsCost() const
 {
     double sum = 0;
     if (isGroup() || isSplitTask()) {
-        std::vector<ZKTask*> children = childTasks(*this);
+        const std::vector<Ref<ZKTask>> children = childTasks();
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             sum += (*child)->assignmentsCost();
         return sum;
@@ -162,7 +151,7 @@ void ZKTask::setResourceAssignmentType(int32_t type)
     if (type == resourceAssignmentType_ || isGroup())
         return;
     if (isSplitTask()) {
-        for (ZKTask* chunk : childTasks(*this))
+        for (const Ref<ZKTask>& chunk : childTasks())
             chunk->setResourceAssignmentType(type);
     }
     willChangeValueForKey("resourceAssignmentType");
@@ -272,7 +261,7 @@ void ZKTask::recursivelyAddAssignedResourcesToSet(std::unordered_set<Ref<ZKResou
 {
     for (auto& resource : assignedResources())
         set.insert(std::move(resource));
-    for (ZKTask* child : childTasks(*this))
+    for (const Ref<ZKTask>& child : childTasks())
         child->recursivelyAddAssignedResourcesToSet(set);
 }
 
@@ -294,7 +283,7 @@ void ZKTask::clearAssignments()
         (*assignment)->remove();
     if (!isGroup() && !isSplitTask())
         return;
-    for (ZKTask* child : childTasks(*this))
+    for (const Ref<ZKTask>& child : childTasks())
         child->clearAssignments();
 }
 
@@ -354,7 +343,7 @@ Ref<ZKDateTime> ZKTask::endDateForStartDate(const Ref<ZKDateTime>& date) const
 {
     if (isGroup()) {
         Ref<ZKDateTime> latest = date;
-        for (ZKTask* child : childTasks(*this))
+        for (const Ref<ZKTask>& child : childTasks())
             latest = latest->laterDate(child->endDateForStartDate(date));
         return latest;
     }
@@ -375,7 +364,7 @@ Ref<ZKDateTime> ZKTask::startDateForEndDate(const Ref<ZKDateTime>& date) const
 {
     if (isGroup()) {
         Ref<ZKDateTime> earliest = date;
-        for (ZKTask* child : childTasks(*this))
+        for (const Ref<ZKTask>& child : childTasks())
             earliest = earliest->earlierDate(child->startDateForEndDate(date));
         return earliest;
     }
@@ -419,10 +408,10 @@ ZKTask* ZKTask::chunkBefore() const
     if (!split)
         return nullptr;
     ZKTask* before = nullptr;
-    for (ZKTask* chunk : childTasks(*split)) {
+    for (const Ref<ZKTask>& chunk : split->childTasks()) {
         if (chunk == this)
             return before;
-        before = chunk;
+        before = chunk.get();
     }
     return nullptr;
 }
@@ -435,7 +424,7 @@ void ZKTask::holdSplitRejoining()
 void ZKTask::invalidateDatesAfterScheduleChange()
 {
     needsSchedulingRecomputation();
-    for (ZKTask* child : childTasks(*this))
+    for (const Ref<ZKTask>& child : childTasks())
         child->invalidateDatesAfterScheduleChange();
 }
 

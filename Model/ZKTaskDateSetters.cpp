@@ -26,15 +26,6 @@ void nameAction(UndoManager* undo, std::string_view name)
         undo->setActionNameIfGrouped(localizedString(name, "ZarvikModel"));
 }
 
-std::vector<Ref<ZKTask>> chunksOfSplitTask(const ZKTask& task)
-{
-    std::vector<Ref<ZKTask>> result;
-    if (const auto& children = task.children()) {
-        for (const auto& child : *children)
-            result.push_back(Ref<ZKTask>(static_cast<ZKTask*>(child.get())));
-    }
-    return result;
-}
 
 } // namespace
 
@@ -139,7 +130,7 @@ Ref<ZKDateTime> ZKTask::uncompletedStartDate() const
     if (uncompletedStartDate_)
         return uncompletedStartDate_;
     if (isSplitTask()) {
-        for (const auto& chunk : chunksOfSplitTask(*this)) {
+        for (const auto& chunk : childTasks()) {
             if (chunk->completed() < 1.0)
                 return chunk->uncompletedStartDate();
         }
@@ -164,7 +155,7 @@ double ZKTask::effortDoneForUncompletedStartDate(const Ref<ZKDateTime>& date) co
         return effort();
     if (isSplitTask()) {
         double sum = 0;
-        for (const auto& chunk : chunksOfSplitTask(*this)) {
+        for (const auto& chunk : childTasks()) {
             const double done = chunk->effortDoneForUncompletedStartDate(date);
             if (done == 0)
                 break;

@@ -32,18 +32,6 @@ namespace {
 // Spans of 7306 days or more are cut to this many days.
 constexpr int64_t maximumSpanDays = 7305;
 
-std::vector<ZKTask*> childTasksOf(const ZKTask& task)
-{
-    std::vector<ZKTask*> tasks;
-    if (const auto& items = task.children()) {
-        tasks.reserve(items->size());
-        for (const auto& item : *items) {
-            if (auto* child = dynamic_cast<ZKTask*>(item.get()))
-                tasks.push_back(child);
-        }
-    }
-    return tasks;
-}
 
 bool isAsap(const ZKTask& task)
 {
@@ -222,8 +210,8 @@ void ZKTask::performInvalidateCurrentStartLimit()
     currentStartLimitExcludingOppositeScheduling_ = nullptr;
     needsSchedulingRecomputation();
     Spread spread;
-    for (ZKTask* child : childTasksOf(*this))
-        spread.add(child, TaskInvalidation::CurrentStartLimit);
+    for (const Ref<ZKTask>& child : childTasks())
+        spread.add(child.get(), TaskInvalidation::CurrentStartLimit);
     if (!hasFixedEndDate(*this) && (isAsap(*this) || isHammock()))
         spread.add(this, TaskInvalidation::StartDate);
 }
@@ -235,8 +223,8 @@ void ZKTask::performInvalidateCurrentEndLimit()
     currentEndLimit_ = nullptr;
     needsSchedulingRecomputation();
     Spread spread;
-    for (ZKTask* child : childTasksOf(*this))
-        spread.add(child, TaskInvalidation::CurrentEndLimit);
+    for (const Ref<ZKTask>& child : childTasks())
+        spread.add(child.get(), TaskInvalidation::CurrentEndLimit);
     if (hasFixedEndDate(*this) && (!isAsap(*this) || isHammock()))
         spread.add(this, TaskInvalidation::EndDate);
 }
@@ -252,8 +240,8 @@ void ZKTask::performInvalidateAbsoluteStartLimit()
     needsSchedulingRecomputation();
     Spread spread;
     spread.add(this, TaskInvalidation::EarliestPossibleEnd);
-    for (ZKTask* child : childTasksOf(*this))
-        spread.add(child, TaskInvalidation::AbsoluteStartLimit);
+    for (const Ref<ZKTask>& child : childTasks())
+        spread.add(child.get(), TaskInvalidation::AbsoluteStartLimit);
     for (const auto& link : dependents()) {
         if (link->isActive())
             spread.add(link->dependent().get(), TaskInvalidation::AbsoluteStartLimit);
@@ -273,8 +261,8 @@ void ZKTask::performInvalidateAbsoluteEndLimit()
     needsSchedulingRecomputation();
     Spread spread;
     spread.add(this, TaskInvalidation::LatestPossibleStart);
-    for (ZKTask* child : childTasksOf(*this))
-        spread.add(child, TaskInvalidation::AbsoluteEndLimit);
+    for (const Ref<ZKTask>& child : childTasks())
+        spread.add(child.get(), TaskInvalidation::AbsoluteEndLimit);
     if (!hasFixedEndDate(*this) && (!isAsap(*this) || isHammock()))
         spread.add(this, TaskInvalidation::EndDate);
 }
@@ -341,8 +329,8 @@ void ZKTask::performInvalidateAllDates()
         Spread spread;
         spread.add(this, TaskInvalidation::StartDate);
         spread.add(this, TaskInvalidation::EndDate);
-        for (ZKTask* child : childTasksOf(*this))
-            spread.add(child, TaskInvalidation::AllDates);
+        for (const Ref<ZKTask>& child : childTasks())
+            spread.add(child.get(), TaskInvalidation::AllDates);
         if (Ref<ZKTask> parent = parentTask()) {
             spread.add(parent.get(), TaskInvalidation::StartDate);
             spread.add(parent.get(), TaskInvalidation::EndDate);
@@ -448,13 +436,13 @@ Ref<ZKDateTime> ZKTask::computeStartDate() const
         return startLockedDate_;
     if (isGroup()) {
         Ref<ZKDateTime> earliest = earliestDateAmongObjects(
-            childTasksOf(*this), [](const ZKTask& child) { return child.startDate(); }, [](const ZKTask&) { return true; });
+            childTasks(), [](const ZKTask& child) { return child.startDate(); }, [](const ZKTask&) { return true; });
         if (earliest)
             return earliest;
         return isAsap(*this) ? currentStartLimit() : currentEndLimit();
     }
     if (isSplitTask()) {
-        std::vector<ZKTask*> chunks = childTasksOf(*this);
+        const std::vector<Ref<ZKTask>> chunks = childTasks();
         if (!chunks.empty())
             return chunks.front()->startDate();
         return isAsap(*this) ? currentStartLimit() : currentEndLimit();
@@ -477,13 +465,13 @@ Ref<ZKDateTime> ZKTask::computeEndDate() const
     }
     if (isGroup()) {
         Ref<ZKDateTime> latest = latestDateAmongObjects(
-            childTasksOf(*this), [](const ZKTask& child) { return child.endDate(); }, [](const ZKTask&) { return true; });
+            childTasks(), [](const ZKTask& child) { return child.endDate(); }, [](const ZKTask&) { return true; });
         if (latest)
             return latest;
         return isAsap(*this) ? currentStartLimit() : currentEndLimit();
     }
     if (isSplitTask()) {
-        std::vector<ZKTask*> chunks = childTasksOf(*this);
+        const std::vector<Ref<ZKTask>> chunks = childTasks();
         if (!chunks.empty())
             return chunks.back()->endDate();
         return isAsap(*this) ? currentStartLimit() : currentEndLimit();

@@ -26,18 +26,6 @@ namespace {
 // without work (about eleven years).
 constexpr int searchDays = 4000;
 
-std::vector<ZKTask*> childTasksOf(const ZKTask& task)
-{
-    std::vector<ZKTask*> tasks;
-    if (const auto& items = task.children()) {
-        tasks.reserve(items->size());
-        for (const auto& item : *items) {
-            if (auto* child = dynamic_cast<ZKTask*>(item.get()))
-                tasks.push_back(child);
-        }
-    }
-    return tasks;
-}
 
 bool isAsap(const ZKTask& task)
 {
@@ -352,11 +340,11 @@ Ref<ZKDateTime> ZKTask::absoluteEndLimitForCriticalPath(ZKCriticalPath* path) co
 
 Ref<ZKDateTime> ZKTask::absoluteStartLimitForDependentForCriticalPath(ZKCriticalPath* path) const
 {
-    std::vector<ZKTask*> children = childTasksOf(*this);
+    const std::vector<Ref<ZKTask>> children = childTasks();
     if (!isGroup() || children.empty())
         return absoluteStartLimitForCriticalPath(path);
     Ref<ZKDateTime> earliest = ZKDateTime::distantFuture();
-    for (ZKTask* child : children)
+    for (const Ref<ZKTask>& child : children)
         earliest = ZKDateTime::earlierDate(earliest, child->absoluteStartLimitForDependentForCriticalPath(path));
     return earliest;
 }
@@ -366,7 +354,7 @@ Ref<ZKDateTime> ZKTask::endForAbsoluteStartLimitForCriticalPath(ZKCriticalPath* 
     Ref<ZKDateTime> start = absoluteStartLimitForCriticalPath(path);
     if (isGroup()) {
         Ref<ZKDateTime> latest = start;
-        for (ZKTask* child : childTasksOf(*this))
+        for (const Ref<ZKTask>& child : childTasks())
             latest = ZKDateTime::laterDate(latest, child->endForAbsoluteStartLimitForCriticalPath(path));
         return latest;
     }
@@ -377,11 +365,11 @@ Ref<ZKDateTime> ZKTask::endForAbsoluteStartLimitForCriticalPath(ZKCriticalPath* 
 
 Ref<ZKDateTime> ZKTask::absoluteEndLimitForPrerequisiteForCriticalPath(ZKCriticalPath* path) const
 {
-    std::vector<ZKTask*> children = childTasksOf(*this);
+    const std::vector<Ref<ZKTask>> children = childTasks();
     if (!isGroup() || children.empty())
         return absoluteEndLimitForCriticalPath(path);
     Ref<ZKDateTime> latest = ZKDateTime::distantPast();
-    for (ZKTask* child : children)
+    for (const Ref<ZKTask>& child : children)
         latest = ZKDateTime::laterDate(latest, child->absoluteEndLimitForPrerequisiteForCriticalPath(path));
     return latest;
 }
@@ -391,7 +379,7 @@ Ref<ZKDateTime> ZKTask::startForAbsoluteEndLimitForCriticalPath(ZKCriticalPath* 
     Ref<ZKDateTime> end = absoluteEndLimitForCriticalPath(path);
     if (isGroup()) {
         Ref<ZKDateTime> earliest = end;
-        for (ZKTask* child : childTasksOf(*this))
+        for (const Ref<ZKTask>& child : childTasks())
             earliest = ZKDateTime::earlierDate(earliest, child->startForAbsoluteEndLimitForCriticalPath(path));
         return earliest;
     }
@@ -406,9 +394,9 @@ Ref<ZKDateTime> ZKTask::earliestPossibleEnd() const
     if (isGroup()) {
         end = ZKDateTime::laterDate(
             absoluteStartLimit(),
-            latestDateAmongObjects(childTasksOf(*this), [](const ZKTask& child) { return child.earliestPossibleEnd(); }, always));
+            latestDateAmongObjects(childTasks(), [](const ZKTask& child) { return child.earliestPossibleEnd(); }, always));
     } else if (isSplitTask()) {
-        std::vector<ZKTask*> chunks = childTasksOf(*this);
+        const std::vector<Ref<ZKTask>> chunks = childTasks();
         end = chunks.empty() ? absoluteStartLimit() : chunks.back()->earliestPossibleEnd();
     } else if (isHammock()) {
         end = absoluteStartLimit();
@@ -427,7 +415,7 @@ Ref<ZKDateTime> ZKTask::latestPossibleStart() const
     if (isGroup() || isSplitTask()) {
         start = ZKDateTime::earlierDate(
             absoluteEndLimit(),
-            earliestDateAmongObjects(childTasksOf(*this), [](const ZKTask& child) { return child.latestPossibleStart(); }, always));
+            earliestDateAmongObjects(childTasks(), [](const ZKTask& child) { return child.latestPossibleStart(); }, always));
     } else if (isHammock()) {
         start = absoluteEndLimit();
     } else {
@@ -530,7 +518,7 @@ Ref<ZKDateTime> ZKTask::levelingEndLimit() const
 Ref<ZKDateTime> ZKTask::levelingEarliestPossibleEnd() const
 {
     if (isGroup())
-        return earliestDateAmongObjects(childTasksOf(*this), [](const ZKTask& child) { return child.levelingEarliestPossibleEnd(); },
+        return earliestDateAmongObjects(childTasks(), [](const ZKTask& child) { return child.levelingEarliestPossibleEnd(); },
                                         always);
     return endFor(*this, levelingStartLimit());
 }
@@ -538,7 +526,7 @@ Ref<ZKDateTime> ZKTask::levelingEarliestPossibleEnd() const
 Ref<ZKDateTime> ZKTask::levelingLastPossibleStart() const
 {
     if (isGroup())
-        return earliestDateAmongObjects(childTasksOf(*this), [](const ZKTask& child) { return child.levelingLastPossibleStart(); },
+        return earliestDateAmongObjects(childTasks(), [](const ZKTask& child) { return child.levelingLastPossibleStart(); },
                                         always);
     return startFor(*this, levelingEndLimit());
 }
@@ -579,10 +567,10 @@ Ref<ZKTask> ZKTask::childWithEarliestLevelingEndLimit() const
 {
     ZKTask* earliest = nullptr;
     Ref<ZKDateTime> earliestLimit;
-    for (ZKTask* child : childTasksOf(*this)) {
+    for (const Ref<ZKTask>& child : childTasks()) {
         Ref<ZKDateTime> limit = child->levelingEndLimit();
         if (limit && (!earliestLimit || limit->isEarlierThanDate(*earliestLimit))) {
-            earliest = child;
+            earliest = child.get();
             earliestLimit = limit;
         }
     }

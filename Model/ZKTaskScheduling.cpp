@@ -27,17 +27,6 @@ namespace zk {
 
 namespace {
 
-std::vector<Ref<ZKTask>> chunkList(const ZKTask& task)
-{
-    std::vector<Ref<ZKTask>> result;
-    if (const auto& items = task.children()) {
-        for (const auto& item : *items) {
-            if (auto child = dynamicRefCast<ZKTask>(item))
-                result.push_back(std::move(child));
-        }
-    }
-    return result;
-}
 
 std::optional<size_t> childIndex(const ZKTask& parent, const ZKTask& child)
 {
@@ -101,7 +90,7 @@ void ZKTask::setScheduleType(int32_t scheduleType)
         }
         if (isSplitTask_)
             delaySplitRejoining();
-        for (const auto& child : chunkList(*this))
+        for (const auto& child : childTasks())
             child->setScheduleType(scheduleType);
     }
     // A group stores no type of its own: it follows its scenario.
@@ -280,7 +269,7 @@ bool ZKTask::splitAtDate(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& res
         if (!isSplitTask_)
             return false;
     }
-    std::vector<Ref<ZKTask>> chunks = chunkList(*this);
+    std::vector<Ref<ZKTask>> chunks = childTasks();
     if (chunks.empty())
         return false;
     if (chunks.back()->isEndDateLocked() && !isEndDateLocked())
@@ -291,7 +280,7 @@ bool ZKTask::splitAtDate(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& res
     setFlag(BalancingSplitEffortsFlag, false);
     if (!moved)
         return false;
-    chunks = chunkList(*this);
+    chunks = childTasks();
     if (isEndDateLocked() && !chunks.empty() && !chunks.back()->isEndDateLocked())
         chunks.back()->setIsEndDateLocked(true);
     return true;
@@ -307,7 +296,7 @@ bool ZKTask::splitForward(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& re
     Ref<ZKDateTime> cursor = resumingAtDate;
     Ref<ZKTask> resumed;
     Ref<ZKTask> lastVisited;
-    for (const Ref<ZKTask>& chunk : chunkList(*this)) {
+    for (const Ref<ZKTask>& chunk : childTasks()) {
         Ref<ZKDateTime> start = chunk->startDate();
         Ref<ZKDateTime> end = chunk->endDate();
         if (!start || !end)
@@ -377,7 +366,7 @@ bool ZKTask::splitBackward(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& r
     Ref<ZKDateTime> cursor = resumingAtDate;
     Ref<ZKTask> resumed;
     Ref<ZKTask> lastVisited;
-    const std::vector<Ref<ZKTask>> chunks = chunkList(*this);
+    const std::vector<Ref<ZKTask>> chunks = childTasks();
     for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) {
         const Ref<ZKTask>& chunk = *it;
         Ref<ZKDateTime> start = chunk->startDate();
@@ -461,7 +450,7 @@ void ZKTask::performSplitRejoiningPreviouslyDelayed()
     // Ordering marks the task as held; this rejoining is not.
     performSplitOrdering();
     setFlag(DelayingSplitRejoiningFlag, false);
-    std::vector<Ref<ZKTask>> chunks = chunkList(*this);
+    std::vector<Ref<ZKTask>> chunks = childTasks();
     if (chunks.empty())
         return;
     // Pairs are looked at from the last to the first; a pass that merged
@@ -574,7 +563,7 @@ void ZKTask::addToPrerequisiteChain(TaskSet& set) const
                     pending.push_back(prerequisite.get());
             }
         }
-        for (const Ref<ZKTask>& child : chunkList(*task)) {
+        for (const Ref<ZKTask>& child : task->childTasks()) {
             if (set.insert(child).second)
                 pending.push_back(child.get());
         }
@@ -594,7 +583,7 @@ void ZKTask::addToDependentChain(TaskSet& set) const
                     pending.push_back(dependent.get());
             }
         }
-        for (const Ref<ZKTask>& child : chunkList(*task)) {
+        for (const Ref<ZKTask>& child : task->childTasks()) {
             if (set.insert(child).second)
                 pending.push_back(child.get());
         }
@@ -722,7 +711,7 @@ bool ZKTask::anyGroupsHaveXToFinishDepencencies() const
                 dependent->taskType() == Group)
                 return true;
         }
-        const std::vector<Ref<ZKTask>> children = chunkList(*task);
+        const std::vector<Ref<ZKTask>> children = task->childTasks();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             pending.push_back(it->get());
     }

@@ -20,15 +20,6 @@ double workingTimeBetween(const ZKTask& task, const Ref<ZKDateTime>& from, const
     return calculator ? calculator->durationBetweenStartDate(*from, *to) : 0;
 }
 
-std::vector<Ref<ZKTask>> chunks(const ZKTask& splitTask)
-{
-    std::vector<Ref<ZKTask>> result;
-    if (const auto& children = splitTask.children()) {
-        for (const auto& child : *children)
-            result.push_back(Ref<ZKTask>(static_cast<ZKTask*>(child.get())));
-    }
-    return result;
-}
 
 } // namespace
 
@@ -47,7 +38,7 @@ double ZKTask::freeSlack() const
 {
     if (isSplitTask()) {
         double sum = 0;
-        for (const auto& chunk : chunks(*this))
+        for (const auto& chunk : childTasks())
             sum += chunk->freeSlack();
         return sum;
     }
@@ -62,7 +53,7 @@ double ZKTask::totalSlack() const
         if (Ref<ZKTask> next = nextSplitChunk())
             return next->totalSlack() + freeSlack();
     } else if (isSplitTask()) {
-        const auto all = chunks(*this);
+        const auto all = childTasks();
         if (!all.empty())
             return all.front()->totalSlack();
     }

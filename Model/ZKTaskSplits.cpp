@@ -34,17 +34,6 @@ double contributedDone(const ZKTask& task)
     return task.isMilestone() || task.effort() == 0 ? 0 : task.effortDone();
 }
 
-std::vector<Ref<ZKTask>> childTasks(const ZKTask& task)
-{
-    std::vector<Ref<ZKTask>> result;
-    if (const auto& items = task.children()) {
-        for (const auto& item : *items) {
-            if (auto child = dynamicRefCast<ZKTask>(item))
-                result.push_back(std::move(child));
-        }
-    }
-    return result;
-}
 
 void removeAllAssignments(const ZKTask& task)
 {
@@ -152,12 +141,12 @@ void ZKTask::setTaskType(uint64_t taskType, bool splitTask,
         removeAllAssignments(*this);
     } else if (splitTask) {
         const ZKAssignment::List own = assignments();
-        for (const auto& chunk : childTasks(*this))
+        for (const auto& chunk : childTasks())
             ZKAssignment::duplicateAssignments(own, chunk);
         removeAllAssignments(*this);
     } else {
         const double completion = completed();
-        const std::vector<Ref<ZKTask>> former = childTasks(*this);
+        const std::vector<Ref<ZKTask>> former = childTasks();
         double effort = 0;
         double done = 0;
         ZKAssignment::List assignmentsToCopy;
@@ -251,7 +240,7 @@ void ZKTask::restoreKind(uint64_t taskType, bool splitTask)
     if (Ref<ZKTask> parent = parentTask(); parent && contributedDone(*this) != oldDone)
         parent->childChangedEffort(*this, 0, contributedDone(*this) - oldDone);
     if (splitTask != isSplitTask_) {
-        const std::vector<Ref<ZKTask>> chunks = childTasks(*this);
+        const std::vector<Ref<ZKTask>> chunks = childTasks();
         willChangeValueForKey("isSplitTask");
         for (const auto& chunk : chunks)
             chunk->willChangeValueForKey("isSplitChunk");
