@@ -18,6 +18,17 @@ namespace zk {
 
 namespace {
 
+// Gives a general assignment a new list of specific assignments as an
+// undo step whose undo, and the redo of that, swap the lists back and forth.
+void replaceSpecificAssignments(const Ref<ZKAssignment>& general, std::optional<ZKAssignment::List> list)
+{
+    if (general->specificAssignments() || list)
+        registerUndo(general->undoManager(), [general, old = general->specificAssignments()] {
+            replaceSpecificAssignments(general, old);
+        });
+    general->setSpecificAssignments(std::move(list));
+}
+
 std::string localized(const char* text)
 {
     return localizedString(text, "ZarvikModel");
@@ -238,9 +249,7 @@ void ZKAssignment::internalRemoveWithUndoManager(UndoManager* undoManager)
         // resource, this one included; undo gives the general assignment
         // its whole list back (a deleted member resource would otherwise
         // come back without its share of the work).
-        if (const std::optional<List> specifics = general->specificAssignments_)
-            registerUndo(undoManager, [general, specifics] { general->setSpecificAssignments(specifics); });
-        general->setSpecificAssignments(std::nullopt);
+        replaceSpecificAssignments(general, std::nullopt);
         if (r)
             r->removeAssignment(self);
         isValid_ = false;

@@ -262,6 +262,24 @@ void ZKDependency::setDependentAlignedToEnd(bool aligned)
     changeLink([&] { dependentAlignedToEnd_ = aligned; });
 }
 
+void ZKDependency::releaseDependentEndAlignment()
+{
+    if (!dependentAlignedToEnd_)
+        return;
+    Ref<ZKDependency> me = self();
+    registerUndo(undoManager(), me, [me] { me->restoreDependentEndAlignment(); });
+    changeLink([&] { dependentAlignedToEnd_ = false; });
+}
+
+void ZKDependency::restoreDependentEndAlignment()
+{
+    if (dependentAlignedToEnd_)
+        return;
+    Ref<ZKDependency> me = self();
+    registerUndo(undoManager(), me, [me] { me->releaseDependentEndAlignment(); });
+    changeLink([&] { dependentAlignedToEnd_ = true; });
+}
+
 std::optional<std::string> ZKDependency::localizedDependencyKindString(int32_t kind)
 {
     static const char* const keys[] = {"Start-to-Start", "Start-to-Finish", "Finish-to-Start", "Finish-to-Finish"};

@@ -71,6 +71,10 @@ public:
     bool dependentAlignedToEnd() const { return dependentAlignedToEnd_; }
     // Forced to false when the dependent is a group or a milestone.
     void setDependentAlignedToEnd(bool aligned);
+    // Drops the end alignment of a dependent that becomes a group, with an
+    // undo step that puts it back as it was (the undo runs while the task
+    // is still a group, so it stores the value without the group check).
+    void releaseDependentEndAlignment();
 
     // --- Kind texts from the "ZarvikModel" table; none for a value outside
     // 0...3 (4 also leaves a not-reached trace).
@@ -200,6 +204,7 @@ private:
     // The pattern of every change to an inserted link: the dependent hears
     // before and after, the prerequisite after.
     void changeLink(const std::function<void()>& store);
+    void restoreDependentEndAlignment();
     void prepareLeadTimeChange();
     // The undo form of both lead setters: puts back the mode and both
     // stored values, so a link switched between percentage and duration

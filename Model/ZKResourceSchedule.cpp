@@ -224,8 +224,15 @@ void ZKResource::scheduleWillChange()
     willChangeValueForKey("hasTrackedChanges");
     willChangeValueForKey("hasCustomNormalSchedule");
     willChangeValueForKey("hasScheduleExceptions");
-    // The tasks of tasksToNotifyOfScheduleChange() hear
-    // resourceScheduleWillChange here once tasks take that notice.
+    if (parent()) {
+        for (const auto& assignment : assignments())
+            assignment->resourceScheduleWillChange();
+    } else if (Ref<ZKScenario> s = scenario()) {
+        // The root resource's schedule is the calendar of tasks without
+        // resources.
+        for (const auto& task : s->unassignedTasks())
+            task->resourceScheduleWillChange();
+    }
 }
 
 void ZKResource::scheduleDidChange()
@@ -235,8 +242,13 @@ void ZKResource::scheduleDidChange()
     didChangeValueForKey("hasTrackedChanges");
     didChangeValueForKey("hasCustomNormalSchedule");
     didChangeValueForKey("hasScheduleExceptions");
-    // The tasks of tasksToNotifyOfScheduleChange() hear
-    // resourceScheduleDidChange here once tasks take that notice.
+    if (parent()) {
+        for (const auto& assignment : assignments())
+            assignment->resourceScheduleDidChange();
+    } else if (Ref<ZKScenario> s = scenario()) {
+        for (const auto& task : s->unassignedTasks())
+            task->resourceScheduleDidChange();
+    }
 }
 
 unsigned ZKResource::scheduleGranularity()

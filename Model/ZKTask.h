@@ -1124,9 +1124,8 @@ private:
     // The chunk before this one in its split task; null for the first chunk
     // and for a task that is not a chunk.
     ZKTask* chunkBefore() const;
-    // Stand-ins until the scheduling engine's forms arrive: hold back the
-    // joining of chunks while a schedule change is under way, and drop the
-    // dates of the task and its subtree by queueing them for recomputation.
+    // Hold back the joining of chunks while a schedule change is under way;
+    // drop the dates of the task and its subtree after one.
     void holdSplitRejoining();
     void invalidateDatesAfterScheduleChange();
     // Shows a refusal through the scenario's document.

@@ -423,7 +423,7 @@ void ZKTask::holdSplitRejoining()
 
 void ZKTask::invalidateDatesAfterScheduleChange()
 {
-    needsSchedulingRecomputation();
+    invalidateAllDates();
     for (const Ref<ZKTask>& child : childTasks())
         child->invalidateDatesAfterScheduleChange();
 }

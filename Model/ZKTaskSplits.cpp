@@ -125,7 +125,7 @@ void ZKTask::setTaskType(uint64_t taskType, bool splitTask,
         setIsStartDateLocked(false);
         setIsEndDateLocked(false);
         for (const auto& link : Dependencies(prerequisites()))
-            link->setDependentAlignedToEnd(false);
+            link->releaseDependentEndAlignment();
         setResourceLeveledDate(nullptr);
         if (!wasSplit) {
             // Its own work goes before children bring theirs.

@@ -196,7 +196,9 @@ protected:
         const auto wholeLeaf = [](const ZKTask& t) { return isLeafWork(t) && isWhole(t); };
         switch (pick(34)) {
         case 0:
-            if (Ref<ZKTask> t = anyTask(isWhole))
+            // A task's first title is part of making it and has no undo
+            // step of its own, so only titled tasks are renamed here.
+            if (Ref<ZKTask> t = anyTask([](const ZKTask& t) { return isWhole(t) && !t.title().empty(); }))
                 t->setTitle("title " + std::to_string(pick(100)));
             return "title";
         case 1:
@@ -380,7 +382,7 @@ protected:
 
 TEST_F(PlanUndoPropertyTest, UndoingEveryEditRestoresThePlanAndRedoingRestoresTheEnd)
 {
-    for (const unsigned seed : {7u}) {
+    for (const unsigned seed : {7u, 20261216u, 424242u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         rng.seed(seed);
         edit([&] { buildPlan(); });

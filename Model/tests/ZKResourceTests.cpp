@@ -3,9 +3,11 @@
 // resource's side of its work schedule. Every edit is checked against undo
 // (back to the same plan) and redo (back to the edited plan).
 
+#include "Model/ZKAssignment.h"
 #include "Model/tests/PlanFixture.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -569,6 +571,36 @@ TEST_F(ResourceTest, TheRootResourceSpeaksForTheTasksWithoutAssignments)
     EXPECT_EQ(actual->rootResource()->tasksToNotifyOfScheduleChange(), unassigned);
     EXPECT_FALSE(unassigned.empty());
     EXPECT_TRUE(resource->tasksToNotifyOfScheduleChange().empty());
+}
+
+// A change of working hours moves the work of the tasks that use them: a
+// resource's tasks, and for the root resource the tasks without resources.
+TEST_F(ResourceTest, WorkingHourChangesRescheduleTheTasksThatUseThem)
+{
+    Ref<ZKTask> assigned, unassigned;
+    Ref<ZKResource> resource;
+    edit([&] {
+        assigned = addTask(ZKTask::StandardTask);
+        unassigned = addTask(ZKTask::StandardTask);
+        resource = addResource(ZKResourceType::StaffRank);
+        ZKAssignment::assignmentWithTask(assigned, 1.0, resource);
+    });
+    settle();
+    const auto endOf = [](const Ref<ZKTask>& task) { return task->endDate()->description(); };
+    const std::string assignedEnd = endOf(assigned);
+    const std::string unassignedEnd = endOf(unassigned);
+
+    // Mornings only (the hours are seconds after midnight): a day's work
+    // ends a day later.
+    edit([&] { resource->setStandardHoursString("-;28800,43200;28800,43200;28800,43200;28800,43200;28800,43200;-"); });
+    EXPECT_NE(endOf(assigned), assignedEnd);
+    EXPECT_EQ(endOf(unassigned), unassignedEnd);
+    document.undo->undo();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(endOf(assigned), assignedEnd);
+
+    edit([&] { actual->rootResource()->setStandardHoursString(";28800,43200;28800,43200;28800,43200;28800,43200;28800,43200;"); });
+    EXPECT_NE(endOf(unassigned), unassignedEnd);
 }
 
 TEST_F(ResourceTest, ScheduleExceptionsCountEveryCalendar)
