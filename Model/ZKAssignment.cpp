@@ -4,6 +4,8 @@
 
 #include "Model/ZKAssignment.h"
 
+#include "Model/AssignedDates.h"
+#include "Model/AssignedDatesEnumerator.h"
 #include "Model/ZKResource.h"
 #include "Model/ZKScenario.h"
 #include "Model/ZKSchedule.h"
@@ -759,6 +761,69 @@ double ZKAssignment::resourceEfficiency() const
 {
     Ref<ZKResource> r = resource();
     return r ? r->efficiency() : 0;
+}
+
+// --- Resource constraints
+
+namespace {
+
+// The resource's ranges are compared with what it can still take besides
+// this assignment; a rounding error in the sum of units must not make a
+// range that is exactly full count as over-full.
+constexpr double unitsTolerance = 1e-9;
+
+void appendOtherTasks(std::vector<Ref<ZKTask>>& tasks, const std::vector<Ref<ZKAssignment>>& assignments,
+                      const ZKTask* own)
+{
+    for (const auto& assignment : assignments) {
+        Ref<ZKTask> task = assignment->task();
+        if (!task || task.get() == own)
+            continue;
+        if (std::find(tasks.begin(), tasks.end(), task) == tasks.end())
+            tasks.push_back(task);
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<Ref<ZKTask>>> ZKAssignment::previousResourceConstrainingTasks() const
+{
+    Ref<ZKResource> resource = this->resource();
+    if (!resource || !resource->doesContributeEffort())
+        return std::nullopt;
+    std::vector<Ref<ZKTask>> tasks;
+    Ref<ZKTask> task = this->task();
+    Ref<ZKDateTime> start = task ? task->startDate() : nullptr;
+    if (!start)
+        return tasks;
+    const double spare = resource->unitsAvailable() - unitsAssigned_;
+    AssignedDatesEnumerator enumerator = resource->assignedDates()->enumeratorWithBeginningDate(*start);
+    while (tasks.empty() && !enumerator.isAtBeginning()) {
+        enumerator.previousDateRange();
+        if (enumerator.totalAssignedUnits() > spare + unitsTolerance)
+            appendOtherTasks(tasks, enumerator.assignmentsEndingAtEndDate(), task.get());
+    }
+    return tasks;
+}
+
+std::optional<std::vector<Ref<ZKTask>>> ZKAssignment::nextResourceConstrainingTasks() const
+{
+    Ref<ZKResource> resource = this->resource();
+    if (!resource || !resource->doesContributeEffort())
+        return std::nullopt;
+    std::vector<Ref<ZKTask>> tasks;
+    Ref<ZKTask> task = this->task();
+    Ref<ZKDateTime> end = task ? task->endDate() : nullptr;
+    if (!end)
+        return tasks;
+    const double spare = resource->unitsAvailable() - unitsAssigned_;
+    AssignedDatesEnumerator enumerator = resource->assignedDates()->enumeratorWithEndingDate(*end);
+    while (tasks.empty() && !enumerator.isAtEnd()) {
+        enumerator.nextDateRange();
+        if (enumerator.totalAssignedUnits() > spare + unitsTolerance)
+            appendOtherTasks(tasks, enumerator.assignmentsStartingAtStartDate(), task.get());
+    }
+    return tasks;
 }
 
 } // namespace zk

@@ -209,6 +209,15 @@ public:
     Ref<ZKSchedule> resourceSchedule() const override;
     double resourceEfficiency() const override;
 
+    // The tasks whose use of the resource keeps this assignment's task from
+    // starting earlier (ending later): walking the resource's assigned
+    // dates back from the task's start (forward from its end), the other
+    // tasks ending (starting) at the nearest range where the resource has
+    // too little capacity left for this assignment. None when the resource
+    // contributes no effort; empty when nothing constrains.
+    std::optional<std::vector<Ref<ZKTask>>> previousResourceConstrainingTasks() const;
+    std::optional<std::vector<Ref<ZKTask>>> nextResourceConstrainingTasks() const;
+
 private:
     // Updates the task's own assignment of the resource or makes and
     // instantiates one.

@@ -32,17 +32,11 @@ const Value* entry(const ValueDictionary& dictionary, std::string_view key)
     return found == dictionary.end() ? nullptr : &found->second;
 }
 
-// The tasks that hold the assignment's resource just before the task; none
-// while the resource index cannot tell.
-template <class Assignment>
-std::vector<Ref<ZKTask>> previousResourceConstrainingTasks(const Assignment& assignment)
+// The tasks that hold the assignment's resource just before the task;
+// empty when the resource contributes no effort.
+std::vector<Ref<ZKTask>> previousResourceConstrainingTasks(const ZKAssignment& assignment)
 {
-    std::vector<Ref<ZKTask>> tasks;
-    if constexpr (requires { assignment.previousResourceConstrainingTasks(); }) {
-        for (const auto& task : assignment.previousResourceConstrainingTasks())
-            tasks.push_back(task);
-    }
-    return tasks;
+    return assignment.previousResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{});
 }
 
 } // namespace

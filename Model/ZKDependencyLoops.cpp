@@ -76,8 +76,8 @@ void ZKTask::unmarkRecursively()
         pending.pop_back();
         task->setStartMark(0);
         task->setEndMark(0);
-        task->startTraversal_.reset();
-        task->endTraversal_.reset();
+        task->setStartTraversal(nullptr);
+        task->setEndTraversal(nullptr);
         forEachChild(*task, [&](ZKTask& child) { pending.push_back(&child); });
     }
 }
@@ -94,7 +94,7 @@ std::optional<ZKTask::FoundLoop> ZKTask::searchForLoop()
         unmarkRecursively();
 
     setEndMark(1);
-    endTraversal_.reset();
+    setEndTraversal(nullptr);
     std::vector<Frame> stack;
     stack.push_back({this, false, successorsOf(*this, false)});
     while (!stack.empty()) {
@@ -123,10 +123,10 @@ std::optional<ZKTask::FoundLoop> ZKTask::searchForLoop()
         }
         if (successor.start) {
             target.setStartMark(1);
-            target.startTraversal_ = Weak<ZKTask>(frame.task);
+            target.setStartTraversal(frame.task);
         } else {
             target.setEndMark(1);
-            target.endTraversal_ = Weak<ZKDependency>(successor.label);
+            target.setEndTraversal(successor.label);
         }
         // Taken before the push, which may move the frame.
         std::vector<Successor> next = successorsOf(target, successor.start);
@@ -144,12 +144,12 @@ bool ZKTask::foundLoopToStart(bool toStart, ZKTask* task, const Ref<ZKDependency
     bool atStart = inStart;
     while (node && !(node == task && atStart == toStart)) {
         if (atStart) {
-            Ref<ZKTask> from = node->startTraversal_.lock();
+            Ref<ZKTask> from = node->startTraversal();
             if (from.get() == node)
                 atStart = false;
             else
                 node = from.get();
-        } else if (Ref<ZKDependency> link = node->endTraversal_.lock()) {
+        } else if (Ref<ZKDependency> link = node->endTraversal()) {
             loop.push_back(link);
             node = link->dependent().get();
             atStart = true;
@@ -180,9 +180,20 @@ void ZKTask::dfsSearch()
 
 bool ZKTask::dependencyWouldCauseLoop(const ZKDependency*)
 {
-    if (!scenario())
+    Ref<ZKScenario> s = scenario();
+    if (!s || s->shortcircuitDependencyLoopTesting())
         return false;
     return searchForLoop().has_value();
+}
+
+Ref<ZKDependency> ZKTask::endTraversal() const
+{
+    return endTraversal_.lock();
+}
+
+void ZKTask::setEndTraversal(ZKDependency* dependency)
+{
+    endTraversal_ = Weak<ZKDependency>(dependency);
 }
 
 Ref<ZKDependencyLoopError> ZKTask::loopIssueForDependency(const ZKDependency& dependency)

@@ -1,5 +1,7 @@
 #include "Model/ZKProject.h"
 
+#include "Model/ZKCriticalPath.h"
+
 #include "Model/ZKCurrency.h"
 #include "Model/ZKDocumentProtocol.h"
 #include "Model/ZKResource.h"
@@ -297,8 +299,8 @@ void ZKProject::setAutoLevelResources(bool on)
     if (!on || loadingScenario() || scenarios_.empty())
         return;
     Ref<ZKScenario> actual = actualScenario();
-    if (actual && actual->schedulingEngine())
-        actual->schedulingEngine()->levelResourcesForTasks(*actual, nullptr);
+    if (actual)
+        levelResourcesOfScenario(*actual, nullptr);
 }
 
 bool ZKProject::writeExtendedXML() const
@@ -319,7 +321,18 @@ void ZKProject::setSubscribeToAllocations(bool on)
 
 void ZKProject::setCriticalPathSlackLimit(double seconds)
 {
+    if (seconds == criticalPathSlackLimit_)
+        return;
     criticalPathSlackLimit_ = seconds;
+    // Paths without a limit of their own follow the project's at once.
+    for (const auto& placeholder : scenarios_) {
+        const Ref<ZKScenario>& scenario = placeholder->scenarioIfLoaded();
+        if (!scenario)
+            continue;
+        const auto paths = scenario->criticalPaths();
+        for (const auto& path : paths)
+            path->recalculatePath();
+    }
 }
 
 // --- Custom data keys

@@ -252,6 +252,7 @@ public:
     // registered currency has it); nothing when the text gives none.
     void setSelectedCurrencyDisplayName(const std::string& name);
 
+
 protected:
     ~ZKProject() override;
 

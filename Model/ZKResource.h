@@ -388,6 +388,15 @@ public:
     bool hasLevelingAssignedDates() const;
     void discardLevelingAssignedDates();
 
+    // The sets of outside load on this resource (ZKExternalAssignmentSet.h),
+    // in the order added; held strongly.
+    const std::vector<Ref<class ZKExternalAssignmentSet>>& externalAssignmentSets() const;
+    // Appends the set (nothing when it is already listed).
+    void addExternalAssignmentSet(const Ref<ZKExternalAssignmentSet>& set);
+    // Every set is invalidated (its load leaves the assigned dates), then
+    // the list is emptied.
+    void removeAllExternalAssignmentSets();
+
 protected:
     // The base's, then the schedule inherits the new parent's schedule.
     void setParent(ZKProjectItem* parent) override;
@@ -458,6 +467,9 @@ private:
     // the next read build it again.
     mutable Ref<ZKResourceImage> image_;
     mutable uint64_t imageTypeRank_ = 0;
+    // Made in ZKExternalAssignmentSet.cpp, where the set class is complete,
+    // so that destroying it elsewhere needs only the declaration.
+    std::shared_ptr<std::vector<Ref<ZKExternalAssignmentSet>>> externalAssignmentSets_;
 };
 
 } // namespace zk

@@ -381,6 +381,102 @@ public:
     // path, whether or not anything was queued.
     void recalculateCriticalPaths();
 
+    // Steps the working order to its lexicographic successor by the tasks'
+    // ranks (their indexes in the reference order) and answers the task now
+    // standing at the first changed position. Null, with the array left as
+    // it was, for fewer than two tasks or the last permutation.
+    Ref<ZKTask> nextPermutationInWorkingOrder(std::vector<Ref<ZKTask>>& workingOrder,
+                                              const std::vector<Ref<ZKTask>>& forOriginalOrder);
+    // The scratch state of the levelling run under way; null outside a run.
+    Ref<class ZKLevelingScratchInfo> levelingInfo() const;
+    void setLevelingInfo(Ref<ZKLevelingScratchInfo> info);
+    // The comparison that orders tasks for levelling: negative when the
+    // first comes first.
+    using TaskComparison = std::function<int(const ZKTask&, const ZKTask&)>;
+    // Levels the resources of the tasks (all when null) as one undo step.
+    // Only the project's actual scenario is levelled; any other answers true
+    // and changes nothing. Tasks that cannot be placed without
+    // over-allocation get a levelling warning. Always answers true.
+    bool levelResourcesForTasks(const std::vector<Ref<ZKTask>>* tasks);
+    // Drops the levelled dates (of tasks not complete) and the specific
+    // assignments (of tasks with nothing done) of the tasks, all when null.
+    void clearLevelingForTasks(const std::vector<Ref<ZKTask>>* tasks);
+    // The first working moment from tomorrow on (the day after the status
+    // date).
+    Ref<ZKDateTime> levelingLimit() const;
+    // The levelling run proper; needs levelingInfo. Appends the tasks that
+    // could not be placed to the failures and answers the placement order.
+    std::vector<Ref<ZKTask>> priorityBasedLevelingForTasks(const ZKTask::TaskSet* tasks,
+                                                           std::vector<Ref<ZKTask>>& withFailures);
+    // Diagnostic: the number of independent sets of movable tasks; logs
+    // their sizes.
+    size_t independentTaskSetsForLeveling();
+    // "%lu sets %lu%% (%@)": the number of sets, the largest set's share of
+    // all their tasks in whole percent (100 without tasks), the sizes.
+    static std::string countStringOfTasksInSets(const std::vector<Ref<class ZKRelatedTaskSet>>& sets);
+    // Called on the main queue with the results of a finished run.
+    using MonteCarloResultBlock = std::function<void(const Ref<class ZKMonteCarloResults>&)>;
+    // Starts a run of `count` simulations (0: the user default
+    // "MonteCarloSimulationCount", else 100) on a snapshot of the plan as it
+    // is now, and returns at once. When every simulation has been counted,
+    // the results become monteCarlo() and go to the block, on the main
+    // queue. Retiring the scenario drops the run: the block is not called.
+    // Nothing happens for a scenario without project.
+    void runMonteCarloSimulations(unsigned count, MonteCarloResultBlock withResultBlock);
+    // The same with the random seed given: 16 bytes per simulation (fewer
+    // bytes are padded with zeros), so that one seed gives one result.
+    void runMonteCarloSimulations(unsigned count, const Data& withSeedData, MonteCarloResultBlock withResultBlock);
+    // Sends the root task recursivelySetMaxEstimatePercentage.
+    void resetWithMaxEstimatePercentage(double factor, bool preserveExisting);
+    // The results of the run that finished last (of the runs started last,
+    // when runs overlap); memory only. Setting null clears them.
+    Ref<class ZKMonteCarloResults> monteCarlo() const;
+    void setMonteCarlo(Ref<ZKMonteCarloResults> results);
+    // The shared queue the simulations run on, as wide as the machine, and
+    // the serial queue that counts their results. Made on first use and
+    // kept for the life of the process.
+    static class OperationQueue& computationQueue();
+    static OperationQueue& resultQueue();
+    // The completion curve of a table day number -> simulations finishing
+    // that day, out of `total` simulations.
+    static Ref<class ZKTimeVaryingValue> buildPercentagesFromCounts(const std::map<int64_t, uint64_t>& counts,
+                                                                    uint64_t andTotal);
+    // The text a column shows for a task's or resource's attribute value,
+    // by its attribute identifier: the scenario knows the project's currency
+    // and effort formatters and the task attributes' formatters.
+    std::string stringValueForObjectValue(const Value& value, std::string_view ofIdentifier, const ZKTask& ofTask) const;
+    std::string stringValueForObjectValue(const Value& value, std::string_view ofIdentifier,
+                                          const ZKResource& ofResource) const;
+    // Sets the attribute by key-value coding: a task under the key of its
+    // identifier, a resource under the identifier itself. A key the object
+    // cannot set is logged and ignored, as key-value coding does.
+    void setObjectValue(const Value& value, std::string_view forIdentifier, ZKTask& ofTask);
+    void setObjectValue(const Value& value, std::string_view forIdentifier, ZKResource& ofResource);
+    // Marks the work of the leaf tasks of the selection (all leaf tasks of
+    // the plan when null) as done up to the date: tasks that ended by then
+    // become complete; with partial updates, a task running at the date gets
+    // at least the effort its calculator places before it. Effort done is
+    // never lowered and complete tasks are left alone.
+    void updateSelection(const std::vector<Ref<ZKTask>>* selection, const Ref<ZKDateTime>& toCompleteAsOfDate,
+                         bool allowPartial);
+    // Moves the unfinished work of the selection's leaf tasks (every
+    // standard task and milestone of the plan when null) to start no earlier
+    // than the date, prerequisites before their dependents: a task with work
+    // done is split at its uncompleted start, resuming at the date; one
+    // without gets a no-earlier-than constraint on its start.
+    void rescheduleIncompleteSelection(const std::vector<Ref<ZKTask>>* selection, const Ref<ZKDateTime>& toDate);
+    // Anonymises the scenario's own user data and names it after its kind
+    // and the number ("Scenario 3"); answers the number plus one.
+    int32_t gibberizeWithNumber(int32_t n);
+    // The tasks waiting for the pass, in the order they joined the queue.
+    const std::vector<Ref<ZKTask>>& tasksNeedingRevalidation() const { return tasksNeedingRevalidation_; }
+    // The tasks to be told when the current undo group closes; empty when
+    // no group is open.
+    std::vector<Ref<ZKTask>> tasksNeedingUndoNotification() const;
+    // When on, adding a link never runs the loop search (off unless set).
+    bool shortcircuitDependencyLoopTesting() const { return shortcircuitDependencyLoopTesting_; }
+    void setShortcircuitDependencyLoopTesting(bool flag) { shortcircuitDependencyLoopTesting_ = flag; }
+
 protected:
     ~ZKScenario() override;
 
@@ -473,6 +569,75 @@ private:
     bool delayAutoleveling_ = false;
     bool tasksNeedRenumbering_ = false;
     bool isActualScenario_ = false;
+protected:
+    // Backward positioning during levelling (ZKBackwardPositioning.cpp):
+    // reserves room for a set of tasks with levelling deadlines by placing
+    // them backwards from their deadlines, reordering or dropping tasks
+    // until that succeeds or the set gives up (then nothing of it stays
+    // reserved).
+    void positionSetBackwards(class ZKRelatedTaskSet& set);
+    // Places each task, last to first, backwards from its deadline. True
+    // when all were placed; otherwise the failing task nearest the front.
+    bool positionTasksBackwards(const std::vector<Ref<ZKTask>>& tasks, Ref<ZKTask>* failure);
+
+private:
+    // A ZKLevelingScratchInfo, held as its base so that this header need not
+    // see the class.
+    Ref<Object> levelingInfo_;
+    // Every task below the root, each after its parent and (forward) its
+    // active prerequisites with their subtrees or (fixed end) its dependents,
+    // and otherwise in the comparison's order.
+    std::vector<Ref<ZKTask>> sortTasksViaDependenciesByPriority(const TaskComparison& comparison);
+    void addPrerequisitesForTask(ZKTask& task, const TaskComparison& byPriority, std::vector<Ref<ZKTask>>& toArray,
+                                 std::unordered_set<const ZKTask*>& fromSet);
+    void addDependentsForTask(ZKTask& task, const TaskComparison& byPriority, std::vector<Ref<ZKTask>>& toArray,
+                              std::unordered_set<const ZKTask*>& fromSet);
+    // Places one task: moves it past over-allocations (in the task's own
+    // direction, or against the scenario's when resolving backward) no
+    // further than the limit, splitting it when allowed (new chunks join the
+    // task list after it), and gives group assignments specific members.
+    // True when it stands without over-allocation; its assignments then
+    // load the levelling index.
+    bool insertTask(const Ref<ZKTask>& task, std::vector<Ref<ZKTask>>* fromTaskList, bool allowSplit,
+                    bool resolvingBackward, const Ref<ZKDateTime>& withLimit);
+    // Moves the task to the next range where the assignment's resource has
+    // room for it; false when that passes the limit or changes nothing.
+    bool resolveOverallocationToFuture(bool toFuture, const Ref<ZKAssignment>& forAssignment,
+                                       const Ref<ZKDateTime>& limitDate);
+    // Cuts the task where a resource stops having room; the new chunk is
+    // handed out (null when the task itself became a split task).
+    bool performSplitForTask(const Ref<ZKTask>& task, Ref<ZKTask>& newTask);
+    // The assignments levelling weighs for the task: members of group
+    // assignments, then the group itself while not fully specified, and
+    // plain assignments; only those whose resources take part.
+    std::vector<Ref<ZKAssignment>> assignmentsForLevelingTask(const ZKTask& task) const;
+    // Group resources (ZKLevelingGroupResources.cpp).
+    bool generateSpecificAssignmentsForAssignment(const Ref<ZKAssignment>& assignment, bool moveToFuture,
+                                                  bool* shouldAbort);
+    std::vector<Ref<ZKResource>> newPossibleSpecificResourcesForAssignment(const ZKAssignment& assignment,
+                                                                           std::vector<Ref<ZKDateTime>>& withEndDates);
+    std::vector<Ref<ZKResource>> newPossibleSpecificResourcesForAssignmentWithStartDates(
+        const ZKAssignment& assignment, std::vector<Ref<ZKDateTime>>& withStartDates);
+    std::vector<Ref<ZKResource>> newEquivalentSpecificResourcesForAssignment(const ZKAssignment& assignment);
+    bool findAssignmentSwapForAssignment(const Ref<ZKAssignment>& assignment);
+    // The latest results, held as their base class so that this header
+    // needs no results type.
+    Ref<Object> monteCarlo_;
+    // Runs are numbered on the main thread; results replace the stored ones
+    // only when their run started after the stored one's.
+    uint64_t monteCarloRunsStarted_ = 0;
+    uint64_t monteCarloRunDelivered_ = 0;
+    // The retirement flag the run's worker threads read in place of
+    // isInvalid(), which belongs to the main thread; set by invalidate()'s
+    // notice while runs are outstanding.
+    std::shared_ptr<std::atomic<bool>> monteCarloRetired_;
+    NotificationCenter::Token monteCarloInvalidateToken_ = 0;
+    unsigned monteCarloRunsOutstanding_ = 0;
+    // The main-queue end of a run (ZKMonteCarlo.cpp).
+    friend struct MonteCarloDelivery;
+    void monteCarloRunDidEnd();
+    void deliverMonteCarloResults(const Ref<ZKMonteCarloResults>& results, uint64_t runNumber);
+    bool shortcircuitDependencyLoopTesting_ = false;
 };
 
 } // namespace zk

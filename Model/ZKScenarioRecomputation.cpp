@@ -262,14 +262,14 @@ void ZKScenario::autolevelingInfoDidChange()
         return;
     }
     ZKProject* p = project();
-    if (!p || !p->autoLevelResources() || !schedulingEngine_)
+    if (!p || !p->autoLevelResources())
         return;
     // Automatic levelling leaves no undo steps: it is redone after every
     // change.
     UndoManager* undo = undoManager();
     if (undo)
         undo->disableUndoRegistration();
-    schedulingEngine_->levelResourcesForTasks(*this, nullptr);
+    levelResourcesOfScenario(*this, nullptr);
     if (undo)
         undo->enableUndoRegistration();
 }

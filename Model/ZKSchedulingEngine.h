@@ -37,9 +37,13 @@ Ref<ZKDateTime> latestDateAmongObjects(const Objects& objects, DateOf dateOf, Fi
     return latest;
 }
 
-// What the scenario still asks of an outside engine: levelling the
-// resources (set with ZKScenario::setSchedulingEngine; without one,
-// automatic levelling does nothing). Dates and limits are the tasks' own.
+// Automatic levelling: through the engine set with
+// ZKScenario::setSchedulingEngine when there is one (tests stand in their
+// own), otherwise the scenario's own levelResourcesForTasks.
+void levelResourcesOfScenario(ZKScenario& scenario, const std::vector<Ref<ZKTask>>* tasks);
+
+// An engine that stands in for the scenario's own resource levelling.
+// Dates and limits are the tasks' own.
 class ZKSchedulingEngine {
 public:
     virtual ~ZKSchedulingEngine() = default;

@@ -956,6 +956,93 @@ public:
     Ref<ZKDateTime> startDateForUncompletedStartDate(const Ref<ZKDateTime>& date) const;
     Ref<ZKDateTime> uncompletedStartDateForStartDate(const Ref<ZKDateTime>& date) const;
 
+    // Draws the effort of a standard or split task from the triangular
+    // distribution over its three estimates (one number from the state) and
+    // sets it, never below the effort done; a group passes the state to its
+    // children in order; any other task draws nothing.
+    void recursivelyRandomizeEffort(class VFRandomState& state);
+    // The effort (seconds, not rounded) at share u (0 <= u < 1) of the
+    // triangular distribution with lower limit min, mode expected and upper
+    // limit max; expected itself when the estimates are out of order.
+    static double triangularEffort(double min, double expected, double max, double u);
+    // Resets the estimates of a standard or split task (each child's, for a
+    // group): expected the current effort, maximum `factor` times it, and a
+    // minimum that keeps the weighted mean of the estimates, from which the
+    // effort derives, at the effort. With `preserveExisting`, a task whose
+    // estimates already differ keeps them. Undoable through the setters.
+    void recursivelySetMaxEstimatePercentage(double factor, bool preserveExisting);
+    // The task's completion curve in the scenario's latest simulation
+    // results (the project's for the root task); null without results.
+    Ref<class ZKTimeVaryingValue> monteCarloValues() const;
+    // Simulated costs; 0 while results exist but hold none for the task;
+    // chainCost() while there are no results.
+    double mc_minimumCost() const;
+    double mc_averageCost() const;
+    double mc_maximumCost() const;
+    // Simulated finishing dates (the latest is midnight after the last
+    // finishing day); null while results exist but hold no curve for the
+    // task; endDate() while there are no results.
+    Ref<ZKDateTime> mc_earliestCompletion() const;
+    Ref<ZKDateTime> mc_fiftyPercentCompletion() const;
+    Ref<ZKDateTime> mc_latestCompletion() const;
+    // The earned-value measures of the task against a baseline scenario
+    // (null: none), computed on every call and never stored. Money in the
+    // plan's currency, indices as plain ratios, the two percentages as
+    // fractions (0.25 is 25 %). Null where a ratio's divisor is 0 (and TCPI
+    // where nothing is left to do against nothing to spend); the others
+    // always have a value. The baseline task is the baseline's task with
+    // this task's identifier; without one BCWS, BCWP and BAC are 0.
+    //
+    // The status date is the later of the scenario's current editing date
+    // at 0:00 and the task's uncompleted start.
+    std::optional<double> budgetedCostOfWorkScheduledForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> budgetedCostOfWorkPerformedForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> actualCostOfWorkPerformedForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> costVarianceForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> scheduleVarianceForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> estimateAtCompletionForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> budgetedAtCompletionForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> varianceAtCompletionForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> costPerformanceIndexForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> schedulePerformanceIndexForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> costVariancePercentForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> scheduleVariancePercentForBaseline(const ZKScenario* baseline) const;
+    std::optional<double> toCompletePerformanceIndexForBaseline(const ZKScenario* baseline) const;
+    // The measure named by an "ev_" identifier (the prefix may be left
+    // out), looked up in a fixed table; a number, or null for a measure
+    // without value and for a name the table does not hold.
+    static Value earnedValueForKey(std::string_view key, const ZKTask& onTask, const ZKScenario* forBaseline);
+    // Identifiers of the measures that value strings show specially.
+    static constexpr const char* ZKTaskEarnedValue_CVP = "ev_costVariancePercent";
+    static constexpr const char* ZKTaskEarnedValue_SVP = "ev_scheduleVariancePercent";
+    static constexpr const char* ZKTaskEarnedValue_CPI = "ev_costPerformanceIndex";
+    static constexpr const char* ZKTaskEarnedValue_SPI = "ev_schedulePerformanceIndex";
+    static constexpr const char* ZKTaskEarnedValue_TCPI = "ev_toCompletePerformanceIndex";
+    // Identifiers of the constraint flags (1: the constraint holds the
+    // task's end, 0: its start).
+    static constexpr const char* ZKNoEarlierThanConstrainedTaskEnd = "noEarlierThanConstrainedTaskEnd";
+    static constexpr const char* ZKNoLaterThanConstrainedTaskEnd = "noLaterThanConstrainedTaskEnd";
+    // The scheduling bits of taskFlags() under their own names.
+    // The absolute start (end) limit was invalidated since the change flags
+    // were last reset.
+    bool absoluteStartLimitDidChange() const { return (taskFlags_ & AbsoluteStartLimitDidChangeFlag) != 0; }
+    bool absoluteEndLimitDidChange() const { return (taskFlags_ & AbsoluteEndLimitDidChangeFlag) != 0; }
+    // The resources were told of a date change under way; keeps them from
+    // being told twice within one invalidation.
+    bool alreadySentDatesChangedNotification() const
+    {
+        return (taskFlags_ & AlreadySentDatesChangedNotificationFlag) != 0;
+    }
+    // An undo group is open and rejoining of split chunks waits for its close.
+    bool delayingSplitRejoining() const { return (taskFlags_ & DelayingSplitRejoiningFlag) != 0; }
+    // The loop search's traversal links: the task whose node led the search
+    // to this start node, and the link along which it reached this end node
+    // (none from the parent's end node and at the search's start).
+    Ref<ZKTask> startTraversal() const { return startTraversal_.lock(); }
+    void setStartTraversal(ZKTask* task) { startTraversal_ = Weak<ZKTask>(task); }
+    Ref<ZKDependency> endTraversal() const;
+    void setEndTraversal(ZKDependency* dependency);
+
 protected:
     void setParent(ZKProjectItem* parent) override;
 
@@ -1217,6 +1304,29 @@ private:
     Ref<ZKDateTime> startDate_;
     Ref<ZKDateTime> endDate_;
     std::vector<Ref<ZKIssue>> issues_;
+    // The simulation's snapshot reads and writes the stored values directly,
+    // so that a copy gets them without the side effects of the setters.
+    friend class ZKScenarioSnapshot;
+    // The identifier of the task's values in simulation results: 0 for the
+    // root task, else the object identifier.
+    int64_t monteCarloObjectId() const;
+    // The task's cost of work up to the date: nothing before its start,
+    // everything once it ended, else the fixed cost in full plus each
+    // assignment's cost so far.
+    double costOfWorkToDate(const ZKDateTime& date) const;
+    // One assignment's cost up to the date: its resource's cost per use in
+    // full plus the hourly rate over the resource's own working time from
+    // the task's start, times the units.
+    double hourlyCostOfWorkToDate(const ZKDateTime& date, const class ZKAssignment& forAssignment) const;
+    // The sum of the measure over the children (0 without children).
+    double sumChildren(const std::function<double(const ZKTask&)>& measure) const;
+    // Where work is counted to: see the measures above.
+    Ref<ZKDateTime> earnedValueStatusDate() const;
+    // Follow the chain that causes the levelling end limit: down to the child
+    // with the earliest levelling end limit, or along the dependent link
+    // (or the parent) that sets it. Each appends tasks and links to chain.
+    void addDescendentTasksCausingAbsoluteEndLimitToChain(std::vector<Ref<Object>>& chain) const;
+    void addDependentTasksCausingAbsoluteEndLimitToChain(std::vector<Ref<Object>>& chain) const;
 };
 
 } // namespace zk

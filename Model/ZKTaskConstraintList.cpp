@@ -15,28 +15,15 @@ namespace zk {
 namespace {
 
 // The tasks that keep the assignment's resource busy right before (after)
-// the task; none while the assignment cannot tell (the resource index
-// answers them once it exists).
-template <class Assignment>
-std::vector<Ref<ZKTask>> previousConstrainingTasks(const Assignment& assignment)
+// the task; empty when the resource contributes no effort.
+std::vector<Ref<ZKTask>> previousConstrainingTasks(const ZKAssignment& assignment)
 {
-    std::vector<Ref<ZKTask>> tasks;
-    if constexpr (requires { assignment.previousResourceConstrainingTasks(); }) {
-        for (const auto& task : assignment.previousResourceConstrainingTasks())
-            tasks.push_back(task);
-    }
-    return tasks;
+    return assignment.previousResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{});
 }
 
-template <class Assignment>
-std::vector<Ref<ZKTask>> nextConstrainingTasks(const Assignment& assignment)
+std::vector<Ref<ZKTask>> nextConstrainingTasks(const ZKAssignment& assignment)
 {
-    std::vector<Ref<ZKTask>> tasks;
-    if constexpr (requires { assignment.nextResourceConstrainingTasks(); }) {
-        for (const auto& task : assignment.nextResourceConstrainingTasks())
-            tasks.push_back(task);
-    }
-    return tasks;
+    return assignment.nextResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{});
 }
 
 using List = std::vector<Ref<ZKTaskConstraint>>;

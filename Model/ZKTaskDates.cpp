@@ -285,6 +285,16 @@ void ZKTask::performInvalidateEarliestPossibleEnd()
         if (link->isActive())
             spread.add(link->dependent().get(), TaskInvalidation::AbsoluteStartLimit);
     }
+    // A link onto this task's end gives its start limits through the task's
+    // own length (the start that ends where the link allows), which is what
+    // changed when the earliest end went.
+    for (const auto& link : prerequisites()) {
+        if (link->isActive() && link->dependentAlignedToEnd()) {
+            spread.add(this, TaskInvalidation::AbsoluteStartLimit);
+            spread.add(this, TaskInvalidation::CurrentStartLimit);
+            break;
+        }
+    }
 }
 
 void ZKTask::performInvalidateLatestPossibleStart()
@@ -303,6 +313,15 @@ void ZKTask::performInvalidateLatestPossibleStart()
     for (const auto& link : prerequisites()) {
         if (link->isActive())
             spread.add(link->prerequisite().get(), TaskInvalidation::AbsoluteEndLimit);
+    }
+    // Likewise a link from this task's start gives its end limits through
+    // the task's own length.
+    for (const auto& link : dependents()) {
+        if (link->isActive() && !link->prerequisiteAlignedToEnd()) {
+            spread.add(this, TaskInvalidation::AbsoluteEndLimit);
+            spread.add(this, TaskInvalidation::CurrentEndLimit);
+            break;
+        }
     }
 }
 

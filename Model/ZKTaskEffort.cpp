@@ -241,6 +241,17 @@ void ZKTask::restoreWorkValue(WorkValue which, double value)
         }
     }
     didChangeValueForKey(slot.key);
+    // Undo and redo move the dates exactly as the edit did: the uncompleted
+    // start follows the work, the end (start when as late as possible)
+    // follows the effort.
+    if (which == WorkValue::Effort || which == WorkValue::EffortDone)
+        uncompletedStartDate_ = nullptr;
+    if (which == WorkValue::Effort) {
+        if (!isHammock())
+            invalidateDateCaches(scheduleType() == AsLateAsPossible ? ZKSchedulingEngine::StartDateCache
+                                                                    : ZKSchedulingEngine::EndDateCache);
+        tellAssignmentsTaskDurationDidChange();
+    }
     if (which == WorkValue::Effort || which == WorkValue::EffortDone)
         needsSchedulingRecomputation();
 }

@@ -7,6 +7,7 @@
 // A null limit means no limit on that side; limits combine through the
 // null-tolerant ZKDateTime::earlierDate and laterDate.
 
+#include "Model/ZKAssignment.h"
 #include "Model/ZKCriticalPath.h"
 #include "Model/ZKDependency.h"
 #include "Model/ZKProject.h"
@@ -112,6 +113,14 @@ Ref<ZKDateTime> endFor(const ZKTask& task, const Ref<ZKDateTime>& start)
 Ref<ZKDateTime> startFor(const ZKTask& task, const Ref<ZKDateTime>& end)
 {
     return end ? task.startDateForEndDate(end) : nullptr;
+}
+
+// Equal as isEqual: compares them: both missing, or within one second.
+bool sameDate(const Ref<ZKDateTime>& a, const Ref<ZKDateTime>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->compare(*b) == 0;
 }
 
 Ref<ZKDateTime> adjustForStart(const ZKTask& task, const Ref<ZKDateTime>& date)
@@ -293,13 +302,29 @@ Ref<ZKDateTime> ZKTask::absoluteStartLimitForCriticalPath(ZKCriticalPath* path) 
                        Ref<ZKTask> prerequisite = link.prerequisite();
                        return !path || !prerequisite || !path->shouldBeExcluded(*prerequisite);
                    }));
-    if ((isStandardTask() || isSplitChunk()) && effort_ > 0)
+    const bool adjusts = (isStandardTask() || isSplitChunk()) && effort_ > 0;
+    if (adjusts)
         limit = adjustForStart(*this, limit);
     if (path)
         path->cacheDate(limit, *this);
     else
         mutableSelf().absoluteStartLimit_ = limit;
-    return limit;
+    if (!path || !path->includeResourceConstraints())
+        return limit;
+    // The tasks that hold a resource of this task just before it push the
+    // start back to their ends. The limit is cached first, so a walk that
+    // comes back to this task stops there.
+    Ref<ZKDateTime> constrained = limit;
+    for (const Ref<ZKAssignment>& assignment : assignments()) {
+        for (const Ref<ZKTask>& task : assignment->previousResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{}))
+            constrained = ZKDateTime::laterDate(constrained, task->endForAbsoluteStartLimitForCriticalPath(path));
+    }
+    if (sameDate(constrained, limit))
+        return limit;
+    if (adjusts)
+        constrained = adjustForStart(*this, constrained);
+    path->cacheDate(constrained, *this);
+    return constrained;
 }
 
 Ref<ZKDateTime> ZKTask::absoluteEndLimitForCriticalPath(ZKCriticalPath* path) const
@@ -335,7 +360,28 @@ Ref<ZKDateTime> ZKTask::absoluteEndLimitForCriticalPath(ZKCriticalPath* path) co
         path->cacheDate(limit, *this);
     else
         mutableSelf().absoluteEndLimit_ = limit;
-    return limit;
+    if (!path || !path->includeResourceConstraints())
+        return limit;
+    // The tasks that take a resource of this task right after it pull the
+    // end forward to their starts, except tasks that follow this one
+    // through links anyway.
+    Ref<ZKDateTime> constrained = limit;
+    std::optional<TaskSet> following;
+    for (const Ref<ZKAssignment>& assignment : assignments()) {
+        for (const Ref<ZKTask>& task : assignment->nextResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{})) {
+            if (!following)
+                following = dependentChain();
+            if (following->count(task))
+                continue;
+            constrained = ZKDateTime::earlierDate(constrained, startFor(*task, task->absoluteEndLimitForCriticalPath(path)));
+        }
+    }
+    if (sameDate(constrained, limit))
+        return limit;
+    if ((isStandardTask() || isSplitChunk()) && effort_ > 0)
+        constrained = adjustForEnd(*this, constrained);
+    path->cacheDate(constrained, *this);
+    return constrained;
 }
 
 Ref<ZKDateTime> ZKTask::absoluteStartLimitForDependentForCriticalPath(ZKCriticalPath* path) const
@@ -585,15 +631,26 @@ std::vector<Ref<Object>> ZKTask::chainCausingAbsoluteEndLimit() const
     Ref<ZKDateTime> fromChild = child ? child->levelingEndLimit() : nullptr;
     if (!own && !fromChild)
         return chain;
-    if (!own || (fromChild && fromChild->isEarlierThanDate(*own))) {
-        // Follow descendants: the child holding the earliest limit, then its
-        // own such child, and so on.
-        for (Ref<ZKTask> next = child; next; next = next->childWithEarliestLevelingEndLimit())
-            chain.push_back(next);
-        return chain;
-    }
-    // Follow dependents: at each task, the constraint, link or parent that
-    // holds its end limit.
+    if (!own || (fromChild && fromChild->isEarlierThanDate(*own)))
+        addDescendentTasksCausingAbsoluteEndLimitToChain(chain);
+    else
+        addDependentTasksCausingAbsoluteEndLimitToChain(chain);
+    return chain;
+}
+
+// The child holding the earliest limit, then its own such child, and so on.
+// A loop, not recursion: outlines can be deep.
+void ZKTask::addDescendentTasksCausingAbsoluteEndLimitToChain(std::vector<Ref<Object>>& chain) const
+{
+    for (Ref<ZKTask> next = childWithEarliestLevelingEndLimit(); next; next = next->childWithEarliestLevelingEndLimit())
+        chain.push_back(next);
+}
+
+// At each task, the constraint, link or parent that holds its end limit; a
+// link or the parent leads on to the next task. A loop, as chains of links
+// can be long.
+void ZKTask::addDependentTasksCausingAbsoluteEndLimitToChain(std::vector<Ref<Object>>& chain) const
+{
     Ref<ZKScenario> s = scenario();
     const bool leveling = s && s->isLevelingResources();
     Ref<ZKTask> task(const_cast<ZKTask*>(this));
@@ -635,7 +692,6 @@ std::vector<Ref<Object>> ZKTask::chainCausingAbsoluteEndLimit() const
             task = nullptr;
         }
     }
-    return chain;
 }
 
 } // namespace zk

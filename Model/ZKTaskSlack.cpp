@@ -64,14 +64,27 @@ double ZKTask::totalSlack() const
 
 double ZKTask::resourceConstrainedTotalSlackForCriticalPath(ZKCriticalPath& path) const
 {
-    if (isSplitChunk()) {
-        Ref<ZKTask> neighbour = isAsSoonAsPossible() ? nextSplitChunk() : previousSplitChunk();
-        if (neighbour)
-            return neighbour->resourceConstrainedTotalSlackForCriticalPath(path) + freeSlack();
+    // A chunk adds its free slack to the slack of its neighbour in its own
+    // scheduling direction. The walk keeps the first chunk's direction: a
+    // neighbour scheduled the other way would otherwise hand the question
+    // straight back, and a long chain of chunks costs no stack.
+    const bool forward = isAsSoonAsPossible();
+    double chunkSlack = 0;
+    Ref<ZKTask> task(const_cast<ZKTask*>(this));
+    while (task->isSplitChunk()) {
+        Ref<ZKTask> neighbour = forward ? task->nextSplitChunk() : task->previousSplitChunk();
+        if (!neighbour)
+            break;
+        chunkSlack += task->freeSlack();
+        task = neighbour;
     }
-    const double slack = isAsSoonAsPossible() ? workingTimeBetween(*this, endDate(), absoluteEndLimitForCriticalPath(&path))
-                                              : workingTimeBetween(*this, absoluteStartLimitForCriticalPath(&path), startDate());
-    return slack < 0 ? 0 : slack;
+    const ZKTask& last = *task;
+    double slack = last.isAsSoonAsPossible()
+                       ? workingTimeBetween(last, last.endDate(), last.absoluteEndLimitForCriticalPath(&path))
+                       : workingTimeBetween(last, last.absoluteStartLimitForCriticalPath(&path), last.startDate());
+    if (slack < 0)
+        slack = 0;
+    return slack + chunkSlack;
 }
 
 bool ZKTask::isOnCriticalPath() const

@@ -120,6 +120,32 @@ TEST_F(DependencyLoopTest, ReadPairLoopSwitchesOffTheFirstLinkNamingTheOther)
     EXPECT_EQ(descriptions(issues[0]->loop()), (std::vector<std::string>{"B -> A"}));
 }
 
+TEST_F(DependencyLoopTest, ShortcircuitedTestingLeavesTheLoopToTheNextWholePlanSearch)
+{
+    Ref<ZKTask> a = task("A");
+    Ref<ZKTask> b = task("B");
+    settle();
+    Ref<ZKDependency> ab = link(a, b);
+
+    // Outside the fixture's edit(): the pass must not run while the loop
+    // stands, and the group closes only after the search broke it.
+    document.undo->beginUndoGrouping();
+    actual->setShortcircuitDependencyLoopTesting(true);
+    Ref<ZKDependency> ba = ZKDependency::dependencyWithPrerequisite(b, a);
+    EXPECT_TRUE(ab->isActive());
+    EXPECT_TRUE(ba->isActive());
+    EXPECT_TRUE(loopIssues(*a).empty());
+    actual->setShortcircuitDependencyLoopTesting(false);
+    actual->rootTask()->topDownFindDependencyLoops();
+    document.undo->endUndoGrouping();
+    RunLoop::main().runUntilIdle();
+
+    EXPECT_FALSE(ab->isActive());
+    EXPECT_TRUE(ba->isActive());
+    ASSERT_EQ(loopIssues(*b).size(), 1u);
+    EXPECT_EQ(descriptions(loopIssues(*b)[0]->loop()), (std::vector<std::string>{"B -> A"}));
+}
+
 TEST_F(DependencyLoopTest, DisallowedAndOutlineLoopsAreSwitchedOffWithEmptyLoopList)
 {
     Ref<ZKTask> group = task("G");

@@ -85,6 +85,7 @@ inline void dumpTask(const ZKTask& task, int depth, std::ostringstream& out)
     out << " splittable=" << task.isSplittableTask() << " priority=" << task.priority() << " leveled="
         << (task.resourceLeveledDate() ? std::to_string(task.resourceLeveledDate()->dayNumber()) : std::string("-"))
         << " delay=" << task.resourceLevelingDelay();
+    out << " leveledTime=" << (task.resourceLeveledDate() ? std::to_string(task.resourceLeveledDate()->timeOfDay()) : std::string("-"));
     out << "\n";
     if (const auto& children = task.children()) {
         for (const auto& child : *children)

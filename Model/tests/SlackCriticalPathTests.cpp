@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -152,11 +153,33 @@ TEST_F(SlackCriticalPathTest, SlackLimitDecidesMembershipAndOnlyChangesAreTold)
         EXPECT_EQ(notices["B"], bNotices);
         EXPECT_EQ(notices["A"] + notices["C"] + notices["D"], 0);
     }
-    // Without a limit of its own the path follows the project's.
+    // Without a limit of its own the path follows the project's, at once:
+    // the project's setter recalculates every path.
     project->setCriticalPathSlackLimit(2 * day);
     EXPECT_DOUBLE_EQ(mainPath->slackLimit(), 2 * day);
-    mainPath->recalculatePath();
     EXPECT_TRUE(b->isOnCriticalPath());
+    EXPECT_EQ(notices["B"], 3);
+    project->setCriticalPathSlackLimit(2 * day);
+    EXPECT_EQ(notices["B"], 3);
+}
+
+TEST_F(SlackCriticalPathTest, ChunksScheduledInOppositeDirectionsDoNotHandTheQuestionBack)
+{
+    // Each chunk's slack goes through its neighbour in its own direction:
+    // the first (as soon as possible) asks the second, the second (as late
+    // as possible) would ask the first again.
+    Ref<ZKTask> split;
+    edit([&] { split = task("Split", 2 * day); });
+    edit([&] { split->splitAtDate(actual->dateWithDayIndex(0, 17 * hour), actual->dateWithDayIndex(2, 8 * hour), false); });
+    ASSERT_TRUE(split->isSplitTask());
+    const auto chunks = split->childTasks();
+    ASSERT_EQ(chunks.size(), 2u);
+    edit([&] { chunks[1]->setScheduleType(ZKTask::AsLateAsPossible); });
+    mainPath->recalculatePath();
+    for (const auto& chunk : chunks) {
+        const double slack = chunk->resourceConstrainedTotalSlackForCriticalPath(*mainPath);
+        EXPECT_TRUE(std::isfinite(slack) && slack >= 0) << slack;
+    }
 }
 
 TEST_F(SlackCriticalPathTest, DisablingTellsEveryTaskAndHidesThePathFromViews)

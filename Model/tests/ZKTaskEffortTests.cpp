@@ -358,5 +358,47 @@ TEST_F(ZKTaskEffortTest, RandomEditsKeepTheSumsAndUndoRestoresEveryValue)
     EXPECT_EQ(work(), end);
 }
 
+TEST_F(ZKTaskEffortTest, DatesFollowUndoAndRedoOfEffortAndWorkDone)
+{
+    Ref<ZKTask> first, second;
+    edit([&] {
+        first = titled(ZKTask::StandardTask, "First");
+        first->setEffort(16 * hour);
+        second = titled(ZKTask::StandardTask, "Second");
+        ZKDependency::dependencyWithPrerequisite(first, second);
+    });
+    const auto dates = [&] {
+        std::ostringstream out;
+        for (const auto& date : {first->endDate(), first->uncompletedStartDate(), second->startDate()})
+            out << actual->dayIndexOfDate(*date) << "+" << date->timeOfDay() / hour << " ";
+        return out.str();
+    };
+    const std::string before = dates();
+    ASSERT_EQ(before, "1+17 0+8 2+8 ");
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"effort", [&] { first->setEffort(8 * hour); }, "0+17 0+8 1+8 "},
+        {"work done", [&] { first->setEffortDone(8 * hour); }, "1+17 1+8 2+8 "},
+    };
+    for (const auto& [name, change, after] : cases) {
+        SCOPED_TRACE(name);
+        edit(change);
+        EXPECT_EQ(dates(), after);
+        document.undo->undo();
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(dates(), before);
+        document.undo->redo();
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(dates(), after);
+        document.undo->undo();
+        RunLoop::main().runUntilIdle();
+    }
+}
+
 } // namespace
 } // namespace zk

@@ -13,7 +13,7 @@
 
 namespace zk {
 
-class HNMSPIXQResponder : public Object, public HNMSPIXQuery {
+class HNMSPIXQResponder : public Object, public virtual HNMSPIXQuery {
 public:
     // The adapter, made on first use; null for kinds without one.
     HNMSPIXQAdapter* xqAdapter();

@@ -5,6 +5,7 @@
 // finish, number, outline code, start, text) come from the version's
 // property list; the subclasses fill them.
 
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsCustomFieldReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleExtendedAttribute.h"
 #include "Platform/Foundation/Error.h"
 
@@ -16,21 +17,21 @@ namespace zk {
 struct MPPCustomFieldRecord;
 class HNMSPIMPPDataDirectoryReader;
 
-class HNMSPICustomFieldsReader {
+class HNMSPICustomFieldsReader : public HNMSPIMPPAbsCustomFieldReader {
 public:
     // `reader` is the collection reader of the object's kind; it must
     // outlive this reader.
     HNMSPICustomFieldsReader(int32_t uid, HNMSPIMPPDataDirectoryReader* reader);
-    virtual ~HNMSPICustomFieldsReader() = default;
+    ~HNMSPICustomFieldsReader() override = default;
 
-    int32_t uid() const { return uid_; }
+    int32_t uid() const override { return uid_; }
     HNMSPIMPPDataDirectoryReader* reader() const { return reader_; }
 
     // Appends one attribute per field that holds a value, grouped by kind in
     // the order cost, number, text, duration, date, start, finish, outline
     // code. Fields that cannot be read are skipped (their error is left in
     // `error`). Always true.
-    bool customFields(std::vector<Ref<HNMSPISingleExtendedAttribute>>* fields, Error* error) const;
+    bool customFields(std::vector<Ref<HNMSPISingleExtendedAttribute>>* fields, Error* error) const override;
 
 protected:
     struct Table {

@@ -187,9 +187,9 @@ MPPPropertyListRecord mppVersion15PropertyListRecord(int32_t version)
 {
     MPPPropertyListRecord r;
     r.mppVersion = version;
-    r.propsName = U"Props14";
-    r.appDirectoryName = U"   214";
-    r.dataDirectoryName = U"   114";
+    r.propsName = kProjectPropsFileName;
+    r.appDirectoryName = k214DirectoryName;
+    r.dataDirectoryName = k114DirectoryName;
     addStreamParams(r);
     r.resourceMinExpectedSize = 172;
     r.taskMinExpectedSize = 194;

@@ -10,6 +10,7 @@
 // failure the place receives the fixed data reader's current error.
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStorage.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsAssignmentReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/SystemDate.h"
@@ -24,17 +25,7 @@
 
 namespace zk {
 
-// One piece of an assignment's timephased work: `duration` seconds of work
-// from `startDate` to `endDate` (both placed on the standard working week).
-struct MPPTimephasedWork {
-    int32_t assignmentUID = -1;
-    SystemDate startDate;
-    SystemDate endDate;
-    double duration = 0;
-    friend bool operator==(const MPPTimephasedWork&, const MPPTimephasedWork&) = default;
-};
-
-class HNMSPIMPPAssignmentReader : public HNMSPIMPPDataDirectoryReader {
+class HNMSPIMPPAssignmentReader : public HNMSPIMPPDataDirectoryReader, public virtual HNMSPIMPPAbsAssignmentReader {
 public:
     static constexpr int32_t kBaselineCount = 11;
     // Makes the baseline reader of one assignment and baseline, or null.
@@ -48,30 +39,34 @@ public:
                               const HNMSPIMPPPropertyList* MPPPropertyList, int32_t appVersion,
                               BaselineReaderFactory baselineReaderFactory = {});
 
-    bool assignmentUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool assignmentTaskUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool assignmentResourceUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool assignmentStart(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool assignmentFinish(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool assignmentUnits(double* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool assignmentUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool assignmentTaskUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool assignmentResourceUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool assignmentStart(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool assignmentFinish(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool assignmentUnits(double* value, int32_t uid, std::optional<Error>* error = nullptr) override;
     // Seconds.
-    bool assignmentWork(double* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool assignmentActualWork(double* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool assignmentRemainingWork(double* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool assignmentCost(double* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool assignmentWork(double* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool assignmentActualWork(double* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool assignmentRemainingWork(double* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool assignmentCost(double* value, int32_t uid, std::optional<Error>* error = nullptr) override;
 
     // Assignment UID → its pieces of timephased work in file order; only
     // assignments with at least one piece.
-    const std::map<int32_t, std::vector<MPPTimephasedWork>>& assignmentTimephasedDataMap() const
+    const std::map<int32_t, std::vector<MPPTimephasedWork>>& assignmentTimephasedDataMap() const override
     {
         return assignmentTimephasedDataMap_;
     }
 
-    int32_t baselineNumber() const { return baselineNumber_; }
-    void setBaselineNumber(int32_t baselineNumber) { baselineNumber_ = baselineNumber; }
+    int32_t baselineNumber() const override { return baselineNumber_; }
+    void setBaselineNumber(int32_t baselineNumber) override { baselineNumber_ = baselineNumber; }
     // Throws std::logic_error ("Invalid baseline number: N") above 10; null
     // for a baseline without readers.
     const MPPBaselineReaderMap* readersForBaseline(int64_t baselineNumber) const override;
+    // Slot n holds the readers of baseline n by UID, or nothing when no
+    // object has data for it.
+    using BaselineReaderSlots = std::array<std::optional<MPPBaselineReaderMap>, kBaselineCount>;
+    const BaselineReaderSlots& baselineReaders() const { return baselineReaders_; }
 
     int32_t objectUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
                                 int32_t dataItemSize, int32_t* objectID, bool* isNull,
@@ -91,7 +86,7 @@ private:
     bool readTimestamp(SystemDate* value, int32_t uid, int32_t key, std::optional<Error>* error);
 
     int32_t baselineNumber_ = -1;
-    std::array<std::optional<MPPBaselineReaderMap>, kBaselineCount> baselineReaders_;
+    BaselineReaderSlots baselineReaders_;
     std::map<int32_t, std::vector<MPPTimephasedWork>> assignmentTimephasedDataMap_;
 };
 

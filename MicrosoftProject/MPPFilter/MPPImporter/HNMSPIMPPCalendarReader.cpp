@@ -6,6 +6,7 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIPropsReader.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zk {
@@ -84,22 +85,39 @@ HNMSPIMPPCalendarReader::HNMSPIMPPCalendarReader(Ref<SSLStorage> dataDirectory, 
 void HNMSPIMPPCalendarReader::setUp(HNMSPIPropsReader* projectProps)
 {
     const HNMSPIMPPPropertyList* list = MPPPropertyList();
-    int32_t defaultWeekProperty = 0;
-    if (projectProps && list->propertyID(&defaultWeekProperty, kDefaultWeekKey)) {
-        std::array<uint8_t, kDefaultWeekSize> week{};
-        if (projectProps->readPropertyByteArray(week.data(), week.size(), defaultWeekProperty, false))
-            defaultWeek_ = week;
-    }
+    weekDayWorkingTimesOffset_ = list->calendarWeekDayWorkingTimesOffset();
+    readDefaultWeek(projectProps);
     list->propertyID(&propCalendarData_, kCalendarDataKey);
     list->propertyOffset(&weekDaysDataSize_, kWeekDaysDataSizeKey);
     int32_t blockSize = 0;
     if (list->propertyOffset(&blockSize, kExceptionBlockSizeKey))
         exceptionBlockSize_ = blockSize;
-    weekDayWorkingTimesOffset_ = list->calendarWeekDayWorkingTimesOffset();
     if (propCalendarData_ == -1 || !varDataReader())
         return;
     for (int32_t uid : uniqueIDs().value_or(std::vector<int32_t>{}))
         recordExceptionOffsets(uid);
+}
+
+// The default week is laid out as the week-day part of a calendar's data:
+// its seven blocks start at the list's week-day offset (4 bytes on in format
+// 9, whose property holds 424 bytes). A property too short for the seven
+// blocks leaves no default week rather than reading into its neighbour.
+void HNMSPIMPPCalendarReader::readDefaultWeek(HNMSPIPropsReader* projectProps)
+{
+    int32_t property = 0;
+    int32_t size = 0;
+    if (!projectProps || !MPPPropertyList()->propertyID(&property, kDefaultWeekKey) ||
+        !projectProps->getPropertySize(&size, property))
+        return;
+    const int64_t needed = int64_t(weekDayWorkingTimesOffset_) + kDefaultWeekSize;
+    if (weekDayWorkingTimesOffset_ < 0 || size < needed)
+        return;
+    std::vector<uint8_t> bytes(size_t(needed), 0);
+    if (!projectProps->readPropertyByteArray(bytes.data(), bytes.size(), property, false))
+        return;
+    std::array<uint8_t, kDefaultWeekSize> week{};
+    std::copy_n(bytes.begin() + weekDayWorkingTimesOffset_, kDefaultWeekSize, week.begin());
+    defaultWeek_ = week;
 }
 
 void HNMSPIMPPCalendarReader::recordExceptionOffsets(int32_t uid)

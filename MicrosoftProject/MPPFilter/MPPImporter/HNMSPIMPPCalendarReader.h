@@ -10,7 +10,7 @@
 // keeps the count at the start of the block and the records at fixed steps.
 // A week day that the calendar does not define comes from its base calendar,
 // else from the project's default week (the "Props" property of key 40, read
-// when the reader is made), else from the standard week (Monday to Friday
+// when the reader is made, its blocks from the same week-day offset), else from the standard week (Monday to Friday
 // 08:00-12:00 and 13:00-17:00).
 //
 // Working times are pairs of microseconds since midnight. Dates are day
@@ -22,6 +22,7 @@
 // on, stops at the last complete range or record.
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStorage.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsCalendarReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/SystemDate.h"
@@ -37,14 +38,7 @@ namespace zk {
 
 class HNMSPIPropsReader;
 
-// A working range of a day, microseconds since midnight.
-struct MPPWorkingTime {
-    int64_t fromTime = 0;
-    int64_t toTime = 0;
-    friend bool operator==(const MPPWorkingTime&, const MPPWorkingTime&) = default;
-};
-
-class HNMSPIMPPCalendarReader : public HNMSPIMPPDataDirectoryReader {
+class HNMSPIMPPCalendarReader : public HNMSPIMPPDataDirectoryReader, public virtual HNMSPIMPPAbsCalendarReader {
 public:
     static constexpr int32_t kWeekDayBlockSize = 60;
     static constexpr int32_t kDefaultWeekSize = 7 * kWeekDayBlockSize;
@@ -68,54 +62,55 @@ public:
         return uidToExceptionOffsetsMap_;
     }
     // True when the project's default week was read.
-    bool hasDefaultWorkingHours() const { return defaultWeek_.has_value(); }
+    bool hasDefaultWorkingHours() const override { return defaultWeek_.has_value(); }
 
-    bool hasCalendarDataForUID(int32_t uid) const;
+    bool hasCalendarDataForUID(int32_t uid) const override;
 
-    bool calendarUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool calendarUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
     // Appends the name.
-    bool calendarName(std::string* name, int32_t uid, std::optional<Error>* error = nullptr);
+    bool calendarName(std::string* name, int32_t uid, std::optional<Error>* error = nullptr) override;
     // −1 for a base calendar (a stored 0, or 1 on calendar 1).
-    bool calendarBaseCalendarUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool calendarIsBaseCalendar(bool* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool calendarBaseCalendarUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool calendarIsBaseCalendar(bool* value, int32_t uid, std::optional<Error>* error = nullptr) override;
     // −1 when the calendar belongs to no resource.
-    bool calendarResourceUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool calendarResourceUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
 
     // Day types 1 (Sunday) to 7 (Saturday); another throws std::logic_error
     // ("Unexpected dayType: N.").
-    bool calendarWeekDayDayWorking(bool* value, int32_t uid, int32_t dayType, std::optional<Error>* error = nullptr);
+    bool calendarWeekDayDayWorking(bool* value, int32_t uid, int32_t dayType,
+                                   std::optional<Error>* error = nullptr) override;
     // Appends the day's ranges; a derived calendar's day taken from its base
     // has none here.
     bool calendarWeekDayWorkingTimes(std::vector<MPPWorkingTime>* times, int32_t uid, int32_t dayType,
-                                     std::optional<Error>* error = nullptr);
+                                     std::optional<Error>* error = nullptr) override;
     // Week days carry no dates: always false.
     bool calendarWeekDayTimePeriodFromDate(SystemDate* value, int32_t uid, int32_t dayType,
-                                           std::optional<Error>* error = nullptr);
+                                           std::optional<Error>* error = nullptr) override;
     bool calendarWeekDayTimePeriodToDate(SystemDate* value, int32_t uid, int32_t dayType,
-                                         std::optional<Error>* error = nullptr);
+                                         std::optional<Error>* error = nullptr) override;
 
-    bool calendarExceptionsCount(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool calendarExceptionsCount(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
     // First and last day of exception `index` (from 0); a stored −1 gives no
     // date and succeeds.
     bool calendarExceptionTimePeriodFromDate(std::optional<SystemDate>* value, int32_t uid, int32_t index,
-                                             std::optional<Error>* error = nullptr);
+                                             std::optional<Error>* error = nullptr) override;
     bool calendarExceptionTimePeriodToDate(std::optional<SystemDate>* value, int32_t uid, int32_t index,
-                                           std::optional<Error>* error = nullptr);
+                                           std::optional<Error>* error = nullptr) override;
     bool calendarExceptionWorkingTimes(std::vector<MPPWorkingTime>* times, int32_t uid, int32_t index,
-                                       std::optional<Error>* error = nullptr);
+                                       std::optional<Error>* error = nullptr) override;
     bool calendarExceptionRecurrenceType(int32_t* type, int32_t* occurrenceCount,
                                          std::optional<SystemDate>* fromDate, std::optional<SystemDate>* toDate,
-                                         int32_t uid, int32_t index, std::optional<Error>* error = nullptr);
+                                         int32_t uid, int32_t index, std::optional<Error>* error = nullptr) override;
     // Appends the parameters of recurrence `type`; nothing for a type
     // without parameters.
     bool calendarExceptionRecurrenceParameter(std::vector<int64_t>* parameters, int32_t type, int32_t uid,
-                                              int32_t index, std::optional<Error>* error = nullptr);
+                                              int32_t index, std::optional<Error>* error = nullptr) override;
 
     // The 60 bytes of week day `dayIndex` (0 = Sunday) of the calendar, or
     // of the default week when the calendar has no data.
-    bool readWeekDayDataByteArray(uint8_t* buffer, int32_t calendarUID, int32_t dayIndex);
+    bool readWeekDayDataByteArray(uint8_t* buffer, int32_t calendarUID, int32_t dayIndex) override;
     // The bytes of exception record `index`.
-    bool readCaladarExceptionData(std::vector<uint8_t>* data, int32_t uid, int32_t index);
+    bool readCaladarExceptionData(std::vector<uint8_t>* data, int32_t uid, int32_t index) override;
 
     int32_t objectUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
                                 int32_t dataItemSize, int32_t* objectID, bool* isNull,
@@ -123,6 +118,7 @@ public:
 
 private:
     void setUp(HNMSPIPropsReader* projectProps);
+    void readDefaultWeek(HNMSPIPropsReader* projectProps);
     void recordExceptionOffsets(int32_t uid);
     void checkDayType(int32_t dayType) const;
     bool readExceptionShort(int16_t* value, int32_t uid, int32_t index, int32_t offset);

@@ -5,6 +5,7 @@
 // FixedMeta item does not start with 0, or whose task UIDs are missing or
 // negative are left out.
 
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsConstraintReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISinglePredecessorLinkReader.h"
 
@@ -13,16 +14,13 @@
 
 namespace zk {
 
-// Successor task UID → its links.
-using MPPPredecessorLinkMap = std::map<int32_t, std::vector<Ref<HNMSPISinglePredecessorLinkReader>>>;
-
-class HNMSPIMPPConstraintReader : public HNMSPIMPPDataDirectoryReader {
+class HNMSPIMPPConstraintReader : public HNMSPIMPPDataDirectoryReader, public virtual HNMSPIMPPAbsConstraintReader {
 public:
     HNMSPIMPPConstraintReader(Ref<SSLStorage> dataDirectory, std::string name, HNMSPIMPPProjectReader* parentReader);
     HNMSPIMPPConstraintReader(Ref<SSLStorage> dataDirectory, std::string name,
                               const HNMSPIMPPPropertyList* MPPPropertyList, int32_t appVersion);
 
-    const MPPPredecessorLinkMap& taskPredcessorMap() const { return taskPredcessorMap_; }
+    const MPPPredecessorLinkMap& taskPredcessorMap() const override { return taskPredcessorMap_; }
 
     int32_t objectUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
                                 int32_t dataItemSize, int32_t* objectID, bool* isNull,

@@ -13,6 +13,7 @@
 // reader calls openDataStreams() first thing in its own constructor body.
 
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsBaselineReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsObjCollectionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPPropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPOLE2DirectoryReader.h"
 
@@ -29,7 +30,7 @@ class HNMPPFixedDataReader;
 class HNMPPVarDataReader;
 class HNMSPIMPPProjectReader;
 
-class HNMSPIMPPDataDirectoryReader : public HNMSPOLE2DirectoryReader {
+class HNMSPIMPPDataDirectoryReader : public HNMSPOLE2DirectoryReader, public virtual HNMSPIMPPAbsObjCollectionReader {
 public:
     // A reader of the object storage `dataDirectory` named `name`, made by
     // the project reader `parentReader`, from which it takes the property
@@ -57,14 +58,14 @@ public:
 
     // The fixed data reader's UIDs in its order (object readers may reorder
     // them once, while they are made); none without a fixed data reader.
-    virtual std::optional<std::vector<int32_t>> uniqueIDs() const;
+    std::optional<std::vector<int32_t>> uniqueIDs() const override;
     // True when the fixed data reader holds an item for the UID.
-    virtual bool isValidUID(int32_t uid) const;
+    bool isValidUID(int32_t uid) const override;
     // The object ID recorded for the UID, −1 when none.
-    int64_t objectIDforUniqueID(int32_t uid) const;
+    int64_t objectIDforUniqueID(int32_t uid) const override;
     // The readers of one baseline (0 to 10) by UID, or null. The base has
     // none.
-    virtual const MPPBaselineReaderMap* readersForBaseline(int64_t baselineNumber) const;
+    const MPPBaselineReaderMap* readersForBaseline(int64_t baselineNumber) const override;
 
     // The plan that baseline-aware reads answer: −1 the actual plan, 0 to 10
     // a baseline. Starts at the project reader's number (−1 without one); the

@@ -9,6 +9,7 @@
 // var data reader's current error.
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStorage.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsOutlCodeReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/SystemDate.h"
@@ -19,7 +20,7 @@
 
 namespace zk {
 
-class HNMSPIMPPOutlCodeReader : public HNMSPIMPPDataDirectoryReader {
+class HNMSPIMPPOutlCodeReader : public HNMSPIMPPDataDirectoryReader, public virtual HNMSPIMPPAbsOutlCodeReader {
 public:
     HNMSPIMPPOutlCodeReader(Ref<SSLStorage> dataDirectory, std::string name, HNMSPIMPPProjectReader* parentReader);
     HNMSPIMPPOutlCodeReader(Ref<SSLStorage> dataDirectory, std::string name,
@@ -31,12 +32,12 @@ public:
     int32_t propValueListUnknown() const { return propValueListUnknown_; }
     int32_t propOutlineCodeData() const { return propOutlineCodeData_; }
 
-    bool outlcodeIntValue(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool outlcodeDoubleValue(double* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool outlcodeTimestampValue(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool outlcodeIntValue(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool outlcodeDoubleValue(double* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool outlcodeTimestampValue(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr) override;
     // Append the text.
-    bool outlcodeUnicodeValue(std::string* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool outlcodeOutlCodeData(std::string* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool outlcodeUnicodeValue(std::string* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool outlcodeOutlCodeData(std::string* value, int32_t uid, std::optional<Error>* error = nullptr) override;
 
 private:
     void setUp();

@@ -67,7 +67,7 @@ HNMSPIMPPProjectReader::HNMSPIMPPProjectReader(Ref<SSLStorage> directory, std::s
 
     // The calendar reader reads the props while it is made, so they come
     // first.
-    Ref<SSLStream> props = storage.childStreamWithName(U"Props");
+    Ref<SSLStream> props = storage.childStreamWithName(kPropsFileName);
     if (props && storage.lastError() == 0)
         propsReader_ = make<HNMSPIPropsReader>(props);
 

@@ -38,17 +38,17 @@ void MPPPropertyTable::setSequence(int32_t firstKey, std::initializer_list<int32
 
 std::u32string_view HNMSPIMPPPropertyList::ole2PSummaryInfoName() const
 {
-    return U"\x05SummaryInformation";
+    return kSummaryInfoFileName;
 }
 
 std::u32string_view HNMSPIMPPPropertyList::ole2DocSummaryInfoName() const
 {
-    return U"\x05" "DocumentSummaryInformation";
+    return kDocumentSummaryInfoFileName;
 }
 
 std::u32string_view HNMSPIMPPPropertyList::ole2CompObjName() const
 {
-    return U"\x01" "CompObj";
+    return kCompObjFileName;
 }
 
 int32_t HNMSPIMPPPropertyList::resourceMinExpectedSizeForAppVersion(int32_t appVersion)

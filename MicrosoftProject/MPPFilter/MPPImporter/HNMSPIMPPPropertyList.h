@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "MicrosoftProject/MPPFilter/MPPCommon/MPPDataStreamParams.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsPropertyList.h"
 
 namespace zk {
 
@@ -59,6 +60,18 @@ private:
     std::bitset<kKeyCount> present_;
 };
 
+// Names of streams and storages of an MPP file. The control characters
+// U+0001 and U+0005 lead the names of the compound-file conventions; the
+// data and application directories are three blanks and a number.
+inline constexpr std::u32string_view kProjectPropsFileName = U"Props14";
+inline constexpr std::u32string_view kSummaryInfoFileName = U"\x05SummaryInformation";
+inline constexpr std::u32string_view kDocumentSummaryInfoFileName = U"\x05" "DocumentSummaryInformation";
+inline constexpr std::u32string_view kCompObjFileName = U"\x01" "CompObj";
+inline constexpr std::u32string_view k114DirectoryName = U"   114";
+inline constexpr std::u32string_view k214DirectoryName = U"   214";
+// The project's property stream inside the data directory.
+inline constexpr std::u32string_view kPropsFileName = U"Props";
+
 // The error domains under which the UID rules report stream failures.
 inline constexpr const char* kMSPIAssignmentUIDDomain = "MSPIMPPPropertyList.assignmentUIDFromStream";
 inline constexpr const char* kMSPICalendarUIDDomain = "MSPIMPPPropertyList.calendarUIDFromStream";
@@ -66,42 +79,24 @@ inline constexpr const char* kMSPIConstraintUIDDomain = "MSPIMPPPropertyList.con
 inline constexpr const char* kMSPIResourceUIDDomain = "MSPIMPPPropertyList.resourceUIDFromStream";
 inline constexpr const char* kMSPITaskUIDDomain = "MSPIMPPPropertyList.taskUIDFromStream";
 
-class HNMSPIMPPPropertyList {
+class HNMSPIMPPPropertyList : public HNMSPIMPPAbsPropertyList {
 public:
     static constexpr int32_t kTaskFlagCount = 20;
 
-    virtual ~HNMSPIMPPPropertyList() = default;
+    ~HNMSPIMPPPropertyList() override = default;
     HNMSPIMPPPropertyList(const HNMSPIMPPPropertyList&) = delete;
     HNMSPIMPPPropertyList& operator=(const HNMSPIMPPPropertyList&) = delete;
 
-    // 9, 12, 14, 15 or 16.
-    virtual int32_t mppVersion() const = 0;
-
-    // Root stream read as document properties ("Props14").
-    virtual std::u32string_view ole2PropsName() const = 0;
-    // Root storage of application data ("   214").
-    virtual std::u32string_view ole2AppDirectoryName() const = 0;
-    // Root storage that holds the object storages ("   114").
-    virtual std::u32string_view ole2DataDirectoryName() const = 0;
+    // The stream and storage names shared by every version live in the
+    // interface (HNMSPIMPPAbsPropertyList.h); the version classes answer the
+    // rest of its operations.
     // U+0005 "SummaryInformation".
-    std::u32string_view ole2PSummaryInfoName() const;
+    std::u32string_view ole2PSummaryInfoName() const override;
     // U+0005 "DocumentSummaryInformation".
-    std::u32string_view ole2DocSummaryInfoName() const;
+    std::u32string_view ole2DocSummaryInfoName() const override;
     // U+0001 "CompObj".
-    std::u32string_view ole2CompObjName() const;
+    std::u32string_view ole2CompObjName() const override;
 
-    // Parameters of the object storages "TBkndAssn", "TBkndCal", "TBkndCons",
-    // "TBkndOutlCode", "TBkndRsc" and "TBkndTask".
-    virtual void assignmentDataStreamParams(MPPDataStreamParams* params) const = 0;
-    virtual void calendarDataStreamParams(MPPDataStreamParams* params) const = 0;
-    virtual void constraintDataStreamParams(MPPDataStreamParams* params) const = 0;
-    virtual void outlcodeDataStreamParams(MPPDataStreamParams* params) const = 0;
-    virtual void resourceDataStreamParams(MPPDataStreamParams* params) const = 0;
-    virtual void taskDataStreamParams(MPPDataStreamParams* params) const = 0;
-
-    // Smallest FixedData items that count as a valid resource or task, bytes.
-    virtual int32_t resourceMinExpectedSize() const = 0;
-    virtual int32_t taskMinExpectedSize() const = 0;
     // taskMinExpectedSize() of the list of that application version (9, 12,
     // 14, 15, 16); 0 for any other.
     static int32_t taskMinExpectedSizeForAppVersion(int32_t appVersion);
@@ -114,10 +109,6 @@ public:
     // `appVersion`: the application's own size where it knows one, else
     // resourceFixedDataMinItemSize().
     int32_t resourceMinItemSizeForAppVersion(int32_t appVersion) const;
-    // Smallest FixedData items from which a UID is read, bytes.
-    virtual int32_t calendarFixedDataMinItemSize() const = 0;
-    virtual int32_t resourceFixedDataMinItemSize() const = 0;
-    virtual int32_t taskFixedDataMinItemSize() const = 0;
 
     // UID rules. `stream` is the storage's "FixedData"; `metaFirstField` the
     // first 32-bit field of the object's FixedMeta item; the item starts at
@@ -126,59 +117,31 @@ public:
     // through `caller` (which may be null) under the rule's domain with the
     // stream's code, and answers −1.
     int32_t assignmentUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
-                                    int32_t dataItemSize, HNMPPDataReader* caller) const;
+                                    int32_t dataItemSize, HNMPPDataReader* caller) const override;
     int32_t calendarUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
-                                  int32_t dataItemSize, HNMPPDataReader* caller) const;
-    virtual int32_t constraintUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
-                                            int32_t dataItemSize, HNMPPDataReader* caller) const;
+                                  int32_t dataItemSize, HNMPPDataReader* caller) const override;
+    int32_t constraintUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
+                                    int32_t dataItemSize, HNMPPDataReader* caller) const override;
     // Also writes the object ID when `objectID` is given. `appVersion` is the
     // version of the application that saved the file (0: this list's own),
     // which sets the smallest item read.
     int32_t resourceUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
                                   int32_t dataItemSize, int32_t* objectID, HNMPPDataReader* caller,
-                                  int32_t appVersion = 0) const;
+                                  int32_t appVersion = 0) const override;
     // `appVersion` is the version of the application that saved the file.
     // Writes whether the item is a null task (an empty row) before reading,
     // and the object ID when a UID is answered.
-    virtual int32_t taskUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
-                                      int32_t dataItemSize, int32_t appVersion, int32_t* objectID, bool* isNull,
-                                      HNMPPDataReader* caller) const;
+    int32_t taskUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
+                              int32_t dataItemSize, int32_t appVersion, int32_t* objectID, bool* isNull,
+                              HNMPPDataReader* caller) const override;
 
     // Key lookups: true and the value when the table holds the key; false,
     // writing nothing, when it does not or when `propertyID` is null.
-    bool propertyID(int32_t* propertyID, int32_t forPropertyKey) const;
+    bool propertyID(int32_t* propertyID, int32_t forPropertyKey) const override;
     // Member `index` (1 or more) of a group: key group + index of the ID table.
-    bool propertyID(int32_t* propertyID, int32_t forGroupPropertyKey, int32_t index) const;
-    bool propertyOffset(int32_t* propertyOffset, int32_t forPropertyKey) const;
+    bool propertyID(int32_t* propertyID, int32_t forGroupPropertyKey, int32_t index) const override;
+    bool propertyOffset(int32_t* propertyOffset, int32_t forPropertyKey) const override;
 
-    // Where the 60-byte week-day records start in a calendar's data.
-    virtual int32_t calendarWeekDayWorkingTimesOffset() const = 0;
-    // Fills kTaskFlagCount bytes: byte n − 1 is the bit of task flag n inside
-    // the FixedMeta byte that key 216 + n locates.
-    virtual void taskFlagMask(uint8_t* mask) const = 0;
-
-    // Custom-field tables: write the address of the version's constant array
-    // to *records and answer its count.
-    virtual int32_t resourceCostCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t resourceDateCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t resourceDurationCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t resourceFinishCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t resourceNumberCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t resourceOutlineCodeCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t resourceStartCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t resourceTextCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t taskCostCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t taskDateCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t taskDurationCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t taskFinishCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t taskNumberCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t taskOutlineCodeCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t taskStartCustomFields(const MPPCustomFieldRecord** records) const = 0;
-    virtual int32_t taskTextCustomFields(const MPPCustomFieldRecord** records) const = 0;
-
-    // The version's two tables; null only for a version that lacks one.
-    virtual const MPPPropertyTable* propertyIDs() const = 0;
-    virtual const MPPPropertyTable* propertyOffsets() const = 0;
     // The lookup shared by the key operations.
     bool propertyInfo(int32_t* value, int32_t forPropertyKey, const MPPPropertyTable* fromTable) const;
 

@@ -5,6 +5,8 @@
 // the project reader of the data directory.
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStorage.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPPropertyList.h"
 
 #include <cstdint>
@@ -12,9 +14,8 @@
 namespace zk {
 
 class HNMSPIPropsReader;
-class HNMSPIMPPProjectReader;
 
-class HNMSPIMPPReader : public Object {
+class HNMSPIMPPReader : public Object, public HNMSPIMPPAbsReader {
 public:
     // Opens the root property streams and the project reader (when the data
     // directory exists). Throws std::logic_error when the storage or the list
@@ -23,22 +24,22 @@ public:
     ~HNMSPIMPPReader() override;
 
     const Ref<SSLStorage>& rootStorage() const { return rootStorage_; }
-    const HNMSPIMPPPropertyList* MPPPropertyList() const { return MPPPropertyList_; }
+    const HNMSPIMPPPropertyList* MPPPropertyList() const override { return MPPPropertyList_; }
     // The list's mppVersion(): 9, 12, 14, 15 or 16.
-    int32_t version() const { return version_; }
+    int32_t version() const override { return version_; }
     // The version of the application that saved the file.
-    int32_t appVersion() const { return appVersion_; }
+    int32_t appVersion() const override { return appVersion_; }
     // The code page of the file's 8-bit strings: the summary information's
     // property 1, 65001 (UTF-8) when that cannot be read, 0 without a
     // summary information stream.
-    uint16_t codepage() const { return codepage_; }
+    uint16_t codepage() const override { return codepage_; }
 
     // Each null when its stream is missing.
-    HNMSPIPropsReader* docPropsReader() const { return docPropsReader_.get(); }
-    HNMSPIPropsReader* summaryInfoReader() const { return summaryInfoReader_.get(); }
-    HNMSPIPropsReader* docSummaryInfoReader() const { return docSummaryInfoReader_.get(); }
+    HNMSPIPropsReader* docPropsReader() const override { return docPropsReader_.get(); }
+    HNMSPIPropsReader* summaryInfoReader() const override { return summaryInfoReader_.get(); }
+    HNMSPIPropsReader* docSummaryInfoReader() const override { return docSummaryInfoReader_.get(); }
     // Null when the file has no data directory.
-    HNMSPIMPPProjectReader* projectReader() const { return projectReader_.get(); }
+    HNMSPIMPPProjectReader* projectReader() const override { return projectReader_.get(); }
 
 private:
     void parseEncoding();

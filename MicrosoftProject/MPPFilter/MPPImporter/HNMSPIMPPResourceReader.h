@@ -14,6 +14,7 @@
 // read (none when it has none).
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStorage.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsResourceReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/SystemDate.h"
@@ -28,16 +29,7 @@ namespace zk {
 
 class HNMSPISingleExtendedAttribute;
 
-// One period of the availability table: units (1.0 = one full unit) from
-// start to end.
-struct MPPAvailabilityPeriod {
-    SystemDate start;
-    SystemDate end;
-    double units = 0;
-    friend bool operator==(const MPPAvailabilityPeriod&, const MPPAvailabilityPeriod&) = default;
-};
-
-class HNMSPIMPPResourceReader : public HNMSPIMPPDataDirectoryReader {
+class HNMSPIMPPResourceReader : public HNMSPIMPPDataDirectoryReader, public virtual HNMSPIMPPAbsResourceReader {
 public:
     static constexpr int32_t kBaselineCount = 11;
 
@@ -49,36 +41,40 @@ public:
     // ascending. The var data's UIDs sorted by resource ID, ascending.
     const std::vector<int32_t>& sortedVarDataUIDs() const { return sortedVarDataUIDs_; }
 
-    bool resourceUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool resourceID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool resourceType(int16_t* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool resourceUID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool resourceID(int32_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool resourceType(int16_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
     // Bit 0x10 of the flag byte of the resource's "Fixed2Meta" item.
-    bool resourceIsCostResource(bool* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool resourceIsCostResource(bool* value, int32_t uid, std::optional<Error>* error = nullptr) override;
     // 1.0 = one full unit.
-    bool resourceMaxUnits(double* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool resourceStandardRate(double* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool resourceCostPerUse(double* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool resourceCost(double* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool resourceMaxUnits(double* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool resourceStandardRate(double* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool resourceCostPerUse(double* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool resourceCost(double* value, int32_t uid, std::optional<Error>* error = nullptr) override;
     // Microseconds.
-    bool resourceWork(int64_t* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool resourceAvailableFrom(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool resourceAvailableTo(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool resourceWork(int64_t* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool resourceAvailableFrom(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool resourceAvailableTo(SystemDate* value, int32_t uid, std::optional<Error>* error = nullptr) override;
     // Append the text.
-    bool resourceName(std::string* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool resourceEmailAddress(std::string* value, int32_t uid, std::optional<Error>* error = nullptr);
-    bool resourceNotes(std::string* value, int32_t uid, std::optional<Error>* error = nullptr);
+    bool resourceName(std::string* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool resourceEmailAddress(std::string* value, int32_t uid, std::optional<Error>* error = nullptr) override;
+    bool resourceNotes(std::string* value, int32_t uid, std::optional<Error>* error = nullptr) override;
     // Appends the periods whose units are not 0. A table whose entries do
     // not fit in its value fails and appends nothing.
     bool resourceAvailability(std::vector<MPPAvailabilityPeriod>* periods, int32_t uid,
-                              std::optional<Error>* error = nullptr);
+                              std::optional<Error>* error = nullptr) override;
 
-    int32_t baselineNumber() const { return baselineNumber_; }
-    void setBaselineNumber(int32_t baselineNumber) { baselineNumber_ = baselineNumber; }
+    int32_t baselineNumber() const override { return baselineNumber_; }
+    void setBaselineNumber(int32_t baselineNumber) override { baselineNumber_ = baselineNumber; }
     // Throws std::logic_error ("Invalid baseline number: N") above 10; null
     // for a baseline without readers.
     const MPPBaselineReaderMap* readersForBaseline(int64_t baselineNumber) const override;
+    // Slot n holds the readers of baseline n by UID, or nothing when no
+    // object has data for it.
+    using BaselineReaderSlots = std::array<std::optional<MPPBaselineReaderMap>, kBaselineCount>;
+    const BaselineReaderSlots& baselineReaders() const { return baselineReaders_; }
     // Whether the file holds resource data for baseline `index` (0 to 10).
-    bool hasBaseline(bool* value, int32_t uid, int32_t index, std::optional<Error>* error = nullptr);
+    bool hasBaseline(bool* value, int32_t uid, int32_t index, std::optional<Error>* error = nullptr) override;
 
     // True when the fixed data holds the UID in an item of at least the
     // smallest resource item of the saving application (172 bytes from the
@@ -87,7 +83,7 @@ public:
     bool isValidUID(int32_t uid) const override;
     // The UID stored in the resource's fixed item, under which its var data
     // lies; none when it cannot be read.
-    std::optional<int32_t> varDataUIDForFixedDataUID(int32_t uid);
+    std::optional<int32_t> varDataUIDForFixedDataUID(int32_t uid) override;
 
     int32_t objectUIDFromStream(SSLStream* stream, int32_t metaFirstField, int32_t dataItemOffset,
                                 int32_t dataItemSize, int32_t* objectID, bool* isNull,
@@ -95,7 +91,7 @@ public:
 
     // The resource's custom fields.
     bool resourceCustomFields(std::vector<Ref<HNMSPISingleExtendedAttribute>>* fields, int32_t uid,
-                              Error* error = nullptr);
+                              Error* error = nullptr) override;
 
 private:
     void setUp(int32_t baselineNumber);
@@ -109,7 +105,7 @@ private:
     const HNMSPIMPPAbsBaselineReader* baselineReader(int32_t uid) const;
 
     int32_t baselineNumber_ = -1;
-    std::array<std::optional<MPPBaselineReaderMap>, kBaselineCount> baselineReaders_;
+    BaselineReaderSlots baselineReaders_;
     std::vector<int32_t> sortedVarDataUIDs_;
 };
 

@@ -11,6 +11,7 @@
 // Start, finish, cost, duration and work answer the selected baseline when
 // baselineNumber() is 0 or more.
 
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsTaskReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleExtendedAttribute.h"
 #include "Platform/Foundation/Error.h"
@@ -24,7 +25,7 @@
 
 namespace zk {
 
-class HNMSPIMPPTaskReader : public HNMSPIMPPDataDirectoryReader {
+class HNMSPIMPPTaskReader : public HNMSPIMPPDataDirectoryReader, public virtual HNMSPIMPPAbsTaskReader {
 public:
     static constexpr int32_t kBaselineCount = 11;
 
@@ -42,70 +43,76 @@ public:
     bool isValidUID(int32_t uid) const override;
     // Throws std::logic_error for a number outside 0 to 10.
     const MPPBaselineReaderMap* readersForBaseline(int64_t baselineNumber) const override;
+    // Slot n holds the readers of baseline n by UID, or nothing when no
+    // object has data for it.
+    using BaselineReaderSlots = std::array<std::optional<MPPBaselineReaderMap>, kBaselineCount>;
+    const BaselineReaderSlots& baselineReaders() const { return baselineReaders_; }
+    // Byte n − 1 is the bit of custom flag n inside its FixedMeta byte.
+    const std::array<uint8_t, HNMSPIMPPPropertyList::kTaskFlagCount>& flagMask() const { return flagMask_; }
     // Task UID → parent task UID.
-    const std::map<int32_t, int32_t>& parentTaskMap() const { return parentTaskMap_; }
+    const std::map<int32_t, int32_t>& parentTaskMap() const override { return parentTaskMap_; }
     // Writes the dates of every task, per plan, to the log.
     void dbgPrint();
 
-    bool taskUID(int32_t* value, int32_t uid, Error* error);
-    bool taskID(int32_t* value, int32_t uid, Error* error);
-    bool taskParentUID(int32_t* value, int32_t uid, Error* error);
-    bool taskOutlineLevel(int16_t* value, int32_t uid, Error* error);
-    bool taskName(std::string* value, int32_t uid, Error* error);
-    bool taskNotes(std::string* value, int32_t uid, Error* error);
-    bool taskDuration(int64_t* value, int32_t uid, Error* error);
-    bool taskDurationUnits(int16_t* value, int32_t uid, Error* error);
-    bool taskDurationIsElapsed(bool* value, int32_t uid, Error* error);
-    bool taskEstimated(bool* value, int32_t uid, Error* error);
-    bool taskWork(int64_t* value, int32_t uid, Error* error);
-    bool taskActualWork(int64_t* value, int32_t uid, Error* error);
-    bool taskRemainingWork(int64_t* value, int32_t uid, Error* error);
-    bool taskCost(double* value, int32_t uid, Error* error);
-    bool taskTotalCost(double* value, int32_t uid, Error* error);
-    bool taskActualCost(double* value, int32_t uid, Error* error);
-    bool taskRemainingCost(double* value, int32_t uid, Error* error);
-    bool taskFixedCost(double* value, int32_t uid, Error* error);
-    bool taskFixedCostAccrual(int16_t* value, int32_t uid, Error* error);
-    bool taskStart(SystemDate* value, int32_t uid, Error* error);
-    bool taskFinish(SystemDate* value, int32_t uid, Error* error);
-    bool taskManualStart(SystemDate* value, int32_t uid, Error* error);
-    bool taskManualFinish(SystemDate* value, int32_t uid, Error* error);
-    bool taskEarlyStart(SystemDate* value, int32_t uid, Error* error);
-    bool taskEarlyFinish(SystemDate* value, int32_t uid, Error* error);
-    bool taskLateStart(SystemDate* value, int32_t uid, Error* error);
-    bool taskLateFinish(SystemDate* value, int32_t uid, Error* error);
-    bool taskActualStart(SystemDate* value, int32_t uid, Error* error);
-    bool taskActualFinish(SystemDate* value, int32_t uid, Error* error);
-    bool taskScheduledStart(SystemDate* value, int32_t uid, Error* error);
-    bool taskScheduledFinish(SystemDate* value, int32_t uid, Error* error);
-    bool taskPreLeveledStart(SystemDate* value, int32_t uid, Error* error);
-    bool taskPreLeveledFinish(SystemDate* value, int32_t uid, Error* error);
-    bool taskConstraintType(int16_t* value, int32_t uid, Error* error);
-    bool taskConstraintDate(SystemDate* value, int32_t uid, Error* error);
-    bool taskPercentComplete(int16_t* value, int32_t uid, Error* error);
-    bool taskPercentWorkComplete(int16_t* value, int32_t uid, Error* error);
-    bool taskPriority(int16_t* value, int32_t uid, Error* error);
-    bool taskType(int16_t* value, int32_t uid, Error* error);
-    bool taskPinnedDuration(std::string* value, int32_t uid, Error* error);
-    bool taskPinnedStart(std::string* value, int32_t uid, Error* error);
-    bool taskPinnedFinish(std::string* value, int32_t uid, Error* error);
-    bool taskEffortDriven(bool* value, int32_t uid, Error* error);
-    bool taskExpanded(bool* value, int32_t uid, Error* error);
-    bool taskMilestone(bool* value, int32_t uid, Error* error);
-    bool taskHammock(bool* value, int32_t uid, Error* error);
-    bool taskPreHammock(bool* value, int32_t uid, Error* error);
-    bool taskPostHammock(bool* value, int32_t uid, Error* error);
-    bool taskOleLinkMeta(uint8_t* value, int32_t uid, Error* error);
-    bool taskOleLink(uint8_t* value, int32_t uid, Error* error);
-    bool taskManual(bool* value, int32_t uid, Error* error);
-    bool taskIsNull(bool* value, int32_t uid, Error* error);
-    bool taskSummary(bool* value, int32_t uid, Error* error);
-    bool taskCustomFields(std::vector<Ref<HNMSPISingleExtendedAttribute>>* value, int32_t uid, Error* error);
+    bool taskUID(int32_t* value, int32_t uid, Error* error) override;
+    bool taskID(int32_t* value, int32_t uid, Error* error) override;
+    bool taskParentUID(int32_t* value, int32_t uid, Error* error) override;
+    bool taskOutlineLevel(int16_t* value, int32_t uid, Error* error) override;
+    bool taskName(std::string* value, int32_t uid, Error* error) override;
+    bool taskNotes(std::string* value, int32_t uid, Error* error) override;
+    bool taskDuration(int64_t* value, int32_t uid, Error* error) override;
+    bool taskDurationUnits(int16_t* value, int32_t uid, Error* error) override;
+    bool taskDurationIsElapsed(bool* value, int32_t uid, Error* error) override;
+    bool taskEstimated(bool* value, int32_t uid, Error* error) override;
+    bool taskWork(int64_t* value, int32_t uid, Error* error) override;
+    bool taskActualWork(int64_t* value, int32_t uid, Error* error) override;
+    bool taskRemainingWork(int64_t* value, int32_t uid, Error* error) override;
+    bool taskCost(double* value, int32_t uid, Error* error) override;
+    bool taskTotalCost(double* value, int32_t uid, Error* error) override;
+    bool taskActualCost(double* value, int32_t uid, Error* error) override;
+    bool taskRemainingCost(double* value, int32_t uid, Error* error) override;
+    bool taskFixedCost(double* value, int32_t uid, Error* error) override;
+    bool taskFixedCostAccrual(int16_t* value, int32_t uid, Error* error) override;
+    bool taskStart(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskFinish(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskManualStart(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskManualFinish(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskEarlyStart(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskEarlyFinish(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskLateStart(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskLateFinish(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskActualStart(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskActualFinish(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskScheduledStart(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskScheduledFinish(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskPreLeveledStart(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskPreLeveledFinish(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskConstraintType(int16_t* value, int32_t uid, Error* error) override;
+    bool taskConstraintDate(SystemDate* value, int32_t uid, Error* error) override;
+    bool taskPercentComplete(int16_t* value, int32_t uid, Error* error) override;
+    bool taskPercentWorkComplete(int16_t* value, int32_t uid, Error* error) override;
+    bool taskPriority(int16_t* value, int32_t uid, Error* error) override;
+    bool taskType(int16_t* value, int32_t uid, Error* error) override;
+    bool taskPinnedDuration(std::string* value, int32_t uid, Error* error) override;
+    bool taskPinnedStart(std::string* value, int32_t uid, Error* error) override;
+    bool taskPinnedFinish(std::string* value, int32_t uid, Error* error) override;
+    bool taskEffortDriven(bool* value, int32_t uid, Error* error) override;
+    bool taskExpanded(bool* value, int32_t uid, Error* error) override;
+    bool taskMilestone(bool* value, int32_t uid, Error* error) override;
+    bool taskHammock(bool* value, int32_t uid, Error* error) override;
+    bool taskPreHammock(bool* value, int32_t uid, Error* error) override;
+    bool taskPostHammock(bool* value, int32_t uid, Error* error) override;
+    bool taskOleLinkMeta(uint8_t* value, int32_t uid, Error* error) override;
+    bool taskOleLink(uint8_t* value, int32_t uid, Error* error) override;
+    bool taskManual(bool* value, int32_t uid, Error* error) override;
+    bool taskIsNull(bool* value, int32_t uid, Error* error) override;
+    bool taskSummary(bool* value, int32_t uid, Error* error) override;
+    bool taskCustomFields(std::vector<Ref<HNMSPISingleExtendedAttribute>>* value, int32_t uid, Error* error) override;
     // Custom flag 1 to 20; another number answers false without an error.
-    bool taskFlag(bool* value, int8_t flagNumber, int32_t uid, Error* error);
+    bool taskFlag(bool* value, int8_t flagNumber, int32_t uid, Error* error) override;
     // Baseline 0 to 10 marked on the task; another index answers false
     // without an error.
-    bool hasBaseline(bool* value, int32_t uid, int32_t index, Error* error);
+    bool hasBaseline(bool* value, int32_t uid, int32_t index, Error* error) override;
 
 private:
     void build();
@@ -127,8 +134,8 @@ private:
     // The baseline reader of the selected baseline for the UID, or null.
     const class HNMSPISingleTaskBaselineReader* selectedBaseline(int32_t uid) const;
 
-    std::array<std::optional<MPPBaselineReaderMap>, kBaselineCount> baselineReaders_;
-    std::array<uint8_t, 20> flagMask_{};
+    BaselineReaderSlots baselineReaders_;
+    std::array<uint8_t, HNMSPIMPPPropertyList::kTaskFlagCount> flagMask_{};
     std::map<int32_t, int32_t> parentTaskMap_;
 };
 

@@ -19,7 +19,7 @@ Ref<HNMSPIMPPReader> HNMSPIMPPVersionReader::getMppReader(SSLRoot& root, bool ac
         throw std::logic_error("Error " + std::to_string(root.lastError()) + " getting root storage");
     if (rootStorage->childCount() < 0)
         throw std::logic_error("OLE2CDF Root is not a directory.");
-    Ref<SSLStream> stream = rootStorage->childStreamWithName(U"\x01" "CompObj");
+    Ref<SSLStream> stream = rootStorage->childStreamWithName(kCompObjFileName);
     if (!stream || rootStorage->lastError() != 0)
         throw std::logic_error("Error " + std::to_string(rootStorage->lastError()) + " getting \x01" "CompObj stream");
 

@@ -11,6 +11,16 @@ namespace zk {
 
 class SSLStream;
 
+// Keys of the stream details that such an error may carry in its user
+// information.
+inline constexpr const char* kOLE2InputStreamGSFErrorKey = "OLE2InputStreamGSFError";
+inline constexpr const char* kOLE2InputStreamNameKey = "OLE2InputStreamName";
+inline constexpr const char* kOLE2InputStreamContainerNameKey = "OLE2InputStreamContainerName";
+inline constexpr const char* kOLE2InputStreamSizeKey = "OLE2InputStreamSize";
+inline constexpr const char* kOLE2InputStreamCurPosKey = "OLE2InputStreamCurPos";
+inline constexpr const char* kOLE2InputStreamRemainingKey = "OLE2InputStreamRemaining";
+inline constexpr const char* kOLE2InputStreamEOFKey = "OLE2InputStreamEOF";
+
 class HNMSPIOLE2StreamError {
 public:
     // `stream` may be null (code 0).

@@ -6,6 +6,7 @@
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStorage.h"
 #include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPIXQResponder.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsDirectoryReader.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ namespace zk {
 
 class HNMSPIMPPPropertyList;
 
-class HNMSPOLE2DirectoryReader : public HNMSPIXQResponder {
+class HNMSPOLE2DirectoryReader : public HNMSPIXQResponder, public virtual HNMSPIMPPAbsDirectoryReader {
 public:
     // Throws std::logic_error when the list is missing. `directory` may be
     // null for a reader that has no storage (it then opens nothing).
@@ -23,12 +24,12 @@ public:
     ~HNMSPOLE2DirectoryReader() override;
 
     const Ref<SSLStorage>& directory() const { return directory_; }
-    const std::string& name() const { return name_; }
-    const HNMSPIMPPPropertyList* MPPPropertyList() const { return MPPPropertyList_; }
+    const std::string& name() const override { return name_; }
+    const HNMSPIMPPPropertyList* MPPPropertyList() const override { return MPPPropertyList_; }
     // The list's mppVersion(): 9, 12, 14, 15 or 16.
-    int32_t version() const;
+    int32_t version() const override;
     // The version of the application that saved the file.
-    int32_t appVersion() const { return appVersion_; }
+    int32_t appVersion() const override { return appVersion_; }
 
 private:
     Ref<SSLStorage> directory_;

@@ -256,9 +256,9 @@ MPPPropertyListRecord mppOlderPropertyListRecord(int32_t version)
     Column c{version};
     MPPPropertyListRecord r;
     r.mppVersion = version;
-    r.propsName = version == 9 ? U"Props9" : version == 12 ? U"Props12" : U"Props14";
-    r.appDirectoryName = version == 9 ? U"   29" : version == 12 ? U"   212" : U"   214";
-    r.dataDirectoryName = version == 9 ? U"   19" : version == 12 ? U"   112" : U"   114";
+    r.propsName = version == 9 ? U"Props9" : version == 12 ? U"Props12" : kProjectPropsFileName;
+    r.appDirectoryName = version == 9 ? U"   29" : version == 12 ? U"   212" : k214DirectoryName;
+    r.dataDirectoryName = version == 9 ? U"   19" : version == 12 ? U"   112" : k114DirectoryName;
     addStreamParams(r, c);
     r.resourceMinExpectedSize = 188;
     r.taskMinExpectedSize = c.pick(240, 240, 206);

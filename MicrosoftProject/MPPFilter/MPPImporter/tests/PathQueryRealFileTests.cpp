@@ -4,6 +4,7 @@
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSL.h"
 #include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPIUtilities.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPCalendarReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPResourceReader.h"
@@ -144,13 +145,6 @@ const KnownDisagreement kKnownDisagreements[] = {
      "saves keep \"start no earlier than\" (4) on them where the XML save writes 0"},
     {"Task ConstraintDate", "task-links-project20(10|13)-mpp14\\.mpp",
      "goes with the constraint type above: these MPP saves hold no constraint date"},
-    {"Calendar DayWorking", "task-(links|durations)-project2003-mpp9\\.mpp",
-     "the standard calendar of these saves has no week data of its own, so its days come from the project's "
-     "default week in \"Props\"; the 420 bytes read for it start 4 bytes before the Monday-to-Saturday blocks "
-     "line up (Monday's range count lands at byte 6), and in these two files the bytes before the week hold 0x015A, "
-     "read as Sunday's range count; not mended yet"},
-    {"Calendar WorkingTimes", "task-(links|durations)-project2003-mpp9\\.mpp",
-     "the empty Sunday periods of the entry above"},
 };
 
 bool isKnown(const std::string& fieldName, const std::string& example)
@@ -419,6 +413,59 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
     for (const auto& [name, examples] : seen.examples)
         for (const std::string& example : examples)
             EXPECT_TRUE(isKnown(name, example)) << name << " " << example;
+}
+
+// Microseconds since midnight of an "HH:MM:SS" text, -1 when malformed.
+int64_t microsecondsOfDay(const std::string& text)
+{
+    std::smatch m;
+    if (!std::regex_match(text, m, std::regex("(\\d+):(\\d+):(\\d+)")))
+        return -1;
+    return (std::stoll(m[1]) * 3600 + std::stoll(m[2]) * 60 + std::stoll(m[3])) * 1000000;
+}
+
+// Calendars without week data of their own take every day from the project's
+// default week; their seven days must be those of the XML save.
+TEST(PathQueriesOnRealFiles, DefaultWeekMatchesTheMSPDISaves)
+{
+    std::vector<Plan> all = plans();
+    if (all.empty())
+        GTEST_SKIP() << "No MPP reference files at " << kMppFolder << "; skipped.";
+    int checked = 0;
+    for (const Plan& plan : all) {
+        SCOPED_TRACE(plan.mpp.filename().string());
+        OpenPlan open(plan.mpp);
+        if (!open.project || plan.xml.empty())
+            continue;
+        HNMSPIMPPCalendarReader* calendars = open.project->calendarReader();
+        if (!calendars || !calendars->hasDefaultWorkingHours())
+            continue;
+        for (const std::string& body : blocks(plan.xml.substr(0, plan.xml.find("<Tasks>")), "Calendar")) {
+            auto uid = field(body, "UID");
+            if (!uid || field(body, "IsBaseCalendar") != "1" || calendars->hasCalendarDataForUID(std::stoi(*uid)))
+                continue;
+            for (const std::string& day : blocks(body, "WeekDay")) {
+                auto dayType = field(day, "DayType");
+                if (!dayType || std::stoi(*dayType) < 1 || std::stoi(*dayType) > 7)
+                    continue;
+                SCOPED_TRACE("calendar " + *uid + " day " + *dayType);
+                std::vector<MPPWorkingTime> expected;
+                for (const std::string& time : blocks(day, "WorkingTime"))
+                    expected.push_back({microsecondsOfDay(field(time, "FromTime").value_or("")),
+                                        microsecondsOfDay(field(time, "ToTime").value_or(""))});
+                bool working = false;
+                std::vector<MPPWorkingTime> times;
+                ASSERT_TRUE(calendars->calendarWeekDayDayWorking(&working, std::stoi(*uid), std::stoi(*dayType)));
+                ASSERT_TRUE(calendars->calendarWeekDayWorkingTimes(&times, std::stoi(*uid), std::stoi(*dayType)));
+                EXPECT_EQ(working, field(day, "DayWorking") == "1");
+                if (working) {
+                    EXPECT_EQ(times, expected);
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 50);
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+#include "Model/tests/PlanFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+using test::dumpPlan;
+using test::PlanTest;
+
+constexpr double Hour = 3600;
+
+// The members a group assignment was given, as "name@units" in order.
+std::vector<std::string> members(const ZKTask& task)
+{
+    std::vector<std::string> names;
+    for (const auto& assignment : task.assignments()) {
+        if (!assignment->specificAssignments())
+            continue;
+        for (const auto& specific : *assignment->specificAssignments())
+            names.push_back(specific->resource()->name() + "@" +
+                            std::to_string(int(std::lround(specific->unitsAssigned() * 100))));
+    }
+    return names;
+}
+
+class LevelingGroupResourceTest : public PlanTest {
+protected:
+    void SetUp() override
+    {
+        PlanTest::SetUp();
+        edit([&] {
+            group = addResource(3);
+            group->setName("Team");
+            ann = addResource(0, group);
+            ann->setName("Ann");
+            bob = addResource(0, group);
+            bob->setName("Bob");
+        });
+    }
+    Ref<ZKTask> addTeamTask(double hours, double units = 1.0)
+    {
+        Ref<ZKTask> task = addTask(ZKTask::StandardTask);
+        task->setEffort(hours * Hour);
+        ZKAssignment::assignmentWithTask(task, units, group);
+        return task;
+    }
+    void level()
+    {
+        edit([&] { actual->levelResourcesForTasks(nullptr); });
+    }
+
+    Ref<ZKResource> group, ann, bob;
+};
+
+// Each group assignment is given the member who would finish soonest and
+// is free: the first task gets Ann, the second Bob at the same time, the
+// third waits for the group's load to change and then gets a member.
+TEST_F(LevelingGroupResourceTest, DISABLED_GroupAssignmentsGetFreeMembersAndWaitWhenAllAreBusy)
+{
+    Ref<ZKTask> first, second, third;
+    edit([&] {
+        first = addTeamTask(8);
+        second = addTeamTask(8);
+        third = addTeamTask(8);
+    });
+    const std::string before = dumpPlan(*project);
+    level();
+    EXPECT_EQ(members(*first), std::vector<std::string>{"Ann@100"});
+    EXPECT_EQ(members(*second), std::vector<std::string>{"Bob@100"});
+    EXPECT_EQ(first->startDate()->dayNumber(), 0);
+    EXPECT_EQ(second->startDate()->dayNumber(), 0);
+    EXPECT_EQ(third->startDate()->dayNumber(), 1);
+    ASSERT_EQ(members(*third).size(), 1u);
+    EXPECT_FALSE(third->issues().size() > 0 && third->hasIssuesOfKind(std::string_view("Leveling")));
+
+    const std::string after = dumpPlan(*project);
+    document.undo->undo();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(dumpPlan(*project), before);
+    EXPECT_TRUE(members(*first).empty());
+    document.undo->redo();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(dumpPlan(*project), after);
+}
+
+// A task needing the whole group at once is shared between the members;
+// one needing more than the group has is stuck.
+TEST_F(LevelingGroupResourceTest, DISABLED_UnitsAreSpreadOverMembersUpToTheGroupsCapacity)
+{
+    Ref<ZKTask> both, tooMuch;
+    edit([&] {
+        both = addTeamTask(8, 2.0);
+        tooMuch = addTeamTask(8, 3.0);
+    });
+    level();
+    EXPECT_EQ(members(*both), (std::vector<std::string>{"Ann@100", "Bob@100"}));
+    EXPECT_TRUE(tooMuch->hasIssuesOfKind(std::string_view("Leveling")));
+    EXPECT_TRUE(members(*tooMuch).empty());
+}
+
+} // namespace
+} // namespace zk

@@ -1,0 +1,135 @@
+// Monte Carlo simulation of a 1,000-task plan (groups of ten tasks in
+// chains with links between the groups, 50 resources, one assignment a task,
+// estimates spread to 150 % of the effort) with 100 and 1,000 simulations,
+// the computation queue limited to 1, 2, 4 and 8 threads. One seed serves
+// every run, so each run does the same work.
+//
+// Reported: seconds per run, simulations per second, and the speed-up over
+// one thread with its share of linear scaling.
+
+#include "Model/ZKAssignment.h"
+#include "Model/ZKDependency.h"
+#include "Model/ZKDocumentProtocol.h"
+#include "Model/ZKMonteCarlo.h"
+#include "Model/ZKProject.h"
+#include "Model/ZKScenarioPlaceholder.h"
+#include "Platform/Foundation/OperationQueue.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UndoManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+using namespace zk;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BenchDocument : public ZKDocumentProtocol {
+public:
+    std::optional<std::filesystem::path> savingToURL() const override { return std::nullopt; }
+    std::optional<std::filesystem::path> fileURL() const override { return std::nullopt; }
+    UndoManager* undoManager() const override { return undo.get(); }
+    void setShowHeadingNumbers(bool) override {}
+    void resourceLoadSubscriptionFlagDidChange() override {}
+
+    Ref<UndoManager> undo = make<UndoManager>();
+};
+
+constexpr int taskCount = 1000;
+constexpr int chainLength = 10;
+constexpr int resourceCount = 50;
+
+void buildPlan(ZKScenario& scenario)
+{
+    std::vector<Ref<ZKResource>> resources;
+    const Ref<ZKResource>& rootResource = scenario.rootResource();
+    for (int i = 0; i < resourceCount; ++i) {
+        Ref<ZKResource> resource = scenario.newResourceOfType(0);
+        resource->setName("Resource " + std::to_string(i));
+        resource->setCostPerHour(20 + i);
+        rootResource->insertObject(resource, rootResource->countOfChildren());
+        resources.push_back(resource);
+    }
+    const Ref<ZKTask>& root = scenario.rootTask();
+    Ref<ZKTask> previousGroup;
+    int made = 0;
+    for (int g = 0; made < taskCount; ++g) {
+        Ref<ZKTask> group = scenario.newTaskOfType(ZKTask::StandardTask);
+        root->insertObject(group, root->countOfChildren());
+        Ref<ZKTask> previous;
+        for (int i = 0; i < chainLength && made < taskCount; ++i, ++made) {
+            Ref<ZKTask> task = scenario.newTaskOfType(ZKTask::StandardTask);
+            group->insertObject(task, group->countOfChildren());
+            task->setEffort(double(4 + made % 13) * 3600);
+            ZKAssignment::assignmentWithTask(task, 1.0, resources[size_t(made) % resources.size()]);
+            if (previous)
+                ZKDependency::dependencyWithPrerequisite(previous, task);
+            previous = task;
+        }
+        // Every third group waits for the one before it.
+        if (previousGroup && g % 3 == 0)
+            ZKDependency::dependencyWithPrerequisite(previousGroup, group);
+        previousGroup = group;
+        if (g % 10 == 9) {
+            Ref<ZKTask> milestone = scenario.newTaskOfType(ZKTask::Milestone);
+            root->insertObject(milestone, root->countOfChildren());
+            ZKDependency::dependencyWithPrerequisite(group, milestone);
+        }
+    }
+    scenario.resetWithMaxEstimatePercentage(1.5, false);
+}
+
+double timeRun(ZKScenario& scenario, unsigned simulations)
+{
+    Data seed(size_t(simulations) * 16);
+    for (size_t i = 0; i < seed.size(); ++i)
+        seed[i] = uint8_t(i * 131 + 7);
+    bool done = false;
+    const auto start = Clock::now();
+    scenario.runMonteCarloSimulations(simulations, seed, [&](const Ref<ZKMonteCarloResults>&) { done = true; });
+    RunLoop::main().runUntil([&] { return done; }, 3600);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+int main()
+{
+    // One line at a time, so that a long run shows its progress.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    BenchDocument document;
+    document.undo->setGroupsByEvent(false);
+    Ref<ZKProject> project = make<ZKProject>(&document);
+    Ref<ZKScenario> scenario = make<ZKScenario>();
+    scenario->setIsActualScenario(true);
+    document.undo->beginUndoGrouping();
+    project->insertInScenarioPlaceholders(make<ZKScenarioPlaceholder>(scenario), 0);
+    scenario->setProject(project.get());
+    buildPlan(*scenario);
+    document.undo->endUndoGrouping();
+    RunLoop::main().runUntilIdle();
+    document.undo->removeAllActions();
+
+    std::printf("Monte Carlo, %d tasks, %u hardware threads\n", taskCount, std::thread::hardware_concurrency());
+    std::printf("%12s %8s %10s %12s %9s %9s\n", "simulations", "threads", "seconds", "per second", "speed-up",
+                "of linear");
+    for (unsigned simulations : {100u, 1000u}) {
+        double single = 0;
+        for (int threads : {1, 2, 4, 8}) {
+            ZKScenario::computationQueue().setMaxConcurrentOperationCount(threads);
+            const double seconds = timeRun(*scenario, simulations);
+            if (threads == 1)
+                single = seconds;
+            const double speedUp = single / seconds;
+            std::printf("%12u %8d %10.3f %12.1f %9.2f %8.0f%%\n", simulations, threads, seconds,
+                        simulations / seconds, speedUp, 100 * speedUp / threads);
+        }
+    }
+    project->invalidate();
+    RunLoop::main().runUntilIdle();
+    return 0;
+}
