@@ -25,6 +25,11 @@ class HNMSPIOLE2StreamError {
 public:
     // `stream` may be null (code 0).
     static Error errorWithStream(SSLStream* stream, std::string description);
+
+    // The error for a log: its address and code, then the description and
+    // each stream detail that the user information holds, in a fixed order,
+    // one per line.
+    static std::string description(const Error& error);
 };
 
 } // namespace zk
