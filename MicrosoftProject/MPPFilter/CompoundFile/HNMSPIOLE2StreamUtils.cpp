@@ -1,5 +1,7 @@
 #include "MicrosoftProject/MPPFilter/CompoundFile/HNMSPIOLE2StreamUtils.h"
 
+#include "MicrosoftProject/MPPFilter/CompoundFile/RTFPlainText.h"
+
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSL.h"
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStream.h"
 
@@ -169,6 +171,17 @@ int32_t memReadUnicode(std::string* text, MPPByteView buffer, int32_t offset)
 {
     if (offset < 0 || uint64_t(offset) >= buffer.size())
         throw std::logic_error("Invalid offset in the buffer.");
+    // Notes are kept as RTF: their plain text, without the last byte (the
+    // terminating NUL).
+    const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()) + offset, buffer.size() - size_t(offset) - 1);
+    if (std::optional<std::string> plain = plainTextOfRTF(bytes)) {
+        int32_t count = 0;
+        for (const char c : *plain)
+            count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (text)
+            *text += *plain;
+        return count;
+    }
     std::u32string characters;
     size_t end = buffer.size() - (buffer.size() - size_t(offset)) % 2;
     for (size_t i = size_t(offset); i < end; i += 2) {

@@ -64,8 +64,10 @@ std::optional<int64_t> memReadDurationLong(MPPByteView buffer, int32_t offset);
 std::optional<int64_t> memReadDurationLong6(MPPByteView buffer, int32_t offset);
 std::optional<double> memReadDurationDouble(MPPByteView buffer, int32_t offset);
 
-// Appends the text held in the buffer from `offset` to its end: UTF-16LE up
-// to the first NUL unit (or the end), unpaired surrogates as U+FFFD. Answers
+// Appends the text held in the buffer from `offset` to its end: the plain
+// text of an RTF document when the bytes before the last one are one, else
+// UTF-16LE up to the first NUL unit (or the end), unpaired surrogates as
+// U+FFFD. Answers
 // the number of characters appended. An offset outside the buffer throws
 // std::logic_error("Invalid offset in the buffer.").
 int32_t memReadUnicode(std::string* text, MPPByteView buffer, int32_t offset);
