@@ -37,6 +37,9 @@
 namespace zk {
 
 class UndoManager;
+class VFXMLCursor;
+class VFXMLDocument;
+class ZKAttachmentArchiveContext;
 class ZKResource;
 class ZKTask;
 
@@ -202,6 +205,16 @@ public:
     // task's scenario). The receiver's own "id" is resolved by the caller.
     // Malformed values fail with a reason and change nothing.
     bool loadFromArchiveDictionary(const ValueDictionary& dictionary, Error* error = nullptr);
+
+    // --- XML ("assignment", pushed or opened by the task's element):
+    // "idref" of the resource, "units" unless 1.0, one nested element per
+    // specific assignment. Reading answers false when a specific assignment
+    // names a resource the scenario lacks or does not read; the caller then
+    // removes the whole assignment.
+    static const char* xmlElementName() { return "assignment"; }
+    bool writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                          Error* error) const;
+    bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
 
     // --- AssignmentScheduleSource
     bool hasContributingResource() const override;

@@ -150,47 +150,109 @@ bool ZKCriticalPath::isWithinSlackLimit(ZKTask& task)
     return task.resourceConstrainedTotalSlackForCriticalPath(*this) <= walkSlackLimit_;
 }
 
+// The walk goes one step deeper per task along a chain of prerequisites,
+// so it runs on an explicit stack. Each frame keeps where its task's loop
+// stands, and the slack test of a candidate is made when the loop reaches
+// it, after everything walked before it: the same order as nested calls
+// would take, so the path's date cache fills in the same order.
+namespace {
+
+struct WalkFrame {
+    enum Step {
+        // Descendants: test the next child and walk it.
+        NextChild,
+        // Prerequisites: join the path, follow the parent when it starts
+        // at the same moment.
+        Join,
+        // Then the prerequisite links, then the resource-constraining tasks.
+        NextPrerequisite,
+        NextConstraining,
+    };
+    WalkFrame(Ref<ZKTask> task, Step step) : task(std::move(task)), step(step) {}
+    Ref<ZKTask> task;
+    Step step;
+    std::vector<Ref<ZKTask>> candidates;
+    size_t next = 0;
+};
+
+} // namespace
+
 void ZKCriticalPath::findCriticalPathWithinDescendentsOfTask(ZKTask& task)
 {
-    const auto& children = task.children();
-    if (!children) {
-        followCriticalPathToPrerequisitesOfTask(task);
-        return;
-    }
-    // The walk may change nothing in the tree, but hold the children while
-    // it runs all the same.
-    const auto childrenNow = *children;
-    for (const auto& item : childrenNow) {
-        auto& child = static_cast<ZKTask&>(*item);
-        if (isWithinSlackLimit(child))
-            findCriticalPathWithinDescendentsOfTask(child);
-    }
+    walk(task, true);
 }
 
 void ZKCriticalPath::followCriticalPathToPrerequisitesOfTask(ZKTask& task)
 {
+    walk(task, false);
+}
+
+void ZKCriticalPath::walk(ZKTask& from, bool descendants)
+{
     if (!pathContents_)
         pathContents_.emplace();
-    Ref<ZKTask> held(&task);
-    if (!pathContents_->insert(held).second)
-        return;
-    if (Ref<ZKTask> parent = task.parentTask()) {
-        const Ref<ZKDateTime>& parentStart = parent->startDate();
-        if (parentStart && parentStart->isEqualToDate(task.startDate().get()))
-            followCriticalPathToPrerequisitesOfTask(*parent);
-    }
-    const ZKTask::Dependencies links = task.prerequisites();
-    for (const auto& link : links) {
-        Ref<ZKTask> prerequisite = link->prerequisite();
-        if (prerequisite && isWithinSlackLimit(*prerequisite))
-            findCriticalPathWithinDescendentsOfTask(*prerequisite);
-    }
-    if (!includeResourceConstraints_)
-        return;
-    for (const auto& assignment : task.assignments()) {
-        for (const auto& constraining : previousResourceConstrainingTasks(*assignment)) {
-            if (constraining && isWithinSlackLimit(*constraining))
-                findCriticalPathWithinDescendentsOfTask(*constraining);
+    std::vector<WalkFrame> stack;
+    // Walking a task's descendants: its children within the slack limit,
+    // or, for a task without a children array, its prerequisites.
+    auto pushDescendants = [&stack](Ref<ZKTask> task) {
+        const auto& children = task->children();
+        if (!children) {
+            stack.emplace_back(std::move(task), WalkFrame::Join);
+            return;
+        }
+        WalkFrame frame(std::move(task), WalkFrame::NextChild);
+        for (const auto& item : *children)
+            frame.candidates.push_back(Ref<ZKTask>(static_cast<ZKTask*>(item.get())));
+        stack.push_back(std::move(frame));
+    };
+    Ref<ZKTask> start(&from);
+    if (descendants)
+        pushDescendants(start);
+    else
+        stack.emplace_back(start, WalkFrame::Join);
+    while (!stack.empty()) {
+        WalkFrame& frame = stack.back();
+        switch (frame.step) {
+        case WalkFrame::Join: {
+            if (!pathContents_->insert(frame.task).second) {
+                stack.pop_back();
+                break;
+            }
+            frame.step = WalkFrame::NextPrerequisite;
+            for (const auto& link : frame.task->prerequisites())
+                frame.candidates.push_back(link->prerequisite());
+            if (Ref<ZKTask> parent = frame.task->parentTask()) {
+                const Ref<ZKDateTime>& parentStart = parent->startDate();
+                if (parentStart && parentStart->isEqualToDate(frame.task->startDate().get()))
+                    stack.emplace_back(std::move(parent), WalkFrame::Join);
+            }
+            break;
+        }
+        case WalkFrame::NextChild:
+        case WalkFrame::NextPrerequisite:
+        case WalkFrame::NextConstraining: {
+            if (frame.next < frame.candidates.size()) {
+                Ref<ZKTask> candidate = frame.candidates[frame.next++];
+                if (candidate && isWithinSlackLimit(*candidate))
+                    pushDescendants(std::move(candidate));
+                break;
+            }
+            if (frame.step != WalkFrame::NextPrerequisite || !includeResourceConstraints_) {
+                stack.pop_back();
+                break;
+            }
+            // The resource-constraining tasks are looked up only now, after
+            // the prerequisites were walked, as their order reads dates.
+            frame.step = WalkFrame::NextConstraining;
+            frame.candidates.clear();
+            frame.next = 0;
+            Ref<ZKTask> task = frame.task;
+            for (const auto& assignment : task->assignments()) {
+                for (const auto& constraining : previousResourceConstrainingTasks(*assignment))
+                    frame.candidates.push_back(constraining);
+            }
+            break;
+        }
         }
     }
 }

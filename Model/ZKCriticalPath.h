@@ -90,6 +90,9 @@ public:
 private:
     ZKCriticalPath(ZKTask* root, Ref<Color> color, bool enabled);
     void computePathContents();
+    // Walks from the task (its descendants, or its prerequisites) on an
+    // explicit stack: chains of prerequisites can be very long.
+    void walk(ZKTask& from, bool descendants);
     bool isWithinSlackLimit(ZKTask& task);
 
     struct CachedDate {

@@ -659,6 +659,8 @@ void ZKDependency::instantiate()
     isActive_ = true;
     pre->addDependent(me);
     dep->addPrerequisite(me);
+    returnToDependentIndex_.reset();
+    returnToPrerequisiteIndex_.reset();
 }
 
 void ZKDependency::removeWithUndoManager(UndoManager* undo)
@@ -666,7 +668,21 @@ void ZKDependency::removeWithUndoManager(UndoManager* undo)
     if (!isValid_)
         return;
     Ref<ZKDependency> me = self();
-    registerUndo(undo, me, [me] { instantiateDependency(me); });
+    const auto placeIn = [&](const Ref<ZKTask>& task, bool amongPrerequisites) -> std::optional<size_t> {
+        if (!task)
+            return std::nullopt;
+        const ZKTask::Dependencies& list = amongPrerequisites ? task->prerequisites() : task->dependents();
+        const auto it = std::find(list.begin(), list.end(), me);
+        return it == list.end() ? std::nullopt : std::optional(size_t(it - list.begin()));
+    };
+    registerUndo(undo, me,
+                 [me, dependentIndex = placeIn(prerequisite(), false), prerequisiteIndex = placeIn(dependent(), true)] {
+                     if (me->isValid_)
+                         return;
+                     me->returnToDependentIndex_ = dependentIndex;
+                     me->returnToPrerequisiteIndex_ = prerequisiteIndex;
+                     instantiateDependency(me);
+                 });
     if (undo && undo->groupingLevel() == 1)
         undo->setActionName(localizedString("Remove Dependency", "ZarvikModel"));
     isValid_ = false;

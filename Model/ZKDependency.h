@@ -31,6 +31,9 @@
 namespace zk {
 
 class UndoManager;
+class VFXMLCursor;
+class VFXMLDocument;
+class ZKAttachmentArchiveContext;
 class ZKCriticalPath;
 class ZKDateTime;
 
@@ -186,6 +189,14 @@ public:
     // No longer written: leaves a not-reached trace and answers none.
     std::optional<ValueDictionary> archiveDictionary() const;
 
+    // --- XML ("prerequisite-task", inside the dependent's element; the
+    // caller pushes or opens it). Reading answers false when the link must
+    // not exist (the caller then removes it); the error says why.
+    static const char* xmlElementName() { return "prerequisite-task"; }
+    bool writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                          Error* error) const;
+    bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
+
     // --- Comparison
     // Same prerequisite and dependent numbers, kind, percentage mode and
     // lead text: links of two scenarios between equally numbered tasks are
@@ -200,6 +211,10 @@ public:
     Ref<ZKDependency> copy() const;
 
 private:
+    // "SS", "SF", "FS", "FF"; none for another kind. Unknown words read as
+    // finish-to-start.
+    std::optional<std::string> xmlArchiveTypeString() const;
+    static int32_t dependencyKindForXMLArchiveString(std::string_view word);
     void storeKind(int32_t kind);
     // The pattern of every change to an inserted link: the dependent hears
     // before and after, the prerequisite after.
@@ -222,6 +237,13 @@ private:
     Weak<ZKTask> nonretainedDependent_;
     int32_t leadPercentage_ = 0;
     Ref<ZKDuration> leadDuration_;
+    // Where the link stood in its prerequisite's dependents and its
+    // dependent's prerequisites before a removal, set while its undo puts it
+    // back so that both lists (kept in the file) come back in their order;
+    // absent for a link inserted anew, which is appended.
+    std::optional<size_t> returnToDependentIndex_;
+    std::optional<size_t> returnToPrerequisiteIndex_;
+    friend class ZKTask;
     bool isValid_ = false;
     bool isActive_ = true;
     bool prerequisiteAlignedToEnd_ = true;

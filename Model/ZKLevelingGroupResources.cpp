@@ -211,23 +211,26 @@ std::vector<Ref<ZKResource>> possibleMembers(const ZKAssignment& assignment, std
         if (!division)
             continue;
         Ref<ZKDateTime> date;
+        // A null bound means the calendar is unbounded on that side; a
+        // member whose calendar never works has the distant date as bound,
+        // or could finish the work only at the distant date.
+        Ref<ZKDateTime> earliest = division->earliestPossibleWorkMoment();
+        Ref<ZKDateTime> latest = division->latestPossibleWorkMoment();
         if (withEndDates) {
-            Ref<ZKDateTime> earliest = division->earliestPossibleWorkMoment();
-            if (!earliest || earliest == ZKDateTime::distantFuture())
-                continue; // never works
+            if (earliest && earliest->isEqualToDate(ZKDateTime::distantFuture().get()))
+                continue;
             Ref<ZKDateTime> from = ZKDateTime::laterDate(uncompleted, earliest);
             date = division->endDateForStartDate(*from, workPerUnit);
-            Ref<ZKDateTime> latest = division->latestPossibleWorkMoment();
-            if (!date || (latest && latest->isEarlierThanDate(*date)))
+            if (!date || date->isEqualToDate(ZKDateTime::distantFuture().get()) ||
+                (latest && latest->isEarlierThanDate(*date)))
                 continue;
         } else {
-            Ref<ZKDateTime> latest = division->latestPossibleWorkMoment();
-            if (!latest || latest == ZKDateTime::distantPast())
+            if (latest && latest->isEqualToDate(ZKDateTime::distantPast().get()))
                 continue;
             Ref<ZKDateTime> to = ZKDateTime::earlierDate(end, latest);
             date = division->startDateForEndDate(*to, workPerUnit);
-            Ref<ZKDateTime> earliest = division->earliestPossibleWorkMoment();
-            if (!date || (earliest && earliest->isLaterThanDate(*date)))
+            if (!date || date->isEqualToDate(ZKDateTime::distantPast().get()) ||
+                (earliest && earliest->isLaterThanDate(*date)))
                 continue;
         }
         const auto at = std::upper_bound(dates.begin(), dates.end(), date,

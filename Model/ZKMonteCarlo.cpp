@@ -1,6 +1,7 @@
 #include "Model/ZKMonteCarlo.h"
 
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/OperationQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -156,6 +157,10 @@ void runSimulation(const std::shared_ptr<MonteCarloRun>& run, uint64_t index)
 {
     SimulationOutcome outcome;
     if (!run->retired->load()) {
+        // The copy is private to this worker: its change notices (made while
+        // it is built, randomised, scheduled and torn down) are for nobody,
+        // and observers of the shared centres must not run on this thread.
+        NotificationCenter::ThreadMute mute;
         const std::array<uint32_t, 4> words = seedWords(run->seedData, index);
         VFRandomState state(words.data(), words.size());
         outcome = simulate(*run->snapshot, state);

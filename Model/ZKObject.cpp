@@ -13,6 +13,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace zk {
 
@@ -473,9 +480,57 @@ ZKProject* ZKObject::project() const
 
 // --- Change hooks
 
+namespace {
+
+// The tracked keys of every class met so far. Entries are made once and
+// never dropped, so the sets they point to live as long as the process.
+struct TrackedKeysByClass {
+    std::mutex mutex;
+    std::unordered_map<std::type_index, std::unique_ptr<const ZKObject::KeySet>> sets;
+};
+
+TrackedKeysByClass& trackedKeysByClass()
+{
+    // Never destroyed: change notices may still be sent while the process
+    // exits.
+    static auto* table = new TrackedKeysByClass;
+    return *table;
+}
+
+} // namespace
+
+const ZKObject::KeySet& ZKObject::cachedChangeTrackedKeysSet() const
+{
+    // typeid(*this) is the class whose changeTrackedKeysSet() a virtual call
+    // reaches right now, also while a constructor or destructor runs, so the
+    // cached set is the one the call would build.
+    const std::type_info& type = typeid(*this);
+    // Each thread keeps the few classes it has met in a list of its own:
+    // the common case takes no lock and writes no memory that another
+    // thread reads.
+    thread_local std::vector<std::pair<const std::type_info*, const KeySet*>> seen;
+    for (const auto& [seenType, keys] : seen) {
+        if (*seenType == type)
+            return *keys;
+    }
+    // Built outside the lock; a thread that loses a race drops its copy.
+    auto built = std::make_unique<const KeySet>(changeTrackedKeysSet());
+    const KeySet* keys = nullptr;
+    {
+        TrackedKeysByClass& table = trackedKeysByClass();
+        std::lock_guard lock(table.mutex);
+        auto& slot = table.sets[std::type_index(type)];
+        if (!slot)
+            slot = std::move(built);
+        keys = slot.get();
+    }
+    seen.emplace_back(&type, keys);
+    return *keys;
+}
+
 bool ZKObject::isTrackedKey(std::string_view key) const
 {
-    return userDataKeySet().contains(key) || changeTrackedKeysSet().contains(key);
+    return cachedChangeTrackedKeysSet().contains(key) || userDataKeySet().contains(key);
 }
 
 // Every object's notices are paired: the engine decides what to record for

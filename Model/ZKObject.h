@@ -164,7 +164,12 @@ public:
     virtual KeySet baseAttributeIdentifiers() const { return {}; }
     virtual KeySet nonGroupAttributeIdentifiers() const { return {}; }
     // The base and non-group identifiers with every key they depend on.
+    // Every object of a class must answer the same set: change notices read
+    // it through cachedChangeTrackedKeysSet(), built once per class.
     virtual KeySet changeTrackedKeysSet() const;
+    // changeTrackedKeysSet() of this object's class, made on first use and
+    // kept for the process's life; safe to call from any thread.
+    const KeySet& cachedChangeTrackedKeysSet() const;
     // The keys the class declares as affecting `key`.
     KeySet additionalChangeTrackedKeysForKey(std::string_view key) const;
     virtual bool shouldShowDifference(const VDDifference& difference, const VDChangeSet& fromChangeSet) const;

@@ -315,6 +315,15 @@ void ZKProject::setSubscribeToAllocations(bool on)
     setFlag(SubscribeToAllocations, on);
     if (loadingScenario() || scenarios_.empty())
         return;
+    // The outside load was brought in under the old setting: it goes in
+    // either case, and when the project now subscribes the document has the
+    // sources build the sets again. A scenario not yet loaded has none.
+    if (const Ref<ZKScenario>& actual = scenarios_.front()->scenarioIfLoaded()) {
+        if (Ref<ZKResource> root = actual->rootResource()) {
+            for (const auto& resource : root->allResourcesToIncludeInLeveling())
+                resource->removeAllExternalAssignmentSets();
+        }
+    }
     if (document_)
         document_->resourceLoadSubscriptionFlagDidChange();
 }

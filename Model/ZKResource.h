@@ -35,6 +35,9 @@
 
 namespace zk {
 
+class VFXMLCursor;
+class VFXMLDocument;
+class ZKAttachmentArchiveContext;
 class ZKScenario;
 class ZKTask;
 
@@ -130,6 +133,36 @@ public:
     // link. Every type change clears it.
     const std::optional<std::string>& missingAddressBookUUID() const { return missingAddressBookUUID_; }
     void setMissingAddressBookUUID(std::optional<std::string> uuid) { missingAddressBookUUID_ = std::move(uuid); }
+
+    // --- XML ("resource"; the caller pushes or opens it)
+    static const char* idPrefix() { return "r"; }
+    static const char* xmlElementName() { return "resource"; }
+    // "r" and the object identifier.
+    std::string idRefString() const;
+    // The attribute's "r<decimal>" as a signed 32-bit identifier; 0 when the
+    // attribute is absent or not of that form.
+    static int32_t resourceIdForXMLCursor(const VFXMLCursor& cursor, std::string_view attributeName);
+    bool writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                          Error* error);
+    // `usingIdMapping` (archived identifier to resource) resolves children
+    // when given; otherwise the scenario's resource engine does. Children
+    // not yet read are made as placeholders that their own element fills.
+    bool readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKResource>>* usingIdMapping,
+                         ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
+    bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error)
+    {
+        return readContentsXML(cursor, nullptr, attachmentArchiveContext, error);
+    }
+    // One "top-resource" per top-level resource given, then a "resource"
+    // element for each of them and their descendants, by identifier. False
+    // only without a document.
+    static bool writeXMLElementsFromResources(const std::vector<Ref<ZKResource>>& resources, VFXMLDocument* toDoc,
+                                              ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
+    // Reads a scenario's resource list (the cursor stands in the scenario
+    // element); answers the first top resource read, in a one-element list.
+    static std::vector<Ref<ZKResource>> resourcesFromXMLCursor(VFXMLCursor& cursor, ZKScenario& intoScenario,
+                                                               ZKAttachmentArchiveContext* attachmentArchiveContext,
+                                                               Error* error);
 
     // --- Address-book link
     // The address book cards are read from and written to: the one set

@@ -1,5 +1,6 @@
 #include "Model/ZKScenario.h"
 
+#include "Model/ZKCriticalPath.h"
 #include "Model/ZKDocumentProtocol.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKSchedulingEngine.h"
@@ -294,6 +295,9 @@ void ZKScenario::buildRootsAndEngines(ZKProject& newProject)
     rootResource_->copySchedule(*ZKSchedule::standardWorkHours());
     rootResource_->setObjectId(-1);
     rootResource_->setScenario(this);
+    // The plan's main critical path; made once the roots exist, since its
+    // first calculation reads the root task's dates.
+    addCriticalPath(make<ZKCriticalPath>(*rootTask_));
 
     if (undo)
         undo->enableUndoRegistration();

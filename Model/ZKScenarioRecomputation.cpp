@@ -297,6 +297,11 @@ void ZKScenario::didOpenUndoGroup()
     tasksNeedingUndoNotification_ = std::make_shared<std::vector<Ref<ZKTask>>>();
 }
 
+std::vector<Ref<ZKTask>> ZKScenario::tasksNeedingUndoNotification() const
+{
+    return tasksNeedingUndoNotification_ ? *tasksNeedingUndoNotification_ : std::vector<Ref<ZKTask>>{};
+}
+
 void ZKScenario::didOpenUndoGroupWithTasks(const UndoNotificationTasks& tasks)
 {
     if (UndoManager* undo = undoManager()) {

@@ -131,6 +131,19 @@ public:
     bool hasCustomScheduleExceptions() const;
     void applyCalendarsToSchedule();
 
+    // --- XML ("schedule"; the caller pushes or opens it): the own days,
+    // the custom bounds and the calendars. A resource's schedule written in
+    // the extended form also carries its flattened week, which the reader
+    // passes over. A day or span that is out of range fails the read.
+    static const char* xmlElementName() { return "schedule"; }
+    static const char* dayElementName() { return "schedule-day"; }
+    static const char* spanElementName() { return "time-span"; }
+    // "sunday" ... "saturday" for the weekdays 0 to 6.
+    static const std::vector<std::string>& weekdays();
+    bool writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                          Error* error);
+    bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
+
     // {"sunday": day archive, ...}: the own days only.
     ValueDictionary archiveDictionary() const;
     void loadFromArchive(const ValueDictionary& archive);
@@ -142,6 +155,8 @@ protected:
     void removeScheduleForDayOfTheWeek(int weekday);
     Ref<ZKScheduledDay> firstWorkDay() const;
     static std::vector<double> timeSpansForScheduledDay(const ZKScheduledDay& day);
+    // Flat start, end pairs as "time-span" elements.
+    static void writeTimeSpans(const std::vector<double>& spans, VFXMLDocument& toXML);
     void recursivelyApplyCalendarsToSchedule(ZKSchedule* target);
     Ref<ZKCalendar> calendarForOvertime(bool overtime);
     virtual Ref<ZKSchedule> makeEmpty() const;

@@ -177,7 +177,8 @@ public:
     static Value valueForVarianceKey(std::string_view key, const ZKTask& onTask, const ZKScenario& forBaseline);
     // Earned-value figures come from a fixed table of the names they may
     // have, never from the key's text turned into a call; an unknown name
-    // is logged and answers null.
+    // is logged and answers null. A baseline without the task is no error:
+    // its budgets count 0 (earnedValueForKey).
     static Value valueForEarnedValueKey(std::string_view key, const ZKTask& onTask, const ZKScenario& forBaseline);
 
     // --- Identity and descriptions
@@ -1054,6 +1055,8 @@ private:
     // the thread's worklist so that spreading along long chains never
     // nests deeply.
     friend class TaskInvalidation;
+    // Computes the absolute limits in dependency order (ZKTaskLimits.cpp).
+    friend class AbsoluteLimitPull;
     void performInvalidateStartDate();
     void performInvalidateEndDate();
     void performInvalidateCurrentStartLimit();

@@ -7,6 +7,7 @@
 #include "Model/ZKResource.h"
 #include "Model/ZKScenario.h"
 #include "Model/ZKSchedule.h"
+#include "Model/ZKSchedulingEngine.h"
 #include "Model/ZKTask.h"
 #include "Model/WorkDivisionScheduling.h"
 #include "Platform/Foundation/UndoManager.h"
@@ -168,7 +169,14 @@ void ZKTask::assignmentUnitsDidChange()
         if (undo)
             undo->enableUndoRegistration();
     }
-    needsSchedulingRecomputation();
+    // The units decide how long the task takes: its start limits go, and
+    // with them, for a leaf, the date that follows from its length (the end
+    // of an early task, the start of a late one) and its earliest end and
+    // latest start, which a plan with a fixed end would not otherwise reach.
+    unsigned caches = ZKSchedulingEngine::CurrentStartLimitCache | ZKSchedulingEngine::AbsoluteStartLimitCache;
+    if (!isGroup() && !isHammock())
+        caches |= scheduleType_ == AsLateAsPossible ? ZKSchedulingEngine::StartDateCache : ZKSchedulingEngine::EndDateCache;
+    invalidateDateCaches(caches);
     calculateAssignmentErrors();
     didChangeValueForKey("assignmentsCost");
     didChangeValueForKey("totalCost");

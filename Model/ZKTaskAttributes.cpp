@@ -3,14 +3,20 @@
 
 #include "Model/ZKTask.h"
 
+#include "Model/ZKCostFormatter.h"
+#include "Model/ZKCurrency.h"
+#include "Model/ZKPercentageFormatter.h"
+#include "Model/ZKProject.h"
 #include "Model/ZKProjectItemAttributeSet.h"
 #include "Model/ZKSchedule.h"
 #include "Model/ZKScenario.h"
 #include "Model/WorkDivisionScheduling.h"
+#include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/StringTable.h"
 
 #include <atomic>
+#include <cmath>
 #include <utility>
 
 namespace zk {
@@ -92,6 +98,89 @@ std::string_view stripPrefix(std::string_view key, std::string_view prefix)
 {
     return key.starts_with(prefix) ? key.substr(prefix.size()) : key;
 }
+
+// Amounts of money as a column shows them: through a cost formatter (the
+// project currency's display formatter, or a plain decimal one while the
+// project has chosen no currency). An estimate with no end in sight
+// (infinite, or not a number) shows nothing rather than a symbol.
+class AmountFormatter final : public Formatter {
+public:
+    explicit AmountFormatter(Ref<ZKCurrency> currency) : currency_(std::move(currency)) {}
+
+    std::string stringForObjectValue(const Value& value) const override
+    {
+        if (!value.isNumber() || !std::isfinite(value.doubleValue()))
+            return {};
+        return costFormatter().stringForObjectValue(value.doubleValue());
+    }
+
+    bool getObjectValue(Value* obj, std::string_view forString, std::string* errorDescription) const override
+    {
+        double amount = 0;
+        if (!costFormatter().getObjectValue(&amount, forString, errorDescription))
+            return false;
+        if (obj)
+            *obj = Value(amount);
+        return true;
+    }
+
+protected:
+    ~AmountFormatter() override = default;
+
+private:
+    const ZKCostFormatter& costFormatter() const
+    {
+        if (currency_)
+            return currency_->displayFormatter();
+        static const Ref<ZKCostFormatter> decimal = make<ZKCostFormatter>();
+        return *decimal;
+    }
+
+    Ref<ZKCurrency> currency_;
+};
+
+Ref<Formatter> amountFormatterForScenario(ZKScenario* scenario)
+{
+    ZKProject* project = scenario ? scenario->project() : nullptr;
+    return make<AmountFormatter>(project ? project->selectedCurrency() : nullptr);
+}
+
+// Completion days of the simulation (midnight of the day) as calendar dates
+// of the shared calendar, "yyyy-MM-dd". Reads the same form back.
+class CompletionDayFormatter final : public Formatter {
+public:
+    std::string stringForObjectValue(const Value& value) const override
+    {
+        if (value.isDate())
+            return format().stringFromDate(value.dateValue());
+        if (Ref<ZKDateTime> date = dateTimeFromValue(value))
+            return format().stringFromDate(date->nsDate());
+        return {};
+    }
+
+    bool getObjectValue(Value* obj, std::string_view forString, std::string* errorDescription) const override
+    {
+        std::optional<SystemDate> date = format().dateFromString(forString);
+        if (!date) {
+            if (errorDescription)
+                *errorDescription = localizedString("Invalid date", "ZarvikModel");
+            return false;
+        }
+        if (obj)
+            *obj = Value(*date);
+        return true;
+    }
+
+protected:
+    ~CompletionDayFormatter() override = default;
+
+private:
+    static const DateFormatter& format()
+    {
+        static const DateFormatter formatter("yyyy-MM-dd");
+        return formatter;
+    }
+};
 
 } // namespace
 
@@ -255,6 +344,12 @@ void ZKTask::addMonteCarloAttributes(ZKProjectItemAttributeSet& set)
 {
     set.addAttributesForKeys({"mc_minimumCost", "mc_averageCost", "mc_maximumCost", "mc_earliestCompletion",
                               "mc_fiftyPercentCompletion", "mc_latestCompletion"});
+    set.setFormatterForIdentifiers({"mc_minimumCost", "mc_averageCost", "mc_maximumCost"},
+                                   amountFormatterForScenario);
+    // One shared formatter: it keeps no state and reads no scenario.
+    static const Ref<Formatter> days = make<CompletionDayFormatter>();
+    set.setFormatterForIdentifiers({"mc_earliestCompletion", "mc_fiftyPercentCompletion", "mc_latestCompletion"},
+                                   [](ZKScenario*) { return days; });
 }
 
 void ZKTask::addEarnedValueAttributes(ZKProjectItemAttributeSet& set)
@@ -264,6 +359,13 @@ void ZKTask::addEarnedValueAttributes(ZKProjectItemAttributeSet& set)
                               "ev_estimateAtCompletion", "ev_budgetedAtCompletion", "ev_varianceAtCompletion",
                               "ev_costPerformanceIndex", "ev_schedulePerformanceIndex", "ev_costVariancePercent",
                               "ev_scheduleVariancePercent", "ev_toCompletePerformanceIndex"});
+    set.setFormatterForIdentifiers({"ev_budgetedCostOfWorkScheduled", "ev_budgetedCostOfWorkPerformed",
+                                    "ev_actualCostOfWorkPerformed", "ev_costVariance", "ev_scheduleVariance",
+                                    "ev_estimateAtCompletion", "ev_budgetedAtCompletion", "ev_varianceAtCompletion"},
+                                   amountFormatterForScenario);
+    // A new formatter on every call: callers may change the one they get.
+    set.setFormatterForIdentifiers({ZKTaskEarnedValue_CVP, ZKTaskEarnedValue_SVP},
+                                   [](ZKScenario*) -> Ref<Formatter> { return make<ZKPercentageFormatter>(); });
 }
 
 std::string ZKTask::keyForIdentifier(std::string_view identifier)
@@ -374,12 +476,9 @@ Value ZKTask::valueForVarianceKey(std::string_view key, const ZKTask& onTask, co
     return Value(schedule->simpleWorkDivision()->durationBetweenStartDate(*baseDate, *currentDate));
 }
 
-Value ZKTask::valueForEarnedValueKey(std::string_view key, const ZKTask&, const ZKScenario&)
+Value ZKTask::valueForEarnedValueKey(std::string_view key, const ZKTask& onTask, const ZKScenario& forBaseline)
 {
-    // The earned-value figures arrive with the scheduling engine; each then
-    // gets its entry here. Until then every name is unknown.
-    logWarning("valueForEarnedValueKey: unknown earned-value key '" + std::string(key) + "'");
-    return Value();
+    return earnedValueForKey(key, onTask, &forBaseline);
 }
 
 } // namespace zk

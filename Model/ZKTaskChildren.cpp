@@ -137,12 +137,25 @@ bool ZKTask::removeObjectFromChildrenAtIndex(size_t index)
     Ref<ZKProjectItem> item = objectInChildrenAtIndex(index);
     if (!ZKProjectItem::removeObjectFromChildrenAtIndex(index))
         return false;
-    if (const ZKTask* child = asTask(item)) {
-        childDidChangeEffort(*child, -child->effort(), -contributedDone(*child));
-        childDidChangeEstimate(*child, -child->minEffortEstimate(), -child->expectedEffortEstimate(),
-                               -child->maxEffortEstimate());
-        childDidChangeStaticCost(*child, -child->staticCost());
-    }
+    const ZKTask* child = asTask(item);
+    if (!child)
+        return true;
+    childDidChangeEffort(*child, -child->effort(), -contributedDone(*child));
+    childDidChangeEstimate(*child, -child->minEffortEstimate(), -child->expectedEffortEstimate(),
+                           -child->maxEffortEstimate());
+    childDidChangeStaticCost(*child, -child->staticCost());
+    if (isLoading())
+        return true;
+    recheckDependencies();
+    // The dates this task takes from its children may have come from the
+    // one that left (by a move, a deletion or an undone insertion). They are
+    // dropped whatever they were: comparing them with the child's would
+    // first compute the child's dates in the middle of the edit.
+    invalidateEarliestPossibleEnd();
+    invalidateLatestPossibleStart();
+    invalidateStartDate();
+    invalidateEndDate();
+    needsSchedulingRecomputation();
     return true;
 }
 

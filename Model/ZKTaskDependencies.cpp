@@ -21,6 +21,13 @@ bool eraseLink(ZKTask::Dependencies& list, const ZKDependency& dependency)
     return true;
 }
 
+// Appends the link, or puts it back where it stood before its removal.
+void insertLink(ZKTask::Dependencies& list, const Ref<ZKDependency>& dependency, std::optional<size_t> formerIndex)
+{
+    const size_t index = std::min(formerIndex.value_or(list.size()), list.size());
+    list.insert(list.begin() + std::ptrdiff_t(index), dependency);
+}
+
 } // namespace
 
 ZKTask::Links::Links() = default;
@@ -36,7 +43,7 @@ ZKTask::Links::~Links() = default;
 void ZKTask::addPrerequisite(const Ref<ZKDependency>& dependency)
 {
     willChangeValueForKey("prerequisites");
-    links_.prerequisites.push_back(dependency);
+    insertLink(links_.prerequisites, dependency, dependency->returnToPrerequisiteIndex_);
     Ref<ZKTask> other = dependency->prerequisite();
     // While loading nothing is checked: the whole plan is searched once it
     // is read. The alignment flag is kept in every case, so that a loaded
@@ -71,7 +78,7 @@ void ZKTask::removePrerequisite(const ZKDependency& dependency)
 void ZKTask::addDependent(const Ref<ZKDependency>& dependency)
 {
     willChangeValueForKey("dependents");
-    links_.dependents.push_back(dependency);
+    insertLink(links_.dependents, dependency, dependency->returnToDependentIndex_);
     invalidateAbsoluteEndLimit();
     invalidateCurrentEndLimit();
     didChangeValueForKey("dependents");

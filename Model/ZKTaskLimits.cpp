@@ -273,80 +273,290 @@ Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIncludingOppositeScheduling(bool i
 }
 
 // --- Absolute limits
+//
+// A task's absolute limits read those of its parent, split neighbours and
+// linked tasks, so a plain nested pull goes a few frames deeper per task
+// along a chain of links and overflows the stack on long chains. The pull
+// below instead walks, on an explicit stack, the requests the computation
+// makes, in the order it makes them, and computes each limit once what it
+// reads is cached. Every request looks at the cache when its turn comes, as
+// a nested call would, so the caches fill in the same order and every
+// limit gets the same value. The order matters for a critical path: its
+// cache holds one date per task, answering both limits, so whichever limit
+// of a task is asked first decides that date.
 
-Ref<ZKDateTime> ZKTask::absoluteStartLimitForCriticalPath(ZKCriticalPath* path) const
+class AbsoluteLimitPull {
+public:
+    static Ref<ZKDateTime> cached(const ZKTask& task, ZKCriticalPath* path, bool end)
+    {
+        if (path)
+            return path->cachedDateForTask(task);
+        return end ? task.absoluteEndLimit_ : task.absoluteStartLimit_;
+    }
+
+    static Ref<ZKDateTime> pull(const ZKTask& task, ZKCriticalPath* path, bool end);
+
+private:
+    // A start or end limit, or one of the questions a link asks of the
+    // task at its other end (each expands into start and end limits).
+    enum class Request { Start, End, EndForStart, StartForDependent, EndForPrerequisite, StartForEnd };
+    struct Frame {
+        Frame(const ZKTask* task, Request request) : task(task), request(request) {}
+        const ZKTask* task;
+        Request request;
+        // Start and End: 0 before the inputs, 1 once they are pulled, 2
+        // once the resource-constraining tasks are pulled too.
+        int phase = 0;
+        // The limit before resource constraints, kept for phase 2.
+        Ref<ZKDateTime> limit;
+    };
+    using Requests = std::vector<Frame>;
+
+    static void startInputs(const ZKTask& task, ZKCriticalPath* path, Requests& out);
+    static void endInputs(const ZKTask& task, ZKCriticalPath* path, Requests& out);
+    static void startResourceInputs(const ZKTask& task, Requests& out);
+    static void endResourceInputs(const ZKTask& task, Requests& out);
+    static void expand(const Frame& frame, Requests& out);
+
+    static Ref<ZKDateTime> computeStart(const ZKTask& task, ZKCriticalPath* path);
+    static Ref<ZKDateTime> constrainStart(const ZKTask& task, ZKCriticalPath& path, const Ref<ZKDateTime>& limit);
+    static Ref<ZKDateTime> computeEnd(const ZKTask& task, ZKCriticalPath* path);
+    static Ref<ZKDateTime> constrainEnd(const ZKTask& task, ZKCriticalPath& path, const Ref<ZKDateTime>& limit);
+};
+
+Ref<ZKDateTime> AbsoluteLimitPull::pull(const ZKTask& task, ZKCriticalPath* path, bool end)
 {
-    Ref<ZKDateTime> cached = path ? path->cachedDateForTask(*this) : absoluteStartLimit_;
-    if (cached)
-        return cached;
-    Ref<ZKScenario> s = scenario();
+    std::vector<Frame> stack;
+    stack.push_back({&task, end ? Request::End : Request::Start});
+    Requests requests;
+    // The stack runs the last pushed first, so requests go on in reverse.
+    auto pushRequests = [&] {
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+            stack.push_back(*it);
+        requests.clear();
+    };
+    const bool withResources = path && path->includeResourceConstraints();
+    Ref<ZKDateTime> result;
+    while (!stack.empty()) {
+        const size_t top = stack.size() - 1;
+        const ZKTask& current = *stack[top].task;
+        const Request request = stack[top].request;
+        if (request != Request::Start && request != Request::End) {
+            const Frame frame = stack[top];
+            stack.pop_back();
+            expand(frame, requests);
+            pushRequests();
+            continue;
+        }
+        const bool isEnd = request == Request::End;
+        switch (stack[top].phase) {
+        case 0:
+            if (Ref<ZKDateTime> date = cached(current, path, isEnd)) {
+                if (top == 0)
+                    result = date;
+                stack.pop_back();
+                break;
+            }
+            stack[top].phase = 1;
+            isEnd ? endInputs(current, path, requests) : startInputs(current, path, requests);
+            pushRequests();
+            break;
+        case 1: {
+            Ref<ZKDateTime> limit = isEnd ? computeEnd(current, path) : computeStart(current, path);
+            if (withResources) {
+                stack[top].phase = 2;
+                stack[top].limit = limit;
+                isEnd ? endResourceInputs(current, requests) : startResourceInputs(current, requests);
+                pushRequests();
+                break;
+            }
+            if (top == 0)
+                result = limit;
+            stack.pop_back();
+            break;
+        }
+        default: {
+            Ref<ZKDateTime> limit = isEnd ? constrainEnd(current, *path, stack[top].limit)
+                                          : constrainStart(current, *path, stack[top].limit);
+            if (top == 0)
+                result = limit;
+            stack.pop_back();
+            break;
+        }
+        }
+    }
+    return result;
+}
+
+// What computeStart reads, in the order it reads it.
+void AbsoluteLimitPull::startInputs(const ZKTask& task, ZKCriticalPath* path, Requests& out)
+{
+    if (Ref<ZKTask> previous = task.previousSplitChunk())
+        out.push_back({previous.get(), Request::Start});
+    else if (Ref<ZKTask> parent = task.parentTask())
+        out.push_back({parent.get(), Request::Start});
+    const bool hammock = task.isHammock();
+    for (const auto& link : task.prerequisites()) {
+        if (!link->isActive() || (hammock && link->dependentAlignedToEnd()))
+            continue;
+        Ref<ZKTask> prerequisite = link->prerequisite();
+        if (!prerequisite || (path && path->shouldBeExcluded(*prerequisite)))
+            continue;
+        out.push_back({prerequisite.get(), link->prerequisiteAlignedToEnd() ? Request::EndForStart : Request::StartForDependent});
+    }
+}
+
+// What computeEnd reads, in the order it reads it.
+void AbsoluteLimitPull::endInputs(const ZKTask& task, ZKCriticalPath* path, Requests& out)
+{
+    if (Ref<ZKTask> next = task.nextSplitChunk())
+        out.push_back({next.get(), Request::End});
+    else if (Ref<ZKTask> parent = task.parentTask())
+        out.push_back({parent.get(), Request::End});
+    if (task.isHammock())
+        return;
+    for (const auto& link : task.dependents()) {
+        if (!link->isActive())
+            continue;
+        Ref<ZKTask> dependent = link->dependent();
+        if (!dependent || dependent->isHammock() || (path && path->shouldBeExcluded(*dependent)))
+            continue;
+        out.push_back({dependent.get(), link->dependentAlignedToEnd() ? Request::EndForPrerequisite : Request::StartForEnd});
+    }
+}
+
+void AbsoluteLimitPull::startResourceInputs(const ZKTask& task, Requests& out)
+{
+    for (const Ref<ZKAssignment>& assignment : task.assignments()) {
+        for (const Ref<ZKTask>& other : assignment->previousResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{}))
+            out.push_back({other.get(), Request::EndForStart});
+    }
+}
+
+void AbsoluteLimitPull::endResourceInputs(const ZKTask& task, Requests& out)
+{
+    std::optional<ZKTask::TaskSet> following;
+    for (const Ref<ZKAssignment>& assignment : task.assignments()) {
+        for (const Ref<ZKTask>& other : assignment->nextResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{})) {
+            if (!following)
+                following = task.dependentChain();
+            if (!following->count(other))
+                out.push_back({other.get(), Request::End});
+        }
+    }
+}
+
+// The limits that the questions of a link read, in the order the task's
+// answers to them read them.
+void AbsoluteLimitPull::expand(const Frame& frame, Requests& out)
+{
+    const ZKTask& task = *frame.task;
+    switch (frame.request) {
+    case Request::EndForStart:
+        out.push_back({&task, Request::Start});
+        if (task.isGroup()) {
+            for (const Ref<ZKTask>& child : task.childTasks())
+                out.push_back({child.get(), Request::EndForStart});
+        } else if (!task.isHammock() && task.isSplitTask()) {
+            const std::vector<Ref<ZKTask>> chunks = task.childTasks();
+            if (!chunks.empty())
+                out.push_back({chunks.back().get(), Request::EndForStart});
+        }
+        break;
+    case Request::StartForEnd:
+        out.push_back({&task, Request::End});
+        if (task.isGroup()) {
+            for (const Ref<ZKTask>& child : task.childTasks())
+                out.push_back({child.get(), Request::StartForEnd});
+        }
+        break;
+    case Request::StartForDependent:
+    case Request::EndForPrerequisite: {
+        const bool end = frame.request == Request::EndForPrerequisite;
+        const std::vector<Ref<ZKTask>> children = task.childTasks();
+        if (!task.isGroup() || children.empty()) {
+            out.push_back({&task, end ? Request::End : Request::Start});
+            break;
+        }
+        for (const Ref<ZKTask>& child : children)
+            out.push_back({child.get(), frame.request});
+        break;
+    }
+    case Request::Start:
+    case Request::End:
+        break;
+    }
+}
+
+Ref<ZKDateTime> AbsoluteLimitPull::computeStart(const ZKTask& task, ZKCriticalPath* path)
+{
+    Ref<ZKScenario> s = task.scenario();
     Ref<ZKDateTime> limit;
-    if (Ref<ZKTask> previous = previousSplitChunk())
+    if (Ref<ZKTask> previous = task.previousSplitChunk())
         limit = endFor(*previous, previous->absoluteStartLimitForCriticalPath(path));
-    else if (Ref<ZKTask> parent = parentTask())
+    else if (Ref<ZKTask> parent = task.parentTask())
         limit = parent->absoluteStartLimitForCriticalPath(path);
     else if (s)
-        limit = s->hasFixedEndDate() ? latestPossibleStart() : s->startDate();
-    if (!isSplitTask() && isLocked(*this))
-        limit = startDate();
-    limit = ZKDateTime::laterDate(limit, noEarlierThanAsStart(*this));
-    if (isAsap(*this))
-        limit = ZKDateTime::laterDate(limit, resourceLeveledDate_);
-    const bool hammock = isHammock();
+        limit = s->hasFixedEndDate() ? task.latestPossibleStart() : s->startDate();
+    if (!task.isSplitTask() && isLocked(task))
+        limit = task.startDate();
+    limit = ZKDateTime::laterDate(limit, noEarlierThanAsStart(task));
+    if (isAsap(task))
+        limit = ZKDateTime::laterDate(limit, task.resourceLeveledDate_);
+    const bool hammock = task.isHammock();
     limit = ZKDateTime::laterDate(
         limit, latestDateAmongObjects(
-                   prerequisites(), [path](const ZKDependency& link) { return link.absoluteStartLimitConstraintForCriticalPath(path); },
+                   task.prerequisites(), [path](const ZKDependency& link) { return link.absoluteStartLimitConstraintForCriticalPath(path); },
                    [path, hammock](const ZKDependency& link) {
                        if (!link.isActive() || (hammock && link.dependentAlignedToEnd()))
                            return false;
                        Ref<ZKTask> prerequisite = link.prerequisite();
                        return !path || !prerequisite || !path->shouldBeExcluded(*prerequisite);
                    }));
-    const bool adjusts = (isStandardTask() || isSplitChunk()) && effort_ > 0;
-    if (adjusts)
-        limit = adjustForStart(*this, limit);
+    if ((task.isStandardTask() || task.isSplitChunk()) && task.effort_ > 0)
+        limit = adjustForStart(task, limit);
     if (path)
-        path->cacheDate(limit, *this);
+        path->cacheDate(limit, task);
     else
-        mutableSelf().absoluteStartLimit_ = limit;
-    if (!path || !path->includeResourceConstraints())
-        return limit;
-    // The tasks that hold a resource of this task just before it push the
-    // start back to their ends. The limit is cached first, so a walk that
-    // comes back to this task stops there.
+        task.mutableSelf().absoluteStartLimit_ = limit;
+    return limit;
+}
+
+// The tasks that hold a resource of this task just before it push the
+// start back to their ends. The limit is cached before they are asked, so
+// a walk that comes back to this task stops there.
+Ref<ZKDateTime> AbsoluteLimitPull::constrainStart(const ZKTask& task, ZKCriticalPath& path, const Ref<ZKDateTime>& limit)
+{
     Ref<ZKDateTime> constrained = limit;
-    for (const Ref<ZKAssignment>& assignment : assignments()) {
-        for (const Ref<ZKTask>& task : assignment->previousResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{}))
-            constrained = ZKDateTime::laterDate(constrained, task->endForAbsoluteStartLimitForCriticalPath(path));
+    for (const Ref<ZKAssignment>& assignment : task.assignments()) {
+        for (const Ref<ZKTask>& other : assignment->previousResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{}))
+            constrained = ZKDateTime::laterDate(constrained, other->endForAbsoluteStartLimitForCriticalPath(&path));
     }
     if (sameDate(constrained, limit))
         return limit;
-    if (adjusts)
-        constrained = adjustForStart(*this, constrained);
-    path->cacheDate(constrained, *this);
+    if ((task.isStandardTask() || task.isSplitChunk()) && task.effort_ > 0)
+        constrained = adjustForStart(task, constrained);
+    path.cacheDate(constrained, task);
     return constrained;
 }
 
-Ref<ZKDateTime> ZKTask::absoluteEndLimitForCriticalPath(ZKCriticalPath* path) const
+Ref<ZKDateTime> AbsoluteLimitPull::computeEnd(const ZKTask& task, ZKCriticalPath* path)
 {
-    Ref<ZKDateTime> cached = path ? path->cachedDateForTask(*this) : absoluteEndLimit_;
-    if (cached)
-        return cached;
-    Ref<ZKScenario> s = scenario();
+    Ref<ZKScenario> s = task.scenario();
     Ref<ZKDateTime> limit;
-    if (Ref<ZKTask> next = nextSplitChunk())
+    if (Ref<ZKTask> next = task.nextSplitChunk())
         limit = startFor(*next, next->absoluteEndLimitForCriticalPath(path));
-    else if (Ref<ZKTask> parent = parentTask())
+    else if (Ref<ZKTask> parent = task.parentTask())
         limit = parent->absoluteEndLimitForCriticalPath(path);
     else if (s)
-        limit = s->hasFixedEndDate() ? s->endDate() : earliestPossibleEnd();
-    if (!isSplitTask() && isLocked(*this))
-        limit = endDate();
-    limit = ZKDateTime::earlierDate(limit, noLaterThanAsEnd(*this, true));
-    if (!isHammock()) {
+        limit = s->hasFixedEndDate() ? s->endDate() : task.earliestPossibleEnd();
+    if (!task.isSplitTask() && isLocked(task))
+        limit = task.endDate();
+    limit = ZKDateTime::earlierDate(limit, noLaterThanAsEnd(task, true));
+    if (!task.isHammock()) {
         limit = ZKDateTime::earlierDate(
             limit, earliestDateAmongObjects(
-                       dependents(), [path](const ZKDependency& link) { return link.absoluteEndLimitConstraintForCriticalPath(path); },
+                       task.dependents(), [path](const ZKDependency& link) { return link.absoluteEndLimitConstraintForCriticalPath(path); },
                        [path](const ZKDependency& link) {
                            Ref<ZKTask> dependent = link.dependent();
                            if (!link.isActive() || !dependent || dependent->isHammock())
@@ -354,34 +564,51 @@ Ref<ZKDateTime> ZKTask::absoluteEndLimitForCriticalPath(ZKCriticalPath* path) co
                            return !path || !path->shouldBeExcluded(*dependent);
                        }));
     }
-    if (isStandardTask() && effort_ > 0)
-        limit = adjustForEnd(*this, limit);
+    if (task.isStandardTask() && task.effort_ > 0)
+        limit = adjustForEnd(task, limit);
     if (path)
-        path->cacheDate(limit, *this);
+        path->cacheDate(limit, task);
     else
-        mutableSelf().absoluteEndLimit_ = limit;
-    if (!path || !path->includeResourceConstraints())
-        return limit;
-    // The tasks that take a resource of this task right after it pull the
-    // end forward to their starts, except tasks that follow this one
-    // through links anyway.
+        task.mutableSelf().absoluteEndLimit_ = limit;
+    return limit;
+}
+
+// The tasks that take a resource of this task right after it pull the end
+// forward to their starts, except tasks that follow this one through links
+// anyway.
+Ref<ZKDateTime> AbsoluteLimitPull::constrainEnd(const ZKTask& task, ZKCriticalPath& path, const Ref<ZKDateTime>& limit)
+{
     Ref<ZKDateTime> constrained = limit;
-    std::optional<TaskSet> following;
-    for (const Ref<ZKAssignment>& assignment : assignments()) {
-        for (const Ref<ZKTask>& task : assignment->nextResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{})) {
+    std::optional<ZKTask::TaskSet> following;
+    for (const Ref<ZKAssignment>& assignment : task.assignments()) {
+        for (const Ref<ZKTask>& other : assignment->nextResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{})) {
             if (!following)
-                following = dependentChain();
-            if (following->count(task))
+                following = task.dependentChain();
+            if (following->count(other))
                 continue;
-            constrained = ZKDateTime::earlierDate(constrained, startFor(*task, task->absoluteEndLimitForCriticalPath(path)));
+            constrained = ZKDateTime::earlierDate(constrained, startFor(*other, other->absoluteEndLimitForCriticalPath(&path)));
         }
     }
     if (sameDate(constrained, limit))
         return limit;
-    if ((isStandardTask() || isSplitChunk()) && effort_ > 0)
-        constrained = adjustForEnd(*this, constrained);
-    path->cacheDate(constrained, *this);
+    if ((task.isStandardTask() || task.isSplitChunk()) && task.effort_ > 0)
+        constrained = adjustForEnd(task, constrained);
+    path.cacheDate(constrained, task);
     return constrained;
+}
+
+Ref<ZKDateTime> ZKTask::absoluteStartLimitForCriticalPath(ZKCriticalPath* path) const
+{
+    if (Ref<ZKDateTime> date = AbsoluteLimitPull::cached(*this, path, false))
+        return date;
+    return AbsoluteLimitPull::pull(*this, path, false);
+}
+
+Ref<ZKDateTime> ZKTask::absoluteEndLimitForCriticalPath(ZKCriticalPath* path) const
+{
+    if (Ref<ZKDateTime> date = AbsoluteLimitPull::cached(*this, path, true))
+        return date;
+    return AbsoluteLimitPull::pull(*this, path, true);
 }
 
 Ref<ZKDateTime> ZKTask::absoluteStartLimitForDependentForCriticalPath(ZKCriticalPath* path) const
@@ -406,6 +633,13 @@ Ref<ZKDateTime> ZKTask::endForAbsoluteStartLimitForCriticalPath(ZKCriticalPath* 
     }
     if (isHammock())
         return start;
+    // A split task ends where its last chunk ends, gaps between chunks
+    // included; its whole effort from the start would end too early.
+    if (isSplitTask()) {
+        const std::vector<Ref<ZKTask>> chunks = childTasks();
+        if (!chunks.empty())
+            return chunks.back()->endForAbsoluteStartLimitForCriticalPath(path);
+    }
     return endFor(*this, start);
 }
 

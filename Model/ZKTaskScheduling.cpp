@@ -13,6 +13,7 @@
 #include "Model/ZKTask.h"
 
 #include "Model/WorkDivisionScheduling.h"
+#include "Model/ZKAssignment.h"
 #include "Model/ZKDateTime.h"
 #include "Model/ZKDependency.h"
 #include "Model/ZKScenario.h"
@@ -228,7 +229,9 @@ Ref<ZKTask> ZKTask::resumedChunkCopy() const
     Ref<ZKTask> chunk = copy();
     chunk->setUserData(std::nullopt);
     // A copy starts without links and assignments; the chunk bit is set so
-    // that the copy is a chunk before it joins the split task.
+    // that the copy is a chunk before it joins the split task. The chunk's
+    // assignments are given by keepAssignmentsInResumedChunk once the copy
+    // has joined, so that their undo is registered with the document's.
     chunk->becomeSplitChunk();
     chunk->endLockedDate_ = endLockedDate_;
     chunk->noEarlierThanConstraintDate_ = noEarlierThanConstraintDate_;
@@ -238,6 +241,16 @@ Ref<ZKTask> ZKTask::resumedChunkCopy() const
         chunk->fixedDuration_ = durationObject();
     return chunk;
 }
+
+// The resumed piece does the same work as the chunk it was cut from: it
+// takes that chunk's assignments (and a group's members) at their units.
+namespace {
+void keepAssignmentsInResumedChunk(const ZKTask& from, const Ref<ZKTask>& resumed)
+{
+    if (resumed->assignments().empty())
+        ZKAssignment::duplicateAssignments(from.assignments(), resumed);
+}
+} // namespace
 
 bool ZKTask::splitAtDate(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& resumingAtDate, bool delayRejoining)
 {
@@ -343,6 +356,7 @@ bool ZKTask::splitForward(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& re
         resumed->startLockedDate_ = nullptr;
         const std::optional<size_t> index = childIndex(*this, *lastVisited);
         insertObject(resumed, index ? *index + 1 : countOfChildren());
+        keepAssignmentsInResumedChunk(*lastVisited, resumed);
     }
     if (sameDate(resumed->startDate(), resumingAtDate))
         return false;
@@ -411,6 +425,7 @@ bool ZKTask::splitBackward(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& r
         resumed->startLockedDate_ = nullptr;
         const std::optional<size_t> index = childIndex(*this, *lastVisited);
         insertObject(resumed, index ? *index : 0);
+        keepAssignmentsInResumedChunk(*lastVisited, resumed);
     }
     if (sameDate(resumed->endDate(), resumingAtDate))
         return false;

@@ -17,8 +17,10 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -97,7 +99,9 @@ double timeRun(ZKScenario& scenario, unsigned simulations)
 
 } // namespace
 
-int main()
+// `montecarlo_bench SIMULATIONS THREADS` makes that one run only (for a
+// profiler).
+int main(int argc, char** argv)
 {
     // One line at a time, so that a long run shows its progress.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -115,6 +119,15 @@ int main()
     document.undo->removeAllActions();
 
     std::printf("Monte Carlo, %d tasks, %u hardware threads\n", taskCount, std::thread::hardware_concurrency());
+    if (argc > 2) {
+        const unsigned simulations = unsigned(std::max(1, std::atoi(argv[1])));
+        const int threads = std::max(1, std::atoi(argv[2]));
+        ZKScenario::computationQueue().setMaxConcurrentOperationCount(threads);
+        std::printf("%u simulations, %d threads: %.3f s\n", simulations, threads, timeRun(*scenario, simulations));
+        project->invalidate();
+        RunLoop::main().runUntilIdle();
+        return 0;
+    }
     std::printf("%12s %8s %10s %12s %9s %9s\n", "simulations", "threads", "seconds", "per second", "speed-up",
                 "of linear");
     for (unsigned simulations : {100u, 1000u}) {

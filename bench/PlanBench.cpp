@@ -21,6 +21,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -68,10 +69,12 @@ public:
     Ref<UndoManager> undo = make<UndoManager>();
 };
 
-constexpr int taskCount = 10000;
+// The plan's size and the number of edits; `plan_bench TASKS EDITS` makes a
+// smaller run (for a profiler), with two assignments per task as here.
+int taskCount = 10000;
 constexpr int resourceCount = 200;
-constexpr int assignmentCount = 20000;
-constexpr int editCount = 1000;
+int assignmentCount = 20000;
+int editCount = 1000;
 
 struct Plan {
     BenchDocument document;
@@ -164,8 +167,13 @@ void randomEdit(Plan& plan, std::mt19937& random)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1)
+        taskCount = std::max(700, std::atoi(argv[1]));
+    assignmentCount = 2 * taskCount;
+    if (argc > 2)
+        editCount = std::max(1, std::atoi(argv[2]));
     std::mt19937 random(20261216);
     auto plan = std::make_unique<Plan>();
     plan->document.undo->setGroupsByEvent(false);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zk {
 namespace {
 
@@ -165,6 +167,76 @@ TEST_F(ExternalAssignmentSetTest, RemovingATaskFindsItByIdentity)
     // A set that goes away takes its load with it.
     set = nullptr;
     EXPECT_DOUBLE_EQ(load(*resource, day(1, 9), day(1, 10)), 0.0);
+}
+
+
+// A watched published plan that puts half a unit on Monday on each resource
+// it knows, in a set of its own, whenever it is asked to find sets.
+class MondayLoadSource : public RecordingSource {
+public:
+    explicit MondayLoadSource(std::vector<Ref<ZKResource>> known) : RecordingSource({}, std::nullopt), known_(std::move(known)) {}
+    void findExternalAssignmentSetsForResource(const Ref<ZKResource>& resource) override
+    {
+        if (std::find(known_.begin(), known_.end(), resource) == known_.end())
+            return;
+        auto set = make<ZKExternalAssignmentSet>(resource);
+        set->addAssignedUnits(0.5, day(0, 8), day(0, 17));
+        resource->addExternalAssignmentSet(set);
+    }
+
+private:
+    std::vector<Ref<ZKResource>> known_;
+};
+
+// Switching the subscription drops the sets of the levelling resources of
+// the actual plan and tells the document, which (when the plan now
+// subscribes) has the sources build them again. Building again on top of
+// sets that were kept would count the outside load twice.
+TEST_F(ExternalAssignmentSetTest, SwitchingTheSubscriptionDropsTheLevelingResourcesSets)
+{
+    Ref<ZKResource> staff, material;
+    edit([&] {
+        staff = addResource(ZKResourceType::StaffRank);
+        material = addResource(ZKResourceType::MaterialRank);
+    });
+    ZKExternalAssignmentSet::registerExternalAssignmentSource(make<MondayLoadSource>(std::vector{staff, material}));
+    // What the document does for its levelling resources.
+    const auto findSetsAgain = [&] {
+        for (const auto& resource : actual->rootResource()->allResourcesToIncludeInLeveling())
+            ZKExternalAssignmentSet::findExternalAssignmentSetsForResource(resource);
+    };
+    ZKExternalAssignmentSet::findExternalAssignmentSetsForResource(material);
+    findSetsAgain();
+    ASSERT_EQ(staff->externalAssignmentSets().size(), 1u);
+    const Ref<ZKExternalAssignmentSet> before = staff->externalAssignmentSets()[0];
+
+    project->setSubscribeToAllocations(true);
+    EXPECT_EQ(document.subscriptionChanges, 1);
+    EXPECT_TRUE(before->isInvalid());
+    EXPECT_TRUE(staff->externalAssignmentSets().empty());
+    EXPECT_DOUBLE_EQ(load(*staff, day(0, 9), day(0, 10)), 0.0);
+    EXPECT_EQ(material->externalAssignmentSets().size(), 1u) << "a resource outside levelling keeps its sets";
+    findSetsAgain();
+    EXPECT_DOUBLE_EQ(load(*staff, day(0, 9), day(0, 10)), 0.5);
+
+    // The same value again does nothing.
+    project->setSubscribeToAllocations(true);
+    EXPECT_EQ(document.subscriptionChanges, 1);
+    EXPECT_EQ(staff->externalAssignmentSets().size(), 1u);
+
+    project->setSubscribeToAllocations(false);
+    EXPECT_EQ(document.subscriptionChanges, 2);
+    EXPECT_TRUE(staff->externalAssignmentSets().empty());
+    EXPECT_DOUBLE_EQ(load(*staff, day(0, 9), day(0, 10)), 0.0);
+
+    // While a scenario loads the flag is only stored.
+    findSetsAgain();
+    project->setLoadingScenario(true);
+    project->setSubscribeToAllocations(true);
+    project->setLoadingScenario(false);
+    EXPECT_TRUE(project->subscribeToAllocations());
+    EXPECT_EQ(document.subscriptionChanges, 2);
+    EXPECT_EQ(staff->externalAssignmentSets().size(), 1u);
 }
 
 } // namespace

@@ -1,11 +1,16 @@
+#include "Model/AssignedDates.h"
 #include "Model/ZKMonteCarlo.h"
+#include "Model/ZKSchedule.h"
 #include "Model/tests/PlanFixture.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/OperationQueue.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace zk {
 namespace {
@@ -344,6 +349,30 @@ TEST_F(MonteCarloTest, OneSeedGivesOneResultAtAnyNumberOfThreads)
     Ref<ZKTask> milestone = actual->milestones().front();
     EXPECT_LE(milestone->mc_earliestCompletion()->dayNumber(), milestone->mc_fiftyPercentCompletion()->dayNumber());
     EXPECT_LT(milestone->mc_fiftyPercentCompletion()->dayNumber(), milestone->mc_latestCompletion()->dayNumber());
+}
+
+// Copies are built, randomised and rescheduled on workers; the notices they
+// post must reach no observer, above all none registered without an object
+// filter, which would otherwise run on a worker thread.
+TEST_F(MonteCarloTest, CopiesPostNoNoticeToObservers)
+{
+    buildUncertainPlan();
+    settle();
+    std::atomic<int> heardOnWorker{0};
+    std::vector<NotificationCenter::Token> tokens;
+    for (const std::string& name : {ZKScenarioTaskDatesDidChange, ZKProjectDidChangeNotification,
+                                   ZKTaskDidChangeNotification, ScheduleDidChangeNotification,
+                                   std::string(ZKAssignedDateEnumeratorDidChangeNotification)})
+        tokens.push_back(NotificationCenter::defaultCenter().addObserver(name, nullptr, [&](const Notification&) {
+            if (!RunLoop::isMainThread())
+                ++heardOnWorker;
+        }));
+    ZKScenario::computationQueue().setMaxConcurrentOperationCount(4);
+    const bool delivered = simulate(8, seedOf(8, 5)) != nullptr;
+    for (NotificationCenter::Token token : tokens)
+        NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(heardOnWorker.load(), 0);
 }
 
 TEST_F(MonteCarloTest, RunLeavesTheLivePlanAsItWas)

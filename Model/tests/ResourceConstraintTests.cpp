@@ -91,6 +91,9 @@ TEST_F(ResourceConstraintTest, NeighbourLeavingRoomForTheAssignmentDoesNotConstr
         {2.0, 1.0, 1.0, {}},
         {1.5, 1.0, 1.0, {"A"}},
     };
+    // A day of work for A: at half units it still ends before B starts, so
+    // A stays B's neighbour whatever its units.
+    edit([&] { a->setEffort(day); });
     for (const auto& [capacity, unitsOfA, unitsOfB, previousOfB] : cases) {
         SCOPED_TRACE(testing::Message() << capacity << " " << unitsOfA << " " << unitsOfB);
         edit([&] {

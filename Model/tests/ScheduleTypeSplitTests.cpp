@@ -4,6 +4,7 @@
 
 #include "Model/tests/PlanFixture.h"
 
+#include "Model/ZKAssignment.h"
 #include "Model/ZKDateTime.h"
 
 namespace zk::test {
@@ -136,6 +137,45 @@ TEST_F(ScheduleTypeSplitTest, SplitBeforeStartMovesTheWholeChunkAndAfterEndDoesN
     edit([&] { split = other->splitAtDate(at(monday + 3, 8), at(monday + 4, 8), false); });
     EXPECT_FALSE(split);
     EXPECT_EQ(text(other->endDate()), "0@17.000000");
+}
+
+// Every chunk does its work with the task's resources: the piece a split
+// cuts off keeps the assignments of the chunk it came from, on the first
+// split and on a split of a split task, and undo takes them away again.
+TEST_F(ScheduleTypeSplitTest, ResumedChunksKeepTheAssignmentsOfTheirChunk)
+{
+    Ref<ZKTask> task = taskOfHours(40);
+    Ref<ZKResource> resource;
+    edit([&] {
+        resource = addResource(0);
+        resource->setName("Ann");
+        ZKAssignment::assignmentWithTask(task, 0.5, resource);
+    });
+    const std::string whole = dumpPlan(*project);
+    const auto staffing = [&] {
+        std::vector<std::string> result;
+        for (const auto& chunk : chunksOf(*task)) {
+            std::string line;
+            for (const auto& assignment : chunk->assignments())
+                line += assignment->resource()->name() + "@" + std::to_string(assignment->unitsAssigned());
+            result.push_back(line);
+        }
+        return result;
+    };
+    const std::string half = "Ann@0.500000";
+
+    edit([&] { ASSERT_TRUE(task->splitAtDate(at(monday + 1, 17), at(monday + 14, 8), false)); });
+    EXPECT_EQ(staffing(), (std::vector<std::string>{half, half}));
+    edit([&] { ASSERT_TRUE(task->splitAtDate(at(monday + 15, 17), at(monday + 28, 8), false)); });
+    EXPECT_EQ(staffing(), (std::vector<std::string>{half, half, half}));
+    EXPECT_EQ(resource->assignments().size(), 3u);
+
+    document.undo->undo();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(staffing(), (std::vector<std::string>{half, half}));
+    document.undo->undo();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(dumpPlan(*project), whole);
 }
 
 TEST_F(ScheduleTypeSplitTest, UndoAndRedoOfSplitAndRejoinRestoreThePlan)

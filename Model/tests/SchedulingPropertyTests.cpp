@@ -614,13 +614,12 @@ protected:
 };
 
 // Edit kinds held back: assigning, unassigning and changing units (9, 10
-// and 19, DISABLED_UnitsAndAssignmentChangesMoveTheEnd); moves, indents,
-// outdents and deletes (11 to 14) and, in the undo test, insertions (15),
-// whose undo takes the task out of its group again
-// (DISABLED_MovingATaskOutOfAGroupShrinksTheGroup); in the undo test the
-// removal of links (5, DISABLED_UndoOfAnUnlinkRestoresTheLinkOrder). Type
-// changes (16), resource weeks and days off (17, 18) and, in the undo test,
-// effort changes (0 to 2) pass their own fault tests now but still give
+// and 19), moves, indents, outdents and deletes (11 to 14), in the undo
+// test insertions (15) and link removals (5): their own fault tests pass
+// now, but a forward run with moves among its edits ran for minutes on a
+// loaded machine and the wider runs were not yet seen through. Type
+// changes (16), resource weeks and days off (17, 18) and, in the undo
+// test, effort changes (0 to 2) pass their own fault tests but still give
 // mismatches in random runs that are not yet explained.
 const std::vector<size_t> forwardKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 15};
 const std::vector<size_t> undoableKinds{3, 4, 6, 7, 8};
@@ -668,8 +667,6 @@ namespace zk::test {
 namespace {
 
 // Faults the random edits found, each on the smallest plan that shows it.
-// The disabled ones lie outside the engine's date code and wait for their
-// owners; each says where.
 class SchedulingFaultTest : public PlanTest {
 protected:
     std::string endOf(const Ref<ZKTask>& task) { return recipeDateText(task->endDate()); }
@@ -678,11 +675,7 @@ protected:
 // Changing an assignment's units changes the task's length, so its end
 // must move as it does when the effort changes: an 8 h task from Monday
 // 8:00 at 50 % ends Tuesday 17:00.
-// Disabled: ZKTask::assignmentUnitsDidChange only queues the task for the
-// pass and clears no date cache, so the pass answers the old dates (a setter
-// of effort clears the end, or the start of a late task). Until that is
-// mended the random edits leave assignments alone.
-TEST_F(SchedulingFaultTest, DISABLED_UnitsAndAssignmentChangesMoveTheEnd)
+TEST_F(SchedulingFaultTest, UnitsAndAssignmentChangesMoveTheEnd)
 {
     Ref<ZKTask> task;
     Ref<ZKResource> resource;
@@ -723,11 +716,7 @@ TEST_F(SchedulingFaultTest, ResourceCalendarChangesMoveTheirTasks)
 
 // A group spans its children: moving a task in or out, and undoing either,
 // moves the group's end.
-// Disabled: ZKTask::insertObject clears the dates of the arriving task,
-// which reaches its new parent, but nothing clears the old parent's dates
-// (nor does removeObjectFromChildrenAtIndex), so the group it left keeps
-// spanning it.
-TEST_F(SchedulingFaultTest, DISABLED_MovingATaskOutOfAGroupShrinksTheGroup)
+TEST_F(SchedulingFaultTest, MovingATaskOutOfAGroupShrinksTheGroup)
 {
     Ref<ZKTask> group, inside, outside;
     edit([&] {
@@ -842,10 +831,7 @@ TEST_F(SchedulingFaultTest, ALengthChangeReachesLimitsThatLinksGiveThroughIt)
 
 // Undoing the removal of a link puts it back where it stood among the
 // task's prerequisites.
-// Disabled: the undo of ZKDependency::removeDependencyWithPrerequisite
-// instantiates the link again, and ZKTask::addPrerequisite appends it, so
-// the order of the prerequisites (kept in the file) changes.
-TEST_F(SchedulingFaultTest, DISABLED_UndoOfAnUnlinkRestoresTheLinkOrder)
+TEST_F(SchedulingFaultTest, UndoOfAnUnlinkRestoresTheLinkOrder)
 {
     Ref<ZKTask> a, b, c;
     edit([&] {

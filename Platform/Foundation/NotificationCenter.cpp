@@ -13,6 +13,28 @@ struct NotificationCenter::Entry {
     std::atomic<bool> alive{true};
 };
 
+namespace {
+
+// Number of ThreadMute guards alive on this thread.
+thread_local unsigned threadMuteDepth = 0;
+
+} // namespace
+
+NotificationCenter::ThreadMute::ThreadMute()
+{
+    ++threadMuteDepth;
+}
+
+NotificationCenter::ThreadMute::~ThreadMute()
+{
+    --threadMuteDepth;
+}
+
+bool NotificationCenter::isThreadMuted()
+{
+    return threadMuteDepth != 0;
+}
+
 NotificationCenter::NotificationCenter() = default;
 NotificationCenter::~NotificationCenter() = default;
 
@@ -58,7 +80,7 @@ void NotificationCenter::removeObserver(Token token)
 
 void NotificationCenter::post(const std::string& name, Object* object, const ValueDictionary& userInfo)
 {
-    if (observerCount_.load(std::memory_order_relaxed) == 0)
+    if (threadMuteDepth != 0 || observerCount_.load(std::memory_order_relaxed) == 0)
         return;
     std::vector<std::shared_ptr<Entry>> targets;
     {

@@ -8,6 +8,11 @@
 // one added during dispatch first hears the next post. Posting a name that
 // nobody observes costs one atomic load when the centre has no observers at
 // all and one hash lookup otherwise.
+//
+// A thread can mute itself (ThreadMute): while a mute is held, every post
+// made on that thread, to any centre, reaches no observer. Worker threads
+// that build and change private copies of model objects hold one, so that
+// observers registered without an object filter never run on them.
 
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
@@ -50,6 +55,18 @@ public:
 
     void post(const std::string& name, Object* object = nullptr, const ValueDictionary& userInfo = {});
     bool hasObservers(const std::string& name) const;
+
+    // Mutes posting on the constructing thread until destroyed; mutes nest.
+    // Must be destroyed on the thread that made it.
+    class ThreadMute {
+    public:
+        ThreadMute();
+        ~ThreadMute();
+        ThreadMute(const ThreadMute&) = delete;
+        ThreadMute& operator=(const ThreadMute&) = delete;
+    };
+    // True while the calling thread holds a ThreadMute.
+    static bool isThreadMuted();
 
 private:
     struct Entry;

@@ -38,7 +38,7 @@ bool VFXMLCursor::openNextChildElementNamed(std::string_view name)
         return false;
     const auto& children = p.element->children();
     size_t i = p.nextChild;
-    while (i < children.size() && children[i].isText())
+    while (i < children.size() && !children[i].isElement())
         ++i;
     if (i == children.size() || children[i].element()->name() != name)
         return false;
@@ -67,6 +67,26 @@ std::optional<VFXMLChild> VFXMLCursor::nextChild()
     if (!p.element || p.nextChild >= p.element->children().size())
         return std::nullopt;
     return p.element->children()[p.nextChild++];
+}
+
+std::optional<VFXMLChild> VFXMLCursor::peekNextChild() const
+{
+    const Position& p = stack_.back();
+    if (!p.element || p.nextChild >= p.element->children().size())
+        return std::nullopt;
+    return p.element->children()[p.nextChild];
+}
+
+bool VFXMLCursor::openElement()
+{
+    const Position& p = stack_.back();
+    if (!p.element || p.nextChild == 0)
+        return false;
+    Ref<VFXMLElement> child = p.element->children()[p.nextChild - 1].element();
+    if (!child)
+        return false;
+    stack_.push_back(Position{std::move(child), 0});
+    return true;
 }
 
 } // namespace zk

@@ -43,6 +43,12 @@ public:
     // The next child (text or element) of the current element, and moves
     // past it; nullopt at the end.
     std::optional<VFXMLChild> nextChild();
+    // The next child (text, element or comment) of the current element,
+    // without moving; nullopt at the end.
+    std::optional<VFXMLChild> peekNextChild() const;
+    // Enters the element that nextChild() has just returned; false (and no
+    // move) when the child last returned was not an element.
+    bool openElement();
     // Depth below the starting element (0 there).
     size_t depth() const { return stack_.size() - 1; }
 

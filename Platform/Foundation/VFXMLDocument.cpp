@@ -1,6 +1,7 @@
 #include "Platform/Foundation/VFXMLDocument.h"
 
 #include "Platform/Foundation/VFCharacterSet.h"
+#include "Platform/Foundation/SystemDateXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
 
 #include <libxml/parser.h>
@@ -107,6 +108,25 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute)
     }
 }
 
+// "--" may not stand inside a comment, nor "-" at its end; a blank keeps
+// them apart.
+void appendComment(std::string& out, std::string_view text)
+{
+    out += "<!--";
+    std::string body;
+    appendEscaped(body, text, false);
+    std::string safe;
+    for (char c : body) {
+        if (c == '-' && !safe.empty() && safe.back() == '-')
+            safe += ' ';
+        safe += c;
+    }
+    if (!safe.empty() && safe.back() == '-')
+        safe += ' ';
+    out += safe;
+    out += "-->";
+}
+
 void writeElement(std::string& out, const VFXMLElement& e, const VFXMLWhitespaceBehavior& behavior, int depth)
 {
     out += '<';
@@ -126,7 +146,7 @@ void writeElement(std::string& out, const VFXMLElement& e, const VFXMLWhitespace
     out += '>';
     bool elementsOnly = true;
     for (const VFXMLChild& c : children)
-        elementsOnly = elementsOnly && c.isElement();
+        elementsOnly = elementsOnly && !c.isText();
     // Indentation is whitespace-only text among elements, which the reader
     // drops only where whitespace is ignored.
     bool indent = elementsOnly && behavior.behaviorForElementName(e.name()) == VFXMLIgnoreWhitespace;
@@ -137,6 +157,8 @@ void writeElement(std::string& out, const VFXMLElement& e, const VFXMLWhitespace
         }
         if (c.isElement())
             writeElement(out, *c.element(), behavior, depth + 1);
+        else if (c.isComment())
+            appendComment(out, c.text());
         else
             appendEscaped(out, c.text(), false);
     }
@@ -208,6 +230,61 @@ Ref<VFXMLElement> VFXMLDocument::appendElement(std::string_view name, float cont
 Ref<VFXMLElement> VFXMLDocument::appendElementContainingDouble(std::string_view name, double containingDouble)
 {
     return appendElement(name, std::string_view(VFXMLStringFromDouble(containingDouble)));
+}
+
+Ref<VFXMLElement> VFXMLDocument::appendElementContainingInteger(std::string_view name, int32_t containingInteger)
+{
+    return appendElement(name, std::string_view(std::to_string(containingInteger)));
+}
+
+Ref<VFXMLElement> VFXMLDocument::appendElementContainingDate(std::string_view name, SystemDate containingDate)
+{
+    return appendElement(name, std::string_view(zk::xmlString(containingDate)));
+}
+
+Ref<VFXMLElement> VFXMLDocument::appendElement(std::string_view name)
+{
+    return appendElement(name, std::string_view());
+}
+
+void VFXMLDocument::setAttribute(std::string_view name, std::string_view string)
+{
+    if (topElement())
+        topElement()->setAttribute(name, string);
+}
+
+void VFXMLDocument::setAttribute(std::string_view name, int32_t integer)
+{
+    if (topElement())
+        topElement()->setAttribute(name, integer);
+}
+
+void VFXMLDocument::setAttribute(std::string_view name, float real)
+{
+    if (topElement())
+        topElement()->setAttribute(name, real);
+}
+
+void VFXMLDocument::setAttributeDouble(std::string_view name, double value)
+{
+    setAttribute(name, std::string_view(VFXMLStringFromDouble(value)));
+}
+
+Value VFXMLDocument::userObjectForKey(std::string_view key) const
+{
+    auto it = userObjects_.find(key);
+    return it == userObjects_.end() ? Value() : it->second;
+}
+
+void VFXMLDocument::setUserObject(const Value& object, std::string_view forKey)
+{
+    if (object.isNull()) {
+        auto it = userObjects_.find(forKey);
+        if (it != userObjects_.end())
+            userObjects_.erase(it);
+        return;
+    }
+    userObjects_[std::string(forKey)] = object;
 }
 
 std::string VFXMLDocument::xmlString() const

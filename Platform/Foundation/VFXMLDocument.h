@@ -15,10 +15,12 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/SystemDate.h"
 #include "Platform/Foundation/VFXMLElement.h"
 #include "Platform/Foundation/VFXMLWhitespaceBehavior.h"
 #include "Platform/Foundation/Value.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,22 @@ public:
     Ref<VFXMLElement> appendElementContainingDouble(std::string_view name, double containingDouble);
     // Appends a child element holding a text; the top element stays.
     Ref<VFXMLElement> appendElement(std::string_view name, std::string_view containingString);
+    Ref<VFXMLElement> appendElementContainingInteger(std::string_view name, int32_t containingInteger);
+    // The date's XML date-time text (SystemDateXML.h).
+    Ref<VFXMLElement> appendElementContainingDate(std::string_view name, SystemDate containingDate);
+    // Appends an empty child element; the top element stays.
+    Ref<VFXMLElement> appendElement(std::string_view name);
+
+    // Attributes of the top element; a name already present is replaced.
+    void setAttribute(std::string_view name, std::string_view string);
+    void setAttribute(std::string_view name, int32_t integer);
+    void setAttribute(std::string_view name, float real);
+    void setAttributeDouble(std::string_view name, double value);
+
+    // Values the writers attach to the document for each other's use; a
+    // null value removes the key.
+    Value userObjectForKey(std::string_view key) const;
+    void setUserObject(const Value& object, std::string_view forKey);
 
     // The document's text: an XML declaration (UTF-8) and the root element.
     std::string xmlString() const;
@@ -84,6 +102,7 @@ private:
     Ref<VFXMLElement> root_;
     std::vector<Ref<VFXMLElement>> elementStack_;
     VFXMLWhitespaceBehavior whitespaceBehavior_;
+    ValueDictionary userObjects_;
 };
 
 // Number texts shared by the writers: the shortest text that reads back to

@@ -12,6 +12,8 @@ void VFXMLElement::appendChild(Ref<VFXMLElement> child)
         children_.emplace_back(std::move(child));
 }
 
+void VFXMLElement::appendChild(const VFXMLComment& comment) { children_.emplace_back(comment); }
+
 void VFXMLElement::appendString(std::string_view text)
 {
     // An empty text would be written as nothing and not read back.

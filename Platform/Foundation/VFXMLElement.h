@@ -17,22 +17,36 @@ namespace zk {
 
 class VFXMLElement;
 
-// A child of an element: either a text or an element.
+// A comment node to append to an element. Comments are written but never
+// read back: the parser passes over them.
+class VFXMLComment {
+public:
+    explicit VFXMLComment(std::string string) : string_(std::move(string)) {}
+    const std::string& string() const { return string_; }
+
+private:
+    std::string string_;
+};
+
+// A child of an element: a text, an element or a comment.
 class VFXMLChild {
 public:
     VFXMLChild(std::string text) : text_(std::move(text)) {}
     VFXMLChild(Ref<VFXMLElement> element) : element_(std::move(element)) {}
+    VFXMLChild(const VFXMLComment& comment) : text_(comment.string()), isComment_(true) {}
 
     bool isElement() const { return bool(element_); }
-    bool isText() const { return !element_; }
-    // The text of a text child; "" for an element.
+    bool isText() const { return !element_ && !isComment_; }
+    bool isComment() const { return isComment_; }
+    // The text of a text or comment child; "" for an element.
     const std::string& text() const { return text_; }
-    // The element of an element child; null for a text.
+    // The element of an element child; null otherwise.
     const Ref<VFXMLElement>& element() const { return element_; }
 
 private:
     std::string text_;
     Ref<VFXMLElement> element_;
+    bool isComment_ = false;
 };
 
 class VFXMLElement : public RefCounted {
@@ -44,6 +58,7 @@ public:
     const std::vector<VFXMLChild>& children() const { return children_; }
     // Appends an element child.
     void appendChild(Ref<VFXMLElement> child);
+    void appendChild(const VFXMLComment& comment);
     // Appends text; text that follows text joins it, so a text child is never
     // next to another text child.
     void appendString(std::string_view text);
@@ -74,6 +89,7 @@ public:
     void setAttribute(std::string_view, long long) = delete;
     void setAttribute(std::string_view, unsigned) = delete;
     void removeAttribute(std::string_view name);
+    void removeAttributeNamed(std::string_view name) { removeAttribute(name); }
 
     // The texts of the direct children, joined.
     std::string characterData() const;

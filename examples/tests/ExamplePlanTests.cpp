@@ -182,16 +182,14 @@ TEST_F(ExamplePlanTest, CriticalPathIsTheLongestChain)
     }
 }
 
-// Engine fault: in the forward pass of the critical-path method a split task
-// hands its dependents its start plus its whole effort, as if it had no gap
-// between its chunks. On a plan whose longest chain runs through a split
-// task the successors then get absolute start limits before their real
-// starts: negative total slack with no constraint violated, and the plan's
-// end limit falls before its end. Expected: the dependent of the split task
-// starts at its absolute start limit and has no slack.
+// In the forward pass of the critical-path method a split task hands its
+// dependents the end of its last chunk, gap included, not its start plus its
+// whole effort. On a plan whose longest chain runs through a split task the
+// dependent then starts at its absolute start limit with no slack, and the
+// plan's earliest end is the dependent's end.
 class SplitTaskSlackTest : public test::PlanTest {};
 
-TEST_F(SplitTaskSlackTest, DISABLED_DependentOfSplitTaskOnTheLongestChainHasNoSlack)
+TEST_F(SplitTaskSlackTest, DependentOfSplitTaskOnTheLongestChainHasNoSlack)
 {
     const int64_t monday = 9002;
     const auto at = [](int64_t day, double hours) { return make<ZKDateTime>(day, hours * hour); };
@@ -211,8 +209,8 @@ TEST_F(SplitTaskSlackTest, DISABLED_DependentOfSplitTaskOnTheLongestChainHasNoSl
     edit([&] { ASSERT_TRUE(b->splitAtDate(at(monday + 1, 17), at(monday + 7, 8), false)); });
     ASSERT_EQ(c->startDate()->dayNumber(), monday + 8);
 
-    EXPECT_EQ(c->absoluteStartLimit()->dayNumber(), monday + 8);  // is monday + 3
-    EXPECT_DOUBLE_EQ(c->totalSlack(), 0);                            // is -8 h
+    EXPECT_EQ(c->absoluteStartLimit()->dayNumber(), monday + 8);
+    EXPECT_DOUBLE_EQ(c->totalSlack(), 0);
     EXPECT_EQ(actual->rootTask()->earliestPossibleEnd()->dayNumber(), monday + 8);
 }
 
