@@ -321,21 +321,17 @@ void ZKLevelingScratchInfo::applyRecord(const SplitRecord& undoSplits, const Spl
 
 void ZKLevelingScratchInfo::undoLeveling()
 {
-    Ref<ZKScenario> scenario = nonretainedScenario_.lock();
-    if (!scenario)
-        return;
-    UndoManager* undo = scenario->undoManager();
-    if (undo)
-        undo->disableUndoRegistration();
-    applyRecord(afterSplits_, beforeSplits_, beforeAssignments_, beforeResourceDates_);
-    if (!undo)
-        return;
-    undo->enableUndoRegistration();
-    Ref<ZKLevelingScratchInfo> self(this);
-    registerUndo(undo, scenario, [self] { self->redoLeveling(); });
+    replay(false);
 }
 
 void ZKLevelingScratchInfo::redoLeveling()
+{
+    replay(true);
+}
+
+// Puts back the state before the run (or after it) without undo steps of
+// its own, and registers the opposite replay as the one undo step.
+void ZKLevelingScratchInfo::replay(bool levelled)
 {
     Ref<ZKScenario> scenario = nonretainedScenario_.lock();
     if (!scenario)
@@ -343,12 +339,15 @@ void ZKLevelingScratchInfo::redoLeveling()
     UndoManager* undo = scenario->undoManager();
     if (undo)
         undo->disableUndoRegistration();
-    applyRecord(beforeSplits_, afterSplits_, afterAssignments_, afterResourceDates_);
+    if (levelled)
+        applyRecord(beforeSplits_, afterSplits_, afterAssignments_, afterResourceDates_);
+    else
+        applyRecord(afterSplits_, beforeSplits_, beforeAssignments_, beforeResourceDates_);
     if (!undo)
         return;
     undo->enableUndoRegistration();
     Ref<ZKLevelingScratchInfo> self(this);
-    registerUndo(undo, scenario, [self] { self->undoLeveling(); });
+    registerUndo(undo, scenario, [self, levelled] { self->replay(!levelled); });
 }
 
 std::string ZKLevelingScratchInfo::description() const

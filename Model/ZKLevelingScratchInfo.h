@@ -117,6 +117,7 @@ private:
     void changeTaskAssignedDates(const ZKTask& task, bool add);
     // Replays one side of the record: splits undone, splits made, group
     // assignments rebuilt, levelled dates set.
+    void replay(bool levelled);
     void applyRecord(const SplitRecord& undoSplits, const SplitRecord& splits, const AssignmentRecord& assignments,
                      const DateRecord& dates);
     bool levelsAutomatically() const;

@@ -1,5 +1,7 @@
 #include "MicrosoftProject/MPPFilter/CompoundFile/RTFPlainText.h"
 
+#include "Platform/Foundation/VFCharacterSet.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,27 +22,6 @@ constexpr char32_t cp1252High[32] = {
 char32_t fromCodePage(uint8_t byte)
 {
     return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : char32_t(byte);
-}
-
-void appendUTF8(std::string& out, char32_t c)
-{
-    if (c >= 0xD800 && c <= 0xDFFF)
-        c = 0xFFFD;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 // Destinations whose text is not part of the note.
