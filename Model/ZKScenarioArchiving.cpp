@@ -4,7 +4,7 @@
 
 namespace zk {
 
-const char* const ZKPlanXMLNamespace = "http://www.zarvik.org/xml/plan";
+const char* const ZKPlanXMLNamespace = "http://www.varoworks.com/namespace/Zarvik/v2";
 const char* const ZKScenarioArchivingErrorDomain = "ZKScenarioArchivingErrorDomain";
 
 namespace {

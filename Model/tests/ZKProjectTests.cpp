@@ -81,7 +81,7 @@ protected:
 };
 
 const char* const baselineXML = R"(<?xml version="1.0" encoding="UTF-8"?>
-<scenario xmlns="http://www.zarvik.org/xml/plan">
+<scenario xmlns="http://www.varoworks.com/namespace/Zarvik/v2">
   <task id="4" title="Design"/>
   <task id="7" title="Build"/>
 </scenario>
@@ -325,7 +325,7 @@ TEST_F(ProjectTest, SavingHandsBackStoredXMLUnlessTheScenarioMustBeWrittenAfresh
     const std::optional<Data> fresh = editable->xmlDataWithError(&error, nullptr, std::nullopt, *project);
     ASSERT_TRUE(fresh);
     const std::string text(fresh->begin(), fresh->end());
-    EXPECT_NE(text.find("xmlns:zkns=\"http://www.zarvik.org/xml/plan\""), std::string::npos) << text;
+    EXPECT_NE(text.find("xmlns:zkns=\"http://www.varoworks.com/namespace/Zarvik/v2\""), std::string::npos) << text;
     EXPECT_NE(text.find("title=\"Build\""), std::string::npos) << text;
 
     const std::set<int64_t> onlyBuild{7};
@@ -342,7 +342,7 @@ TEST_F(ProjectTest, ScenarioFilesThatAreNotScenariosDoNotLoad)
         bool loads;
     } cases[] = {
         {"<scenario/>", true},
-        {"<scenario xmlns=\"http://www.zarvik.org/xml/plan\"/>", true},
+        {"<scenario xmlns=\"http://www.varoworks.com/namespace/Zarvik/v2\"/>", true},
         {"<scenario xmlns=\"http://example.org/other\"/>", false},
         {"<plan/>", false},
         {"<scenario>", false},
