@@ -9,4 +9,6 @@ const char* const ZKZarvik3DashboardDocumentType = "com.varoworks.zarvik3.dashbo
 const char* const ZKZarvik2FileExtension = "zklx";
 const char* const ZKZarvikFileExtension = "zarvik";
 
+const char* const ZKErrorDomain = "com.varoworks.Zarvik.ErrorDomain";
+
 } // namespace zk

@@ -14,4 +14,7 @@ extern const char* const ZKZarvik3DashboardDocumentType;
 extern const char* const ZKZarvik2FileExtension;
 extern const char* const ZKZarvikFileExtension;
 
+// The application's error domain.
+extern const char* const ZKErrorDomain;
+
 } // namespace zk

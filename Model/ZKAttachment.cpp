@@ -2,6 +2,7 @@
 
 #include "Model/FileReference.h"
 #include "Model/ZKModelDocument.h"
+#include "Model/ZKPublishSubscribeAction.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/StringTable.h"
@@ -423,6 +424,14 @@ bool ZKAttachment::writeContentsXML(VFXMLDocument& xml, ZKAttachmentArchiveConte
     ZKModelDocument* owner = document(&keepAlive);
     writeContentsXML(xml, owner ? owner->savingToURL() : std::nullopt);
     return true;
+}
+
+std::string reasonString(const Error& error)
+{
+    auto it = error.userInfo.find(ZKFailureReasonErrorKey);
+    if (it != error.userInfo.end() && !it->second.empty())
+        return it->second;
+    return error.localizedDescription;
 }
 
 ValueDictionary ZKAttachment::debugDictionary() const

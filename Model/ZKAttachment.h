@@ -138,4 +138,8 @@ private:
     mutable Ref<IconImage> icon_;
 };
 
+// The text by which alerts show an error: its failure reason (the user-info
+// entry ZKFailureReasonErrorKey), else its description.
+std::string reasonString(const Error& error);
+
 } // namespace zk

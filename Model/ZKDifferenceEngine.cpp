@@ -85,6 +85,12 @@ Ref<VDObject> ZKDifferenceEngine::objectWithId(int64_t objectId) const
     return it == objects_.end() ? nullptr : it->second.lock();
 }
 
+Ref<VDObject> ZKDifferenceEngine::objectForId(int64_t objectId) const
+{
+    auto it = objects_.find(objectId);
+    return it == objects_.end() ? nullptr : it->second.lock();
+}
+
 std::vector<Ref<VDObject>> ZKDifferenceEngine::allObjects() const
 {
     std::vector<std::pair<int64_t, Ref<VDObject>>> found;

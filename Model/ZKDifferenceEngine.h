@@ -52,6 +52,8 @@ public:
 
     // The registered object, or null when there is none or it is deleted.
     Ref<VDObject> objectWithId(int64_t objectId) const;
+    // The registered object, deleted or not, while something holds it.
+    Ref<VDObject> objectForId(int64_t objectId) const override;
     bool isDeletedId(int64_t objectId) const { return deletedIds_.count(objectId) != 0; }
     // The registered objects that are not deleted, by ascending identifier.
     std::vector<Ref<VDObject>> allObjects() const;

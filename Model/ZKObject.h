@@ -144,6 +144,26 @@ public:
     UndoManager* attachmentUndoManager() const override { return undoManager(); }
     ZKModelDocument* attachmentDocument() const override;
 
+    // --- XML content shared by every plan object (ZKObjectContentXML.cpp)
+    // The prefix of identifiers in XML. The bases name none: "BAD-" and the
+    // class name, after a not-reached trace.
+    static std::string idPrefix();
+    // The prefix followed by the decimal identifier ("t12", "t-2").
+    virtual std::string idRefString() const;
+    // Writes the attribute "id" on the open element, then "note" and each
+    // "attachment" (both left out for a freeze-dried copy), then
+    // "user-data". Always true.
+    virtual bool writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                                  Error* error);
+    // Reads "note", "attachment"s and "user-data", each only when it is the
+    // next child element. True.
+    virtual bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                                 Error* error);
+    // "user-data": pairs of "key" and "string", by key order; nothing
+    // without user data. True.
+    bool writeUserDataXML(VFXMLDocument& document, Error* error);
+    bool readUserDataXML(VFXMLCursor& cursor, Error* error);
+
     // --- Scenario
     Ref<ZKScenario> scenario() const;
     virtual void setScenario(ZKScenario* scenario);

@@ -1,5 +1,8 @@
 #include "Model/ZKProject.h"
 
+#include "Model/TYPageAdornment.h"
+#include "Model/ZKTimeSpanFormatter.h"
+
 #include "Model/ZKCriticalPath.h"
 
 #include "Model/ZKCurrency.h"
@@ -64,18 +67,31 @@ ZKProject::ZKProject(ZKDocumentProtocol* document) : document_(document)
 
     flags_ = ShowNumbering | DisplayDates | DisplayTimes;
 
-    sharedDurationFormatter_ = std::make_unique<VFTimeSpanFormatter>();
+    sharedDurationFormatter_ = [this] {
+        auto formatter = std::make_unique<ZKTimeSpanFormatter>();
+        formatter->setProject(this);
+        return formatter;
+    }();
     sharedDurationFormatter_->setUseVerboseFormat(false);
     sharedDurationFormatter_->setRoundingInterval(0.25f);
     sharedDurationFormatter_->setAllowsElapsedUnits(true);
     sharedDurationFormatter_->setDisplayUnmodifiedTimeSpan(true);
     sharedDurationFormatter_->setShouldReturnNumber(false);
-    sharedEffortFormatter_ = std::make_unique<VFTimeSpanFormatter>();
+    sharedEffortFormatter_ = [this] {
+        auto formatter = std::make_unique<ZKTimeSpanFormatter>();
+        formatter->setProject(this);
+        return formatter;
+    }();
     sharedEffortFormatter_->setUseVerboseFormat(false);
     sharedEffortFormatter_->setRoundingInterval(0.25f);
 }
 
 ZKProject::~ZKProject() = default;
+
+void ZKProject::setPageAdornment(Ref<TYPageAdornment> adornment)
+{
+    pageAdornment_ = std::move(adornment);
+}
 
 UndoManager* ZKProject::undoManager() const
 {
@@ -85,6 +101,7 @@ UndoManager* ZKProject::undoManager() const
 void ZKProject::invalidate()
 {
     Ref<ZKProject> keepAlive(this);
+    invalidatePublishing();
     if (styleContext_) {
         styleContext_->invalidate();
         styleContext_.reset();

@@ -17,6 +17,7 @@
 
 #include "Model/ZKFilter.h"
 #include "Model/ZKObject.h"
+#include "Model/ZKPublishSubscribeAction.h"
 #include "Model/ZKScenarioPlaceholder.h"
 #include "Platform/Foundation/VFTimeSpanFormatter.h"
 #include "Platform/Style/Color.h"
@@ -24,6 +25,7 @@
 #include "Platform/Style/VSStyleOwner.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +38,11 @@ namespace zk {
 class UndoManager;
 class VSStyle;
 class VSStyleContext;
+class VFFileWrapper;
+class VFXMLCursor;
+class VFXMLDocument;
+class TYPageAdornment;
+class ZKAttachmentArchiveContext;
 class ZKDocumentProtocol;
 class ZKCurrency;
 class ZKScenario;
@@ -48,11 +55,20 @@ extern const std::string ZKCustomDataKeyValueChange;
 extern const std::string ZKOldKeyName;         // present when there is an old key
 extern const std::string ZKNewKeyName;         // present when there is a new key
 extern const std::string ZKKeyChangeTypeName;  // "Task", "Resource" or "Scenario"
+// Posted with the project as object: the configured publish and subscribe
+// actions changed; a pass of a direction other than 1 finished; a refresh
+// pass (direction 1) finished.
+extern const std::string ZKProjectPubSubActionsChangedNotificationName;
+extern const std::string ZKProjectCompletedPublishNotificationName;
+extern const std::string ZKProjectCompletedUpdateSubscriptionsNotificationName;
 
 // Owner of the named styles; their changes need no notice of its own. Also
 // the style context's source of the application-defined styles (base,
 // column title, note and resource style), which the user may edit.
-class ZKProject : public ZKObject, public VSStyleOwner, public VSStyleContextApplicationDefinedStyleDataSource {
+class ZKProject : public ZKObject,
+                  public VSStyleOwner,
+                  public VSStyleContextApplicationDefinedStyleDataSource,
+                  public ZKPublishActionDelegate {
     ZK_DECLARE_PROPERTY_TABLE()
 public:
     explicit ZKProject(ZKDocumentProtocol* document);
@@ -149,8 +165,105 @@ public:
     void setExpectedEffortMultiplier(uint16_t weight) { expectedEffortMultiplier_ = weight; }
     uint16_t maxEffortMultiplier() const { return maxEffortMultiplier_; }
     void setMaxEffortMultiplier(uint16_t weight) { maxEffortMultiplier_ = weight; }
+    // The page headers and footers of printed plans; none until set or read.
+    const Ref<TYPageAdornment>& pageAdornment() const { return pageAdornment_; }
+    void setPageAdornment(Ref<TYPageAdornment> adornment);
     bool skipQuickLook() const { return skipQuickLook_; }
     void setSkipQuickLook(bool skip) { skipQuickLook_ = skip; }
+    // Whether the publish and subscribe actions run before each save.
+    bool publishOnSave() const { return publishOnSave_; }
+    void setPublishOnSave(bool on) { publishOnSave_ = on; }
+    // Minutes between automatic subscription refreshes; 0 for none. Setting
+    // re-arms the one-shot refresh timer (ZKProjectPublishing.cpp).
+    int64_t subscribeRefreshMinutes() const { return subscribeRefreshMinutes_; }
+    void setSubscribeRefreshMinutes(int64_t minutes);
+    // The print settings kept with the plan; none until printed or read.
+    const std::optional<ValueDictionary>& printInfo() const { return printInfo_; }
+    void setPrintInfo(std::optional<ValueDictionary> printInfo) { printInfo_ = std::move(printInfo); }
+    // The identifier under which each publishing client knows this document.
+    const std::map<std::string, int64_t>& publishingClientDocumentIdentifiers() const
+    {
+        return publishingClientDocumentIdentifiers_;
+    }
+    void setDocumentIdentifier(int64_t identifier, const std::string& forPublishingClientIdentifier)
+    {
+        publishingClientDocumentIdentifiers_[forPublishingClientIdentifier] = identifier;
+    }
+
+    // --- Publish and subscribe actions (ZKProjectPublishing.cpp). Passes run
+    // the configured actions one after another on the main thread; the
+    // project is the running action's delegate.
+    // Called when a pass ends: the project, and an error only when the pass
+    // could not run at all (the document is not editable).
+    using PublishHandler = std::function<void(ZKProject&, const std::optional<Error>&)>;
+    const std::vector<Ref<ZKPublishSubscribeAction>>& publishingActions() const { return publishingActions_; }
+    // The plain stored list.
+    void setPublishingActions(std::vector<Ref<ZKPublishSubscribeAction>> actions);
+    // Append or remove one action, posting
+    // ZKProjectPubSubActionsChangedNotificationName; no undo.
+    void addAction(const Ref<ZKPublishSubscribeAction>& action);
+    void removeAction(const Ref<ZKPublishSubscribeAction>& action);
+    // Replaces the whole configuration; undoable ("Publishing Settings").
+    void setActions(std::vector<Ref<ZKPublishSubscribeAction>> actions, bool publishOnSave,
+                    int64_t andSubscribeRefresh);
+    // Run every active action of direction 0 (publish) or 1 (refresh), or 2.
+    void publishWithCompletionHandler(PublishHandler handler);
+    void updateSubscriptionsWithCompletionHandler(PublishHandler handler);
+    void performSingleAction(const Ref<ZKPublishSubscribeAction>& action, int32_t inDirection,
+                             PublishHandler handler);
+    // The running action (the queue's first), or none.
+    Ref<ZKPublishSubscribeAction> currentlyActiveAction() const;
+    bool hasActivePublishActions() const;
+    bool hasActiveSubscribeActions() const;
+    Ref<ZKPublishSubscribeAction> serverDocumentSubscriptionAction() const;
+    bool isSubscribedToServerDocument() const { return bool(serverDocumentSubscriptionAction()); }
+    // "publishing", "refreshing" or "syncing" for the current direction.
+    std::optional<std::string> pubSubDirectionString() const;
+    int32_t currentDirection() const { return currentDirection_; }
+    // Automatic refreshes wait while disabled more often than re-enabled.
+    void disablePublishAndUpdate() { ++delayUpdatesCount_; }
+    void reenablePublishAndUpdate() { delayUpdatesCount_ -= delayUpdatesCount_ > 0 ? 1 : 0; }
+    // Starts a refresh pass unless the document is gone, refreshes are
+    // disabled or a pass is running.
+    void performAutoUpdateSubscriptions();
+    // The interval in seconds of the armed refresh timer; 0 when none.
+    double refreshTimerInterval() const { return refreshTimerInterval_; }
+    // Cancels the running action, drops the queue and the timer, and
+    // detaches every action; for invalidate().
+    void invalidatePublishing();
+    // ZKPublishActionDelegate
+    void actionChangedEditControls(ZKPublishSubscribeAction& action) override;
+    void actionCompletedWithError(ZKPublishSubscribeAction& action, const std::optional<Error>& error) override;
+    void cancelPendingActions() override;
+
+    // --- XML (ZKProjectXML.cpp): the "project" element of the plan's table
+    // of contents. The caller opens the element around these.
+    static const char* xmlElementName() { return "project"; }
+    static const char* idPrefix() { return "p"; }
+    // Gives the data of the scenario document of that file name, or none
+    // with the reason in the error.
+    using DataForFilename = std::function<std::optional<Data>(const std::string& filename, Error* error)>;
+    // False, with an internal-inconsistency error, when the style context is
+    // missing or invalidated.
+    bool writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                          Error* error) override;
+    // "p" and the object identifier; the project element carries no "id".
+    std::string idRefString() const override;
+    // The common object content alone (no scenario documents to read).
+    using ZKObject::readContentsXML;
+    // Replaces the placeholders with the element's scenario list (their
+    // documents asked of the block by file name, loaded on first use) and
+    // reads the settings. A file name that is not a single path component
+    // refuses the plan; so does a missing scenario document, and either
+    // leaves the project's placeholders and actions as they were.
+    bool readContentsXML(VFXMLCursor& cursor, const DataForFilename& getDataBlockForFilename,
+                         ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
+    // The same with the scenario documents taken from the package folder.
+    bool readContentsXML(VFXMLCursor& cursor, const VFFileWrapper& mainFileWrapper,
+                         ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
+    bool writeSettingsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                          Error* error);
+    bool readSettingsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
 
     // --- Custom data keys, in display order and as sets
     const std::vector<std::string>& taskUserDataKeys() const { return taskUserDataKeys_; }
@@ -324,7 +437,28 @@ private:
     KeySet resourceUserDataKeySet_;
     KeySet projectUserDataKeySet_;
     bool skipQuickLook_ = false;
+    Ref<TYPageAdornment> pageAdornment_;
     Ref<ZKFilter> customFilter_;
+    bool publishOnSave_ = false;
+    int64_t subscribeRefreshMinutes_ = 0;
+    std::optional<ValueDictionary> printInfo_;
+    std::map<std::string, int64_t> publishingClientDocumentIdentifiers_;
+    // The publish and subscribe queue (ZKProjectPublishing.cpp).
+    bool startPassIfAllowed(PublishHandler& handler);
+    void performActionsOfType(int32_t type);
+    void performNextRemainingAction();
+    void finishPass();
+    void armRefreshTimer();
+    std::vector<Ref<ZKPublishSubscribeAction>> publishingActions_;
+    std::vector<Ref<ZKPublishSubscribeAction>> remainingActions_;
+    int32_t currentDirection_ = 0;
+    PublishHandler publishHandler_;
+    uint64_t refreshTimer_ = 0;
+    double refreshTimerInterval_ = 0;
+    uint64_t delayUpdatesCount_ = 0;
+    bool delayingLeveling_ = false;
+    bool runningNext_ = false;
+    bool runAgain_ = false;
 };
 
 } // namespace zk

@@ -179,6 +179,16 @@ public:
     static void setItemChildIndentationAttribute(Ref<VSStyleAttribute> attribute);
     static VSStyleAttribute* itemChildIndentationAttribute();
 
+    // --- XML content (ZKObjectContentXML.cpp): the object's content, then
+    // the style element. The style is written when it defines something and
+    // read only into items of the project's actual scenario (or while the
+    // project has none); elsewhere it is passed over.
+    static std::string idPrefix();
+    bool writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                          Error* error) override;
+    bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                         Error* error) override;
+
     // --- Sorting
     void sortChildrenWithDescriptors(const std::vector<ZKSortDescriptor>& descriptors, bool recursively);
 

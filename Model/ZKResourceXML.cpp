@@ -70,6 +70,7 @@ bool ZKResource::writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveCo
         document.appendElement("name", std::string_view(name()));
     Ref<ZKResourceType> type = resourceType();
     document.appendElement("type", std::string_view(type ? type->archiveName() : std::string()));
+    ZKProjectItem::writeContentsXML(document, attachmentArchiveContext, error);
     bool group = type && type->isGroup();
     if (!group) {
         if (costPerUse() != 0)
@@ -124,6 +125,10 @@ bool ZKResource::readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKRe
         // An unknown name gives no type; the resource keeps the one it has.
         if (Ref<ZKResourceType> type = ZKResourceType::resourceTypeWithArchiveName(*archiveName))
             setResourceType(type);
+    }
+    if (!ZKProjectItem::readContentsXML(cursor, attachmentArchiveContext, error)) {
+        setIsLoading(false);
+        return false;
     }
     if (isPrototype())
         setObjectId(-2 - int64_t(resourceTypeRank()));

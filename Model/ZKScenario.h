@@ -37,8 +37,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -47,6 +50,9 @@ namespace zk {
 class UndoManager;
 class VSStyle;
 class VSStyleContext;
+class VFXMLCursor;
+class VFXMLDocument;
+class ZKAttachmentArchiveContext;
 class ZKModelDocument;
 class ZKProject;
 class ZKSchedulingEngine;
@@ -205,6 +211,100 @@ public:
     ZKDifferenceEngine* taskDifferenceEngine() const { return taskDifferenceEngine_.get(); }
     ZKDifferenceEngine* resourceDifferenceEngine() const { return resourceDifferenceEngine_.get(); }
     ZKDifferenceEngine* metadataDifferenceEngine() const { return metadataDifferenceEngine_.get(); }
+
+    // --- Change tracking (ZKScenarioChangeTracking.cpp): commits each
+    // engine's current changes into a new historic change set; the user
+    // name (none allowed) is given to the changes made from now on.
+    void changeTrackingMark() { changeTrackingMarkAsUserName(std::nullopt); }
+    void changeTrackingMarkAsUserName(std::optional<std::string> userName);
+    static std::optional<std::string> currentChangeTrackingUserName();
+    void forgetResolvedChangeHistory();
+    // Whether conflicting changes are merged without asking when a change
+    // set is saved.
+    bool shouldAutoresolveChanges() const { return shouldAutoresolveChanges_; }
+    void setShouldAutoresolveChanges(bool autoresolve) { shouldAutoresolveChanges_ = autoresolve; }
+    // The scenario's and project's settings as one tracked object of the
+    // metadata engine.
+    ValueDictionary attributesSnapshot() const override;
+    void applyDifferenceAttribute(const Value& value, const std::string& forKey) override;
+    std::vector<std::string> orderChangedAttributes(std::vector<std::string> keys, const ValueDictionary& forOldValues,
+                                                    const ValueDictionary& newValues) const override;
+    // Merges two conflicting values of a settings attribute into `out`;
+    // false when the key has no merge.
+    static bool automaticallyResolve(Value* out, const Value& attributeValue, const Value& andValue,
+                                     std::string_view forKey);
+    // A user-data key list as a tracked value ({"k": [keys]}), and back
+    // (older forms: none or "" is empty, a text is split at "|").
+    static Value attributeValueForUserDataKeys(const std::vector<std::string>& keys);
+    static std::vector<std::string> userDataKeysFromAttributeValue(const Value& value);
+    // Brings the project's key list of ZKTask, ZKResource or ZKProject in
+    // line with the value, removing and adding keys.
+    void setUserDataAttributeValue(const Value& value, const std::type_info& forClass);
+    // {"info": [{"uuid", "name"}]} of the project's baselines.
+    Value baselineInfo() const;
+
+    // --- Change log "__changelog.xml" (ZKChangeLog.cpp). Writing answers
+    // the document, or null when nothing changed since `since`.
+    Ref<VFXMLDocument> generateChangeLogDataIfModifiedSince(std::optional<SystemDate> since, bool truncated,
+                                                            bool autosave);
+    // Replaces all history with the log's; false, history untouched, when
+    // the log cannot be read.
+    bool loadChangeLogData(const Ref<VFXMLDocument>& document, Error* error);
+    bool loadChangeLogData(VFXMLCursor& cursor, Error* error);
+    // Applies another copy's log; `lastDate` (in and out) is the date of
+    // the last changes known locally. False with no error when that copy's
+    // log was truncated after `lastDate`; "Changelogging" code 1 for a
+    // newer log version, 2 for incoming changes dated now or later.
+    bool mergeChangeLogData(const Ref<VFXMLDocument>& document, std::optional<SystemDate>* lastDate, Error* error);
+    void truncateChangeLogs(SystemDate date);
+    // The "ChangeLogLimitCount" user default: how many change sets a
+    // published log keeps before it is truncated (0 or absent: 100).
+    static int64_t changeLogLimitCount();
+    std::optional<SystemDate> changeTruncationDate() const { return changeTruncationDate_; }
+    std::optional<SystemDate> latestChangesDate() const;
+    // Conflicts of the task or resource engine.
+    bool hasConflicts() const;
+    int64_t totalNontruncatedChangeSets() const;
+    int64_t totalChangeSetsAfterDate(SystemDate date) const;
+    int64_t totalNontruncatedDifferences() const;
+    int64_t totalChangesAfterDate(SystemDate date) const;
+    // Undoes, in `inScenario`, this scenario's changes made after `date`.
+    void rollbackToDate(SystemDate date, ZKScenario& inScenario);
+    // The resource engine renumbered a resource: logged assignment values
+    // of tasks follow.
+    void differenceEngine(VDDifferenceEngine& engine, int64_t changedObjectId, int64_t toObjectId);
+
+    // --- XML (ZKScenarioXML.cpp): the root element of a scenario document.
+    // The caller opens (or makes) the "scenario" root around these.
+    static const char* xmlElementName() { return "scenario"; }
+    // The prefix of the common object content's "id"; the scenario replaces
+    // that value by its UUID, so the prefix never reaches a file.
+    static const char* idPrefix() { return "p"; }
+    // Writes settings, prototypes, resources, tasks and critical paths. With
+    // task identifiers only those tasks (identifiers naming no live task
+    // are left out) and the critical paths rooted among them. False, with
+    // an internal-inconsistency error, when the project's style context is
+    // missing or invalidated.
+    bool writeContentsXML(VFXMLDocument& document, const std::set<int64_t>* forTaskIds,
+                          ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
+    bool writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                          Error* error) override;
+    // Replaces the scenario's settings, roots, prototypes and critical paths
+    // with the element's. The caller has joined the scenario to its project
+    // and put the task and resource engines into loading state.
+    bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                         Error* error) override;
+    // "p" and the object identifier; the written "id" is the UUID instead.
+    std::string idRefString() const override;
+    // "exact", "hours", "days"; "" for a granularity outside them.
+    static std::string xmlStringForGranularity(unsigned granularity);
+    // The granularity of the word; any other word is not reached and reads
+    // as exact (0).
+    static unsigned granularityForXMLString(std::string_view word);
+    // Whether changes of the scenario are recorded for change tracking.
+    bool isTrackingChanges() const { return isTrackingChanges_; }
+    // A change of the flag first closes the current change set.
+    void setIsTrackingChanges(bool tracking);
 
     // --- Creation
     // A new task of type 0 (task), 1 (milestone) or 2 (group), not
@@ -569,6 +669,10 @@ private:
     bool delayAutoleveling_ = false;
     bool tasksNeedRenumbering_ = false;
     bool isActualScenario_ = false;
+    bool isTrackingChanges_ = false;
+    // Resolved history before it was dropped; not kept in the plan's XML.
+    std::optional<SystemDate> changeTruncationDate_;
+    bool shouldAutoresolveChanges_ = true;
 protected:
     // Backward positioning during levelling (ZKBackwardPositioning.cpp):
     // reserves room for a set of tasks with levelling deadlines by placing

@@ -1,5 +1,7 @@
 #include "Model/ZKScenarioArchiving.h"
 
+#include "Model/ZKScenario.h"
+
 #include <mutex>
 
 namespace zk {
@@ -15,9 +17,24 @@ std::mutex& archivingMutex()
     return mutex;
 }
 
+// The scenario's own XML element, as every plan document stores it.
+class ScenarioElementArchiving final : public ZKScenarioArchiving {
+public:
+    bool readContentsXML(ZKScenario& scenario, VFXMLCursor& cursor, Error* error) override
+    {
+        return scenario.readContentsXML(cursor, nullptr, error);
+    }
+    bool writeContentsXML(ZKScenario& scenario, VFXMLDocument& document, const std::set<int64_t>* taskIds,
+                          Error* error) override
+    {
+        return scenario.writeContentsXML(document, taskIds, nullptr, error);
+    }
+};
+
+// Installed on first use, so that no caller has to remember to.
 std::shared_ptr<ZKScenarioArchiving>& installedArchiving()
 {
-    static std::shared_ptr<ZKScenarioArchiving> archiving;
+    static std::shared_ptr<ZKScenarioArchiving> archiving = std::make_shared<ScenarioElementArchiving>();
     return archiving;
 }
 
@@ -32,7 +49,7 @@ std::shared_ptr<ZKScenarioArchiving> ZKScenarioArchiving::shared()
 void ZKScenarioArchiving::setShared(std::shared_ptr<ZKScenarioArchiving> archiving)
 {
     std::lock_guard<std::mutex> lock(archivingMutex());
-    installedArchiving() = std::move(archiving);
+    installedArchiving() = archiving ? std::move(archiving) : std::make_shared<ScenarioElementArchiving>();
 }
 
 } // namespace zk

@@ -1,8 +1,8 @@
 #pragma once
 // The XML form of a whole scenario, as the scenario placeholders use it to
-// load baselines lazily and to save them. The plan XML library implements
-// it and installs it once at start-up with setShared(); until then loading
-// and writing a scenario afresh fail with an error saying so.
+// load baselines lazily and to save them. The scenario's own XML element is
+// installed from the start; tests may put another in its place with
+// setShared(), and null puts the scenario element back.
 
 #include "Platform/Foundation/Error.h"
 
@@ -32,8 +32,8 @@ public:
     virtual bool writeContentsXML(ZKScenario& scenario, VFXMLDocument& document, const std::set<int64_t>* taskIds,
                                   Error* error) = 0;
 
-    // The installed implementation, or null. Installing is meant for
-    // start-up (and tests); the accessor is guarded by a lock.
+    // The installed implementation; never null. Replacing it is meant for
+    // tests; the accessor is guarded by a lock.
     static std::shared_ptr<ZKScenarioArchiving> shared();
     static void setShared(std::shared_ptr<ZKScenarioArchiving> archiving);
 };

@@ -152,7 +152,7 @@ Ref<ZKScenario> ZKScenarioPlaceholder::scenarioInProject(ZKProject& project, Err
 }
 
 std::optional<Data> ZKScenarioPlaceholder::xmlDataWithError(Error* error, const std::set<int64_t>* forTaskIds,
-                                                            const std::optional<std::filesystem::path>&,
+                                                            const std::optional<std::filesystem::path>& baseURL,
                                                             ZKProject& inProject)
 {
     if (!forTaskIds && xmlData_)
@@ -168,6 +168,8 @@ std::optional<Data> ZKScenarioPlaceholder::xmlDataWithError(Error* error, const 
         return std::nullopt;
     if (!extended)
         document->rootElement()->setAttribute("xmlns:zkns", ZKPlanXMLNamespace);
+    if (baseURL)
+        document->setUserObject(Value(baseURL->string()), "base-url");
     const std::shared_ptr<ZKScenarioArchiving> archiving = ZKScenarioArchiving::shared();
     if (!archiving) {
         fail(error, ZKScenarioArchivingErrorDomain, NoScenarioArchivingError,
@@ -188,10 +190,30 @@ void ZKScenarioPlaceholder::projectDidChange()
 Ref<ZKScenarioPlaceholder> ZKScenarioPlaceholder::copy() const
 {
     if (scenario_)
-        return nullptr;
+        return copyOfLoadedScenario();
     auto placeholder = make<ZKScenarioPlaceholder>(name_, xmlData_);
     placeholder->isEditable_ = false;
     placeholder->cachedWrapper_ = cachedWrapper_;
+    return placeholder;
+}
+
+Ref<ZKScenarioPlaceholder> ZKScenarioPlaceholder::copyOfLoadedScenario() const
+{
+    // The copy is the scenario's XML, read when first asked for. Its root
+    // carries no "id", so the copy gets a UUID of its own rather than
+    // sharing the original's.
+    Ref<VFXMLDocument> document =
+        make<VFXMLDocument>(scenarioElementName, ZKPlanXMLNamespace, whitespaceBehavior(), nullptr);
+    if (!document->rootElement())
+        return nullptr;
+    Error error;
+    if (!scenario_->writeContentsXML(*document, nullptr, nullptr, &error)) {
+        logWarning("Unable to copy scenario \"" + scenario_->name() + "\": " + error.localizedDescription);
+        return nullptr;
+    }
+    document->rootElement()->removeAttribute("id");
+    auto placeholder = make<ZKScenarioPlaceholder>(scenario_->name(), document->xmlData());
+    placeholder->isEditable_ = false;
     return placeholder;
 }
 

@@ -68,9 +68,10 @@ public:
     // Passed to the loaded scenario; nothing when not loaded.
     void projectDidChange();
     // A new placeholder, not editable, without file name or stored UUID:
-    // sharing the data of an unloaded one and a copy of its name. A loaded
-    // placeholder cannot be copied yet (the scenario copy goes through the
-    // scenario's XML form): the result is null.
+    // sharing the data of an unloaded one and a copy of its name; for a
+    // loaded one, holding the scenario's XML written afresh (without its
+    // UUID), loaded on first request. Null when the scenario cannot be
+    // written.
     Ref<ZKScenarioPlaceholder> copy() const;
 
     // Formatting whitespace between the elements of a scenario is not
@@ -78,6 +79,8 @@ public:
     static const VFXMLWhitespaceBehavior& whitespaceBehavior();
 
 private:
+    Ref<ZKScenarioPlaceholder> copyOfLoadedScenario() const;
+
     std::string name_;
     mutable std::mutex filenameMutex_;
     std::string filename_;

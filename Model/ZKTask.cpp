@@ -258,4 +258,9 @@ void ZKTask::setQueuedSchedulingRecomputation(bool queued)
     setFlag(QueuedSchedulingRecomputationFlag, queued);
 }
 
+std::vector<Ref<ZKResource>> ZKTask::assignedSpecificResources() const
+{
+    return assignedResources();
+}
+
 } // namespace zk

@@ -18,7 +18,7 @@
 //
 // Still to come: the scheduling engine's date caches beyond the dates it
 // hands in, the engine's issue objects (a plain stand-in holds kind and
-// severity meanwhile), the XML form (the copy then goes through it) and the
+// severity meanwhile), copies through the XML form (ZKTaskXML.cpp) and the
 // debugging colour marks.
 //
 // Main thread only.
@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -509,7 +510,7 @@ public:
     // by name; a resource may appear more than once. A split task answers its
     // first chunk's.
     std::vector<Ref<class ZKResource>> assignedResources() const;
-    std::vector<Ref<ZKResource>> assignedSpecificResources() const { return assignedResources(); }
+    std::vector<Ref<ZKResource>> assignedSpecificResources() const;
     // The display text of the assignments; a split task answers its first
     // chunk's.
     std::string assignedResourcesString() const;
@@ -1044,10 +1045,73 @@ public:
     Ref<ZKDependency> endTraversal() const;
     void setEndTraversal(ZKDependency* dependency);
 
+    // --- XML ("task"; ZKTaskXML.cpp). The caller pushes or opens the
+    // element. Children are written in a fixed order and read forward only:
+    // a child out of place is not taken, and hides the children after it.
+    static const char* idPrefix() { return "t"; }
+    static const char* xmlElementName() { return "task"; }
+    // "t" and the object identifier ("t12", a prototype "t-2").
+    std::string idRefString() const override;
+    // The attribute with the "t" removed, as a signed 32-bit identifier; 0
+    // when the attribute is absent or not of that form.
+    static int32_t taskIdForXMLCursor(const VFXMLCursor& cursor, std::string_view attributeName);
+    // "task" 0, "milestone" 1, "group" 2, "hammock" 3; anything else all
+    // bits set.
+    static uint64_t taskTypeForXMLArchiveString(std::string_view word);
+    // None (with a not-reached trace) for a type outside the four.
+    std::optional<std::string> xmlTaskTypeArchiveString() const;
+    // "asap" 0, "alap" 1, anything else -1.
+    static int32_t scheduleTypeForXMLArchiveString(std::string_view word);
+    std::optional<std::string> xmlScheduleTypeArchiveString() const;
+    // Writes the element's children. With a set of included tasks (a
+    // subset being copied), children outside it are left out and
+    // prerequisites outside it are marked "external". Always true.
+    bool writeContentsXML(VFXMLDocument& document, const TaskSet* includingSubtasks,
+                          ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
+    bool writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                          Error* error) override;
+    // Reads the element's children into this task. Child and prerequisite
+    // references to tasks not yet read become placeholders (loading, fault)
+    // that their own element fills; assignment references resolve through
+    // the mapping (archived identifier to resource) when given, else the
+    // scenario's resources. With relateToNewObjectsOnly, prerequisites
+    // marked "external" are passed over, and "external-dependencies-start"
+    // links the task to the external milestone when one is given. False
+    // only when the common content fails.
+    bool readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<class ZKResource>>* withResourceMapping,
+                         bool relateToNewObjectsOnly, const Ref<ZKTask>& withExternalMilestone,
+                         ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
+    // No mapping, relating to new objects only, no milestone.
+    bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                         Error* error) override;
+    // One "top-task" per top-level task given, then a "task" element per
+    // task (the included set when given, else the top-level tasks and all
+    // their descendants) by identifier. True at once for no tasks; false
+    // only without a document.
+    static bool writeXMLElementsFromTasks(const std::vector<Ref<ZKTask>>& tasks, const TaskSet* includingSubtasks,
+                                          VFXMLDocument* toDoc, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                                          Error* error);
+    // Reads a task list (the cursor stands inside the scenario or paste
+    // element): the first "top-task", then every "task". Answers the top
+    // task read (for a scenario document its root task); a second element
+    // for the same identifier is passed over (logged).
+    static std::vector<Ref<ZKTask>> tasksFromXMLCursor(VFXMLCursor& cursor, ZKScenario& intoScenario,
+                                                       ZKAttachmentArchiveContext* attachmentArchiveContext,
+                                                       Error* error);
+    // The clean-up after reading, over the subtree: drops assignments of
+    // resources that never joined the resource tree and links from
+    // placeholders no element filled, then rebuilds the effort sums of
+    // groups and split tasks from their children.
+    void recursivelyComputeGroupEffort();
+
 protected:
     void setParent(ZKProjectItem* parent) override;
 
 private:
+    // A milestone "External Dependencies" of effort 0 with its start locked
+    // at the date: stands for prerequisites outside the tasks read, and
+    // joins the plan only when it gains dependents.
+    static Ref<ZKTask> externalMilestoneTaskAtScenarioStart(const Ref<ZKDateTime>& date);
     // The getters fill caches on const tasks; tasks are always made on the
     // heap as mutable objects, so this cast is sound.
     ZKTask& mutableSelf() const { return const_cast<ZKTask&>(*this); }

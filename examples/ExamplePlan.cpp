@@ -34,18 +34,6 @@ public:
     std::optional<std::filesystem::path> fileURL() const override { return std::nullopt; }
     UndoManager* undoManager() const override { return undo_.get(); }
 
-    // One user action: an undo group whose closing runs the scheduling
-    // pass, then the turns of the main loop it caused.
-    void edit(const std::function<void()>& change)
-    {
-        undo_->beginUndoGrouping();
-        change();
-        undo_->endUndoGrouping();
-        RunLoop::main().runUntilIdle();
-    }
-
-    void forgetUndoSteps() { undo_->removeAllActions(); }
-
 private:
     Ref<UndoManager> undo_ = make<UndoManager>();
 };
@@ -140,14 +128,26 @@ int64_t ExamplePlan::startDayNumber()
 
 ExamplePlan::ExamplePlan() : document_(std::make_unique<ExamplePlanDocument>())
 {
-    ExamplePlanDocument& document = *document_;
     project_ = make<ZKProject>(document_.get());
     scenario_ = make<ZKScenario>();
     scenario_->setIsActualScenario(true);
-    document.edit([&] {
+    edit([&] {
         project_->insertInScenarioPlaceholders(make<ZKScenarioPlaceholder>(scenario_), 0);
         scenario_->setProject(project_.get());
     });
+    build();
+}
+
+ExamplePlan::ExamplePlan(ZKProject& into)
+{
+    project_ = Ref<ZKProject>(&into);
+    scenario_ = into.actualScenario();
+    build();
+}
+
+void ExamplePlan::build()
+{
+    ExamplePlan& document = *this;
     ZKScenario& scenario = *scenario_;
     document.edit([&] {
         project_->setTitle("Office move");
@@ -275,18 +275,25 @@ ExamplePlan::ExamplePlan() : document_(std::make_unique<ExamplePlanDocument>())
 
     if (!scenario.rootTask()->criticalPathRoot())
         document.edit([&] { scenario.addCriticalPath(make<ZKCriticalPath>(*scenario.rootTask())); });
-    document.forgetUndoSteps();
+    project_->undoManager()->removeAllActions();
 }
 
 ExamplePlan::~ExamplePlan()
 {
-    project_->invalidate();
-    RunLoop::main().runUntilIdle();
+    // A plan built into someone else's project leaves the project to them.
+    if (document_) {
+        project_->invalidate();
+        RunLoop::main().runUntilIdle();
+    }
 }
 
 void ExamplePlan::edit(const std::function<void()>& change)
 {
-    document_->edit(change);
+    UndoManager& undo = *project_->undoManager();
+    undo.beginUndoGrouping();
+    change();
+    undo.endUndoGrouping();
+    RunLoop::main().runUntilIdle();
 }
 
 Ref<ZKTask> ExamplePlan::taskNamed(const std::string& title) const

@@ -32,6 +32,9 @@ public:
     // date, slack and the main critical path are settled on return. Building
     // leaves no undo steps behind.
     ExamplePlan();
+    // Builds the plan into the actual scenario of an existing (empty)
+    // project, whose document's undo manager takes the edits.
+    explicit ExamplePlan(ZKProject& into);
     ~ExamplePlan();
     ExamplePlan(const ExamplePlan&) = delete;
     ExamplePlan& operator=(const ExamplePlan&) = delete;
@@ -55,6 +58,8 @@ public:
     static int64_t startDayNumber();
 
 private:
+    void build();
+
     std::unique_ptr<ExamplePlanDocument> document_;
     Ref<ZKProject> project_;
     Ref<ZKScenario> scenario_;

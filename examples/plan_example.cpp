@@ -2,165 +2,42 @@
 // task's start, end, total slack and whether it is critical, then the plan's
 // critical path in the order of its links and dates.
 //
-// Slack is total slack in working hours. A group counts as critical when a
-// critical task starts with it, as the model's critical path walk decides.
-//
-//   plan_example
+//   plan_example              prints the schedule
+//   plan_example --write P    also writes the plan as a plan package at P
 //
 // Dates are shown in UTC whatever the machine's zone, so the output is the
 // same everywhere.
 
 #include "examples/ExamplePlan.h"
 
-#include "Model/ZKCriticalPath.h"
-#include "Model/ZKDateTime.h"
-#include "Model/ZKDependency.h"
-#include "Model/ZKIssue.h"
+#include "App/ZKDocument.h"
+#include "App/ZKDocumentTypes.h"
+#include "App/ZKSchedulePrinter.h"
 #include "Platform/Foundation/Calendar.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <string>
-#include <tuple>
-#include <vector>
+#include <cstring>
 
 using namespace zk;
 
-namespace {
-
-const char* const weekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
-// "Mon 2027-01-04 08:00"; "-" for no date.
-std::string text(const Ref<ZKDateTime>& date)
+int main(int argc, char** argv)
 {
-    if (!date)
-        return "-";
-    const Calendar::CivilDate civil = Calendar::civilFromDays(date->dayNumber());
-    const int minutes = int(date->timeOfDay() / 60);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s %04lld-%02lld-%02lld %02d:%02d",
-                  weekdayNames[ZKDateTime::weekdayForDayNumber(date->dayNumber())], (long long)civil.year,
-                  (long long)civil.month, (long long)civil.day, minutes / 60, minutes % 60);
-    return buffer;
-}
-
-// Working hours, one decimal.
-std::string hours(double seconds)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f h", std::round(seconds / 360) / 10 + 0.0);
-    return buffer;
-}
-
-int depthOf(const ZKTask& task)
-{
-    int depth = 0;
-    for (Ref<ZKTask> parent = task.parentTask(); parent && parent->parentTask(); parent = parent->parentTask())
-        ++depth;
-    return depth;
-}
-
-std::tuple<int64_t, double, int64_t, double, int32_t> dateOrder(const ZKTask& task)
-{
-    const Ref<ZKDateTime> start = task.startDate();
-    const Ref<ZKDateTime> end = task.endDate();
-    return {start ? start->dayNumber() : 0, start ? start->timeOfDay() : 0, end ? end->dayNumber() : 0,
-            end ? end->timeOfDay() : 0, task.numericalOrder()};
-}
-
-// The tasks ordered so that each comes after its prerequisites among them;
-// of the tasks free to come next, the earliest (by start, end, outline) goes
-// first. Two milestones at the same moment thus keep their link's order.
-std::vector<Ref<ZKTask>> inLinkOrder(std::vector<Ref<ZKTask>> tasks)
-{
-    std::sort(tasks.begin(), tasks.end(),
-              [](const Ref<ZKTask>& a, const Ref<ZKTask>& b) { return dateOrder(*a) < dateOrder(*b); });
-    const auto contains = [&](const std::vector<Ref<ZKTask>>& list, const Ref<ZKTask>& task) {
-        return std::find(list.begin(), list.end(), task) != list.end();
-    };
-    std::vector<Ref<ZKTask>> ordered;
-    while (ordered.size() < tasks.size()) {
-        Ref<ZKTask> next;
-        for (const auto& task : tasks) {
-            if (contains(ordered, task))
-                continue;
-            const auto& links = task->prerequisites();
-            const bool ready = std::none_of(links.begin(), links.end(), [&](const Ref<ZKDependency>& link) {
-                Ref<ZKTask> prerequisite = link->prerequisite();
-                return link->isActive() && contains(tasks, prerequisite) && !contains(ordered, prerequisite);
-            });
-            if (ready) {
-                next = task;
-                break;
-            }
-        }
-        // Active links never form a loop; should one appear, date order
-        // decides for the rest.
-        if (!next) {
-            for (const auto& task : tasks)
-                if (!contains(ordered, task))
-                    ordered.push_back(task);
-            break;
-        }
-        ordered.push_back(next);
+    const char* writePath = nullptr;
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
+        writePath = argv[2];
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: plan_example [--write PLAN.zklx]\n");
+        return 2;
     }
-    return ordered;
-}
-
-} // namespace
-
-int main()
-{
     Calendar::setCachedCalendarTimeZone("UTC");
-    ExamplePlan plan;
-    ZKScenario& scenario = plan.scenario();
-
-    const std::vector<Ref<ZKTask>> tasks = scenario.rootTask()->allTasksButSelf();
-    std::vector<Ref<ZKTask>> shown;
-    size_t titleWidth = 4;
-    for (const auto& task : tasks) {
-        // A split task's chunks are part of it; it is shown as one line.
-        if (task->isSplitChunk())
-            continue;
-        shown.push_back(task);
-        titleWidth = std::max(titleWidth, size_t(depthOf(*task)) * 2 + task->title().size());
-    }
-
-    std::printf("%s: scheduled forward from %s (times in UTC, standard week Mon-Fri 8-12, 13-17)\n\n",
-                plan.project().title().c_str(), text(scenario.startDate()).c_str());
-    std::printf("%-6s %-*s  %-20s  %-20s  %11s  %s\n", "#", int(titleWidth), "Task", "Start", "End", "Total slack",
-                "Critical");
-    for (const auto& task : shown) {
-        const std::string indented = std::string(size_t(depthOf(*task)) * 2, ' ') + task->title();
-        std::printf("%-6s %-*s  %-20s  %-20s  %11s  %s\n", task->wbsNumber().c_str(), int(titleWidth),
-                    indented.c_str(), text(task->startDate()).c_str(), text(task->endDate()).c_str(),
-                    hours(task->totalSlack()).c_str(), task->isOnCriticalPath() ? "yes" : "no");
-    }
-
-    // The main path holds groups as well; the line lists the work and the
-    // milestones, in the order they happen.
-    std::vector<Ref<ZKTask>> path;
-    if (Ref<ZKCriticalPath> mainPath = scenario.rootTask()->criticalPathRoot()) {
-        for (const auto& task : mainPath->pathContents()) {
-            if (task != scenario.rootTask() && !task->isGroup() && !task->isSplitChunk())
-                path.push_back(task);
-        }
-    }
-    path = inLinkOrder(path);
-    std::printf("\nCritical path:\n");
-    for (const auto& task : path)
-        std::printf("  %-6s %-*s  %s - %s\n", task->wbsNumber().c_str(), int(titleWidth), task->title().c_str(),
-                    text(task->startDate()).c_str(), text(task->endDate()).c_str());
-    std::printf("\nPlan ends %s.\n", text(scenario.rootTask()->endDate()).c_str());
-
-    const auto issues = scenario.allIssues();
-    if (!issues.empty()) {
-        std::printf("\nScheduling issues:\n");
-        for (const auto& issue : issues) {
-            Ref<ZKTask> task = issue->task();
-            std::printf("  %s %s: %s\n", issue->type() == ZKIssue::ErrorIssue ? "error" : "warning",
-                        task ? task->title().c_str() : "?", issue->shortDescription().c_str());
+    Ref<ZKDocument> document = make<ZKDocument>();
+    ExamplePlan plan(*document->project());
+    printSchedule(plan.project(), plan.scenario(), stdout);
+    if (writePath) {
+        Error error;
+        if (!document->writeToPath(writePath, ZKZarvik2DocumentType, &error)) {
+            std::fprintf(stderr, "plan_example: %s\n", error.localizedDescription.c_str());
+            return 1;
         }
     }
     return 0;

@@ -16,9 +16,10 @@ std::vector<int64_t> childIdsOf(const VDObject& object)
     return ids;
 }
 
-bool contains(const std::vector<int64_t>& ids, int64_t id)
+int64_t indexOf(const std::vector<int64_t>& ids, int64_t id)
 {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
+    auto it = std::find(ids.begin(), ids.end(), id);
+    return it == ids.end() ? -1 : int64_t(it - ids.begin());
 }
 
 const Value& valueOrNull(const ValueDictionary& d, const std::string& key)
@@ -28,12 +29,32 @@ const Value& valueOrNull(const ValueDictionary& d, const std::string& key)
     return it == d.end() ? null : it->second;
 }
 
+// The object's parent identifier and its index among the parent's children.
+std::pair<int64_t, int64_t> placeOf(const VDObject& object)
+{
+    Ref<VDObject> parent = object.parentSnapshot();
+    if (!parent)
+        return {0, -1};
+    const std::vector<Ref<VDObject>> children = parent->childrenSnapshot();
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i].get() == &object)
+            return {parent->objectId(), int64_t(i)};
+    return {parent->objectId(), -1};
+}
+
+VDHistoryKey historyKeyOf(const VDDifference& d)
+{
+    if (d.isAttributeDifference())
+        return static_cast<const VDAttributeDifference&>(d).attributeKey();
+    return std::nullopt;
+}
+
 } // namespace
 
 void VDDifferenceEngine::objectWillChange(VDObject& object)
 {
     const int64_t id = object.objectId();
-    if (id == 0 || open_.count(id))
+    if (id == 0 || insertionDepth_ > 0 || open_.count(id))
         return;
     open_.emplace(id, OpenChange{object.attributesSnapshot(), childIdsOf(object)});
 }
@@ -46,6 +67,8 @@ void VDDifferenceEngine::objectDidChange(VDObject& object)
         return;
     OpenChange before = std::move(it->second);
     open_.erase(it);
+    if (insertionDepth_ > 0)
+        return;
 
     const ValueDictionary after = object.attributesSnapshot();
     std::set<std::string> keySet;
@@ -64,28 +87,32 @@ void VDDifferenceEngine::objectDidChange(VDObject& object)
 
     const std::vector<int64_t> childIds = childIdsOf(object);
     for (int64_t child : before.childIds)
-        if (!contains(childIds, child))
-            recordMove(child, id, 0);
+        if (indexOf(childIds, child) < 0)
+            recordMove(child, id, indexOf(before.childIds, child), 0, -1);
     for (int64_t child : childIds)
-        if (!contains(before.childIds, child))
-            recordMove(child, 0, id);
+        if (indexOf(before.childIds, child) < 0)
+            recordMove(child, 0, -1, id, indexOf(childIds, child));
 }
 
 void VDDifferenceEngine::objectDidInsert(VDObject& object)
 {
     const int64_t id = object.objectId();
-    if (id == 0)
+    if (id == 0 || insertionDepth_ > 0)
         return;
     const bool resurrection = hasPendingDeletion(id);
-    append(make<VDInsertDifference>(id, false, resurrection, object.attributesSnapshot()));
+    const auto [parentId, position] = placeOf(object);
+    append(make<VDInsertDifference>(id, object.attributesSnapshot(), std::string(), false, resurrection, position,
+                                    parentId));
 }
 
 void VDDifferenceEngine::objectWillDelete(VDObject& object)
 {
     const int64_t id = object.objectId();
-    if (id == 0 || hasPendingDeletion(id))
+    if (id == 0 || insertionDepth_ > 0 || hasPendingDeletion(id))
         return;
-    append(make<VDInsertDifference>(id, true, false, object.attributesSnapshot()));
+    const auto [parentId, position] = placeOf(object);
+    append(make<VDInsertDifference>(id, object.attributesSnapshot(), std::string(), true, false, position,
+                                    parentId));
 }
 
 bool VDDifferenceEngine::hasCurrentDifferencesForId(int64_t objectId) const
@@ -99,12 +126,223 @@ Ref<VDChangeSet> VDDifferenceEngine::currentChangeSet() const
     return make<VDChangeSet>(differences_);
 }
 
+std::set<int64_t> VDDifferenceEngine::insertedObjectIds() const
+{
+    std::set<int64_t> ids;
+    for (const Ref<VDDifference>& d : differences_)
+        if (d->isInsertDifference() && !static_cast<const VDInsertDifference&>(*d).isDeletion())
+            ids.insert(d->objectId());
+    return ids;
+}
+
+std::set<int64_t> VDDifferenceEngine::changedObjectIds() const
+{
+    std::set<int64_t> ids;
+    for (const Ref<VDDifference>& d : differences_)
+        if (!d->isInsertDifference() || static_cast<const VDInsertDifference&>(*d).isDeletion())
+            ids.insert(d->objectId());
+    return ids;
+}
+
 Ref<VDChangeSet> VDDifferenceEngine::acceptChanges()
 {
     Ref<VDChangeSet> accepted = make<VDChangeSet>(std::move(differences_));
     differences_.clear();
     differenceCounts_.clear();
     return accepted;
+}
+
+void VDDifferenceEngine::discardChanges()
+{
+    differences_.clear();
+    differenceCounts_.clear();
+    open_.clear();
+}
+
+Ref<VDChangeSet> VDDifferenceEngine::saveCurrentChanges(SystemDate date, bool resolve)
+{
+    if (differences_.empty())
+        return nullptr;
+    Ref<VDChangeSet> set = acceptChanges();
+    // A set always names a user (none known: the empty name), which is
+    // what its dates are kept with.
+    set->setUser(VDChangeSet::currentUserName().value_or(std::string()), date);
+    if (resolve)
+        for (const Ref<VDDifference>& d : set->differences())
+            d->setResolved(true);
+    history_.push_back(set);
+    return set;
+}
+
+bool VDDifferenceEngine::hasDifferencesAfterDate(SystemDate date) const
+{
+    if (!differences_.empty())
+        return true;
+    return std::any_of(history_.begin(), history_.end(),
+                       [date](const Ref<VDChangeSet>& set) { return set->date() && *set->date() > date; });
+}
+
+void VDDifferenceEngine::addChangeSet(Ref<VDChangeSet> changeSet)
+{
+    if (changeSet)
+        history_.push_back(std::move(changeSet));
+}
+
+void VDDifferenceEngine::forgetAllHistory()
+{
+    history_.clear();
+    histories_.clear();
+}
+
+void VDDifferenceEngine::forgetResolvedHistoryBeforeDate(std::optional<SystemDate> date)
+{
+    std::set<int64_t> conflicted;
+    for (const auto& [id, history] : histories_)
+        if (!history->savedConflicts().empty())
+            conflicted.insert(id);
+    std::vector<Ref<VDChangeSet>> kept;
+    for (Ref<VDChangeSet>& set : history_) {
+        if (date && !(set->date() && *set->date() < *date)) {
+            kept.push_back(std::move(set));
+            continue;
+        }
+        std::vector<Ref<VDDifference>> left;
+        for (const Ref<VDDifference>& d : set->differences())
+            if (!d->resolved() || conflicted.count(d->objectId()))
+                left.push_back(d);
+        if (left.empty())
+            continue;
+        if (left.size() != set->differences().size()) {
+            auto trimmed = make<VDChangeSet>(std::move(left));
+            trimmed->setUser(set->user());
+            trimmed->setDate(set->date());
+            trimmed->setTimestamp(set->timestamp());
+            kept.push_back(std::move(trimmed));
+        } else {
+            kept.push_back(std::move(set));
+        }
+    }
+    history_ = std::move(kept);
+}
+
+void VDDifferenceEngine::beginChangeSetInsertions()
+{
+    ++insertionDepth_;
+}
+
+void VDDifferenceEngine::endChangeSetInsertions()
+{
+    if (insertionDepth_ > 0)
+        --insertionDepth_;
+}
+
+void VDDifferenceEngine::insertChangeSetIntoHistory(Ref<VDChangeSet> changeSet)
+{
+    if (!changeSet)
+        return;
+    // A set that history already holds (this copy's own changes coming
+    // back from another copy) is not inserted twice.
+    const bool known = std::any_of(history_.begin(), history_.end(), [&](const Ref<VDChangeSet>& set) {
+        if (set->timestamp() != changeSet->timestamp() || set->user() != changeSet->user() ||
+            set->differences().size() != changeSet->differences().size())
+            return false;
+        for (size_t i = 0; i < set->differences().size(); ++i)
+            if (set->differences()[i]->objectId() != changeSet->differences()[i]->objectId())
+                return false;
+        return true;
+    });
+    if (known)
+        return;
+    // After every set of the same or an earlier timestamp.
+    auto at = std::upper_bound(history_.begin(), history_.end(), changeSet,
+                               [](const Ref<VDChangeSet>& a, const Ref<VDChangeSet>& b) {
+                                   return a->timestamp() < b->timestamp();
+                               });
+    const size_t index = size_t(at - history_.begin());
+    history_.insert(at, changeSet);
+    // Applying moves objects about; outside a begin/end pair the notices
+    // must not be recorded either.
+    ++insertionDepth_;
+    for (const Ref<VDDifference>& d : changeSet->differences())
+        applyIncoming(*d, index);
+    --insertionDepth_;
+}
+
+void VDDifferenceEngine::applyIncoming(const VDDifference& difference, size_t setIndex)
+{
+    const int64_t id = difference.objectId();
+    const VDHistoryKey key = historyKeyOf(difference);
+    const VDDifference* later = nullptr;
+    size_t laterIndex = 0;
+    for (size_t i = setIndex + 1; i < history_.size() && !later; ++i)
+        for (const Ref<VDDifference>& d : history_[i]->differences())
+            if (d->objectId() == id && differenceHasHistoryKey(*d, key)) {
+                later = d.get();
+                laterIndex = i;
+                break;
+            }
+    if (!later) {
+        difference.applyWithEngine(*this);
+        return;
+    }
+    if (!difference.isAttributeDifference())
+        return;
+    const auto& incoming = static_cast<const VDAttributeDifference&>(difference);
+    const auto& local = static_cast<const VDAttributeDifference&>(*later);
+    if (incoming.newValue() == local.newValue())
+        return;
+    // Indexes are entries of this object and key in history.
+    int64_t entry = -1, incomingEntry = -1, localEntry = -1;
+    for (size_t i = 0; i < history_.size(); ++i) {
+        const auto& ds = history_[i]->differences();
+        if (!std::any_of(ds.begin(), ds.end(), [&](const Ref<VDDifference>& d) {
+                return d->objectId() == id && differenceHasHistoryKey(*d, key);
+            }))
+            continue;
+        ++entry;
+        if (i == setIndex)
+            incomingEntry = entry;
+        if (i == laterIndex)
+            localEntry = entry;
+    }
+    Ref<VDObjectHistory> history = historyForId(id);
+    int64_t first = incomingEntry;
+    if (Ref<VDSavedConflict> earlier = history->savedConflictForKey(key))
+        first = std::min(earlier->firstIndex(), incomingEntry);
+    history->createSavedConflictForAttributeKey(key, first, incomingEntry, localEntry);
+}
+
+Ref<VDObjectHistory> VDDifferenceEngine::historyForId(int64_t objectId)
+{
+    auto it = histories_.find(objectId);
+    if (it != histories_.end())
+        return it->second;
+    auto history = make<VDObjectHistory>(*this, objectId);
+    histories_.emplace(objectId, history);
+    return history;
+}
+
+bool VDDifferenceEngine::hasConflicts() const
+{
+    return std::any_of(histories_.begin(), histories_.end(),
+                       [](const auto& entry) { return !entry.second->savedConflicts().empty(); });
+}
+
+std::vector<Ref<VDSavedConflict>> VDDifferenceEngine::historicalConflicts() const
+{
+    std::vector<std::pair<int64_t, Ref<VDObjectHistory>>> sorted(histories_.begin(), histories_.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Ref<VDSavedConflict>> result;
+    for (const auto& [id, history] : sorted)
+        for (Ref<VDSavedConflict>& c : history->savedConflicts())
+            result.push_back(std::move(c));
+    return result;
+}
+
+void VDDifferenceEngine::objectIdDidChange(int64_t from, int64_t to)
+{
+    if (objectIdChangeHandler_)
+        objectIdChangeHandler_(*this, from, to);
 }
 
 // A later change of the same attribute extends the recorded one, so that the
@@ -131,19 +369,38 @@ void VDDifferenceEngine::recordAttributeChange(int64_t objectId, const std::stri
 
 // A removal from one parent followed by an insertion under another is one
 // move; a move back to where the object was cancels out.
-void VDDifferenceEngine::recordMove(int64_t objectId, int64_t oldParentId, int64_t newParentId)
+void VDDifferenceEngine::recordMove(int64_t objectId, int64_t oldParentId, int64_t oldPosition, int64_t newParentId,
+                                    int64_t newPosition)
 {
+    // Placing a new object, or taking away a deleted one, is part of its
+    // insertion or deletion, which says where it was.
+    for (size_t i = differences_.size(); i-- > 0;) {
+        const VDDifference& d = *differences_[i];
+        if (d.objectId() != objectId || !d.isInsertDifference())
+            continue;
+        const auto& insert = static_cast<const VDInsertDifference&>(d);
+        if (insert.isDeletion() && newParentId == 0)
+            return;
+        if (!insert.isDeletion() && oldParentId == 0) {
+            differences_[i] = make<VDInsertDifference>(objectId, insert.attributes(), insert.className(), false,
+                                                       insert.isResurrection(), newPosition, newParentId);
+            return;
+        }
+        break;
+    }
     for (size_t i = differences_.size(); i-- > 0;) {
         const VDDifference& d = *differences_[i];
         if (d.objectId() != objectId || !d.isMoveDifference())
             continue;
-        const int64_t firstParent = static_cast<const VDMoveDifference&>(d).oldParentId();
+        const auto& earlier = static_cast<const VDMoveDifference&>(d);
+        const int64_t firstParent = earlier.oldParentId();
+        const int64_t firstPosition = earlier.oldPosition();
         removeAt(i);
         if (firstParent != newParentId)
-            append(make<VDMoveDifference>(objectId, firstParent, newParentId));
+            append(make<VDMoveDifference>(objectId, firstPosition, firstParent, newPosition, newParentId));
         return;
     }
-    append(make<VDMoveDifference>(objectId, oldParentId, newParentId));
+    append(make<VDMoveDifference>(objectId, oldPosition, oldParentId, newPosition, newParentId));
 }
 
 void VDDifferenceEngine::append(Ref<VDDifference> difference)

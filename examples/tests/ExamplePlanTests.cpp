@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -241,6 +242,44 @@ TEST_F(ResourceCalendarChangeTest, TimeOffReschedulesTheResourcesTasks)
         schedule.finishedScheduleChanges();
     });
     EXPECT_EQ(work->endDate()->dayNumber(), monday + 2);
+}
+
+} // namespace
+} // namespace zk
+
+namespace zk {
+namespace {
+
+// Every group and split task holds the sums of its children's effort and
+// estimates; answers the first that does not.
+std::string firstWrongSum(const ZKTask& task)
+{
+    double effort = 0, min = 0, expected = 0, max = 0;
+    const auto children = task.childTasks();
+    for (const auto& child : children) {
+        std::string wrong = firstWrongSum(*child);
+        if (!wrong.empty())
+            return wrong;
+        effort += child->effort();
+        min += child->minEffortEstimate();
+        expected += child->expectedEffortEstimate();
+        max += child->maxEffortEstimate();
+    }
+    if (children.empty())
+        return "";
+    std::ostringstream out;
+    if (task.effort() != effort || task.minEffortEstimate() != min || task.expectedEffortEstimate() != expected ||
+        task.maxEffortEstimate() != max)
+        out << "'" << task.title() << "' effort " << task.effort() << "/" << effort << " estimates "
+            << task.minEffortEstimate() << "/" << min << " " << task.expectedEffortEstimate() << "/" << expected
+            << " " << task.maxEffortEstimate() << "/" << max;
+    return out.str();
+}
+
+TEST(ExamplePlanSums, GroupsAndTheSplitTaskHoldTheirChildrensSums)
+{
+    ExamplePlan plan;
+    EXPECT_EQ(firstWrongSum(*plan.scenario().rootTask()), "");
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+// The application program. Until its window exists it runs without one:
+// it opens the plan given, schedules it and prints every task's start, end,
+// total slack and whether it is critical, then the critical path; given a
+// second path it saves the plan there.
+//
+//   zarvik PLAN [--save OUT]
+//
+// PLAN is a native plan package (".zklx", a folder or a zip file) or a
+// legacy plan (".zarvik"); OUT is written as the type its extension names.
+// Dates are shown in UTC.
+
+#include "App/ZKDocument.h"
+#include "App/ZKDocumentTypes.h"
+#include "App/ZKSchedulePrinter.h"
+#include "Model/ZKProject.h"
+#include "Model/ZKScenario.h"
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/RunLoop.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace zk;
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: zarvik PLAN [--save OUT]\n");
+    return 2;
+}
+
+std::string typeForSavePath(const std::string& path)
+{
+    const std::string legacy = std::string(".") + ZKZarvikFileExtension;
+    if (path.size() > legacy.size() && path.compare(path.size() - legacy.size(), legacy.size(), legacy) == 0)
+        return ZKZarvikDocumentType;
+    return ZKZarvik2DocumentType;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string planPath;
+    std::string savePath;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
+            savePath = argv[++i];
+        else if (argv[i][0] == '-' || !planPath.empty())
+            return usage();
+        else
+            planPath = argv[i];
+    }
+    if (planPath.empty())
+        return usage();
+
+    Calendar::setCachedCalendarTimeZone("UTC");
+    Error error;
+    Ref<ZKDocument> document = ZKDocument::openDocument(planPath, &error);
+    if (!document) {
+        std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+        return 1;
+    }
+    // Loading schedules on the next turns of the main loop.
+    RunLoop::main().runUntilIdle();
+    Ref<ZKScenario> actual = document->project()->actualScenario();
+    if (!actual) {
+        std::fprintf(stderr, "zarvik: the plan has no scenario\n");
+        return 1;
+    }
+    printSchedule(*document->project(), *actual, stdout);
+
+    if (!savePath.empty()) {
+        if (!document->writeToPath(savePath, typeForSavePath(savePath), &error)) {
+            std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+            return 1;
+        }
+        std::printf("\nSaved to %s.\n", savePath.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include "App/ZKRegistryFill.h"
+
+#include "App/ZKZarvik2Exporter.h"
+#include "App/ZKZarvik2Importer.h"
+#include "App/ZKZarvikExporter.h"
+#include "Model/ZKResource.h"
+
+namespace zk {
+
+const std::vector<void (*)()>& exporterRegistrations()
+{
+    static const std::vector<void (*)()> writers = {&ZKZarvik2Exporter::registerClass, &ZKZarvikExporter::registerClass};
+    return writers;
+}
+
+const std::vector<void (*)()>& importerRegistrations()
+{
+    static const std::vector<void (*)()> readers = {&ZKZarvik2Importer::registerClass};
+    return readers;
+}
+
+} // namespace zk

@@ -1,0 +1,237 @@
+#include "Model/ZKCriticalPath.h"
+#include "Model/ZKScenarioArchiving.h"
+#include "Model/tests/PlanFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+namespace {
+
+Data dataOf(const std::string& text) { return Data(text.begin(), text.end()); }
+std::string textOf(const Data& data) { return std::string(data.begin(), data.end()); }
+
+std::string wrap(const std::string& attributes, const std::string& children)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><scenario xmlns=\"") + ZKPlanXMLNamespace +
+           "\" id=\"base-1\"" + attributes + ">" + children + "</scenario>";
+}
+
+// A minimal task list: the root task and one standard task under it.
+const char* const twoTasks = "<top-task idref=\"t-1\"/>"
+                             "<task id=\"t-1\"><type>group</type><child-task idref=\"t7\"/></task>"
+                             "<task id=\"t7\"><title>Only</title><type>task</type></task>";
+
+class ScenarioXMLTest : public PlanTest {
+protected:
+    // The scenario's document as a save writes it afresh.
+    std::string written(ZKScenarioPlaceholder& placeholder, const std::set<int64_t>* taskIds = nullptr)
+    {
+        Error error;
+        std::optional<Data> data = placeholder.xmlDataWithError(&error, taskIds, std::nullopt, *project);
+        EXPECT_TRUE(data) << error.localizedDescription;
+        return data ? textOf(*data) : std::string();
+    }
+
+    // Adds a baseline placeholder holding the document, not yet loaded.
+    Ref<ZKScenarioPlaceholder> addBaseline(const std::string& xml, bool editable = true)
+    {
+        auto placeholder = make<ZKScenarioPlaceholder>("Baseline", dataOf(xml));
+        placeholder->setIsEditable(editable);
+        edit([&] { project->insertInScenarioPlaceholders(placeholder, project->scenarioPlaceholders().size()); });
+        return placeholder;
+    }
+
+    Ref<ZKScenario> load(ZKScenarioPlaceholder& placeholder)
+    {
+        Error error;
+        Ref<ZKScenario> scenario = placeholder.scenarioInProject(*project, &error);
+        EXPECT_TRUE(scenario) << error.localizedDescription;
+        return scenario;
+    }
+};
+
+TEST_F(ScenarioXMLTest, FullScenarioRoundTripsToTheSameBytes)
+{
+    Ref<ZKTask> group;
+    Ref<ZKTask> leaf;
+    edit([&] {
+        actual->setHasFixedEndDate(true);
+        actual->setEndDate(make<ZKDateTime>(int64_t(400), 17 * 3600.0));
+        actual->setScheduleGranularity(2);
+        Ref<ZKResource> staff = addResource(0);
+        staff->setName("Ann");
+        addResource(1)->setName("Crane");
+        group = addTask(2);
+        leaf = addTask(0, group);
+        leaf->setTitle("Dig");
+        addTask(1)->setTitle("Done");
+        actual->setPrototypeTask(actual->newPrototypeFromTask(*leaf));
+        actual->setPrototypeStaffResource(actual->newResourceFromPrototype(*staff));
+        actual->setIsTrackingChanges(true);
+    });
+    edit([&] {
+        Ref<ZKCriticalPath> path = make<ZKCriticalPath>(*group);
+        path->setIncludeResourceConstraints(true);
+        actual->addCriticalPath(path);
+    });
+    settle();
+
+    const std::string first = written(*project->actualScenarioPlaceholder());
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first.find("id=\"" + actual->scenarioUUID() + "\""), std::string::npos);
+    EXPECT_EQ(first.find("id=\"p"), std::string::npos) << "the scenario's own identifier leaked";
+
+    Ref<ZKScenarioPlaceholder> baseline = addBaseline(first);
+    Ref<ZKScenario> copy = load(*baseline);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->hasFixedEndDate());
+    EXPECT_EQ(copy->scheduleGranularity(), 2u);
+    EXPECT_TRUE(copy->isTrackingChanges());
+    ASSERT_TRUE(copy->prototypeTask());
+    EXPECT_EQ(copy->prototypeTask()->title(), "Dig");
+    ASSERT_TRUE(copy->prototypeStaffResource());
+    ASSERT_EQ(copy->criticalPaths().size(), 2u);
+    EXPECT_TRUE(copy->criticalPaths()[1]->includeResourceConstraints());
+    EXPECT_TRUE(copy->criticalPaths()[1]->pathColor());
+
+    std::ostringstream before;
+    std::ostringstream after;
+    dumpTask(*actual->rootTask(), 0, before);
+    dumpTask(*copy->rootTask(), 0, after);
+    EXPECT_EQ(after.str(), before.str());
+
+    // Prototypes made in memory are numbered by the engines, while read ones
+    // take the fixed negative identifiers; from the first reading on the
+    // document is stable.
+    const std::string second = written(*baseline);
+    Ref<ZKScenarioPlaceholder> again = addBaseline(second);
+    ASSERT_TRUE(load(*again));
+    EXPECT_EQ(written(*again), second);
+}
+
+TEST_F(ScenarioXMLTest, ReadingFollowsTheFixedChildOrder)
+{
+    struct Case {
+        const char* name;
+        std::string attributes;
+        std::string children;
+        unsigned granularity;
+        bool tracking;
+        bool hasRealDate;
+    };
+    const std::string date = "<start-date>2024-03-04T08:00:00Z</start-date>";
+    const Case cases[] = {
+        {"start date read forward", "", date + "<granularity>days</granularity>" + twoTasks + "<tracking-changes/>", 2,
+         true, true},
+        // Only "end-date" is looked for: the "start-date" is not taken and
+        // hides every later child.
+        {"fixed end hides a start date", " fixed-end=\"true\"",
+         date + "<granularity>hours</granularity>" + twoTasks + "<tracking-changes/>", 0, false, false},
+        {"no date keeps generic dates", "", std::string("<granularity>exact</granularity>") + twoTasks, 0, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<ZKScenario> scenario = load(*addBaseline(wrap(c.attributes, c.children)));
+        ASSERT_TRUE(scenario);
+        EXPECT_EQ(scenario->scheduleGranularity(), c.granularity);
+        EXPECT_EQ(scenario->isTrackingChanges(), c.tracking);
+        EXPECT_EQ(!scenario->hasGenericDates(), c.hasRealDate);
+        ASSERT_TRUE(scenario->rootTask());
+        EXPECT_EQ(scenario->rootTask()->scenario().get(), scenario.get()) << "root task left detached";
+    }
+}
+
+TEST_F(ScenarioXMLTest, CriticalPathsAreReadStrictly)
+{
+    struct Case {
+        const char* name;
+        std::string paths;
+        size_t count;
+        int64_t firstRoot;
+        bool firstEnabled;
+    };
+    const Case cases[] = {
+        {"none gives one on the root task", "", 1, -1, true},
+        {"only \"true\" enables", "<critical-path root=\"7\" enabled=\"1\" resources=\"true\"/>", 1, 7, false},
+        {"unknown root passed over", "<critical-path root=\"99\" enabled=\"true\"/>", 1, -1, true},
+        {"malformed root passed over", "<critical-path root=\"7x\" enabled=\"true\"/>", 1, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<ZKScenario> scenario = load(*addBaseline(wrap("", std::string(twoTasks) + c.paths)));
+        ASSERT_TRUE(scenario);
+        ASSERT_EQ(scenario->criticalPaths().size(), c.count);
+        const Ref<ZKCriticalPath>& path = scenario->criticalPaths().front();
+        ASSERT_TRUE(path->pathRoot());
+        EXPECT_EQ(path->pathRoot()->objectId(), c.firstRoot);
+        EXPECT_EQ(path->isEnabled(), c.firstEnabled);
+    }
+}
+
+TEST_F(ScenarioXMLTest, GranularityWords)
+{
+    EXPECT_EQ(ZKScenario::xmlStringForGranularity(0), "exact");
+    EXPECT_EQ(ZKScenario::xmlStringForGranularity(2), "days");
+    EXPECT_EQ(ZKScenario::xmlStringForGranularity(7), "");
+    EXPECT_EQ(ZKScenario::granularityForXMLString("hours"), 1u);
+    EXPECT_EQ(ZKScenario::granularityForXMLString("weeks"), 0u);
+}
+
+TEST_F(ScenarioXMLTest, SubsetWritesOnlyLiveTasksAndTheirPaths)
+{
+    Ref<ZKTask> kept;
+    Ref<ZKTask> other;
+    Ref<ZKTask> deleted;
+    edit([&] {
+        kept = addTask(0);
+        kept->setTitle("Kept");
+        other = addTask(0);
+        other->setTitle("Other");
+        deleted = addTask(0);
+    });
+    edit([&] { actual->addCriticalPath(make<ZKCriticalPath>(*other)); });
+    const int64_t deletedId = deleted->objectId();
+    edit([&] { deleted->deleteSelf(); });
+    settle();
+
+    const std::set<int64_t> ids = {kept->objectId(), deletedId, 4242};
+    const std::string xml = written(*project->actualScenarioPlaceholder(), &ids);
+    EXPECT_NE(xml.find("Kept"), std::string::npos);
+    EXPECT_EQ(xml.find("Other"), std::string::npos);
+    EXPECT_EQ(xml.find("t" + std::to_string(deletedId) + "\""), std::string::npos);
+    EXPECT_EQ(xml.find("root=\"" + std::to_string(other->objectId()) + "\""), std::string::npos);
+}
+
+TEST_F(ScenarioXMLTest, BaselineLoadsLazilyAndSavesItsBytesUntilEditable)
+{
+    const std::string xml = wrap("", std::string("<granularity>hours</granularity>") + twoTasks);
+    Ref<ZKScenarioPlaceholder> frozen = addBaseline(xml, false);
+    Ref<ZKScenarioPlaceholder> editable = addBaseline(xml, true);
+    EXPECT_FALSE(frozen->scenarioIfLoaded());
+    EXPECT_EQ(written(*frozen), xml);
+
+    ASSERT_TRUE(load(*frozen));
+    ASSERT_TRUE(load(*editable));
+    EXPECT_EQ(editable->scenarioIfLoaded()->rootTask()->countOfChildren(), 1u);
+    EXPECT_EQ(written(*frozen), xml) << "a non-editable baseline keeps its stored document";
+    const std::string fresh = written(*editable);
+    EXPECT_NE(fresh, xml);
+    EXPECT_NE(fresh.find("<granularity>hours</granularity>"), std::string::npos);
+    EXPECT_NE(fresh.find("id=\"base-1\""), std::string::npos);
+}
+
+TEST_F(ScenarioXMLTest, CopyOfALoadedScenarioGetsItsOwnIdentity)
+{
+    edit([&] { addTask(0)->setTitle("Copied"); });
+    Ref<ZKScenarioPlaceholder> copy = project->actualScenarioPlaceholder()->copy();
+    ASSERT_TRUE(copy);
+    edit([&] { project->insertInScenarioPlaceholders(copy, 1); });
+    Ref<ZKScenario> scenario = load(*copy);
+    ASSERT_TRUE(scenario);
+    EXPECT_EQ(scenario->rootTask()->countOfChildren(), 1u);
+    EXPECT_NE(scenario->scenarioUUID(), actual->scenarioUUID());
+}
+
+} // namespace
+} // namespace zk::test
