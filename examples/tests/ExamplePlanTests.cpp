@@ -8,6 +8,8 @@
 // fit-out beside it is ready a day early (8 h of slack).
 
 #include "examples/ExamplePlan.h"
+#include "App/ZKDocument.h"
+#include "App/ZKSchedulePrinter.h"
 
 #include "Model/WorkDivisionScheduling.h"
 #include "Model/ZKAssignment.h"
@@ -18,12 +20,14 @@
 #include "Model/ZKSchedule.h"
 #include "Model/tests/PlanFixture.h"
 #include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
+#include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace zk {
@@ -280,6 +284,37 @@ TEST(ExamplePlanSums, GroupsAndTheSplitTaskHoldTheirChildrensSums)
 {
     ExamplePlan plan;
     EXPECT_EQ(firstWrongSum(*plan.scenario().rootTask()), "");
+}
+
+} // namespace
+} // namespace zk
+
+namespace zk {
+namespace {
+
+std::string printed(const ZKProject& project, ZKScenario& scenario)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    printSchedule(project, scenario, out);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+// The plan file that the run command opens was written by the program from
+// the plan built in code; opened, it schedules to the same dates.
+TEST(BundledPlanFile, OpensToTheSameScheduleAsThePlanBuiltInCode)
+{
+    Error error;
+    Ref<ZKDocument> document = ZKDocument::openDocument(ZK_EXAMPLES_DIR "/OfficeMove.zklx", &error);
+    ASSERT_TRUE(document) << error.description();
+    RunLoop::main().runUntilIdle();
+    ExamplePlan plan;
+    EXPECT_EQ(printed(*document->project(), *document->project()->actualScenario()),
+              printed(plan.project(), plan.scenario()));
 }
 
 } // namespace
