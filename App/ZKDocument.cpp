@@ -154,16 +154,13 @@ void ZKDocument::addWindowController(const Ref<ZKWindowController>& windowContro
 {
     windowController->setDocument(this);
     windowControllers_.insert(windowControllers_.begin(), windowController);
+    windowController->windowDidLoad();
 }
 
 Ref<ZKWindowController> ZKDocument::frontWindowController()
 {
-    if (windowControllers_.empty()) {
-        Ref<ZKWindowController> window = make<ZKWindowController>();
-        window->setEditingScenario(project_->actualScenario());
-        window->setDocument(this);
-        windowControllers_.push_back(window);
-    }
+    if (windowControllers_.empty())
+        addWindowController(make<ZKWindowController>());
     return windowControllers_.front();
 }
 

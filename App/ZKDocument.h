@@ -64,6 +64,7 @@ public:
     const Ref<VFXMLElement>& iosViewState() const { return iosViewState_; }
     void setIosViewState(Ref<VFXMLElement> state);
     ValueDictionary& exportSettings() { return exportSettings_; }
+    const ValueDictionary& exportSettings() const { return exportSettings_; }
     void setExportSettings(ValueDictionary settings) { exportSettings_ = std::move(settings); }
 
     bool isLoadingFromTemplate() const { return isLoadingFromTemplate_; }
@@ -74,10 +75,11 @@ public:
     // The document's windows, front first.
     const std::vector<Ref<ZKWindowController>>& windowControllers() const { return windowControllers_; }
     std::vector<Ref<ZKWindowController>> orderedWindowControllers() const { return windowControllers_; }
-    // Adds a window, in front of the others.
+    // Adds a window, in front of the others, and loads it (it applies the
+    // state it was given).
     void addWindowController(const Ref<ZKWindowController>& windowController);
-    // The front window; a document without windows makes one on the actual
-    // scenario, so that writers always have a window to ask.
+    // The front window; a document without windows makes one (it edits the
+    // actual scenario), so that writers always have a window to ask.
     Ref<ZKWindowController> frontWindowController();
 
     // Whether there are changes not yet saved.

@@ -3,17 +3,22 @@
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKWindowController.h"
+#include "App/ZKXMLValidation.h"
+#include "Model/TYPageAdornment.h"
+#include "Model/ZKAttachmentArchiveContext.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKPublishSubscribeAction.h"
 #include "Model/ZKScenario.h"
 #include "Model/ZKScenarioArchiving.h"
 #include "Model/ZKScenarioPlaceholder.h"
+#include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/VFXMLDocument.h"
 #include "Platform/Foundation/VFXMLWhitespaceBehavior.h"
 #include "Platform/Foundation/XMLIdentifier.h"
 #include "Platform/Unzip/VUZipArchive.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace zk {
@@ -33,8 +38,52 @@ bool validatesOnSave()
     return UserDefaults::standardUserDefaults().boolForKey("ValidateXMLOnSave");
 }
 
-void validate(const Data&, const char*, const std::string&)
+// A diagnostic: the validator logs the outcome with its messages, and a
+// schema it cannot read; data it refuses to look at (too long) is logged
+// here. What is written does not depend on it.
+void validate(const Data& data, const char* schemaName, const std::string& memberName)
 {
+    Error refused;
+    if (!validateXMLData(data, schemaName, memberName, &refused) && refused.domain == ZKXMLValidationErrorDomain &&
+        refused.code == ZKXMLValidationInvalidCall)
+        logError(memberName + " was not validated: " + refused.localizedDescription);
+}
+
+bool isAutosave(const ZKDocument& document)
+{
+    const ValueDictionary& settings = document.exportSettings();
+    auto setting = settings.find("isAutosave");
+    return setting != settings.end() && setting->second.boolValue();
+}
+
+// Embeds the linked files of the page headers and footers and gathers every
+// attachment file into a new "pageAttachments" folder (empty when there are
+// none).
+Ref<VFFileWrapper> gatherPageAttachments(ZKProject& project)
+{
+    Ref<VFFileWrapper> folder = VFFileWrapper::directory(TYPageAttachmentsFolderName);
+    const Ref<TYPageAdornment>& adornment = project.pageAdornment();
+    if (!adornment)
+        return folder;
+    adornment->importExternalFiles();
+    std::set<std::string> gathered;
+    ZKFolderContents files;
+    adornment->gatherAttachments(gathered, files);
+    for (auto& [name, contents] : files)
+        folder->addRegularFile(std::move(contents), name);
+    return folder;
+}
+
+// The window controllers in the order their windows are written: the
+// ordered ones, then any other of the document.
+std::vector<Ref<ZKWindowController>> windowControllersToWrite(const ZKDocument& document)
+{
+    std::vector<Ref<ZKWindowController>> windows = document.orderedWindowControllers();
+    for (const Ref<ZKWindowController>& window : document.windowControllers()) {
+        if (std::find(windows.begin(), windows.end(), window) == windows.end())
+            windows.push_back(window);
+    }
+    return windows;
 }
 
 // The name of a scenario's member: the placeholder's file name, else its
@@ -92,17 +141,36 @@ std::optional<Data> ZKZarvik2Exporter::dataForWindowController(ZKWindowControlle
     toc->setAttribute("file-format-version", int32_t(2));
     if (error)
         *error = Error();
-    (void)attachWrapper;
+
+    // The attachment files the texts name, gathered into the folder.
+    std::vector<std::string> attachmentNames;
+    if (attachWrapper) {
+        for (const auto& [name, member] : attachWrapper->fileWrappers())
+            if (member->isRegularFile())
+                attachmentNames.push_back(name);
+    }
+    ZKAttachmentArchiveContext::appendXML(*toc, attachmentNames);
+    ZKAttachmentArchiveContext context;
 
     if (const Ref<VFXMLElement>& iosState = document->iosViewState())
         toc->topElement()->appendChild(iosState);
-    for (const Ref<ZKWindowController>& window : document->orderedWindowControllers()) {
-        if (const Ref<VFXMLElement>& state = window->persistentWindowState())
-            toc->topElement()->appendChild(state);
+    for (const Ref<ZKWindowController>& window : windowControllersToWrite(*document)) {
+        Ref<ZKPersistentWindowState> state = window->persistentWindowState();
+        if (!state)
+            continue;
+        toc->pushElement(ZKPersistentWindowState::xmlElementNameString);
+        Error stateError;
+        if (!state->writeContentsXML(*toc, &context, &stateError)) {
+            if (error)
+                *error = stateError;
+            populateError(error);
+            return std::nullopt;
+        }
+        toc->popElement();
     }
     toc->pushElement(ZKProject::xmlElementName());
     Error projectError;
-    if (!project.writeContentsXML(*toc, nullptr, &projectError)) {
+    if (!project.writeContentsXML(*toc, &context, &projectError)) {
         if (error)
             *error = projectError;
         populateError(error);
@@ -126,12 +194,11 @@ Ref<VFFileWrapper> ZKZarvik2Exporter::fileWrapperForWindowController(ZKWindowCon
     // The table of contents takes its name first, before any other member.
     Ref<VFFileWrapper> package = VFFileWrapper::directory();
     package->addRegularFile({}, "__TOC.xml");
-    Ref<VFFileWrapper> pageAttachments = VFFileWrapper::directory("pageAttachments");
+    Ref<VFFileWrapper> pageAttachments = gatherPageAttachments(project);
+    if (!pageAttachments->fileWrappers().empty())
+        package->addFileWrapper(pageAttachments);
 
-    const ValueDictionary& settings = document->exportSettings();
-    auto autosaveSetting = settings.find("isAutosave");
-    const bool isAutosave = autosaveSetting != settings.end() && autosaveSetting->second.boolValue();
-
+    const bool autosave = isAutosave(*document);
     for (const Ref<ZKScenarioPlaceholder>& placeholder : project.scenarioPlaceholders()) {
         Error scenarioError;
         std::optional<Data> xml = placeholder->xmlDataWithError(&scenarioError, nullptr, document->savingToURL(),
@@ -155,7 +222,7 @@ Ref<VFFileWrapper> ZKZarvik2Exporter::fileWrapperForWindowController(ZKWindowCon
     if (editing) {
         if (!syncsWithRepository)
             editing->truncateChangeLogs(SystemDate::now().dateByAddingTimeInterval(-2 * secondsPerDay));
-        if (Ref<VFXMLDocument> log = editing->generateChangeLogDataIfModifiedSince(std::nullopt, false, isAutosave)) {
+        if (Ref<VFXMLDocument> log = editing->generateChangeLogDataIfModifiedSince(std::nullopt, false, autosave)) {
             Data data = log->xmlData();
             if (validatesOnSave())
                 validate(data, "ChangeLog", "__changelog.xml");
@@ -168,8 +235,6 @@ Ref<VFFileWrapper> ZKZarvik2Exporter::fileWrapperForWindowController(ZKWindowCon
     std::optional<Data> toc = dataForWindowController(windowController, pageAttachments.get(), nullptr);
     if (!toc)
         return nullptr;
-    if (!pageAttachments->fileWrappers().empty())
-        package->addFileWrapper(pageAttachments);
     package->removeFileWrapper("__TOC.xml");
     package->addRegularFile(std::move(*toc), "__TOC.xml");
     return package;
@@ -196,19 +261,17 @@ std::optional<Data> ZKZarvik2Exporter::zipDataForDocument(ZKDocument& document, 
         if (std::optional<Data> cached = action->cachedData())
             zip.appendData(*cached, action->uuid() + ".plist", now, nullptr);
     }
-    Ref<VFFileWrapper> pageAttachments = VFFileWrapper::directory("pageAttachments");
+    Ref<VFFileWrapper> pageAttachments = gatherPageAttachments(project);
     std::optional<Data> toc = dataForWindowController(*window, pageAttachments.get(), error);
     if (!toc)
         return std::nullopt;
     if (!pageAttachments->fileWrappers().empty())
-        zip.appendFolder(*pageAttachments, "pageAttachments/", now, nullptr);
+        zip.appendFolder(*pageAttachments, std::string(TYPageAttachmentsFolderName) + "/", now, nullptr);
     if (!zip.appendData(*toc, "__TOC.xml", now, error))
         return std::nullopt;
-    const ValueDictionary& settings = document.exportSettings();
-    auto autosaveSetting = settings.find("isAutosave");
-    const bool isAutosave = autosaveSetting != settings.end() && autosaveSetting->second.boolValue();
     if (Ref<ZKScenario> editing = window->editingScenario()) {
-        if (Ref<VFXMLDocument> log = editing->generateChangeLogDataIfModifiedSince(std::nullopt, false, isAutosave))
+        if (Ref<VFXMLDocument> log =
+                editing->generateChangeLogDataIfModifiedSince(std::nullopt, false, isAutosave(document)))
             if (!zip.appendData(log->xmlData(), "__changelog.xml", now, error))
                 return std::nullopt;
     }

@@ -31,8 +31,9 @@ public:
     // The same members (less carried-over files and the preview) as the
     // bytes of a zip archive, built in memory.
     std::optional<Data> zipDataForDocument(ZKDocument& document, Error* error);
-    // The table of contents as bytes; the page attachments gathered for it
-    // go into `attachWrapper`.
+    // The table of contents as bytes. Its "attachments" element lists the
+    // files of `attachWrapper`, the page attachments gathered for this save
+    // (none when null).
     std::optional<Data> dataForWindowController(ZKWindowController& windowController, VFFileWrapper* attachWrapper,
                                                 Error* error);
     std::optional<Data> dataForWindowController(ZKWindowController& windowController, Error* error) override

@@ -4,7 +4,10 @@
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKWindowController.h"
 #include "App/ZKZarvik2Exporter.h"
+#include "Model/TYPageAdornment.h"
+#include "Model/ZKAttachmentArchiveContext.h"
 #include "Model/ZKCurrency.h"
+#include "Model/ZKPersistentWindowState.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKPublishSubscribeAction.h"
 #include "Model/ZKScenario.h"
@@ -18,15 +21,59 @@ namespace zk {
 
 namespace {
 
-// The next child's saved window states, in order.
-std::vector<Ref<VFXMLElement>> readWindowStates(VFXMLCursor& cursor)
+using WindowStates = std::vector<Ref<ZKPersistentWindowState>>;
+
+// The saved window states of the next "window" children, in order; false
+// when one of them cannot be read.
+bool readWindowStates(VFXMLCursor& cursor, ZKAttachmentArchiveContext& context, WindowStates& states)
 {
-    std::vector<Ref<VFXMLElement>> states;
-    while (cursor.openNextChildElementNamed("window")) {
-        states.push_back(cursor.currentElement());
+    while (cursor.openNextChildElementNamed(ZKPersistentWindowState::xmlElementNameString)) {
+        Ref<ZKPersistentWindowState> state = make<ZKPersistentWindowState>();
+        const bool read = state->readContentsXML(cursor, &context, nullptr);
         cursor.closeElement();
+        if (!read)
+            return false;
+        states.push_back(state);
     }
-    return states;
+    return true;
+}
+
+bool nextChildIsAttachments(const VFXMLCursor& cursor)
+{
+    Ref<VFXMLElement> next = cursor.peekNextChildElement();
+    return next && next->name() == ZKAttachmentArchiveContext::xmlElementName;
+}
+
+// The regular files of a package's "pageAttachments" folder, by name.
+ZKFolderContents filesOfFolder(const VFFileWrapper* folder)
+{
+    ZKFolderContents files;
+    if (!folder || !folder->isDirectory())
+        return files;
+    for (const auto& [name, member] : folder->fileWrappers()) {
+        if (member->isRegularFile())
+            files.emplace(name, member->regularFileContents());
+    }
+    return files;
+}
+
+// The zip entries "pageAttachments/<name>" by name. Entries below a deeper
+// folder, or with an empty name, are passed over: a page attachment's name
+// is one path component.
+ZKFolderContents filesOfZipFolder(const VUUnzipArchive& zip)
+{
+    const std::string prefix = std::string(TYPageAttachmentsFolderName) + "/";
+    ZKFolderContents files;
+    for (const VUUnzipArchive::Entry& entry : zip.entries()) {
+        if (entry.isDirectory || entry.name.rfind(prefix, 0) != 0)
+            continue;
+        std::string name = entry.name.substr(prefix.size());
+        if (!ZKIsSinglePathComponent(name))
+            continue;
+        if (std::optional<Data> contents = zip.dataForEntry(entry, nullptr))
+            files.emplace(std::move(name), std::move(*contents));
+    }
+    return files;
 }
 
 Ref<VFXMLElement> readIosViewState(VFXMLCursor& cursor)
@@ -47,14 +94,12 @@ void loadCachedActionData(ZKProject& project, const std::function<std::optional<
 }
 
 // Windows of the states, front (the first written) last added, so that it
-// ends in front.
-void addWindowControllers(ZKDocument& document, const std::vector<Ref<VFXMLElement>>& states)
+// ends in front. Each applies its state as it is added.
+void addWindowControllers(ZKDocument& document, const WindowStates& states)
 {
-    Ref<ZKScenario> actual = document.project()->actualScenario();
     for (auto it = states.rbegin(); it != states.rend(); ++it) {
         Ref<ZKWindowController> window = make<ZKWindowController>();
         window->setPersistentWindowState(*it);
-        window->setEditingScenario(actual);
         document.addWindowController(window);
     }
 }
@@ -91,12 +136,17 @@ bool ZKZarvik2Importer::loadIntoDocument(ZKDocument& document, const VFFileWrapp
 
     VFXMLCursor cursor = toc->cursor();
     document.setFileFormatVersion(VFXMLIntValue(cursor.attributeNamed("file-format-version").value_or("0")));
+    ZKAttachmentArchiveContext context;
+    if (nextChildIsAttachments(cursor))
+        context.readXML(cursor, filesOfFolder(fromFileWrapper.fileWrapperNamed(TYPageAttachmentsFolderName)));
     document.setIosViewState(readIosViewState(cursor));
-    std::vector<Ref<VFXMLElement>> states = readWindowStates(cursor);
+    WindowStates states;
+    if (!readWindowStates(cursor, context, states))
+        return false;
 
     ZKProject& project = *document.project();
     if (cursor.openNextChildElementNamed(ZKProject::xmlElementName())) {
-        bool read = project.readContentsXML(cursor, fromFileWrapper, nullptr, error);
+        bool read = project.readContentsXML(cursor, fromFileWrapper, &context, error);
         cursor.closeElement();
         if (!read)
             return false;
@@ -165,15 +215,20 @@ bool ZKZarvik2Importer::loadIntoDocument(ZKDocument& document, const Data& fromZ
 
     VFXMLCursor cursor = toc->cursor();
     document.setFileFormatVersion(VFXMLIntValue(cursor.attributeNamed("file-format-version").value_or("0")));
+    ZKAttachmentArchiveContext context;
+    if (nextChildIsAttachments(cursor))
+        context.readXML(cursor, filesOfZipFolder(*zip));
     document.setIosViewState(readIosViewState(cursor));
-    std::vector<Ref<VFXMLElement>> states = readWindowStates(cursor);
+    WindowStates states;
+    if (!readWindowStates(cursor, context, states))
+        return false;
 
     ZKProject& project = *document.project();
     if (!cursor.openNextChildElementNamed(ZKProject::xmlElementName()))
         return fail(error, ZKErrorDomain, 0, "The plan archive holds no project.");
     bool read = project.readContentsXML(
         cursor, [&](const std::string& name, Error* memberError) { return zip->dataForEntryNamed(name, memberError); },
-        nullptr, error);
+        &context, error);
     cursor.closeElement();
     if (!read)
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Reads the native package (a folder, or the bytes of a zip archive) into an
 // empty document: the table of contents with the saved windows and the
-// project, the scenarios, the change log and cached publishing data.
+// project, the scenarios, the change log, cached publishing data and the
+// page attachments.
 
 #include "App/ZKImporter.h"
 

@@ -100,7 +100,8 @@ public:
     bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext,
                          Error* error) override;
     // The package's "pageAttachments" folder, used while reading to give
-    // embedded files their bytes; not kept beyond the read.
+    // embedded files their bytes (in place of the attachment archive
+    // context's files); not kept beyond the read.
     void setAttachmentFolderForReading(const ZKFolderContents* folder) { readingFolder_ = folder; }
 
     // --- Attachment files
@@ -114,9 +115,9 @@ private:
     bool appendHeadersAndFooters(const PageFields* page, bool isActive, const char* withName,
                                  VFXMLDocument& document) const;
     bool appendHeadersOrFooters(const Fields& fields, const char* name, VFXMLDocument& document) const;
-    void loadXML(VFXMLCursor& cursor, const std::string& forPage, Error* error);
+    void loadXML(VFXMLCursor& cursor, const std::string& forPage, const ZKFolderContents* folder, Error* error);
     void loadHeaderFooterXML(VFXMLCursor& cursor, const std::string& ofType, const std::string& forPage,
-                             Error* error);
+                             const ZKFolderContents* folder, Error* error);
     // Calls the visitor for every text present, in page, type and location
     // order.
     template <class Visitor>

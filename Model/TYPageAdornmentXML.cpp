@@ -4,6 +4,7 @@
 
 #include "Model/TYPageAdornment.h"
 
+#include "Model/ZKAttachmentArchiveContext.h"
 #include "Platform/Foundation/VFObjectXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
 #include "Platform/Foundation/VFXMLDocument.h"
@@ -142,8 +143,15 @@ bool TYPageAdornment::appendHeadersOrFooters(const Fields& fields, const char* n
     return wrote;
 }
 
-bool TYPageAdornment::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext*, Error* error)
+bool TYPageAdornment::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext,
+                                      Error* error)
 {
+    // Embedded files take their bytes from the folder given for this read,
+    // else from the archive's page attachments.
+    const ZKFolderContents* folder = readingFolder_;
+    if (!folder && attachmentArchiveContext)
+        folder = &attachmentArchiveContext->pageAttachments();
+
     readMargin(cursor, "header-top-margin", headerTopMargin_);
     readMargin(cursor, "footer-bottom-margin", footerBottomMargin_);
     if (std::optional<std::string> mirror = cursor.attributeNamed("mirror-margins"))
@@ -153,7 +161,7 @@ bool TYPageAdornment::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveCo
         cursor.openNextChildElement();
         for (const PageGroup& group : pageGroups) {
             if (element->name() == group.element) {
-                loadXML(cursor, group.page, error);
+                loadXML(cursor, group.page, folder, error);
                 break;
             }
         }
@@ -162,7 +170,8 @@ bool TYPageAdornment::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveCo
     return true;
 }
 
-void TYPageAdornment::loadXML(VFXMLCursor& cursor, const std::string& forPage, Error* error)
+void TYPageAdornment::loadXML(VFXMLCursor& cursor, const std::string& forPage, const ZKFolderContents* folder,
+                              Error* error)
 {
     if (forPage == TYPAMasterPagePageIdentifier) {
         setCustomHeadersAndFootersAreActive(true, forPage);
@@ -173,15 +182,15 @@ void TYPageAdornment::loadXML(VFXMLCursor& cursor, const std::string& forPage, E
     while (Ref<VFXMLElement> element = SkipToNextChildElement(cursor)) {
         cursor.openNextChildElement();
         if (element->name() == "header")
-            loadHeaderFooterXML(cursor, TYPAHeadersIdentifier, forPage, error);
+            loadHeaderFooterXML(cursor, TYPAHeadersIdentifier, forPage, folder, error);
         else if (element->name() == "footer")
-            loadHeaderFooterXML(cursor, TYPAFootersIdentifier, forPage, error);
+            loadHeaderFooterXML(cursor, TYPAFootersIdentifier, forPage, folder, error);
         cursor.closeElement();
     }
 }
 
 void TYPageAdornment::loadHeaderFooterXML(VFXMLCursor& cursor, const std::string& ofType, const std::string& forPage,
-                                          Error* error)
+                                          const ZKFolderContents* folder, Error* error)
 {
     const std::string word = cursor.attributeNamed("location").value_or("");
     const std::string location = word == TYPALeftHeaderFooterName    ? TYPALeftHeaderFooterName
@@ -191,7 +200,7 @@ void TYPageAdornment::loadHeaderFooterXML(VFXMLCursor& cursor, const std::string
         return;
     cursor.openNextChildElement();
     Ref<ZKPageAdornmentText> text =
-        ZKPageAdornmentText::fromXML(cursor, newBaseStyleForLocation(location), readingFolder_, error);
+        ZKPageAdornmentText::fromXML(cursor, newBaseStyleForLocation(location), folder, error);
     cursor.closeElement();
     if (text)
         setValue(text, ofType, location, forPage);

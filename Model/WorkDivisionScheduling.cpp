@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace zk {
 
@@ -178,6 +179,11 @@ Ref<WorkDivisionScheduling> WorkDivisionScheduling::withTask(const ZKTask& task)
     }
     const WorkDayCombiner combiner = task.multiResourceWorkType() != 0 ? &WorkDay::meeting : &WorkDay::summed;
     return make<WorkDivisionScheduling>(std::move(schedules), scenario->scheduleGranularity(), combiner);
+}
+
+WorkDayIterator WorkDivisionScheduling::dayIterator(int64_t dayNumber, bool forward) const
+{
+    return iteratorOver(schedules_, combiner_, dayNumber, forward);
 }
 
 bool WorkDivisionScheduling::isAllHoursOnly() const
@@ -546,6 +552,59 @@ std::string WorkDivisionScheduling::debugDescription() const
         text += entry.schedule->debugDescription();
     }
     return text;
+}
+
+// --- Calculators kept for a pass
+
+namespace {
+
+struct KeptCalculators {
+    int scopes = 0;
+    std::unordered_map<const ZKTask*, Ref<WorkDivisionScheduling>> byTask;
+};
+
+// Per thread: a private copy of a plan is scheduled on a worker.
+KeptCalculators& keptCalculators()
+{
+    thread_local KeptCalculators kept;
+    return kept;
+}
+
+} // namespace
+
+TaskCalculatorReuse::TaskCalculatorReuse()
+{
+    ++keptCalculators().scopes;
+}
+
+TaskCalculatorReuse::~TaskCalculatorReuse()
+{
+    KeptCalculators& kept = keptCalculators();
+    if (--kept.scopes == 0)
+        kept.byTask.clear();
+}
+
+Ref<WorkDivisionScheduling> TaskCalculatorReuse::find(const ZKTask& task)
+{
+    const KeptCalculators& kept = keptCalculators();
+    if (kept.scopes == 0)
+        return nullptr;
+    const auto found = kept.byTask.find(&task);
+    return found == kept.byTask.end() ? nullptr : found->second;
+}
+
+void TaskCalculatorReuse::keep(const ZKTask& task, const Ref<WorkDivisionScheduling>& calculator)
+{
+    KeptCalculators& kept = keptCalculators();
+    if (kept.scopes != 0 && calculator)
+        kept.byTask[&task] = calculator;
+}
+
+void TaskCalculatorReuse::forgetAll()
+{
+    KeptCalculators& kept = keptCalculators();
+    if (!kept.byTask.empty())
+        kept.byTask.clear();
 }
 
 } // namespace zk

@@ -6,7 +6,9 @@
 // time between dates and moves dates to where work can start or end.
 //
 // A calculator is immutable and answers for the schedules as they were when
-// it was made; ZKTask::schedule() makes a new one for every question.
+// it was made; ZKTask::schedule() makes a new one for every question, except
+// within a TaskCalculatorReuse scope (a scheduling pass), where each task's
+// calculator is made once.
 //
 // Inside, effort and working time are whole seconds. Day numbers stay within
 // -730000 ... 730000: effort that does not fit on the calendars before that
@@ -50,6 +52,8 @@ public:
     static Ref<const Schedule> allHoursSchedule();
 
     const std::vector<ScheduleAndEfficiency>& schedules() const { return schedules_; }
+    // The days of the combined schedules from the day on, forward or back.
+    WorkDayIterator dayIterator(int64_t dayNumber, bool forward) const;
     unsigned granularity() const { return granularity_; }
     WorkDayCombiner combiner() const { return combiner_; }
 
@@ -118,6 +122,27 @@ private:
     std::vector<ScheduleAndEfficiency> schedules_;
     unsigned granularity_;
     WorkDayCombiner combiner_;
+};
+
+// While one of these lives on a thread, ZKTask::schedule() keeps each
+// task's calculator and answers it again instead of making a new one. Any
+// invalidation of task dates on the thread drops every kept calculator: all
+// that a calculator reads (assignments, units, resource weeks and days off,
+// the plan's calendar and granularity, meeting type, chunks) invalidates
+// the dates of the tasks it concerns when it changes. Scopes nest.
+class TaskCalculatorReuse {
+public:
+    TaskCalculatorReuse();
+    ~TaskCalculatorReuse();
+    TaskCalculatorReuse(const TaskCalculatorReuse&) = delete;
+    TaskCalculatorReuse& operator=(const TaskCalculatorReuse&) = delete;
+
+    // The kept calculator of the task, or null (also outside any scope).
+    static Ref<WorkDivisionScheduling> find(const ZKTask& task);
+    // Keeps the task's calculator while a scope lives.
+    static void keep(const ZKTask& task, const Ref<WorkDivisionScheduling>& calculator);
+    // Drops every kept calculator of this thread.
+    static void forgetAll();
 };
 
 } // namespace zk

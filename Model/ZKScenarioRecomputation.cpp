@@ -8,6 +8,7 @@
 // values a task reads are already cached when its turn comes, so the pull
 // never nests along a long chain of links.
 
+#include "Model/WorkDivisionScheduling.h"
 #include "Model/ZKDependency.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKScenario.h"
@@ -105,17 +106,26 @@ void ZKScenario::recomputeSchedulingForTasks()
     bool levelingToDo = p->autoLevelResources();
     const size_t queuedAtStart = tasksNeedingRevalidation_.size();
     isRecomputingScheduling_ = true;
+    bool recomputedAny = false;
     while (!tasksNeedingRevalidation_.empty()) {
         std::vector<Ref<ZKTask>> batch;
         batch.swap(tasksNeedingRevalidation_);
         queuedTasks_.clear();
         recomputeBatch(batch);
+        recomputedAny = true;
         if (levelingToDo && tasksNeedingRevalidation_.empty()) {
             levelingToDo = false;
             autolevelingInfoDidChange();
         }
     }
-    recalculateCriticalPaths();
+    // A pass that found nothing queued changed no date, so the paths (which
+    // read only dates, links and assignments, whose changes queue tasks)
+    // stand as they are. The pass posted for a change that an undo group's
+    // close has already drained is such a pass.
+    if (recomputedAny) {
+        TaskCalculatorReuse reuse;
+        recalculateCriticalPaths();
+    }
     isRecomputingScheduling_ = false;
     if (queuedAtStart != 0)
         NotificationCenter::defaultCenter().post(ZKScenarioTaskDatesDidChange, this);
@@ -130,6 +140,8 @@ void ZKScenario::recomputeBatch(const std::vector<Ref<ZKTask>>& batch)
     // needs (Kahn's algorithm) lets the pulls below find their inputs
     // cached. Links outside the batch, and any cycle of inactive links the
     // loop search has not broken yet, only cost depth, never correctness.
+    // Each task's work calculator is made once for the batch.
+    TaskCalculatorReuse reuse;
     std::vector<ZKTask*> tasks;
     tasks.reserve(batch.size());
     std::unordered_map<const ZKTask*, size_t> index;

@@ -35,18 +35,22 @@ ZKTask* leadingChunkOf(const ZKTask& task)
 Ref<ZKDateTime> placeForward(const WorkDivisionScheduling& division, const ZKDateTime& start, int64_t work)
 {
     const DateTime from(start);
-    WorkDayIterator days(division.schedules(), from.dayNumber(), true, division.combiner());
+    WorkDayIterator days = division.dayIterator(from.dayNumber(), true);
     int64_t remaining = work;
     bool firstDay = true;
-    while (auto day = days.next()) {
-        WorkDay& workDay = day->second;
-        if (firstDay)
-            workDay.spansAfter(from.timeOfDay());
+    WorkDay cut;
+    int64_t n = 0;
+    while (const WorkDay* day = days.advance(n)) {
+        if (firstDay) {
+            cut = *day;
+            cut.spansAfter(from.timeOfDay());
+            day = &cut;
+        }
         const TimeOfDay dayStart = firstDay ? from.timeOfDay() : TimeOfDay(0);
         firstDay = false;
-        if (workDay.totalEffort().e() >= remaining)
-            return DateTime(day->first, workDay.end(dayStart, Effort(remaining))).toZKDateTime();
-        remaining -= workDay.totalEffort().e();
+        if (day->totalEffort().e() >= remaining)
+            return DateTime(n, day->end(dayStart, Effort(remaining))).toZKDateTime();
+        remaining -= day->totalEffort().e();
     }
     return ZKDateTime::distantFuture();
 }
@@ -55,18 +59,22 @@ Ref<ZKDateTime> placeForward(const WorkDivisionScheduling& division, const ZKDat
 Ref<ZKDateTime> placeBackward(const WorkDivisionScheduling& division, const ZKDateTime& end, int64_t work)
 {
     const DateTime to(end);
-    WorkDayIterator days(division.schedules(), to.dayNumber(), false, division.combiner());
+    WorkDayIterator days = division.dayIterator(to.dayNumber(), false);
     int64_t remaining = work;
     bool lastDay = true;
-    while (auto day = days.next()) {
-        WorkDay& workDay = day->second;
-        if (lastDay)
-            workDay.spansBefore(to.timeOfDay());
-        const TimeOfDay dayEnd = lastDay ? to.timeOfDay() : workDay.dayLength();
+    WorkDay cut;
+    int64_t n = 0;
+    while (const WorkDay* day = days.advance(n)) {
+        if (lastDay) {
+            cut = *day;
+            cut.spansBefore(to.timeOfDay());
+            day = &cut;
+        }
+        const TimeOfDay dayEnd = lastDay ? to.timeOfDay() : day->dayLength();
         lastDay = false;
-        if (workDay.totalEffort().e() >= remaining)
-            return DateTime(day->first, workDay.start(dayEnd, Effort(remaining))).toZKDateTime();
-        remaining -= workDay.totalEffort().e();
+        if (day->totalEffort().e() >= remaining)
+            return DateTime(n, day->start(dayEnd, Effort(remaining))).toZKDateTime();
+        remaining -= day->totalEffort().e();
     }
     return ZKDateTime::distantPast();
 }
@@ -316,8 +324,12 @@ void ZKTask::resourceScheduleDidChange()
 
 Ref<WorkDivisionScheduling> ZKTask::schedule() const
 {
-    if (Ref<WorkDivisionScheduling> division = WorkDivisionScheduling::withTask(*this))
+    if (Ref<WorkDivisionScheduling> kept = TaskCalculatorReuse::find(*this))
+        return kept;
+    if (Ref<WorkDivisionScheduling> division = WorkDivisionScheduling::withTask(*this)) {
+        TaskCalculatorReuse::keep(*this, division);
         return division;
+    }
     // Without a scenario (or a schedule) the task still gets a calculator,
     // as callers dereference it.
     Ref<ZKScenario> plan = scenario();

@@ -63,6 +63,9 @@ public:
     // Runs the step, or queues it when a drain is under way on this thread.
     static void request(ZKTask& task, Step step)
     {
+        // Whatever asks for an invalidation may have changed what a kept
+        // calculator was made from.
+        TaskCalculatorReuse::forgetAll();
         State& state = current();
         state.pending.push_back({Ref<ZKTask>(&task), step});
         if (state.draining)

@@ -58,17 +58,21 @@ Ref<ZKDateTime> firstWorkMomentFrom(const WorkDivisionScheduling& calculator, co
     if (!date)
         return nullptr;
     const DateTime from(*date);
-    WorkDayIterator days(calculator.schedules(), from.dayNumber(), true, calculator.combiner());
+    WorkDayIterator days = calculator.dayIterator(from.dayNumber(), true);
+    WorkDay cut;
+    int64_t n = 0;
     for (int i = 0; i < searchDays; ++i) {
-        auto day = days.next();
+        const WorkDay* day = days.advance(n);
         if (!day)
             break;
-        WorkDay& work = day->second;
-        if (day->first == from.dayNumber())
-            work.spansAfter(from.timeOfDay());
-        for (const WorkSpan& span : work.spans()) {
+        if (n == from.dayNumber()) {
+            cut = *day;
+            cut.spansAfter(from.timeOfDay());
+            day = &cut;
+        }
+        for (const WorkSpan& span : day->spans()) {
             if (span.endTime() > span.startTime() && span.efficiency().units() > 0)
-                return DateTime(day->first, span.startTime()).toZKDateTime();
+                return DateTime(n, span.startTime()).toZKDateTime();
         }
     }
     return date;
@@ -81,19 +85,23 @@ Ref<ZKDateTime> lastWorkMomentUntil(const WorkDivisionScheduling& calculator, co
     if (!date)
         return nullptr;
     const DateTime to(*date);
-    WorkDayIterator days(calculator.schedules(), to.dayNumber(), false, calculator.combiner());
+    WorkDayIterator days = calculator.dayIterator(to.dayNumber(), false);
+    WorkDay cut;
+    int64_t n = 0;
     for (int i = 0; i < searchDays; ++i) {
-        auto day = days.next();
+        const WorkDay* day = days.advance(n);
         if (!day)
             break;
-        WorkDay& work = day->second;
-        if (day->first == to.dayNumber())
-            work.spansBefore(to.timeOfDay());
-        const auto& spans = work.spans();
+        if (n == to.dayNumber()) {
+            cut = *day;
+            cut.spansBefore(to.timeOfDay());
+            day = &cut;
+        }
+        const auto& spans = day->spans();
         for (auto it = spans.end(); it != spans.begin();) {
             --it;
             if (it->endTime() > it->startTime() && it->efficiency().units() > 0)
-                return DateTime(day->first, it->endTime()).toZKDateTime();
+                return DateTime(n, it->endTime()).toZKDateTime();
         }
     }
     return date;

@@ -16,8 +16,11 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -28,6 +31,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Processor time of this thread: on a machine shared with other jobs the
+// wall time also counts the turns other processes take.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 class BenchDocument : public ZKDocumentProtocol {
 public:
@@ -82,8 +94,10 @@ void run(int taskCount, int resourceCount, unsigned seed)
         startsBefore.push_back(task->startDate()->dayNumber());
     document.undo->beginUndoGrouping();
     const auto started = Clock::now();
+    const double cpuStarted = threadSeconds();
     scenario->levelResourcesForTasks(nullptr);
     const double leveling = secondsSince(started);
+    const double levelingCpu = threadSeconds() - cpuStarted;
     const auto closing = Clock::now();
     document.undo->endUndoGrouping();
     RunLoop::main().runUntilIdle();
@@ -92,16 +106,25 @@ void run(int taskCount, int resourceCount, unsigned seed)
     size_t moved = 0;
     for (size_t i = 0; i < tasks.size(); ++i)
         moved += tasks[i]->startDate()->dayNumber() != startsBefore[i];
-    std::printf("%5d tasks, %3d resources: levelling %.3f s, pass after it %.3f s (%zu tasks moved to another day)\n", taskCount,
-                resourceCount, leveling, pass, moved);
+    std::printf("%5d tasks, %3d resources: levelling %.3f s (processor %.3f s), pass after it %.3f s "
+                "(%zu tasks moved to another day)\n",
+                taskCount, resourceCount, leveling, levelingCpu, pass, moved);
     project->invalidate();
     RunLoop::main().runUntilIdle();
 }
 
 } // namespace
 
-int main()
+// `leveling_bench TASKS RESOURCES [SEED]` makes that one plan only (for a
+// profiler).
+int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc > 2) {
+        run(std::max(1, std::atoi(argv[1])), std::max(1, std::atoi(argv[2])),
+            argc > 3 ? unsigned(std::atoi(argv[3])) : 1u);
+        return 0;
+    }
     run(500, 50, 1);
     run(5000, 200, 2);
     return 0;

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -85,16 +86,30 @@ void buildPlan(ZKScenario& scenario)
     scenario.resetWithMaxEstimatePercentage(1.5, false);
 }
 
-double timeRun(ZKScenario& scenario, unsigned simulations)
+// Processor time of the whole process (every worker), in seconds.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct Timing {
+    double seconds;
+    double processor;
+};
+
+Timing timeRun(ZKScenario& scenario, unsigned simulations)
 {
     Data seed(size_t(simulations) * 16);
     for (size_t i = 0; i < seed.size(); ++i)
         seed[i] = uint8_t(i * 131 + 7);
     bool done = false;
     const auto start = Clock::now();
+    const double processorStart = processSeconds();
     scenario.runMonteCarloSimulations(simulations, seed, [&](const Ref<ZKMonteCarloResults>&) { done = true; });
     RunLoop::main().runUntil([&] { return done; }, 3600);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), processSeconds() - processorStart};
 }
 
 } // namespace
@@ -123,23 +138,28 @@ int main(int argc, char** argv)
         const unsigned simulations = unsigned(std::max(1, std::atoi(argv[1])));
         const int threads = std::max(1, std::atoi(argv[2]));
         ZKScenario::computationQueue().setMaxConcurrentOperationCount(threads);
-        std::printf("%u simulations, %d threads: %.3f s\n", simulations, threads, timeRun(*scenario, simulations));
+        const Timing timing = timeRun(*scenario, simulations);
+        std::printf("%u simulations, %d threads: %.3f s (processor %.3f s)\n", simulations, threads, timing.seconds,
+                    timing.processor);
         project->invalidate();
         RunLoop::main().runUntilIdle();
         return 0;
     }
-    std::printf("%12s %8s %10s %12s %9s %9s\n", "simulations", "threads", "seconds", "per second", "speed-up",
-                "of linear");
+    // The processor column is the time of all workers together: when it
+    // stays near the one-thread figure, the work itself scales and a
+    // speed-up below linear comes from cores taken by other processes.
+    std::printf("%12s %8s %10s %12s %9s %9s %10s\n", "simulations", "threads", "seconds", "per second", "speed-up",
+                "of linear", "processor");
     for (unsigned simulations : {100u, 1000u}) {
         double single = 0;
         for (int threads : {1, 2, 4, 8}) {
             ZKScenario::computationQueue().setMaxConcurrentOperationCount(threads);
-            const double seconds = timeRun(*scenario, simulations);
+            const Timing timing = timeRun(*scenario, simulations);
             if (threads == 1)
-                single = seconds;
-            const double speedUp = single / seconds;
-            std::printf("%12u %8d %10.3f %12.1f %9.2f %8.0f%%\n", simulations, threads, seconds,
-                        simulations / seconds, speedUp, 100 * speedUp / threads);
+                single = timing.seconds;
+            const double speedUp = single / timing.seconds;
+            std::printf("%12u %8d %10.3f %12.1f %9.2f %8.0f%% %10.3f\n", simulations, threads, timing.seconds,
+                        simulations / timing.seconds, speedUp, 100 * speedUp / threads, timing.processor);
         }
     }
     project->invalidate();

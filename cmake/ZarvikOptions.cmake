@@ -13,6 +13,19 @@ if(ZK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(ZK_FUZZ)
+  # libFuzzer comes with clang only. Every library is built with coverage
+  # instrumentation and the sanitizers, so that the fuzzers see inside the
+  # readers they drive; the fuzz programs add -fsanitize=fuzzer themselves.
+  # Programs and tests link the sanitizer runtimes that the instrumented
+  # libraries need.
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZK_FUZZ needs clang (-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 if(ZK_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

@@ -56,7 +56,7 @@ protected:
 // Each group assignment is given the member who would finish soonest and
 // is free: the first task gets Ann, the second Bob at the same time, the
 // third waits for the group's load to change and then gets a member.
-TEST_F(LevelingGroupResourceTest, DISABLED_GroupAssignmentsGetFreeMembersAndWaitWhenAllAreBusy)
+TEST_F(LevelingGroupResourceTest, GroupAssignmentsGetFreeMembersAndWaitWhenAllAreBusy)
 {
     Ref<ZKTask> first, second, third;
     edit([&] {
@@ -86,7 +86,7 @@ TEST_F(LevelingGroupResourceTest, DISABLED_GroupAssignmentsGetFreeMembersAndWait
 
 // A task needing the whole group at once is shared between the members;
 // one needing more than the group has is stuck.
-TEST_F(LevelingGroupResourceTest, DISABLED_UnitsAreSpreadOverMembersUpToTheGroupsCapacity)
+TEST_F(LevelingGroupResourceTest, UnitsAreSpreadOverMembersUpToTheGroupsCapacity)
 {
     Ref<ZKTask> both, tooMuch;
     edit([&] {
@@ -97,6 +97,49 @@ TEST_F(LevelingGroupResourceTest, DISABLED_UnitsAreSpreadOverMembersUpToTheGroup
     EXPECT_EQ(members(*both), (std::vector<std::string>{"Ann@100", "Bob@100"}));
     EXPECT_TRUE(tooMuch->hasIssuesOfKind(std::string_view("Leveling")));
     EXPECT_TRUE(members(*tooMuch).empty());
+}
+
+// A member's own load limits its share of a group assignment: the group
+// task placed after Ann's half-time task gets half of Ann and half of Bob.
+// A task that needs Ann by name, placed after a group task that got Ann,
+// takes her back by moving the group task to Bob, who would finish that
+// work at the same moment; neither task is delayed.
+TEST_F(LevelingGroupResourceTest, MembersShareByTheirFreeUnitsAndGiveWayToNamedAssignments)
+{
+    struct Case {
+        const char* name;
+        bool namedFirst;
+        double namedUnits;
+        std::vector<std::string> groupMembers;
+    };
+    const Case cases[] = {
+        {"half of Ann is taken first", true, 0.5, {"Ann@50", "Bob@50"}},
+        {"Ann is needed by name later", false, 1.0, {"Bob@100"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<ZKTask> named, team;
+        edit([&] {
+            const auto addNamed = [&] {
+                named = addTask(ZKTask::StandardTask);
+                named->setEffort(8 * Hour);
+                ZKAssignment::assignmentWithTask(named, c.namedUnits, ann);
+            };
+            if (c.namedFirst)
+                addNamed();
+            team = addTeamTask(8);
+            if (!c.namedFirst)
+                addNamed();
+        });
+        level();
+        EXPECT_EQ(members(*team), c.groupMembers);
+        EXPECT_EQ(team->startDate()->dayNumber(), 0);
+        EXPECT_EQ(named->startDate()->dayNumber(), 0);
+        EXPECT_FALSE(team->hasIssuesOfKind(std::string_view("Leveling")));
+        EXPECT_FALSE(named->hasIssuesOfKind(std::string_view("Leveling")));
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Model/tests/PlanFixture.h"
 
 #include "Model/ZKRelatedTaskSet.h"
+#include "Model/ZKResourceType.h"
 #include "Model/ZKScenarioPlaceholder.h"
 #include "Model/ZKSchedulingEngine.h"
 
@@ -132,20 +133,34 @@ protected:
     // A plan of `count` tasks of 4 to 24 hours over `resources` staff
     // resources: each task uses one or two resources at 50 % or 100 %, some
     // tasks follow an earlier one, priorities vary.
-    void buildRandomPlan(unsigned seed, int count, int resources)
+    // With `groups`, that many teams of two or three members are added and
+    // a third of the tasks ask one team for 50 % to 150 % instead of naming
+    // their resources.
+    void buildRandomPlan(unsigned seed, int count, int resources, int groups = 0)
     {
         std::mt19937 random(seed);
         edit([&] {
             std::vector<Ref<ZKResource>> staff;
             for (int r = 0; r < resources; ++r)
                 staff.push_back(addStaff(r % 3 == 0 ? 2.0 : 1.0));
+            std::vector<Ref<ZKResource>> teams;
+            for (int g = 0; g < groups; ++g) {
+                Ref<ZKResource> team = addResource(ZKResourceType::GroupRank);
+                for (int m = 0; m < 2 + g % 2; ++m)
+                    addResource(ZKResourceType::StaffRank, team);
+                teams.push_back(team);
+            }
             std::vector<Ref<ZKTask>> tasks;
             for (int i = 0; i < count; ++i) {
                 Ref<ZKTask> task = addWorkTask(double(4 + random() % 21));
                 task->setPriority(int32_t(random() % 3) * 100);
                 const int uses = 1 + int(random() % 2);
-                for (int u = 0; u < uses; ++u)
-                    assign(task, staff[random() % staff.size()], random() % 2 ? 1.0 : 0.5);
+                if (!teams.empty() && random() % 3 == 0) {
+                    assign(task, teams[random() % teams.size()], 0.5 * double(1 + random() % 3));
+                } else {
+                    for (int u = 0; u < uses; ++u)
+                        assign(task, staff[random() % staff.size()], random() % 2 ? 1.0 : 0.5);
+                }
                 if (i > 0 && random() % 4 == 0)
                     ZKDependency::dependencyWithPrerequisite(tasks[random() % tasks.size()], task);
                 tasks.push_back(task);
@@ -321,6 +336,45 @@ TEST_F(LevelingTest, RandomPlansAreFreeOfOverAllocationAndUndoAsOneStep)
             EXPECT_TRUE(overAllocations(*actual).empty());
             reset();
         }
+    }
+}
+
+// The same with teams: every group assignment of a task that is not stuck
+// is covered by members, the members' loads fit, and undo and redo give
+// back the plans before and after, members included.
+TEST_F(LevelingTest, RandomPlansWithTeamsGiveEveryGroupAssignmentFreeMembers)
+{
+    for (const unsigned seed : {3u, 11u, 42u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        buildRandomPlan(seed, 40, 4, 3);
+        settle();
+        const std::string before = dumpPlan(*project);
+        level();
+        const std::string after = dumpPlan(*project);
+        std::vector<Ref<ZKTask>> leaves;
+        actual->rootTask()->addLeafTasksToArray(leaves);
+        size_t staffed = 0;
+        for (const auto& task : leaves) {
+            if (isStuck(*task))
+                continue;
+            for (const auto& assignment : task->assignments()) {
+                if (!assignment->resource()->isGroup())
+                    continue;
+                EXPECT_TRUE(assignment->specificAssignmentsFullySpecified()) << task->title();
+                ++staffed;
+            }
+        }
+        EXPECT_GT(staffed, 0u);
+        const std::vector<std::string> left = overAllocations(*actual);
+        EXPECT_TRUE(left.empty()) << left.size() << " over-allocations, first: " << left.front();
+
+        document.undo->undo();
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(dumpPlan(*project), before);
+        document.undo->redo();
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(dumpPlan(*project), after);
+        reset();
     }
 }
 

@@ -630,15 +630,21 @@ TEST_F(SchedulingPropertyTest, IncrementalScheduleOfAForwardPlanEqualsAFreshOne)
     run(11, false, 120, false);
 }
 
-// Disabled: a longer run of the same plan ends with one task whose end is
-// Tuesday 17:00 when built afresh but Wednesday 9:00 (the next working
-// moment on its resource's week) after the edits, with the same slacks:
-// the same instant of work written two ways, depending on the order in
-// which the pass pulls the dates. Cause not found yet.
-TEST_F(SchedulingPropertyTest, DISABLED_IncrementalScheduleOfALongerForwardRunEqualsAFreshOne)
+TEST_F(SchedulingPropertyTest, IncrementalScheduleOfALongerForwardRunEqualsAFreshOne)
 {
     kinds = forwardKinds;
     run(11, false, 250, false);
+}
+
+// Disabled: at step 111 of this run, giving T5 a fixed duration leaves it
+// ending (day 21, 10:00) before it starts (day 22, 11:00). A suspect, not
+// yet confirmed: placing a fixed-duration task's end rewrites its effort,
+// and the invalidation that follows may clear the start the end was placed
+// from while the end is being stored.
+TEST_F(SchedulingPropertyTest, DISABLED_FixedDurationEditsKeepEveryEndAfterItsStart)
+{
+    kinds = forwardKinds;
+    run(51, false, 120, false);
 }
 
 TEST_F(SchedulingPropertyTest, IncrementalScheduleOfAFixedEndPlanEqualsAFreshOne)

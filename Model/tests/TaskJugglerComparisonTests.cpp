@@ -19,22 +19,12 @@
 // (no shell) and writes a CSV report, which is read back and compared.
 
 #include "Model/tests/SchedulingRecipe.h"
+#include "Model/tests/TaskJugglerProject.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <set>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <set>
 
 namespace zk::test {
 namespace {
@@ -42,109 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double hour = recipeHour;
-
-// The tj3 program on the search path, or none.
-std::optional<fs::path> findTaskJuggler()
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/usr/local/bin";
-    size_t from = 0;
-    while (from <= dirs.size()) {
-        const size_t to = std::min(dirs.find(':', from), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(from, to - from)) / "tj3";
-        if (!candidate.parent_path().empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        from = to + 1;
-    }
-    return std::nullopt;
-}
-
-// A private directory removed with everything in it when the object goes.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zk-taskjuggler-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    ~TemporaryDirectory()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// Runs the program with the arguments, its output going to the log file;
-// answers its exit status, or -1 when it could not run or was killed.
-int runProgram(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& log)
-{
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// "YYYY-MM-DD-hh:mm" of a day number (day 0 is 1 January 2001) and hour.
-std::string taskJugglerDate(int64_t day, int hourOfDay)
-{
-    using namespace std::chrono;
-    const year_month_day date{sys_days{year{2001} / January / 1} + days{day}};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u-%02d:00", int(date.year()), unsigned(date.month()),
-                  unsigned(date.day()), hourOfDay);
-    return text;
-}
-
-// "YYYY-MM-DD hh:mm" as recipeDateText writes it ("day+hh:mm"), or "" for
-// anything else.
-std::string dayTextOfReportDate(const std::string& text)
-{
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d", &y, &mo, &d, &h, &mi) != 5)
-        return {};
-    using namespace std::chrono;
-    const year_month_day date{year{y}, month{unsigned(mo)}, day{unsigned(d)}};
-    if (!date.ok())
-        return {};
-    const int64_t dayNumber = (sys_days{date} - sys_days{year{2001} / January / 1}).count();
-    char out[48];
-    std::snprintf(out, sizeof out, "%lld+%02d:%02d", static_cast<long long>(dayNumber), h, mi);
-    return out;
-}
 
 // A flat plan of tasks with one resource each; links only from earlier to
 // later tasks, so none closes a loop.
@@ -187,84 +74,29 @@ Recipe randomPlan(unsigned seed, bool backward)
     return recipe;
 }
 
-// The TaskJuggler project of the recipe: same week, UTC, one-hour slots.
-std::string taskJugglerProject(const Recipe& recipe)
+// The recipe as TaskJuggler's plan: every task has one assignment, of its
+// own resource at 100 %.
+taskjuggler::Plan taskJugglerPlan(const Recipe& recipe)
 {
-    std::ostringstream out;
-    const bool backward = recipe.fixedEndDay.has_value();
-    const int64_t first = backward ? *recipe.fixedEndDay - 400 : recipe.startDay;
-    out << "project zk \"Comparison\" " << taskJugglerDate(first, 0) << " - " << taskJugglerDate(first + 420, 0)
-        << " {\n  timezone \"UTC\"\n  timingresolution 60min\n"
-        << "  workinghours mon-fri 8:00-12:00, 13:00-17:00\n  workinghours sat, sun off\n}\n";
+    taskjuggler::Plan plan;
+    plan.fixedEndDay = recipe.fixedEndDay;
+    plan.startDay = recipe.startDay;
     for (const RecipeResource& resource : recipe.resources)
-        out << "resource " << "r" << resource.id << " \"" << recipeResourceName(resource.id) << "\"\n";
+        plan.resources.push_back(resource.id);
     for (int id : recipe.outline()) {
         const RecipeTask& task = recipe.tasks.at(id);
-        out << "task t" << id << " \"" << recipeTitle(id) << "\" {\n  effort " << task.effort / hour << "h\n";
-        for (const auto& [resource, units] : task.assignments)
-            out << "  allocate r" << resource << "\n";
-        bool linked = false;
-        for (const RecipeLink& link : recipe.links) {
-            const bool mine = backward ? link.prerequisite == id : link.dependent == id;
-            if (!mine)
-                continue;
-            linked = true;
-            const int other = backward ? link.dependent : link.prerequisite;
-            out << (backward ? "  precedes t" : "  depends t") << other << " {";
-            if (link.kind == ZKDependency::StartToStart)
-                out << " onstart";
-            if (link.kind == ZKDependency::FinishToFinish)
-                out << " onend";
-            if (link.lag != 0)
-                out << " gaplength " << link.lag / hour << "h";
-            out << " }\n";
-        }
-        if (backward) {
-            out << "  scheduling alap\n";
-            if (!linked)
-                out << "  end " << taskJugglerDate(*recipe.fixedEndDay, 17) << "\n";
-        } else if (!linked) {
-            out << "  start " << taskJugglerDate(recipe.startDay, 0) << "\n";
-        }
-        out << "}\n";
+        plan.tasks.push_back({id, task.effort / hour, task.assignments.front().first, false});
     }
-    out << "taskreport dates \"dates\" {\n  formats csv\n  columns id, start, end\n"
-        << "  timeformat \"%Y-%m-%d %H:%M\"\n  hideresource 1\n}\n";
-    return out.str();
-}
-
-// Task title to "start - end" from the report's lines
-// "t<id>";"YYYY-MM-DD hh:mm";"YYYY-MM-DD hh:mm".
-std::map<std::string, std::string> readReport(const std::string& csv)
-{
-    std::map<std::string, std::string> result;
-    std::istringstream lines(csv);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::string field;
-        bool quoted = false;
-        for (char c : line) {
-            if (c == '"')
-                quoted = !quoted;
-            else if (c == ';' && !quoted)
-                fields.push_back(std::exchange(field, {}));
-            else if (c != '\r')
-                field += c;
-        }
-        fields.push_back(field);
-        if (fields.size() != 3 || fields[0].size() < 2 || fields[0][0] != 't')
-            continue;
-        result["T" + fields[0].substr(1)] = dayTextOfReportDate(fields[1]) + " - " + dayTextOfReportDate(fields[2]);
-    }
-    return result;
+    for (const RecipeLink& link : recipe.links)
+        plan.links.push_back({link.prerequisite, link.dependent, link.kind, link.lag / hour});
+    return plan;
 }
 
 class TaskJugglerComparisonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program = findTaskJuggler();
+        program = taskjuggler::findProgram();
         if (!program)
             GTEST_SKIP() << "tj3 is not installed";
     }
@@ -272,17 +104,13 @@ protected:
     // Both schedules of the recipe, task by task ("T3: 9002+08:00 - ...").
     void expectSameDates(const Recipe& recipe)
     {
-        TemporaryDirectory directory;
+        taskjuggler::TemporaryDirectory directory;
         ASSERT_FALSE(directory.path().empty()) << "no temporary directory";
-        const fs::path file = directory.path() / "plan.tjp";
-        {
-            std::ofstream out(file);
-            out << taskJugglerProject(recipe);
-        }
-        const fs::path log = directory.path() / "tj3.log";
-        const int status = runProgram(*program, {"--silent", "--no-color", "-o", directory.path().string(), file.string()}, log);
-        ASSERT_EQ(status, 0) << "tj3 failed:\n" << readFile(log) << "\nplan:\n" << readFile(file);
-        const std::map<std::string, std::string> theirs = readReport(readFile(directory.path() / "dates.csv"));
+        const taskjuggler::Plan theirPlan = taskJugglerPlan(recipe);
+        const auto scheduled = taskjuggler::schedule(*program, theirPlan, directory.path());
+        ASSERT_TRUE(scheduled) << "tj3 failed:\n" << taskjuggler::readFile(directory.path() / "tj3.log")
+                               << "\nplan:\n" << taskjuggler::projectText(theirPlan);
+        const std::map<std::string, std::string>& theirs = *scheduled;
 
         ScratchPlan plan;
         std::map<int, Ref<ZKTask>> tasks;
@@ -295,7 +123,7 @@ protected:
             mine << recipeTitle(id) << ": " << recipeDateText(tasks.at(id)->startDate()) << " - "
                  << recipeDateText(tasks.at(id)->endDate()) << "\n";
         }
-        EXPECT_EQ(mine.str(), expected.str()) << "plan:\n" << readFile(file);
+        EXPECT_EQ(mine.str(), expected.str()) << "plan:\n" << taskjuggler::projectText(theirPlan);
     }
 
     std::optional<fs::path> program;

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/VFXMLCursor.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <charconv>
@@ -308,25 +309,14 @@ VFXMLCursor VFXMLDocument::cursor() { return VFXMLCursor(Ref<VFXMLDocument>(this
 
 namespace {
 
-struct Refused {
-    std::string message;
-};
-
 // External entities and DTDs are never loaded, whatever libxml2 would do.
 xmlParserInputPtr refuseEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
 
-void appendTextOf(std::string& out, const xmlNode* n)
-{
-    if (n->content)
-        out += reinterpret_cast<const char*>(n->content);
-}
+std::string_view textOf(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
 
-// `element` is the element holding the reference (entity references carry
-// no line of their own).
-[[noreturn]] void refuseEntityReference(const xmlNode* element, const xmlNode* reference)
+std::string entityRefusal(int line, std::string_view name)
 {
-    throw Refused{"line " + std::to_string(xmlGetLineNo(element)) + ": the entity reference \"&" +
-                  std::string(reinterpret_cast<const char*>(reference->name)) + ";\" is not allowed."};
+    return "line " + std::to_string(line) + ": the entity reference \"&" + std::string(name) + ";\" is not allowed.";
 }
 
 bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -339,65 +329,252 @@ bool isWhitespaceOnly(const std::string& s)
     return true;
 }
 
-Ref<VFXMLElement> convertElement(const xmlNode* node, const VFXMLWhitespaceBehavior& behavior)
+// The character reference at text[i] ("&#38;", "&#x26;"); its code point,
+// with i moved past the ";", or nothing when it is not one.
+std::optional<char32_t> characterReference(std::string_view text, size_t& i)
 {
-    Ref<VFXMLElement> e = make<VFXMLElement>(std::string(reinterpret_cast<const char*>(node->name)));
-    // Namespace declarations come back as the attributes they were written as.
-    for (const xmlNs* ns = node->nsDef; ns; ns = ns->next) {
-        std::string name = ns->prefix ? "xmlns:" + std::string(reinterpret_cast<const char*>(ns->prefix)) : "xmlns";
-        e->setAttribute(name, ns->href ? reinterpret_cast<const char*>(ns->href) : "");
+    size_t j = i + 2;
+    const bool hex = j < text.size() && text[j] == 'x';
+    j += hex ? 1 : 0;
+    uint32_t value = 0;
+    const size_t digits = j;
+    for (; j < text.size() && text[j] != ';'; ++j) {
+        const char c = text[j];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0 || value > 0x10FFFF)
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + uint32_t(digit);
     }
-    for (const xmlAttr* a = node->properties; a; a = a->next) {
-        std::string value;
-        for (const xmlNode* t = a->children; t; t = t->next) {
-            if (t->type == XML_TEXT_NODE)
-                appendTextOf(value, t);
-            else if (t->type == XML_ENTITY_REF_NODE)
-                refuseEntityReference(node, t);
-        }
-        e->setAttribute(reinterpret_cast<const char*>(a->name), std::string_view(value));
+    if (j == digits || j == text.size())
+        return std::nullopt;
+    i = j + 1;
+    return char32_t(value);
+}
+
+// The elements of a document, made from libxml2's SAX2 events as the
+// parser reads, so that no libxml2 tree is built only to be converted and
+// freed.
+//
+// Attribute values come as libxml2 passes them while entities are not
+// substituted: an "&" the document wrote as a reference arrives as "&#38;",
+// and a reference to a declared entity stays "&name;", which is refused.
+// Texts are gathered between elements (comments and processing
+// instructions do not split them); when an element ends, whitespace-only
+// texts among its elements are dropped where whitespace is ignored.
+//
+// Events of the parses libxml2 runs on entity contents come with a context
+// of their own and are passed over: the reference itself is refused.
+class TreeBuilder {
+public:
+    TreeBuilder(xmlParserCtxtPtr context, const VFXMLWhitespaceBehavior& behavior)
+        : context_(context), behavior_(behavior)
+    {
     }
 
-    // Texts are gathered between elements (comments and processing
-    // instructions do not split them), then whitespace-only texts among
-    // elements are dropped where whitespace is ignored.
-    std::vector<VFXMLChild> children;
-    std::string text;
-    bool hasText = false, hasElements = false;
-    auto flushText = [&] {
-        if (hasText && !text.empty())
-            children.emplace_back(std::move(text));
-        text.clear();
-        hasText = false;
+    Ref<VFXMLElement> takeRoot() { return std::move(root_); }
+    // The first entity reference met, in document order.
+    const std::optional<std::string>& refusal() const { return refusal_; }
+
+    static void install(xmlSAXHandler& sax)
+    {
+        sax.startElementNs = startElementNs;
+        sax.endElementNs = endElementNs;
+        sax.characters = characters;
+        sax.ignorableWhitespace = characters;
+        sax.reference = reference;
+        // Comments and processing instructions are passed over, through
+        // handlers that do nothing: without a handler libxml2 would not
+        // gather their text, and its messages about them would change.
+        sax.comment = [](void*, const xmlChar*) {};
+        sax.processingInstruction = [](void*, const xmlChar*, const xmlChar*) {};
+        sax.startElement = nullptr;
+        sax.endElement = nullptr;
+    }
+
+private:
+    struct Frame {
+        Ref<VFXMLElement> element;
+        std::vector<VFXMLChild> children;
+        bool hasElements = false;
+        int line = 0;
     };
-    for (const xmlNode* c = node->children; c; c = c->next) {
-        switch (c->type) {
-        case XML_TEXT_NODE:
-        case XML_CDATA_SECTION_NODE:
-            appendTextOf(text, c);
-            hasText = true;
-            break;
-        case XML_ELEMENT_NODE:
-            flushText();
-            children.emplace_back(convertElement(c, behavior));
-            hasElements = true;
-            break;
-        case XML_ENTITY_REF_NODE:
-            refuseEntityReference(node, c);
-        default:
-            break;
+
+    static TreeBuilder* of(void* context)
+    {
+        auto* parser = static_cast<xmlParserCtxtPtr>(context);
+        auto* builder = static_cast<TreeBuilder*>(parser->_private);
+        return builder && builder->context_ == parser ? builder : nullptr;
+    }
+
+    static void startElementNs(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                               int namespaceCount, const xmlChar** namespaces, int attributeCount,
+                               int defaultedCount, const xmlChar** attributes)
+    {
+        // Defaults that a DTD declares come last; like the DTD itself, they
+        // are not applied.
+        if (TreeBuilder* builder = of(context))
+            builder->startElement(localname, prefix, uri, namespaceCount, namespaces,
+                                  attributeCount - defaultedCount, attributes);
+    }
+
+    static void endElementNs(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        if (TreeBuilder* builder = of(context))
+            builder->endElement();
+    }
+
+    static void characters(void* context, const xmlChar* text, int length)
+    {
+        TreeBuilder* builder = of(context);
+        if (builder && builder->depth_ > 0 && length > 0)
+            builder->text_.append(reinterpret_cast<const char*>(text), size_t(length));
+    }
+
+    static void reference(void* context, const xmlChar* name)
+    {
+        TreeBuilder* builder = of(context);
+        if (builder && builder->depth_ > 0)
+            builder->refuse(builder->stack_[builder->depth_ - 1].line, textOf(name));
+    }
+
+    void refuse(int line, std::string_view name)
+    {
+        if (!refusal_)
+            refusal_ = entityRefusal(line, name);
+    }
+
+    int currentLine() const { return context_->input ? context_->input->line : 0; }
+
+    // Names are local names, except that a name whose prefix has no
+    // namespace keeps its qualified form (in `spelled`).
+    static std::string_view nameOf(const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                                   std::string& spelled)
+    {
+        if (!prefix || uri)
+            return textOf(localname);
+        spelled.assign(textOf(prefix)).append(":").append(textOf(localname));
+        return spelled;
+    }
+
+    void startElement(const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
+                      const xmlChar** namespaces, int attributeCount, const xmlChar** attributes)
+    {
+        std::string spelled;
+        Ref<VFXMLElement> element = make<VFXMLElement>(std::string(nameOf(localname, prefix, uri, spelled)));
+        const int line = currentLine();
+        element->reserveAttributes(size_t(namespaceCount) + size_t(attributeCount));
+        // Namespace declarations come back as the attributes they were
+        // written as.
+        for (int i = 0; i < namespaceCount; ++i) {
+            const xmlChar* nsPrefix = namespaces[2 * i];
+            const xmlChar* href = namespaces[2 * i + 1];
+            element->setAttribute(nsPrefix ? "xmlns:" + std::string(textOf(nsPrefix)) : std::string("xmlns"),
+                                  textOf(href));
         }
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            const std::string_view value(reinterpret_cast<const char*>(a[3]), size_t(a[4] - a[3]));
+            const std::string_view name = nameOf(a[0], a[1], a[2], spelled);
+            if (value.find('&') == std::string_view::npos)
+                element->setAttribute(name, value);
+            else
+                element->setAttribute(name, std::string_view(decodedAttributeValue(value, line)));
+        }
+
+        if (depth_ == 0) {
+            if (!root_)
+                root_ = element;
+        } else {
+            flushText();
+            Frame& parent = stack_[depth_ - 1];
+            parent.children.emplace_back(element);
+            parent.hasElements = true;
+        }
+        if (depth_ == stack_.size())
+            stack_.emplace_back();
+        Frame& frame = stack_[depth_++];
+        frame.element = std::move(element);
+        frame.children.clear();
+        frame.hasElements = false;
+        frame.line = line;
     }
-    flushText();
-    bool dropBlanks = hasElements && behavior.behaviorForElementName(e->name()) == VFXMLIgnoreWhitespace;
-    for (VFXMLChild& c : children) {
-        if (c.isElement())
-            e->appendChild(c.element());
-        else if (!(dropBlanks && isWhitespaceOnly(c.text())))
-            e->appendString(c.text());
+
+    void endElement()
+    {
+        if (depth_ == 0)
+            return;
+        flushText();
+        Frame& frame = stack_[--depth_];
+        VFXMLElement& element = *frame.element;
+        bool dropBlanks = false;
+        if (frame.hasElements && frame.children.size() > 1)
+            dropBlanks = behavior_.behaviorForElementName(element.name()) == VFXMLIgnoreWhitespace;
+        element.reserveChildren(frame.children.size());
+        for (VFXMLChild& child : frame.children) {
+            if (child.isElement())
+                element.appendChild(child.element());
+            else if (!(dropBlanks && isWhitespaceOnly(child.text())))
+                element.appendString(child.text());
+        }
+        frame.children.clear();
+        frame.element = nullptr;
     }
-    return e;
-}
+
+    void flushText()
+    {
+        if (text_.empty())
+            return;
+        stack_[depth_ - 1].children.emplace_back(std::move(text_));
+        text_.clear();
+    }
+
+    // The value with its character references decoded; a reference to an
+    // entity is refused and left out.
+    std::string decodedAttributeValue(std::string_view value, int line)
+    {
+        std::string out;
+        out.reserve(value.size());
+        size_t i = 0;
+        while (i < value.size()) {
+            if (value[i] != '&') {
+                out += value[i++];
+                continue;
+            }
+            if (i + 1 < value.size() && value[i + 1] == '#') {
+                if (std::optional<char32_t> c = characterReference(value, i)) {
+                    appendUTF8(out, *c);
+                    continue;
+                }
+                out += value[i++];
+                continue;
+            }
+            const size_t end = value.find(';', i);
+            if (end == std::string_view::npos) {
+                out += value[i++];
+                continue;
+            }
+            refuse(line, value.substr(i + 1, end - i - 1));
+            i = end + 1;
+        }
+        return out;
+    }
+
+    xmlParserCtxtPtr context_;
+    const VFXMLWhitespaceBehavior& behavior_;
+    Ref<VFXMLElement> root_;
+    // Frames of the open elements; those past depth_ are kept for the
+    // room their child lists have grown.
+    std::vector<Frame> stack_;
+    size_t depth_ = 0;
+    std::string text_;
+    std::optional<std::string> refusal_;
+};
 
 void initializeLibXML()
 {
@@ -416,44 +593,51 @@ Ref<VFXMLDocument> VFXMLDocument::withString(std::string_view xml, Error* error,
         return nullptr;
     }
     initializeLibXML();
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(xml.data(), int(xml.size()));
     if (!context) {
         fail(error, VFXMLErrorDomain, VFXMLParseError, "The XML parser could not be created.");
         return nullptr;
     }
-    context->sax->resolveEntity = refuseEntity;
     // No XML_PARSE_NOENT (entities stay references, which we refuse), no
     // XML_PARSE_DTDLOAD or DTDATTR (the external subset is never read), no
     // XML_PARSE_HUGE (libxml2 keeps its limits on depth and text sizes).
-    int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
-    xmlDocPtr doc = xmlCtxtReadMemory(context, xml.data(), int(xml.size()), nullptr, nullptr, options);
-    if (!doc || !context->wellFormed) {
-        std::string message = "The XML document is not well-formed.";
+    xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                   XML_PARSE_BIG_LINES);
+    // The document-level events (the document, its DTD and entity
+    // declarations) keep libxml2's own handlers, which need the context as
+    // their user data; the element events build our tree.
+    context->sax->resolveEntity = refuseEntity;
+    Ref<VFXMLDocument> document(new VFXMLDocument());
+    document->whitespaceBehavior_ = std::move(whitespaceBehavior);
+    TreeBuilder builder(context, document->whitespaceBehavior_);
+    TreeBuilder::install(*context->sax);
+    context->_private = &builder;
+
+    xmlParseDocument(context);
+    const bool wellFormed = context->wellFormed;
+    std::string message = "The XML document is not well-formed.";
+    if (!wellFormed) {
         if (const xmlError* e = xmlCtxtGetLastError(context); e && e->message) {
             message = "line " + std::to_string(e->line) + ": " + e->message;
             while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
                 message.pop_back();
         }
-        if (doc)
-            xmlFreeDoc(doc);
-        xmlFreeParserCtxt(context);
+    }
+    if (context->myDoc)
+        xmlFreeDoc(context->myDoc);
+    context->myDoc = nullptr;
+    context->_private = nullptr;
+    xmlFreeParserCtxt(context);
+
+    if (!wellFormed) {
         fail(error, VFXMLErrorDomain, VFXMLParseError, message);
         return nullptr;
     }
-    Ref<VFXMLDocument> document(new VFXMLDocument());
-    document->whitespaceBehavior_ = std::move(whitespaceBehavior);
-    bool ok = true;
-    try {
-        if (const xmlNode* root = xmlDocGetRootElement(doc))
-            document->root_ = convertElement(root, document->whitespaceBehavior_);
-    } catch (const Refused& r) {
-        fail(error, VFXMLErrorDomain, VFXMLParseError, r.message);
-        ok = false;
-    }
-    xmlFreeDoc(doc);
-    xmlFreeParserCtxt(context);
-    if (!ok)
+    if (builder.refusal()) {
+        fail(error, VFXMLErrorDomain, VFXMLParseError, *builder.refusal());
         return nullptr;
+    }
+    document->root_ = builder.takeRoot();
     if (!document->root_) {
         fail(error, VFXMLErrorDomain, VFXMLParseError, "The XML document has no root element.");
         return nullptr;

@@ -62,6 +62,10 @@ public:
     // Appends text; text that follows text joins it, so a text child is never
     // next to another text child.
     void appendString(std::string_view text);
+    // Room for that many more children or attributes, for a reader that
+    // knows how many it is about to add.
+    void reserveChildren(size_t count) { children_.reserve(children_.size() + count); }
+    void reserveAttributes(size_t count) { attributes_.reserve(attributes_.size() + count); }
     // The first child element of that name, or null.
     Ref<VFXMLElement> firstChildNamed(std::string_view name) const;
 

@@ -201,6 +201,54 @@ TEST(VFXMLDocument, EntitiesAndDTDsAreNeitherFetchedNorExpanded)
     EXPECT_EQ(doc->rootElement()->attributes().size(), 1u);
 }
 
+// The tree as one line: elements with their attributes, texts in quotes.
+std::string spelled(const VFXMLElement& e)
+{
+    std::string out = "<" + e.name();
+    for (const auto& [name, value] : e.attributes())
+        out += " " + name + "=" + value;
+    out += ">";
+    for (const VFXMLChild& c : e.children())
+        out += c.isElement() ? spelled(*c.element()) : "'" + c.text() + "'";
+    return out + "</>";
+}
+
+TEST(VFXMLDocument, ReadsTheTreeTheMarkupSpells)
+{
+    const std::string dtd = "<!DOCTYPE a [<!ENTITY e \"x\"><!ENTITY f \"&e;\"><!ENTITY m \"<c/>\">"
+                            "<!ATTLIST a d CDATA \"dflt\">]>\n";
+    struct Case {
+        std::string xml;
+        std::string expected;  // the spelled tree, or the error text
+    } cases[] = {
+        // Namespace declarations first, as written; references decoded.
+        {"<a xmlns='u' xmlns:p='v' p:x='1' y='&amp;&#38;&lt;&#x26;#38;' z='&quot;&apos;'/>",
+         "<a xmlns=u xmlns:p=v x=1 y=&&<&#38; z=\"'></>"},
+        // A prefix without a namespace keeps the qualified name.
+        {"<a q:x='1'><q:b/></a>", "<a q:x=1><q:b></></>"},
+        // Comments and processing instructions do not split a text; CDATA
+        // and character references join it.
+        {"<a>one<!--c-->two<?pi x?><![CDATA[<3>]]>&amp;&#10;</a>", "<a>'onetwo<3>&\n'</>"},
+        {"<a>\n  <b/>\n  text\n  <c> </c>\n</a>", "<a><b></>'\n  text\n  '<c>' '</></>"},
+        {"<a xmlns:p='v' p:id='1' id='2'/>", "<a xmlns:p=v id=2></>"},
+        // A DTD's attribute defaults are not applied.
+        {dtd + "<a/>", "<a></>"},
+        // Entity references are refused with the line of their element,
+        // the reference the document wrote named.
+        {dtd + "<a>\n<b>&e;</b></a>", "line 3: the entity reference \"&e;\" is not allowed."},
+        {dtd + "<a\n v='1'\n w='&e;'/>", "line 4: the entity reference \"&e;\" is not allowed."},
+        {dtd + "<a><b>x&m;y</b></a>", "line 2: the entity reference \"&m;\" is not allowed."},
+        {dtd + "<a b='&f;'>&e;</a>", "line 2: the entity reference \"&f;\" is not allowed."},
+        // Not well-formed: libxml2's reason comes before any refusal.
+        {dtd + "<a>&e;</a><b/>", "line 2: Extra content at the end of the document"},
+    };
+    for (const Case& c : cases) {
+        Error error;
+        Ref<VFXMLDocument> doc = VFXMLDocument::withString(c.xml, &error);
+        EXPECT_EQ(doc ? spelled(*doc->rootElement()) : error.localizedDescription, c.expected) << c.xml;
+    }
+}
+
 TEST(VFXMLCursor, OpensOnlyTheNextChildOfTheGivenName)
 {
     Ref<VFXMLDocument> doc = VFXMLDocument::withString(R"(<time-varying-value>
