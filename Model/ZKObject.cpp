@@ -530,7 +530,7 @@ const ZKObject::KeySet& ZKObject::cachedChangeTrackedKeysSet() const
 
 bool ZKObject::isTrackedKey(std::string_view key) const
 {
-    return cachedChangeTrackedKeysSet().contains(key) || userDataKeySet().contains(key);
+    return cachedChangeTrackedKeysSet().contains(key) || isUserDataKey(key);
 }
 
 // Every object's notices are paired: the engine decides what to record for

@@ -84,6 +84,9 @@ public:
     // the same keys as a set.
     virtual std::vector<std::string> userDataKeys() const = 0;
     virtual KeySet userDataKeySet() const = 0;
+    // Whether the key is one of those custom keys. Asked on every change
+    // notice, so the classes answer it without copying the set.
+    virtual bool isUserDataKey(std::string_view key) const { return userDataKeySet().contains(key); }
     // The localized word for the kind of object ("Task"), used in undo
     // action names and change descriptions.
     virtual std::string subclassLocalizedTypeForUndo() const = 0;

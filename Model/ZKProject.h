@@ -86,6 +86,7 @@ public:
     // --- ZKObject
     std::vector<std::string> userDataKeys() const override { return projectUserDataKeys_; }
     KeySet userDataKeySet() const override { return projectUserDataKeySet_; }
+    bool isUserDataKey(std::string_view key) const override { return projectUserDataKeySet_.contains(key); }
     std::string subclassLocalizedTypeForUndo() const override;
     std::string objectDescription() const override;
     KeySet changeTrackedKeysSet() const override { return {}; }

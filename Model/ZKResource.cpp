@@ -251,6 +251,12 @@ ZKObject::KeySet ZKResource::userDataKeySet() const
     return p ? p->resourceUserDataKeySet() : KeySet();
 }
 
+bool ZKResource::isUserDataKey(std::string_view key) const
+{
+    ZKProject* p = project();
+    return p && p->resourceUserDataKeySet().contains(key);
+}
+
 // --- Type
 
 void ZKResource::storeResourceType(const Ref<ZKResourceType>& type)

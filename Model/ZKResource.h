@@ -204,6 +204,7 @@ public:
     VDDifferenceEngine* differenceEngine() const override;
     std::vector<std::string> userDataKeys() const override;
     KeySet userDataKeySet() const override;
+    bool isUserDataKey(std::string_view key) const override;
 
     // --- Type
     Ref<ZKResourceType> resourceType() const { return nonretainedResourceType_.lock(); }

@@ -221,6 +221,12 @@ ZKObject::KeySet ZKScenario::userDataKeySet() const
     return p ? p->projectUserDataKeySet() : KeySet();
 }
 
+bool ZKScenario::isUserDataKey(std::string_view key) const
+{
+    ZKProject* p = project();
+    return p && p->projectUserDataKeySet().contains(key);
+}
+
 std::string ZKScenario::subclassLocalizedTypeForUndo() const
 {
     return localized("Scenario (for undo/redo only)", "Scenario");

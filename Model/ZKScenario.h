@@ -126,6 +126,7 @@ public:
     // --- ZKObject
     std::vector<std::string> userDataKeys() const override;
     KeySet userDataKeySet() const override;
+    bool isUserDataKey(std::string_view key) const override;
     std::string subclassLocalizedTypeForUndo() const override;
     std::string objectDescription() const override;
     std::string attachmentSubdirectoryName() const override { return "plan"; }

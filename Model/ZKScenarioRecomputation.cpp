@@ -107,7 +107,12 @@ void ZKScenario::recomputeSchedulingForTasks()
     const size_t queuedAtStart = tasksNeedingRevalidation_.size();
     isRecomputingScheduling_ = true;
     bool recomputedAny = false;
-    while (!tasksNeedingRevalidation_.empty()) {
+    for (;;) {
+        // A root bound waiting for comparison clears, if it moved, the
+        // limits derived from it now, so that their tasks join the batch.
+        ZKTask::settleRootBoundChecks();
+        if (tasksNeedingRevalidation_.empty())
+            break;
         std::vector<Ref<ZKTask>> batch;
         batch.swap(tasksNeedingRevalidation_);
         queuedTasks_.clear();

@@ -239,6 +239,12 @@ ZKObject::KeySet ZKTask::userDataKeySet() const
     return p ? p->taskUserDataKeySet() : KeySet();
 }
 
+bool ZKTask::isUserDataKey(std::string_view key) const
+{
+    ZKProject* p = project();
+    return p && p->taskUserDataKeySet().contains(key);
+}
+
 // --- Tree
 
 Ref<ZKTask> ZKTask::parentTask() const

@@ -209,6 +209,7 @@ public:
     VDDifferenceEngine* differenceEngine() const override;
     std::vector<std::string> userDataKeys() const override;
     KeySet userDataKeySet() const override;
+    bool isUserDataKey(std::string_view key) const override;
 
     // --- Tree
     // The parent task (the root task for a top-level task); null for the
@@ -1146,6 +1147,20 @@ private:
     Ref<ZKDateTime> latestPossibleStart_;
     Ref<ZKDateTime> levelingStartLimit_;
     Ref<ZKDateTime> levelingEndLimit_;
+    // A root task's earliest end (latest start in a plan with a fixed end)
+    // from before it was cleared, while the limits derived from it wait to
+    // learn whether it moved (ZKTaskDates.cpp).
+    Ref<ZKDateTime> rootBoundBeforeChange_;
+    bool rootBoundCheckPending_ = false;
+    bool rootBoundIsLatestStart_ = false;
+    void deferRootBoundSpread(Ref<ZKDateTime> before);
+public:
+    // Spreads a root task's cleared bound to the limits derived from it
+    // when its recomputed value differs; every date and limit getter calls
+    // this first, so no getter answers from a limit that should have gone.
+    static void settleRootBoundChecks();
+
+private:
     // Link bookkeeping sent by ZKDependency around a change of one of the
     // task's links (besides addPrerequisite and its siblings).
     void prerequisiteWillChange(const ZKDependency& dependency);

@@ -32,6 +32,12 @@ namespace {
 // Spans of 7306 days or more are cut to this many days.
 constexpr int64_t maximumSpanDays = 7305;
 
+// Times a fixed-duration task places its other date before it settles for
+// the last answer: the effort rewritten by one placement can move the date
+// it was placed from, and a move into other working hours can change the
+// effort again.
+constexpr int placementRounds = 4;
+
 
 bool isAsap(const ZKTask& task)
 {
@@ -107,11 +113,17 @@ public:
 
     static void noteTold(ZKTask& task) { current().told.push_back(Ref<ZKTask>(&task)); }
 
+    // Root tasks whose bound was cleared and not yet compared.
+    static std::vector<Weak<ZKTask>>& rootBoundChecks() { return current().rootBoundChecks; }
+    static bool& settlingRootBounds() { return current().settlingRootBounds; }
+
 private:
     struct State {
         std::vector<Item> pending;
         std::vector<Ref<ZKTask>> told;
         bool draining = false;
+        std::vector<Weak<ZKTask>> rootBoundChecks;
+        bool settlingRootBounds = false;
     };
     // Per thread: a private copy of a scenario is computed on a worker.
     static State& current()
@@ -274,15 +286,17 @@ void ZKTask::performInvalidateEarliestPossibleEnd()
 {
     if (!earliestPossibleEnd_)
         return;
+    Ref<ZKDateTime> before = std::move(earliestPossibleEnd_);
     earliestPossibleEnd_ = nullptr;
     needsSchedulingRecomputation();
     Spread spread;
     if (Ref<ZKTask> parent = parentTask()) {
         spread.add(parent.get(), TaskInvalidation::EarliestPossibleEnd);
     } else if (!hasFixedEndDate(*this)) {
-        // The root task's end limits derive from its earliest possible end.
-        spread.add(this, TaskInvalidation::AbsoluteEndLimit);
-        spread.add(this, TaskInvalidation::CurrentEndLimit);
+        // The root task's end limits derive from its earliest possible end,
+        // and through them every latest date of the plan; they are cleared
+        // once the recomputed end is known to differ.
+        deferRootBoundSpread(std::move(before));
     }
     for (const auto& link : dependents()) {
         if (link->isActive())
@@ -304,14 +318,15 @@ void ZKTask::performInvalidateLatestPossibleStart()
 {
     if (!latestPossibleStart_)
         return;
+    Ref<ZKDateTime> before = std::move(latestPossibleStart_);
     latestPossibleStart_ = nullptr;
     needsSchedulingRecomputation();
     Spread spread;
     if (Ref<ZKTask> parent = parentTask()) {
         spread.add(parent.get(), TaskInvalidation::LatestPossibleStart);
     } else if (hasFixedEndDate(*this)) {
-        spread.add(this, TaskInvalidation::AbsoluteStartLimit);
-        spread.add(this, TaskInvalidation::CurrentStartLimit);
+        // Likewise the root's start limits in a plan with a fixed end.
+        deferRootBoundSpread(std::move(before));
     }
     for (const auto& link : prerequisites()) {
         if (link->isActive())
@@ -326,6 +341,80 @@ void ZKTask::performInvalidateLatestPossibleStart()
             break;
         }
     }
+}
+
+// --- The root's bound
+//
+// An edit almost always clears the root task's earliest end (its latest
+// start in a plan with a fixed end): the change climbs through the parents.
+// Spreading on from there would clear the opposite limits of every task in
+// the plan, though most edits leave the plan's end where it was. So the
+// root keeps the value it had, and the spread waits until the next read of
+// any date or limit on the thread (the pass reads first thing): the root's
+// bound is then recomputed, and only when it differs from the kept value
+// are the limits derived from it cleared. The bound itself reads only
+// limits of its own direction, which the waiting spread does not touch.
+
+namespace {
+
+// The same moment to the second's fraction, or both missing.
+bool sameMoment(const Ref<ZKDateTime>& a, const Ref<ZKDateTime>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->dayNumber() == b->dayNumber() && a->timeOfDay() == b->timeOfDay();
+}
+
+} // namespace
+
+void ZKTask::deferRootBoundSpread(Ref<ZKDateTime> before)
+{
+    // A check already waiting keeps the older value: the derived limits
+    // still hold what they computed from it.
+    if (rootBoundCheckPending_)
+        return;
+    rootBoundCheckPending_ = true;
+    rootBoundIsLatestStart_ = hasFixedEndDate(*this);
+    rootBoundBeforeChange_ = std::move(before);
+    TaskInvalidation::rootBoundChecks().push_back(Weak<ZKTask>(this));
+}
+
+void ZKTask::settleRootBoundChecks()
+{
+    std::vector<Weak<ZKTask>>& checks = TaskInvalidation::rootBoundChecks();
+    if (checks.empty() || TaskInvalidation::settlingRootBounds())
+        return;
+    TaskInvalidation::settlingRootBounds() = true;
+    while (!checks.empty()) {
+        Ref<ZKTask> root = checks.back().lock();
+        checks.pop_back();
+        if (!root || !root->rootBoundCheckPending_)
+            continue;
+        root->rootBoundCheckPending_ = false;
+        Ref<ZKDateTime> before = std::move(root->rootBoundBeforeChange_);
+        root->rootBoundBeforeChange_ = nullptr;
+        const bool fixedEnd = hasFixedEndDate(*root);
+        if (root->scenario() && !root->parentTask() && fixedEnd == root->rootBoundIsLatestStart_) {
+            Ref<ZKDateTime> now = fixedEnd ? root->latestPossibleStart() : root->earliestPossibleEnd();
+            if (sameMoment(now, before))
+                continue;
+            if (fixedEnd) {
+                root->invalidateAbsoluteStartLimit();
+                root->invalidateCurrentStartLimit();
+            } else {
+                root->invalidateAbsoluteEndLimit();
+                root->invalidateCurrentEndLimit();
+            }
+            continue;
+        }
+        // A root that went under a parent, or a plan that changed its kind
+        // since: whatever the bound fed in either direction goes.
+        root->invalidateAbsoluteStartLimit();
+        root->invalidateCurrentStartLimit();
+        root->invalidateAbsoluteEndLimit();
+        root->invalidateCurrentEndLimit();
+    }
+    TaskInvalidation::settlingRootBounds() = false;
 }
 
 void ZKTask::performInvalidateAllDates()
@@ -436,6 +525,7 @@ void ZKTask::recomputeScheduling()
 
 Ref<ZKDateTime> ZKTask::startDate() const
 {
+    settleRootBoundChecks();
     if (startDate_ || !scenario())
         return startDate_;
     Ref<ZKDateTime> date = computeStartDate();
@@ -445,6 +535,7 @@ Ref<ZKDateTime> ZKTask::startDate() const
 
 Ref<ZKDateTime> ZKTask::endDate() const
 {
+    settleRootBoundChecks();
     if (endDate_ || !scenario())
         return endDate_;
     Ref<ZKDateTime> date = computeEndDate();
@@ -539,10 +630,21 @@ Ref<ZKDateTime> ZKTask::endForwardFromStart() const
     if (!start)
         return nullptr;
     if (usesFixedDuration(*this)) {
-        Ref<ZKDateTime> end = placeDuration(*this, start, true);
-        mutableSelf().endDate_ = end;
-        if (resourceAssignmentType_ == FixedDuration && end)
-            mutableSelf().setEffortBasedOnEndDate(*end);
+        Ref<ZKDateTime> end;
+        for (int round = 1;; ++round) {
+            end = placeDuration(*this, start, true);
+            mutableSelf().endDate_ = end;
+            if (resourceAssignmentType_ == FixedDuration && end)
+                mutableSelf().setEffortBasedOnEndDate(*end);
+            // The new effort changes the task's length as other tasks' limits
+            // see it; when that cleared the start, the end was placed from a
+            // stale start and is placed again from the start as it now is.
+            if (startDate_ == start || round == placementRounds)
+                break;
+            start = startDate();
+            if (!start)
+                return nullptr;
+        }
         setAssignmentTimeSpent(start, end);
         return end;
     }
@@ -562,10 +664,20 @@ Ref<ZKDateTime> ZKTask::startBackwardFromEnd() const
     if (!end)
         return nullptr;
     if (usesFixedDuration(*this)) {
-        Ref<ZKDateTime> start = placeDuration(*this, end, false);
-        mutableSelf().startDate_ = start;
-        if (resourceAssignmentType_ == FixedDuration && start)
-            mutableSelf().setEffortBasedOnStartDate(*start);
+        Ref<ZKDateTime> start;
+        for (int round = 1;; ++round) {
+            start = placeDuration(*this, end, false);
+            mutableSelf().startDate_ = start;
+            if (resourceAssignmentType_ == FixedDuration && start)
+                mutableSelf().setEffortBasedOnStartDate(*start);
+            // As forward: an end cleared by the effort rewrite is pulled
+            // again and the start placed from it.
+            if (endDate_ == end || round == placementRounds)
+                break;
+            end = endDate();
+            if (!end)
+                return nullptr;
+        }
         setAssignmentTimeSpent(start, end);
         return start;
     }

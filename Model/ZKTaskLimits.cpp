@@ -196,6 +196,7 @@ Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIgnoringDependenciesIncludingOpp
 
 Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIncludingOppositeScheduling(bool including) const
 {
+    settleRootBoundChecks();
     const Ref<ZKDateTime>& cached = including ? currentStartLimit_ : currentStartLimitExcludingOppositeScheduling_;
     if (cached)
         return cached;
@@ -250,6 +251,7 @@ Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIgnoringDependenciesIncludingOppos
 
 Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIncludingOppositeScheduling(bool including) const
 {
+    settleRootBoundChecks();
     if (including && currentEndLimit_)
         return currentEndLimit_;
     Ref<ZKDateTime> limit;
@@ -607,6 +609,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::constrainEnd(const ZKTask& task, ZKCriticalPa
 
 Ref<ZKDateTime> ZKTask::absoluteStartLimitForCriticalPath(ZKCriticalPath* path) const
 {
+    settleRootBoundChecks();
     if (Ref<ZKDateTime> date = AbsoluteLimitPull::cached(*this, path, false))
         return date;
     return AbsoluteLimitPull::pull(*this, path, false);
@@ -614,6 +617,7 @@ Ref<ZKDateTime> ZKTask::absoluteStartLimitForCriticalPath(ZKCriticalPath* path) 
 
 Ref<ZKDateTime> ZKTask::absoluteEndLimitForCriticalPath(ZKCriticalPath* path) const
 {
+    settleRootBoundChecks();
     if (Ref<ZKDateTime> date = AbsoluteLimitPull::cached(*this, path, true))
         return date;
     return AbsoluteLimitPull::pull(*this, path, true);
@@ -676,6 +680,7 @@ Ref<ZKDateTime> ZKTask::startForAbsoluteEndLimitForCriticalPath(ZKCriticalPath* 
 
 Ref<ZKDateTime> ZKTask::earliestPossibleEnd() const
 {
+    settleRootBoundChecks();
     if (earliestPossibleEnd_)
         return earliestPossibleEnd_;
     Ref<ZKDateTime> end;
@@ -697,6 +702,7 @@ Ref<ZKDateTime> ZKTask::earliestPossibleEnd() const
 
 Ref<ZKDateTime> ZKTask::latestPossibleStart() const
 {
+    settleRootBoundChecks();
     if (latestPossibleStart_)
         return latestPossibleStart_;
     Ref<ZKDateTime> start;

@@ -15,6 +15,8 @@
 //   scheduling pass);
 // - open and schedule: openDocument, the main queue run until idle, then
 //   every task's start and end asked;
+// - parse: the scenario file's bytes read into an element tree
+//   (VFXMLDocument), the XML layer alone;
 // - xmllint: `xmllint --stream --noout` of the package's scenario file, a
 //   spawned process, timed from spawn to exit; `xmllint --version` is timed
 //   the same way and the difference is the parse net of start-up;
@@ -38,6 +40,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/VFFileWrapper.h"
+#include "Platform/Foundation/VFXMLDocument.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -322,6 +325,13 @@ int main(int argc, char** argv)
             failWith("writing the package", error);
     });
     const fs::path scenarioFile = scenarioFileOf(packagePath);
+    Ref<VFFileWrapper> scenarioBytes = VFFileWrapper::readFromPath(scenarioFile, &error);
+    if (!scenarioBytes)
+        failWith("reading the scenario file", error);
+    const double parseMs = medianOf([&] {
+        if (!VFXMLDocument::withData(scenarioBytes->regularFileContents(), &error))
+            failWith("parsing the scenario file", error);
+    });
 
     Ref<ZKDocument> read;
     const auto drop = [&] {
@@ -379,6 +389,7 @@ int main(int argc, char** argv)
     printRow("xmllint --version (process start-up)", startupMs, 0, 0);
     printRow("xmllint --stream --noout (raw)", xmllintMs, xmllintMs, netMs);
     printRow("xmllint net of start-up (the floor)", netMs, 0, netMs);
+    printRow("parse scenario file (element tree)", parseMs, xmllintMs, netMs);
     printRow("write package (folder)", writeMs, xmllintMs, netMs);
     printRow("open package (folder)", openMs, xmllintMs, netMs);
     printRow("open and schedule (folder)", scheduleMs, xmllintMs, netMs);

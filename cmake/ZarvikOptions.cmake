@@ -39,5 +39,22 @@ function(zk_add_tests target lib folder)
   target_link_libraries(${target} PRIVATE ${lib} GTest::gtest GTest::gtest_main zk_options)
   target_compile_definitions(${target} PRIVATE ZK_TEST_DATA_DIR="${folder}/data"
                              ZK_SHARED_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TZ=UTC")
+  zk_register_tests(${target} "TZ=UTC")
+endfunction()
+
+# zk_register_tests(target environment): each test of the program as one CTest
+# test, or, with ZK_TEST_WHOLE_PROGRAMS, the program split into
+# ZK_TEST_SHARDS shards, each one CTest test (a few process starts instead of
+# one per test: much faster under the sanitizers).
+function(zk_register_tests target environment)
+  if(ZK_TEST_WHOLE_PROGRAMS)
+    math(EXPR _last "${ZK_TEST_SHARDS} - 1")
+    foreach(_shard RANGE ${_last})
+      add_test(NAME ${target}.${_shard} COMMAND ${target})
+      set_tests_properties(${target}.${_shard} PROPERTIES ENVIRONMENT
+        "${environment};GTEST_TOTAL_SHARDS=${ZK_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()

@@ -170,6 +170,68 @@ TEST_F(RecomputationDriverTest, TheUndoBracketTellsTasksAtTheCloseAndAgainUnderU
 
 // A serial chain far longer than any call stack could follow link by link:
 // built while loading, then scheduled by one pass.
+// The plan's end (its start, with a fixed end) bounds every task's
+// opposite limits. An edit that leaves it in place leaves the tasks it
+// does not reach alone; one that moves it reaches every task, and a reader
+// that asks before the pass already gets the moved values.
+TEST_F(RecomputationDriverTest, OppositeLimitsFollowThePlanBoundOnlyWhenItMoves)
+{
+    struct Case {
+        const char* name;
+        bool fixedEnd;
+        // 0: the short task a (linked to c), 1: the long task b.
+        int edited;
+        double hours;
+        bool boundMoves;
+    };
+    const Case cases[] = {
+        {"start, short task longer", false, 0, 9, false},
+        {"start, long task longer", false, 1, 32, true},
+        {"start, long task shorter", false, 1, 16, true},
+        {"end, short task longer", true, 0, 9, false},
+        {"end, long task longer", true, 1, 32, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<ZKTask> a, b, after;
+        edit([&] {
+            if (c.fixedEnd)
+                actual->setEndDate(make<ZKDateTime>(int64_t(30), 17 * Hour));
+            a = addWorkTask(8);
+            b = addWorkTask(24);
+            after = addWorkTask(4);
+            ZKDependency::dependencyWithPrerequisite(a, after);
+        });
+        const Ref<ZKTask>& edited = c.edited == 0 ? a : b;
+        const Ref<ZKTask>& other = c.edited == 0 ? b : a;
+        auto limits = [](const ZKTask& task) {
+            const auto moment = [](const Ref<ZKDateTime>& d) {
+                return d ? std::to_string(d->dayNumber()) + "+" + std::to_string(d->timeOfDay()) : std::string("-");
+            };
+            return moment(task.startDate()) + " " + moment(task.endDate()) + " " + moment(task.absoluteStartLimit()) + " " +
+                   moment(task.earliestPossibleEnd()) + " " + moment(task.latestPossibleStart()) + " " +
+                   moment(task.absoluteEndLimit()) + " " + moment(task.currentStartLimit()) + " " +
+                   moment(task.currentEndLimit()) + " " + std::to_string(task.totalSlack());
+        };
+        std::string beforePass;
+        edit([&] {
+            edited->setEffort(c.hours * Hour);
+            ZKTask::settleRootBoundChecks();
+            EXPECT_EQ(other->queuedSchedulingRecomputation(), c.boundMoves);
+            beforePass = limits(*other);
+        });
+        const std::string afterPass = limits(*other);
+        actual->rootTask()->invalidateAllDates();
+        actual->recomputeSchedulingForTasks();
+        EXPECT_EQ(beforePass, limits(*other));
+        EXPECT_EQ(afterPass, limits(*other));
+        edit([&] {
+            for (const Ref<ZKTask>& task : {a, b, after})
+                actual->rootTask()->removeChildTask(task);
+        });
+    }
+}
+
 TEST_F(RecomputationDriverTest, AHundredThousandTaskChainIsScheduledByOnePass)
 {
     constexpr int count = 100000;

@@ -636,12 +636,10 @@ TEST_F(SchedulingPropertyTest, IncrementalScheduleOfALongerForwardRunEqualsAFres
     run(11, false, 250, false);
 }
 
-// Disabled: at step 111 of this run, giving T5 a fixed duration leaves it
-// ending (day 21, 10:00) before it starts (day 22, 11:00). A suspect, not
-// yet confirmed: placing a fixed-duration task's end rewrites its effort,
-// and the invalidation that follows may clear the start the end was placed
-// from while the end is being stored.
-TEST_F(SchedulingPropertyTest, DISABLED_FixedDurationEditsKeepEveryEndAfterItsStart)
+// A run rich in fixed-duration edits: placing such a task's end rewrites
+// its effort, which can move the start the end was placed from (small
+// plans that show it are in FixedDurationTests.cpp).
+TEST_F(SchedulingPropertyTest, FixedDurationEditsKeepEveryEndAfterItsStart)
 {
     kinds = forwardKinds;
     run(51, false, 120, false);

@@ -42,6 +42,16 @@ void startRegistryInUSEnglish()
     ZKCurrency::currencyForCode("USD");
 }
 
+// When all tests of the program run in one process, another test may use
+// the registry first; it is therefore started before any test runs.
+class USEnglishRegistry : public ::testing::Environment {
+public:
+    void SetUp() override { startRegistryInUSEnglish(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const usEnglishRegistry =
+    ::testing::AddGlobalTestEnvironment(new USEnglishRegistry);
+
 std::vector<std::string> isoCodes()
 {
     std::vector<std::string> codes;

@@ -402,8 +402,19 @@ private:
         Ref<VFXMLElement> element;
         std::vector<VFXMLChild> children;
         bool hasElements = false;
+        // Whether the element drops whitespace-only texts among its
+        // elements; looked up when first needed.
+        std::optional<bool> ignoresBlanks;
         int line = 0;
     };
+
+    bool ignoresBlanks(Frame& frame) const
+    {
+        if (!frame.ignoresBlanks)
+            frame.ignoresBlanks =
+                behavior_.behaviorForElementName(frame.element->name()) == VFXMLIgnoreWhitespace;
+        return *frame.ignoresBlanks;
+    }
 
     static TreeBuilder* of(void* context)
     {
@@ -502,6 +513,7 @@ private:
         frame.element = std::move(element);
         frame.children.clear();
         frame.hasElements = false;
+        frame.ignoresBlanks.reset();
         frame.line = line;
     }
 
@@ -512,9 +524,7 @@ private:
         flushText();
         Frame& frame = stack_[--depth_];
         VFXMLElement& element = *frame.element;
-        bool dropBlanks = false;
-        if (frame.hasElements && frame.children.size() > 1)
-            dropBlanks = behavior_.behaviorForElementName(element.name()) == VFXMLIgnoreWhitespace;
+        const bool dropBlanks = frame.hasElements && frame.children.size() > 1 && ignoresBlanks(frame);
         element.reserveChildren(frame.children.size());
         for (VFXMLChild& child : frame.children) {
             if (child.isElement())
@@ -530,7 +540,11 @@ private:
     {
         if (text_.empty())
             return;
-        stack_[depth_ - 1].children.emplace_back(std::move(text_));
+        // A blank after an element child would be dropped when the element
+        // ends: the indentation of most documents is not kept even that long.
+        Frame& frame = stack_[depth_ - 1];
+        if (!(frame.hasElements && isWhitespaceOnly(text_) && ignoresBlanks(frame)))
+            frame.children.emplace_back(std::move(text_));
         text_.clear();
     }
 
