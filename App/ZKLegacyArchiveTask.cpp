@@ -247,6 +247,11 @@ void ZKLegacyArchive::loadTaskRelationships(ZKTask& task, const ValueDictionary&
                 logLine("task '" + child->title() + "' has multiple parents");
                 continue;
             }
+            if (!task.canHoldChildWithinOutlineDepth(*child)) {
+                logLine("task '" + child->title() + "' would lie more than "
+                        + std::to_string(ZKProjectItem::maximumOutlineDepth) + " levels deep");
+                continue;
+            }
             task.addChildTask(child);
         }
     }

@@ -160,6 +160,11 @@ void ZKLegacyArchive::loadResourceRelationships(ZKResource& resource, const Valu
                     + std::to_string(id.integerValue()) + ", but that resource cannot be used");
             continue;
         }
+        if (!resource.canHoldChildWithinOutlineDepth(*child)) {
+            logLine("resource '" + child->name() + "' would lie more than "
+                    + std::to_string(ZKProjectItem::maximumOutlineDepth) + " levels deep");
+            continue;
+        }
         resource.insertObject(child, resource.countOfChildren());
     }
     resource.setIsLoading(false);
@@ -261,11 +266,19 @@ std::vector<Ref<ZKResource>> ZKLegacyArchive::unarchiveResources(const ValueDict
         }
     }
     // Resources listed nowhere in the tree hang below the root, so that
-    // nothing read is lost.
+    // nothing read is lost; only a group too deep to hang there is left out.
     if (Ref<ZKResource> root = intoScenario.rootResource(); rootResourceId && root) {
-        for (const auto& [resource, dict] : made)
-            if (resource != root && !resource->parentResource())
+        for (const auto& [resource, dict] : made) {
+            if (resource == root || resource->parentResource())
+                continue;
+            if (root->canHoldChildWithinOutlineDepth(*resource)) {
                 root->insertObject(resource, root->countOfChildren());
+                continue;
+            }
+            logLine("resource '" + resource->name() + "' would lie more than "
+                    + std::to_string(ZKProjectItem::maximumOutlineDepth) + " levels deep");
+            resource->setScenario(nullptr);
+        }
     }
     return result;
 }
@@ -329,6 +342,12 @@ bool ZKLegacyArchive::loadScenarioArchivePropertyList(ZKScenario& scenario, cons
 bool ZKLegacyArchive::loadScenario(ZKScenario& scenario, const ValueDictionary& archive, bool asBaseline)
 {
     scenario.setIsLoading(true);
+    // Reading is not a change of the plan: the difference engines only
+    // register the objects read, and record nothing.
+    ZKDifferenceEngine* engines[] = {scenario.taskDifferenceEngine(), scenario.resourceDifferenceEngine()};
+    for (ZKDifferenceEngine* engine : engines)
+        if (engine)
+            engine->setIsLoading(true);
     loadScenarioSettingsFromArchive(scenario, archive);
     loadObjectRelationships(scenario, archive);
     if (std::optional<std::string> start = stringIn(archive, "startDate")) {
@@ -360,11 +379,19 @@ bool ZKLegacyArchive::loadScenario(ZKScenario& scenario, const ValueDictionary& 
     }
     unarchiveTasks(archive, nullptr, nullptr, scenario, lastIdentifier(archive, "topTasks"));
     if (Ref<ZKTask> root = scenario.rootTask()) {
-        // Tasks that no group lists stay in the plan below the root.
+        // Tasks that no group lists stay in the plan below the root; only a
+        // group too deep to hang there is left out.
         for (const Ref<VDObject>& object : scenario.taskDifferenceEngine()->allObjects()) {
             Ref<ZKTask> task = dynamicRefCast<ZKTask>(object);
-            if (task && task != root && !task->parentTask() && task->scenario().get() == &scenario)
+            if (!task || task == root || task->parentTask() || task->scenario().get() != &scenario)
+                continue;
+            if (root->canHoldChildWithinOutlineDepth(*task)) {
                 root->addChildTask(task);
+                continue;
+            }
+            logLine("task '" + task->title() + "' would lie more than "
+                    + std::to_string(ZKProjectItem::maximumOutlineDepth) + " levels deep");
+            task->setScenario(nullptr);
         }
         root->topDownFindDependencyLoops();
         if (!asBaseline && !root->title().empty())
@@ -375,6 +402,12 @@ bool ZKLegacyArchive::loadScenario(ZKScenario& scenario, const ValueDictionary& 
     if (nextResource && *nextResource > project_.nextResourceId())
         project_.setNextResourceId(*nextResource);
     scenario.setScenarioUUID(ownUUID);
+    for (ZKDifferenceEngine* engine : engines) {
+        if (engine) {
+            engine->setIsLoading(false);
+            engine->discardChanges();
+        }
+    }
     scenario.setIsLoading(false);
 
     if (asBaseline)

@@ -422,6 +422,29 @@ bool ZKProjectItem::isAncestor(const ZKProjectItem* other) const
     return false;
 }
 
+bool ZKProjectItem::canHoldChildWithinOutlineDepth(const ZKProjectItem& child) const
+{
+    size_t childLevel = 1;
+    for (Ref<ZKProjectItem> p = parent(); p; p = p->parent()) {
+        if (++childLevel > maximumOutlineDepth)
+            return false;
+    }
+    // The child's subtree, walked without recursion: it may be the deep
+    // outline this check is there to refuse.
+    std::vector<std::pair<const ZKProjectItem*, size_t>> pending = {{&child, childLevel}};
+    while (!pending.empty()) {
+        const auto [item, level] = pending.back();
+        pending.pop_back();
+        if (level > maximumOutlineDepth)
+            return false;
+        if (const std::optional<Items>& children = item->children()) {
+            for (const Ref<ZKProjectItem>& grandchild : *children)
+                pending.emplace_back(grandchild.get(), level + 1);
+        }
+    }
+    return true;
+}
+
 long ZKProjectItem::childrenRank() const
 {
     Ref<ZKProjectItem> p = parent();

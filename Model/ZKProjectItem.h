@@ -110,6 +110,16 @@ public:
     Ref<ZKProjectItem> rootItem() const;
     // This item or one of its ancestors.
     bool isAncestor(const ZKProjectItem* other) const;
+    // The deepest level below its root at which a plan file may place an
+    // item. Walks of the outline recurse level by level and every change of
+    // an item passes up through its groups, so the readers refuse links
+    // that go deeper rather than let a file exhaust the stack or make
+    // loading take time quadratic in its depth.
+    static constexpr size_t maximumOutlineDepth = 256;
+    // Whether the item can take the child, with the items below it, without
+    // placing any of them deeper than maximumOutlineDepth below this item's
+    // root.
+    bool canHoldChildWithinOutlineDepth(const ZKProjectItem& child) const;
     // The index among the siblings; -1 without a parent.
     long childrenRank() const;
     virtual void positionDidChange();

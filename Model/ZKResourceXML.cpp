@@ -10,6 +10,7 @@
 #include "Model/ZKResourceType.h"
 #include "Model/ZKScenario.h"
 #include "Model/ZKSchedule.h"
+#include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/VFObjectXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
 #include "Platform/Foundation/VFXMLDocument.h"
@@ -194,6 +195,12 @@ bool ZKResource::readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKRe
                 (*usingIdMapping)[id] = child;
             child->setScenario(owner.get());
             child->setIsLoading(true);
+        }
+        if (!canHoldChildWithinOutlineDepth(*child)) {
+            logWarning("resource " + std::to_string(id) + " would lie more than " +
+                       std::to_string(maximumOutlineDepth) + " levels deep under resource " +
+                       std::to_string(objectId()));
+            continue;
         }
         insertObject(child, childResources().size());
     }

@@ -529,6 +529,11 @@ bool ZKTask::readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKResour
                        std::to_string(parent->objectId()) + " and " + std::to_string(objectId()));
             continue;
         }
+        if (!canHoldChildWithinOutlineDepth(*child)) {
+            logWarning("task " + std::to_string(id) + " would lie more than " +
+                       std::to_string(maximumOutlineDepth) + " levels deep under task " + std::to_string(objectId()));
+            continue;
+        }
         insertObject(child, countOfChildren());
     }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -365,6 +366,72 @@ TEST_F(LegacyArchiveTest, TaskFirstPassRules)
         Ref<ZKTask> task = make<ZKTask>();
         archive.loadTaskAttributes(*task, c.dict);
         c.check(*task);
+    }
+}
+
+// Levels below the item along first children: the depth of a chain.
+size_t chainDepth(const ZKProjectItem& root)
+{
+    size_t depth = 0;
+    for (const ZKProjectItem* item = &root; item->children() && !item->children()->empty();
+         item = item->children()->front().get())
+        ++depth;
+    return depth;
+}
+
+TEST_F(LegacyArchiveTest, OutlinesDeeperThanTheLimitAreCut)
+{
+    // Task and resource chains one level deeper than a plan may nest. The
+    // link that would place an item below the limit is refused and logged:
+    // the deepest one when the archive lists the root first (the cut-off
+    // item then hangs below the root, as unlisted items do), the root's own
+    // when it lists the deepest first (the chain, too deep to hang
+    // anywhere, is left out).
+    const int64_t deepest = int64_t(ZKProjectItem::maximumOutlineDepth) + 1;
+    struct Case {
+        const char* name;
+        bool bottomUp;
+        size_t depth;
+    };
+    const Case cases[] = {{"root first", false, ZKProjectItem::maximumOutlineDepth}, {"deepest first", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValueArray tasks, resources;
+        for (int64_t level = 0; level <= deepest; ++level) {
+            ValueDictionary task{{"objectId", Value(level == 0 ? int64_t(-1) : level)}};
+            ValueDictionary resource = task;
+            if (level < deepest) {
+                task["children"] = Value(ValueArray{Value(level + 1)});
+                resource["children"] = task["children"];
+            }
+            tasks.push_back(Value(task));
+            resources.push_back(Value(resource));
+        }
+        if (c.bottomUp) {
+            std::reverse(tasks.begin(), tasks.end());
+            std::reverse(resources.begin(), resources.end());
+        }
+        const ValueDictionary plan{{"version", Value(2)},
+                                   {"tasks", Value(tasks)},
+                                   {"topTasks", Value(ValueArray{Value(-1)})},
+                                   {"resources", Value(resources)},
+                                   {"topResources", Value(ValueArray{Value(-1)})}};
+        const fs::path file = scratchFolder("deep.zarvik");
+        writeBytes(file, plistBytes(plan));
+        Reader reader;
+        Error error;
+        std::optional<ZKLegacyPlanFile::ReadResult> result =
+            ZKLegacyPlanFile::readPlan(*reader.project, file, nullptr, nullptr, &error);
+        fs::remove(file);
+        ASSERT_TRUE(result) << error.description();
+        Ref<ZKScenario> scenario = reader.scenario(0);
+        ASSERT_TRUE(scenario);
+        EXPECT_EQ(chainDepth(*scenario->rootTask()), c.depth);
+        EXPECT_EQ(chainDepth(*scenario->rootResource()), c.depth);
+        EXPECT_GE(std::count_if(result->log.begin(), result->log.end(),
+                                [](const std::string& line) { return line.find("levels deep") != std::string::npos; }),
+                  2)
+            << "each refused link is logged";
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zk::test {
 namespace {
 
@@ -20,6 +22,36 @@ std::string wrap(const std::string& attributes, const std::string& children)
 const char* const twoTasks = "<top-task idref=\"t-1\"/>"
                              "<task id=\"t-1\"><type>group</type><child-task idref=\"t7\"/></task>"
                              "<task id=\"t7\"><title>Only</title><type>task</type></task>";
+
+// Levels below the item along first children: the depth of a chain.
+size_t chainDepth(const ZKProjectItem& root)
+{
+    size_t depth = 0;
+    for (const ZKProjectItem* item = &root; item->children() && !item->children()->empty();
+         item = item->children()->front().get())
+        ++depth;
+    return depth;
+}
+
+// A chain of tasks or resources one level deeper than a plan may nest,
+// its elements from the root down or from the deepest up.
+std::string tooDeepChain(const std::string& element, char prefix, bool bottomUp)
+{
+    const size_t deepest = ZKProjectItem::maximumOutlineDepth + 1;
+    std::vector<std::string> items;
+    for (size_t level = 0; level <= deepest; ++level) {
+        std::string item = "<" + element + " id=\"" + prefix + (level == 0 ? "-1" : std::to_string(level)) + "\">";
+        if (level < deepest)
+            item += "<child-" + element + " idref=\"" + prefix + std::to_string(level + 1) + "\"/>";
+        items.push_back(item + "</" + element + ">");
+    }
+    if (bottomUp)
+        std::reverse(items.begin(), items.end());
+    std::string xml = "<top-" + element + " idref=\"" + prefix + "-1\"/>";
+    for (const std::string& item : items)
+        xml += item;
+    return xml;
+}
 
 class ScenarioXMLTest : public PlanTest {
 protected:
@@ -219,6 +251,31 @@ TEST_F(ScenarioXMLTest, BaselineLoadsLazilyAndSavesItsBytesUntilEditable)
     EXPECT_NE(fresh, xml);
     EXPECT_NE(fresh.find("<granularity>hours</granularity>"), std::string::npos);
     EXPECT_NE(fresh.find("id=\"base-1\""), std::string::npos);
+}
+
+TEST_F(ScenarioXMLTest, OutlinesDeeperThanTheLimitAreCut)
+{
+    // The link that would place an item below the limit is refused: the
+    // deepest one when the elements come from the root down, the root's own
+    // when they come from the bottom up. Either way the load ends quickly,
+    // with no item deeper than the limit. Resources come from the root
+    // down, as plans write them.
+    struct Case {
+        const char* name;
+        bool bottomUp;
+        size_t depth;
+    };
+    const Case cases[] = {{"root down", false, ZKProjectItem::maximumOutlineDepth}, {"bottom up", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<ZKScenarioPlaceholder> placeholder =
+            addBaseline(wrap("", tooDeepChain("resource", 'r', false) + tooDeepChain("task", 't', c.bottomUp)));
+        Ref<ZKScenario> scenario = load(*placeholder);
+        ASSERT_TRUE(scenario);
+        EXPECT_EQ(chainDepth(*scenario->rootTask()), c.depth);
+        EXPECT_EQ(chainDepth(*scenario->rootResource()), ZKProjectItem::maximumOutlineDepth);
+        EXPECT_EQ(scenario->rootTask()->allTasksButSelf().size(), c.depth);
+    }
 }
 
 TEST_F(ScenarioXMLTest, CopyOfALoadedScenarioGetsItsOwnIdentity)
