@@ -342,9 +342,11 @@ bool ZKDependency::isActive() const
 {
     if (!isActive_)
         return false;
-    Ref<ZKTask> pre = prerequisite();
-    Ref<ZKTask> dep = dependent();
-    return pre && dep && pre->parent() && dep->parent();
+    // Called for every link on each pull of a limit: a look at the two
+    // tasks, taking no references.
+    const ZKTask* pre = nonretainedPrerequisite_.peek();
+    const ZKTask* dep = nonretainedDependent_.peek();
+    return pre && dep && pre->hasParent() && dep->hasParent();
 }
 
 void ZKDependency::setIsActive(bool active)

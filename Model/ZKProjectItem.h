@@ -66,6 +66,10 @@ public:
 
     // --- Tree
     Ref<ZKProjectItem> parent() const { return nonretainedParent_.lock(); }
+    bool hasParent() const { return nonretainedParent_.peek() != nullptr; }
+    // The parent without taking a reference: for a look while the tree
+    // keeps it alive.
+    ZKProjectItem* parentPeek() const { return nonretainedParent_.peek(); }
     // Absent for an item that is not a group.
     const std::optional<Items>& children() const { return children_; }
     // The children as an array value without order guarantees; null when

@@ -249,7 +249,7 @@ bool ZKTask::isUserDataKey(std::string_view key) const
 
 Ref<ZKTask> ZKTask::parentTask() const
 {
-    return dynamicRefCast<ZKTask>(parent());
+    return Ref<ZKTask>(dynamic_cast<ZKTask*>(parentPeek()));
 }
 
 // --- Kind

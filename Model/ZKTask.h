@@ -1131,6 +1131,20 @@ private:
     void performInvalidateEarliestPossibleEnd();
     void performInvalidateLatestPossibleStart();
     void performInvalidateAllDates();
+    void performInvalidateLevelingStartLimit();
+    void performInvalidateLevelingEndLimit();
+    // The limits a link carries from the task at its other end: their
+    // invalidation across the link waits until the limit, computed afresh,
+    // is known to differ from the one it holds (ZKTaskDates.cpp).
+    enum LinkCheck : uint8_t {
+        CheckCurrentStartLimit = 1u << 0,
+        CheckCurrentEndLimit = 1u << 1,
+        CheckAbsoluteStartLimit = 1u << 2,
+        CheckAbsoluteEndLimit = 1u << 3,
+    };
+    uint8_t pendingLinkChecks_ = 0;
+    bool holdsLimitFor(LinkCheck check) const;
+    void settleLinkCheck(LinkCheck check);
     void tellResourcesDatesWillChange();
     // Effort to dates: forward from the start, backward from the end.
     Ref<ZKDateTime> computeStartDate() const;
@@ -1155,9 +1169,10 @@ private:
     bool rootBoundIsLatestStart_ = false;
     void deferRootBoundSpread(Ref<ZKDateTime> before);
 public:
-    // Spreads a root task's cleared bound to the limits derived from it
-    // when its recomputed value differs; every date and limit getter calls
-    // this first, so no getter answers from a limit that should have gone.
+    // Spreads a root task's cleared bound, and the limits that links carry,
+    // to what was derived from them when their recomputed values differ;
+    // every date and limit getter calls this first, so no getter answers
+    // from a value that should have gone.
     static void settleRootBoundChecks();
 
 private:

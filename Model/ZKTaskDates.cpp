@@ -23,6 +23,7 @@
 #include "Model/WorkDivisionScheduling.h"
 #include "Platform/Foundation/UndoManager.h"
 
+#include <deque>
 #include <vector>
 
 namespace zk {
@@ -59,7 +60,7 @@ class TaskInvalidation {
 public:
     enum Step : uint8_t {
         StartDate, EndDate, CurrentStartLimit, CurrentEndLimit, AbsoluteStartLimit, AbsoluteEndLimit,
-        EarliestPossibleEnd, LatestPossibleStart, AllDates
+        EarliestPossibleEnd, LatestPossibleStart, AllDates, LevelingStartLimit, LevelingEndLimit
     };
     struct Item {
         Ref<ZKTask> task;
@@ -97,6 +98,34 @@ public:
             if (task)
                 steps_.push_back({Ref<ZKTask>(task), step});
         }
+        // A limit of the task at the other end of a link: cleared only once
+        // it is known to move (see "Links carry changes only when they
+        // differ" below).
+        void addAcrossLink(ZKTask* task, Step step)
+        {
+            if (!task)
+                return;
+            const ZKTask::LinkCheck check = linkCheckFor(step);
+            // A hammock reads its links in its dates as well as its limits,
+            // and an empty cache has nothing to keep: these take the step.
+            if (task->isHammock() || !task->holdsLimitFor(check)) {
+                add(task, step);
+                return;
+            }
+            // The levelling limits follow the absolute ones through links
+            // but are not compared: they go now, as far as they are held.
+            if (step == AbsoluteStartLimit) {
+                task->setFlag(ZKTask::AbsoluteStartLimitDidChangeFlag, true);
+                add(task, LevelingStartLimit);
+            } else if (step == AbsoluteEndLimit) {
+                task->setFlag(ZKTask::AbsoluteEndLimitDidChangeFlag, true);
+                add(task, LevelingEndLimit);
+            }
+            if (task->pendingLinkChecks_ & check)
+                return;
+            task->pendingLinkChecks_ |= check;
+            current().linkChecks.push_back({Ref<ZKTask>(task), step});
+        }
         ~Spread()
         {
             // The worklist is a stack: push in reverse so that the steps run
@@ -116,6 +145,18 @@ public:
     // Root tasks whose bound was cleared and not yet compared.
     static std::vector<Weak<ZKTask>>& rootBoundChecks() { return current().rootBoundChecks; }
     static bool& settlingRootBounds() { return current().settlingRootBounds; }
+    // Limits that a link's change reached and that wait for comparison.
+    static std::deque<Item>& linkChecks() { return current().linkChecks; }
+
+    static ZKTask::LinkCheck linkCheckFor(Step step)
+    {
+        switch (step) {
+        case CurrentStartLimit: return ZKTask::CheckCurrentStartLimit;
+        case CurrentEndLimit: return ZKTask::CheckCurrentEndLimit;
+        case AbsoluteStartLimit: return ZKTask::CheckAbsoluteStartLimit;
+        default: return ZKTask::CheckAbsoluteEndLimit;
+        }
+    }
 
 private:
     struct State {
@@ -123,6 +164,7 @@ private:
         std::vector<Ref<ZKTask>> told;
         bool draining = false;
         std::vector<Weak<ZKTask>> rootBoundChecks;
+        std::deque<Item> linkChecks;
         bool settlingRootBounds = false;
     };
     // Per thread: a private copy of a scenario is computed on a worker.
@@ -144,6 +186,8 @@ private:
         case EarliestPossibleEnd: task.performInvalidateEarliestPossibleEnd(); break;
         case LatestPossibleStart: task.performInvalidateLatestPossibleStart(); break;
         case AllDates: task.performInvalidateAllDates(); break;
+        case LevelingStartLimit: task.performInvalidateLevelingStartLimit(); break;
+        case LevelingEndLimit: task.performInvalidateLevelingEndLimit(); break;
         }
     }
 };
@@ -191,7 +235,13 @@ void ZKTask::performInvalidateStartDate()
     Spread spread;
     for (const auto& link : prerequisites()) {
         if (link->isActive())
-            spread.add(link->prerequisite().get(), TaskInvalidation::CurrentEndLimit);
+            spread.addAcrossLink(link->prerequisite().get(), TaskInvalidation::CurrentEndLimit);
+    }
+    // A link from this task's start gives its dependent's start limit from
+    // the start itself, whether or not the end is held at the moment.
+    for (const auto& link : dependents()) {
+        if (link->isActive() && !link->prerequisiteAlignedToEnd())
+            spread.addAcrossLink(link->dependent().get(), TaskInvalidation::CurrentStartLimit);
     }
     if (isAsap(*this))
         spread.add(this, TaskInvalidation::EndDate);
@@ -210,7 +260,13 @@ void ZKTask::performInvalidateEndDate()
     Spread spread;
     for (const auto& link : dependents()) {
         if (link->isActive())
-            spread.add(link->dependent().get(), TaskInvalidation::CurrentStartLimit);
+            spread.addAcrossLink(link->dependent().get(), TaskInvalidation::CurrentStartLimit);
+    }
+    // Likewise a link onto this task's end gives its prerequisite's end
+    // limit from the end itself.
+    for (const auto& link : prerequisites()) {
+        if (link->isActive() && link->dependentAlignedToEnd())
+            spread.addAcrossLink(link->prerequisite().get(), TaskInvalidation::CurrentEndLimit);
     }
     if (!isAsap(*this))
         spread.add(this, TaskInvalidation::StartDate);
@@ -227,6 +283,12 @@ void ZKTask::performInvalidateCurrentStartLimit()
     Spread spread;
     for (const Ref<ZKTask>& child : childTasks())
         spread.add(child.get(), TaskInvalidation::CurrentStartLimit);
+    // Dependents keep a start limit without the opposite scheduling made
+    // from this task's own.
+    for (const auto& link : dependents()) {
+        if (link->isActive())
+            spread.addAcrossLink(link->dependent().get(), TaskInvalidation::CurrentStartLimit);
+    }
     if (!hasFixedEndDate(*this) && (isAsap(*this) || isHammock()))
         spread.add(this, TaskInvalidation::StartDate);
 }
@@ -259,7 +321,7 @@ void ZKTask::performInvalidateAbsoluteStartLimit()
         spread.add(child.get(), TaskInvalidation::AbsoluteStartLimit);
     for (const auto& link : dependents()) {
         if (link->isActive())
-            spread.add(link->dependent().get(), TaskInvalidation::AbsoluteStartLimit);
+            spread.addAcrossLink(link->dependent().get(), TaskInvalidation::AbsoluteStartLimit);
     }
     if (hasFixedEndDate(*this) && (isAsap(*this) || isHammock()))
         spread.add(this, TaskInvalidation::StartDate);
@@ -284,15 +346,20 @@ void ZKTask::performInvalidateAbsoluteEndLimit()
 
 void ZKTask::performInvalidateEarliestPossibleEnd()
 {
-    if (!earliestPossibleEnd_)
-        return;
+    // Unlike the other steps this one passes on even where nothing was
+    // held: a link from a group reads the ends of the group's children
+    // through their own limits, not through the group's cache, so what the
+    // group's dependents hold may have been derived while the cache stood
+    // empty. The climb is as short as the outline is deep.
+    const bool held = bool(earliestPossibleEnd_);
     Ref<ZKDateTime> before = std::move(earliestPossibleEnd_);
     earliestPossibleEnd_ = nullptr;
-    needsSchedulingRecomputation();
+    if (held)
+        needsSchedulingRecomputation();
     Spread spread;
     if (Ref<ZKTask> parent = parentTask()) {
         spread.add(parent.get(), TaskInvalidation::EarliestPossibleEnd);
-    } else if (!hasFixedEndDate(*this)) {
+    } else if (held && !hasFixedEndDate(*this)) {
         // The root task's end limits derive from its earliest possible end,
         // and through them every latest date of the plan; they are cleared
         // once the recomputed end is known to differ.
@@ -300,7 +367,7 @@ void ZKTask::performInvalidateEarliestPossibleEnd()
     }
     for (const auto& link : dependents()) {
         if (link->isActive())
-            spread.add(link->dependent().get(), TaskInvalidation::AbsoluteStartLimit);
+            spread.addAcrossLink(link->dependent().get(), TaskInvalidation::AbsoluteStartLimit);
     }
     // A link onto this task's end gives its start limits through the task's
     // own length (the start that ends where the link allows), which is what
@@ -316,21 +383,22 @@ void ZKTask::performInvalidateEarliestPossibleEnd()
 
 void ZKTask::performInvalidateLatestPossibleStart()
 {
-    if (!latestPossibleStart_)
-        return;
+    // Passes on even where nothing was held, as the earliest end does.
+    const bool held = bool(latestPossibleStart_);
     Ref<ZKDateTime> before = std::move(latestPossibleStart_);
     latestPossibleStart_ = nullptr;
-    needsSchedulingRecomputation();
+    if (held)
+        needsSchedulingRecomputation();
     Spread spread;
     if (Ref<ZKTask> parent = parentTask()) {
         spread.add(parent.get(), TaskInvalidation::LatestPossibleStart);
-    } else if (hasFixedEndDate(*this)) {
+    } else if (held && hasFixedEndDate(*this)) {
         // Likewise the root's start limits in a plan with a fixed end.
         deferRootBoundSpread(std::move(before));
     }
     for (const auto& link : prerequisites()) {
         if (link->isActive())
-            spread.add(link->prerequisite().get(), TaskInvalidation::AbsoluteEndLimit);
+            spread.addAcrossLink(link->prerequisite().get(), TaskInvalidation::AbsoluteEndLimit);
     }
     // Likewise a link from this task's start gives its end limits through
     // the task's own length.
@@ -382,10 +450,24 @@ void ZKTask::deferRootBoundSpread(Ref<ZKDateTime> before)
 void ZKTask::settleRootBoundChecks()
 {
     std::vector<Weak<ZKTask>>& checks = TaskInvalidation::rootBoundChecks();
-    if (checks.empty() || TaskInvalidation::settlingRootBounds())
+    std::deque<TaskInvalidation::Item>& linkChecks = TaskInvalidation::linkChecks();
+    if ((checks.empty() && linkChecks.empty()) || TaskInvalidation::settlingRootBounds())
         return;
     TaskInvalidation::settlingRootBounds() = true;
-    while (!checks.empty()) {
+    for (;;) {
+        // Links first: the root's bound reads the whole plan's limits, which
+        // a waiting link check may still be about to clear.
+        if (!linkChecks.empty()) {
+            TaskInvalidation::Item item = std::move(linkChecks.front());
+            linkChecks.pop_front();
+            const LinkCheck check = TaskInvalidation::linkCheckFor(item.step);
+            item.task->pendingLinkChecks_ &= uint8_t(~check);
+            if (item.task->scenario())
+                item.task->settleLinkCheck(check);
+            continue;
+        }
+        if (checks.empty())
+            break;
         Ref<ZKTask> root = checks.back().lock();
         checks.pop_back();
         if (!root || !root->rootBoundCheckPending_)
@@ -417,6 +499,126 @@ void ZKTask::settleRootBoundChecks()
     TaskInvalidation::settlingRootBounds() = false;
 }
 
+// --- Links carry changes only when they differ
+//
+// A change of a task's dates or limits reaches the tasks linked to it
+// through one limit each: a dependent's current or absolute start limit, a
+// prerequisite's current or absolute end limit. Clearing those at once
+// would clear every task downstream (or upstream) of the edit, though most
+// edits move few of them: a task with slack absorbs the change. So the
+// cache stays, the limit is queued for comparison, and the next read of any
+// date or limit on the thread (the pass reads first thing) computes the
+// limit afresh. Only when the fresh value differs from the held one is the
+// limit cleared, and the change spreads on from there; otherwise nothing
+// derived from it needs recomputing.
+//
+// The outcome does not depend on the order of the comparisons. A held
+// limit always equals what was derived from it downstream; a comparison
+// that reads a value another waiting check will still clear either finds
+// the limit unchanged (and that later clearing reaches it again through
+// the spread) or clears it. Only the amount of work depends on the order.
+
+bool ZKTask::holdsLimitFor(LinkCheck check) const
+{
+    switch (check) {
+    case CheckCurrentStartLimit: return bool(currentStartLimit_);
+    case CheckCurrentEndLimit: return bool(currentEndLimit_);
+    case CheckAbsoluteStartLimit: return bool(absoluteStartLimit_);
+    case CheckAbsoluteEndLimit: return bool(absoluteEndLimit_);
+    }
+    return false;
+}
+
+void ZKTask::settleLinkCheck(LinkCheck check)
+{
+    switch (check) {
+    case CheckCurrentStartLimit: {
+        if (!currentStartLimit_)
+            return;
+        Ref<ZKDateTime> held = std::move(currentStartLimit_);
+        Ref<ZKDateTime> heldExcluding = std::move(currentStartLimitExcludingOppositeScheduling_);
+        currentStartLimit_ = nullptr;
+        currentStartLimitExcludingOppositeScheduling_ = nullptr;
+        const Ref<ZKDateTime> now = currentStartLimit();
+        // The limit without the opposite scheduling is kept beside it and
+        // read by linked tasks: it must hold too.
+        const Ref<ZKDateTime> nowExcluding =
+            heldExcluding ? computeCurrentStartLimitIncludingOppositeScheduling(false) : nullptr;
+        if (sameMoment(now, held) && sameMoment(nowExcluding, heldExcluding))
+            return;
+        currentStartLimit_ = std::move(held);
+        currentStartLimitExcludingOppositeScheduling_ = std::move(heldExcluding);
+        invalidateCurrentStartLimit();
+        return;
+    }
+    case CheckCurrentEndLimit: {
+        if (!currentEndLimit_)
+            return;
+        Ref<ZKDateTime> held = std::move(currentEndLimit_);
+        currentEndLimit_ = nullptr;
+        if (sameMoment(currentEndLimit(), held))
+            return;
+        currentEndLimit_ = std::move(held);
+        invalidateCurrentEndLimit();
+        return;
+    }
+    case CheckAbsoluteStartLimit: {
+        if (!absoluteStartLimit_)
+            return;
+        Ref<ZKDateTime> held = std::move(absoluteStartLimit_);
+        absoluteStartLimit_ = nullptr;
+        if (sameMoment(absoluteStartLimit(), held))
+            return;
+        absoluteStartLimit_ = std::move(held);
+        invalidateAbsoluteStartLimit();
+        return;
+    }
+    case CheckAbsoluteEndLimit: {
+        if (!absoluteEndLimit_)
+            return;
+        Ref<ZKDateTime> held = std::move(absoluteEndLimit_);
+        absoluteEndLimit_ = nullptr;
+        if (sameMoment(absoluteEndLimit(), held))
+            return;
+        absoluteEndLimit_ = std::move(held);
+        invalidateAbsoluteEndLimit();
+        return;
+    }
+    }
+}
+
+void ZKTask::performInvalidateLevelingStartLimit()
+{
+    const bool held = (taskFlags_ & LevelingStartLimitIsValidFlag) != 0;
+    levelingStartLimit_ = nullptr;
+    setFlag(LevelingStartLimitIsValidFlag, false);
+    if (!held)
+        return;
+    Spread spread;
+    for (const Ref<ZKTask>& child : childTasks())
+        spread.add(child.get(), TaskInvalidation::LevelingStartLimit);
+    for (const auto& link : dependents()) {
+        if (link->isActive())
+            spread.add(link->dependent().get(), TaskInvalidation::LevelingStartLimit);
+    }
+}
+
+void ZKTask::performInvalidateLevelingEndLimit()
+{
+    const bool held = (taskFlags_ & LevelingEndLimitIsValidFlag) != 0;
+    levelingEndLimit_ = nullptr;
+    setFlag(LevelingEndLimitIsValidFlag, false);
+    if (!held)
+        return;
+    Spread spread;
+    for (const Ref<ZKTask>& child : childTasks())
+        spread.add(child.get(), TaskInvalidation::LevelingEndLimit);
+    for (const auto& link : prerequisites()) {
+        if (link->isActive())
+            spread.add(link->prerequisite().get(), TaskInvalidation::LevelingEndLimit);
+    }
+}
+
 void ZKTask::performInvalidateAllDates()
 {
     for (const auto& assignment : assignments()) {
@@ -429,13 +631,17 @@ void ZKTask::performInvalidateAllDates()
     levelingEndLimit_ = nullptr;
     setFlag(LevelingStartLimitIsValidFlag, false);
     setFlag(LevelingEndLimitIsValidFlag, false);
-    absoluteStartLimit_ = nullptr;
-    earliestPossibleEnd_ = nullptr;
-    latestPossibleStart_ = nullptr;
-    absoluteEndLimit_ = nullptr;
-    currentStartLimit_ = nullptr;
+    // Each limit goes as its own step would clear it, so that what linked
+    // tasks and the parents derived from it is reached too: a change of
+    // the task's length or calendar moves what its links give even where
+    // its own limits stay.
+    performInvalidateAbsoluteStartLimit();
+    performInvalidateAbsoluteEndLimit();
+    performInvalidateEarliestPossibleEnd();
+    performInvalidateLatestPossibleStart();
+    performInvalidateCurrentStartLimit();
+    performInvalidateCurrentEndLimit();
     currentStartLimitExcludingOppositeScheduling_ = nullptr;
-    currentEndLimit_ = nullptr;
     {
         Spread spread;
         spread.add(this, TaskInvalidation::StartDate);

@@ -90,10 +90,13 @@ TEST_F(TaskDatesTest, AChangeReachesDependentsThroughActiveLinksOnly)
     });
     ASSERT_EQ(at(c->startDate()), (std::pair<int64_t, double>{2, 8}));
 
-    // Invalidation alone only clears and queues, down the chain.
+    // Clearing a's end moves nothing: the next read finds b's start limit
+    // unchanged, and neither b nor c is recomputed.
     a->invalidateEndDate();
-    EXPECT_TRUE(b->queuedSchedulingRecomputation());
-    EXPECT_TRUE(c->queuedSchedulingRecomputation());
+    EXPECT_TRUE(a->queuedSchedulingRecomputation());
+    ZKTask::settleRootBoundChecks();
+    EXPECT_FALSE(b->queuedSchedulingRecomputation());
+    EXPECT_FALSE(c->queuedSchedulingRecomputation());
     actual->recomputeSchedulingForTasks();
 
     edit([&] { a->setEffort(16 * Hour); });

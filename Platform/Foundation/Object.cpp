@@ -17,16 +17,23 @@ struct SpinGuard {
 Object* WeakControl::lockObject() noexcept
 {
     SpinGuard guard(lock);
-    if (!object)
+    Object* o = object.load(std::memory_order_relaxed);
+    if (!o)
         return nullptr;
     // Increment only while the count is not zero: a zero count means the
     // last strong reference is gone and destroy() is on its way.
-    long n = object->refCount_.load(std::memory_order_relaxed);
+    long n = o->refCount_.load(std::memory_order_relaxed);
     while (n != 0) {
-        if (object->refCount_.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel))
-            return object;
+        if (o->refCount_.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel))
+            return o;
     }
     return nullptr;
+}
+
+Object* WeakControl::peekObject() const noexcept
+{
+    Object* o = object.load(std::memory_order_acquire);
+    return o && o->refCount_.load(std::memory_order_relaxed) != 0 ? o : nullptr;
 }
 
 WeakControl* Object::weakControl() const noexcept
@@ -35,7 +42,7 @@ WeakControl* Object::weakControl() const noexcept
     if (c)
         return c;
     auto* fresh = new WeakControl;
-    fresh->object = const_cast<Object*>(this);
+    fresh->object.store(const_cast<Object*>(this), std::memory_order_relaxed);
     if (weakControl_.compare_exchange_strong(c, fresh, std::memory_order_acq_rel))
         return fresh;
     delete fresh;
@@ -49,7 +56,7 @@ void Object::destroy() const noexcept
     if (WeakControl* c = weakControl_.load(std::memory_order_acquire)) {
         {
             SpinGuard guard(c->lock);
-            c->object = nullptr;
+            c->object.store(nullptr, std::memory_order_release);
         }
         c->releaseWeak();
     }

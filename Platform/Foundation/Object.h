@@ -66,6 +66,13 @@ public:
     void swap(Ref& o) noexcept { std::swap(p_, o.p_); }
     // Gives up ownership without releasing; the caller takes over the count.
     T* leak() noexcept { return std::exchange(p_, nullptr); }
+    // Takes over a count the caller already holds on the object.
+    static Ref adopt(T* p) noexcept
+    {
+        Ref r;
+        r.p_ = p;
+        return r;
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.p_ == b.p_; }
     friend bool operator==(const Ref& a, const T* b) noexcept { return a.p_ == b; }
@@ -95,7 +102,7 @@ class Object;
 struct WeakControl {
     std::atomic<long> weakCount{1};  // one for the object itself
     std::atomic_flag lock = ATOMIC_FLAG_INIT;
-    Object* object = nullptr;
+    std::atomic<Object*> object{nullptr};
 
     void retainWeak() noexcept { weakCount.fetch_add(1, std::memory_order_relaxed); }
     void releaseWeak() noexcept
@@ -105,6 +112,10 @@ struct WeakControl {
     }
     // A strong pointer to the object, or null once it is being destroyed.
     Object* lockObject() noexcept;
+    // The object while it has strong references, taking none: for a quick
+    // look by the thread that owns the object, which cannot see it
+    // destroyed meanwhile.
+    Object* peekObject() const noexcept;
 };
 
 class Object : public RefCounted {
@@ -140,13 +151,14 @@ public:
     {
         if (!ctrl_)
             return nullptr;
-        Object* o = ctrl_->lockObject();
-        if (!o)
-            return nullptr;
-        Ref<T> r(static_cast<T*>(o));
-        o->release();  // lockObject() took one count for us; r holds its own
-        return r;
+        // lockObject() took a count for us, which the reference keeps.
+        return Ref<T>::adopt(static_cast<T*>(ctrl_->lockObject()));
     }
+    // The object without taking a reference, or null when it is gone. Only
+    // for the thread that owns the object, and only while something else
+    // keeps it alive (a look at a field, a comparison): it saves the atomic
+    // steps of lock() on the scheduling engine's hottest paths.
+    T* peek() const noexcept { return ctrl_ ? static_cast<T*>(ctrl_->peekObject()) : nullptr; }
     bool expired() const noexcept { return !lock(); }
     void reset() noexcept { Weak().swap(*this); }
     void swap(Weak& o) noexcept { std::swap(ctrl_, o.ctrl_); }
