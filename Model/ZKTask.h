@@ -1251,9 +1251,20 @@ private:
     // The sums of groups and split tasks: the differences of a child's
     // effort and effort done, and of its three estimates, added to this
     // task and passed on to its parent, so they climb to the root task.
+    // The sums change unannounced where the notices go unheard.
     void childChangedEffort(const ZKTask& child, double effort, double andDone);
     void childChangedEstimates(const ZKTask& child, double min, double expected, double max);
     void childChangedStaticCost(const ZKTask& child, double difference);
+    // Adds a difference to one of the sums, announced around the change
+    // when `announce` is set.
+    void addToSum(const char* key, double& sum, double difference, bool announce);
+    // While its scenario is being read (or copied) with the task difference
+    // engine recording nothing, a task that nobody observes has no one to
+    // hear its change notices. The notices that a change of a descendant's
+    // assignments or work sends to each group above it were most of the
+    // time spent reading a plan, so those are left out then
+    // (ZKTaskAssignments.cpp).
+    bool noticesGoUnheard() const;
     // The store every effort change ends in: undo, announcement, parent
     // notice, estimates, rescheduling.
     void internalChangeEffort(double effort);
@@ -1285,7 +1296,8 @@ private:
     void addAssignment(const Ref<ZKAssignment>& assignment);
     void removeAssignment(const Ref<ZKAssignment>& assignment);
     // The notices around any change of the assignments or their units; the
-    // will-change climbs to the root task first, the did-change after.
+    // will-change climbs to the root task first, the did-change after. A
+    // task whose notices go unheard leaves its own out but still climbs.
     void assignmentUnitsWillChange(const ZKAssignment* assignment);
     void unitsAssignedWillChange();
     void assignmentUnitsDidChange();

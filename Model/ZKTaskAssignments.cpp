@@ -3,6 +3,7 @@
 // tasks with both effort and dates fixed, and the over-allocation issues.
 
 #include "Model/ZKAssignment.h"
+#include "Model/ZKDifferenceEngine.h"
 #include "Model/ZKIssueClasses.h"
 #include "Model/ZKResource.h"
 #include "Model/ZKScenario.h"
@@ -102,6 +103,11 @@ void ZKTask::addAssignment(const Ref<ZKAssignment>& assignment)
     }
     assignments_->insert(assignments_->begin() + std::ptrdiff_t(place), assignment);
     assignmentUnitsDidChange();
+    // The task now works by its resources' calendars: every limit that was
+    // moved onto working time may move, as after a change of those
+    // calendars.
+    if (!isLoading())
+        resourceScheduleDidChange();
     if (assignments_->size() == 1 && s)
         s->didChangeValueForKey("unassignedTasks");
 }
@@ -131,11 +137,24 @@ void ZKTask::removeAssignment(const Ref<ZKAssignment>& assignment)
         setFlag(ImplicitlyEditingUnitsFlag, false);
     }
     assignmentUnitsDidChange();
+    if (!isLoading())
+        resourceScheduleDidChange();
     if (assignments_->empty() && s)
         s->didChangeValueForKey("unassignedTasks");
 }
 
 // --- Notices
+
+bool ZKTask::noticesGoUnheard() const
+{
+    if (hasObservers())
+        return false;
+    Ref<ZKScenario> s = scenario();
+    if (!s || !s->isLoading())
+        return false;
+    const ZKDifferenceEngine* engine = s->taskDifferenceEngine();
+    return !engine || engine->isLoading();
+}
 
 void ZKTask::assignmentUnitsWillChange(const ZKAssignment*)
 {
@@ -146,6 +165,8 @@ void ZKTask::unitsAssignedWillChange()
 {
     if (Ref<ZKTask> parent = parentTask())
         parent->unitsAssignedWillChange();
+    if (noticesGoUnheard())
+        return;
     willChangeValueForKey("assignmentsCost");
     willChangeValueForKey("totalCost");
     willChangeValueForKey("assignedResourcesString");
@@ -153,6 +174,7 @@ void ZKTask::unitsAssignedWillChange()
 
 void ZKTask::assignmentUnitsDidChange()
 {
+    const bool announce = !noticesGoUnheard();
     Ref<ZKScenario> s = scenario();
     if (!isLoading() && s && resourceAssignmentType_ == FixedDuration && taskType_ == StandardTask && !isSplitTask_) {
         // A fixed-duration task keeps its dates: its effort follows the
@@ -178,9 +200,11 @@ void ZKTask::assignmentUnitsDidChange()
         caches |= scheduleType_ == AsLateAsPossible ? ZKSchedulingEngine::StartDateCache : ZKSchedulingEngine::EndDateCache;
     invalidateDateCaches(caches);
     calculateAssignmentErrors();
-    didChangeValueForKey("assignmentsCost");
-    didChangeValueForKey("totalCost");
-    didChangeValueForKey("assignedResourcesString");
+    if (announce) {
+        didChangeValueForKey("assignmentsCost");
+        didChangeValueForKey("totalCost");
+        didChangeValueForKey("assignedResourcesString");
+    }
     if (Ref<ZKTask> parent = parentTask())
         parent->assignmentUnitsDidChange();
 }

@@ -126,6 +126,23 @@ void ZKTask::insertObject(const Ref<ZKProjectItem>& item, size_t inChildrenAtInd
                                child->maxEffortEstimate());
         childDidChangeStaticCost(*child, child->staticCost());
     }
+    if (!isLoading() && oldParent.get() != this) {
+        // A task may not be linked with its own group: links between the
+        // arrival's subtree and its new ancestors are switched off, as when
+        // such a link is made, and the new place may close a loop through
+        // the outline. Left active, such a link makes the limits of the
+        // task and its group read each other without end.
+        bool linked = false;
+        preOrder(*child, [&](const ZKTask& task) {
+            if (!task.prerequisites().empty() || !task.dependents().empty()) {
+                linked = true;
+                ref(task)->deactivateDisallowedDependencies();
+            }
+            return true;
+        });
+        if (linked)
+            child->recheckDependencies();
+    }
     // The arrival's dates are computed anew.
     child->invalidateDateCaches(allDateCaches);
     if (isSplitTask_)

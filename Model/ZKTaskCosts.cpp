@@ -170,8 +170,12 @@ void ZKTask::setResourceAssignmentType(int32_t type)
     didChangeValueForKey("resourceAssignmentType");
 
     if (isLoading() || durationObject()) {
-        if (type == FixedEffort)
+        // The dates were placed by the kept duration; once it goes they
+        // follow the effort, and undo brings the duration back as it was.
+        if (type == FixedEffort && isLoading())
             fixedDuration_ = nullptr;
+        else if (type == FixedEffort)
+            keepDuration(nullptr);
         return;
     }
     if (type != FixedEffort)
@@ -359,11 +363,14 @@ Ref<ZKDateTime> ZKTask::endDateForStartDate(const Ref<ZKDateTime>& date) const
             latest = latest->laterDate(child->endDateForStartDate(date));
         return latest;
     }
-    if (effort_ == 0)
+    // A kept duration decides the length even when the resources give the
+    // span no effort.
+    const bool keepsDuration = resourceAssignmentType_ != FixedEffort && durationObject();
+    if (effort_ == 0 && !keepsDuration)
         return date;
     if (isHammock())
         return endDate();
-    if (resourceAssignmentType_ != FixedEffort && durationObject()) {
+    if (keepsDuration) {
         Ref<ZKScenario> plan = scenario();
         Ref<ZKSchedule> own = plan ? plan->schedule() : nullptr;
         if (own && durationObject()->workSeconds())
@@ -380,11 +387,14 @@ Ref<ZKDateTime> ZKTask::startDateForEndDate(const Ref<ZKDateTime>& date) const
             earliest = earliest->earlierDate(child->startDateForEndDate(date));
         return earliest;
     }
-    if (effort_ == 0)
+    // A kept duration decides the length even when the resources give the
+    // span no effort.
+    const bool keepsDuration = resourceAssignmentType_ != FixedEffort && durationObject();
+    if (effort_ == 0 && !keepsDuration)
         return date;
     if (isHammock())
         return startDate();
-    if (resourceAssignmentType_ != FixedEffort && durationObject()) {
+    if (keepsDuration) {
         Ref<ZKScenario> plan = scenario();
         Ref<ZKSchedule> own = plan ? plan->schedule() : nullptr;
         if (own && durationObject()->workSeconds())

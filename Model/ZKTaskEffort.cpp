@@ -457,25 +457,30 @@ double ZKTask::completedMilestones(int& count) const
 
 // --- Sums of groups
 
+void ZKTask::addToSum(const char* key, double& sum, double difference, bool announce)
+{
+    if (announce)
+        willChangeValueForKey(key);
+    sum += difference;
+    if (announce)
+        didChangeValueForKey(key);
+}
+
 void ZKTask::childChangedEffort(const ZKTask& child, double effort, double andDone)
 {
     if (isLoading() || (taskFlags_ & BalancingSplitEffortsFlag))
         return;
+    const bool announce = !noticesGoUnheard();
     // A milestone's completion changes the group's; its effort is normally
     // 0, but any it holds still counts in the sum.
-    if (child.isMilestone()) {
+    if (child.isMilestone() && announce) {
         willChangeValueForKey("completed");
         didChangeValueForKey("completed");
     }
-    if (effort != 0) {
-        willChangeValueForKey("effort");
-        effort_ += effort;
-        didChangeValueForKey("effort");
-    }
+    if (effort != 0)
+        addToSum("effort", effort_, effort, announce);
     if (andDone != 0) {
-        willChangeValueForKey("effortDone");
-        effortDone_ += andDone;
-        didChangeValueForKey("effortDone");
+        addToSum("effortDone", effortDone_, andDone, announce);
     } else if (isSplitTask_ && !isUndoingOrRedoing(undoManager())) {
         // A chunk's effort changed: the work done moves to the chunks in
         // order again (undo restores each chunk's own value instead).
@@ -487,16 +492,13 @@ void ZKTask::childChangedEffort(const ZKTask& child, double effort, double andDo
 
 void ZKTask::childChangedEstimates(const ZKTask&, double min, double expected, double max)
 {
-    const auto add = [this](const char* key, double& stored, double difference) {
-        if (difference == 0)
-            return;
-        willChangeValueForKey(key);
-        stored += difference;
-        didChangeValueForKey(key);
-    };
-    add("minEffortEstimate", minEffortEstimate_, min);
-    add("expectedEffortEstimate", expectedEffortEstimate_, expected);
-    add("maxEffortEstimate", maxEffortEstimate_, max);
+    const bool announce = !noticesGoUnheard();
+    if (min != 0)
+        addToSum("minEffortEstimate", minEffortEstimate_, min, announce);
+    if (expected != 0)
+        addToSum("expectedEffortEstimate", expectedEffortEstimate_, expected, announce);
+    if (max != 0)
+        addToSum("maxEffortEstimate", maxEffortEstimate_, max, announce);
     if (Ref<ZKTask> parent = parentTask())
         parent->childChangedEstimates(*this, min, expected, max);
 }

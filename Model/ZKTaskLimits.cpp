@@ -51,6 +51,16 @@ bool usesElapsedDuration(const ZKTask& task)
 
 const auto always = [](const auto&) { return true; };
 
+// Whether the task's limits lie on its working time: a task with work, and
+// a task that keeps a fixed duration whatever effort its resources' hours
+// in the span give it (none, where they do not work then). Asking the
+// effort alone would let such a task stay on a span without work once it
+// got there.
+bool hasWork(const ZKTask& task)
+{
+    return task.effort() > 0 || (task.resourceAssignmentType() != ZKTask::FixedEffort && task.durationObject());
+}
+
 // The first working moment at or after the date in the calculator's
 // combined calendars; the date itself when none lies within reach.
 Ref<ZKDateTime> firstWorkMomentFrom(const WorkDivisionScheduling& calculator, const Ref<ZKDateTime>& date)
@@ -209,7 +219,7 @@ Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIncludingOppositeScheduling(bool
         [hammock](const ZKDependency& link) { return !hammock || !link.dependentAlignedToEnd(); });
     Ref<ZKDateTime> limit =
         ZKDateTime::laterDate(computeCurrentStartLimitIgnoringDependenciesIncludingOppositeScheduling(including), fromLinks);
-    if ((isStandardTask() || isSplitChunk()) && effort_ > 0 && !usesElapsedDuration(*this))
+    if ((isStandardTask() || isSplitChunk()) && hasWork(*this) && !usesElapsedDuration(*this))
         limit = adjustForStart(*this, limit);
     (including ? mutableSelf().currentStartLimit_ : mutableSelf().currentStartLimitExcludingOppositeScheduling_) = limit;
     return limit;
@@ -233,9 +243,10 @@ Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIgnoringDependenciesIncludingOppos
     Ref<ZKDateTime> base;
     if (isLocked(*this)) {
         base = endDate();
-    } else if (isHammock()) {
-        if (s && s->rootTask())
-            base = s->rootTask()->currentEndLimit();
+    } else if (isHammock() && s && s->rootTask() && s->rootTask().get() != this) {
+        // A hammock ends within the plan. A plan file can make the root task
+        // itself a hammock: it takes the plan's bound, as a root does.
+        base = s->rootTask()->currentEndLimit();
     } else if (Ref<ZKTask> parent = parentTask()) {
         base = including ? parent->currentEndLimit() : parent->computeCurrentEndLimitIncludingOppositeScheduling(false);
     } else if (s) {
@@ -275,7 +286,7 @@ Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIncludingOppositeScheduling(bool i
         limit = ZKDateTime::earlierDate(fromLinks,
                                         computeCurrentEndLimitIgnoringDependenciesIncludingOppositeScheduling(including));
     }
-    if (isStandardTask() && effort_ > 0 && !usesElapsedDuration(*this))
+    if (isStandardTask() && hasWork(*this) && !usesElapsedDuration(*this))
         limit = adjustForEnd(*this, limit);
     if (including)
         mutableSelf().currentEndLimit_ = limit;
@@ -523,7 +534,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::computeStart(const ZKTask& task, ZKCriticalPa
                        Ref<ZKTask> prerequisite = link.prerequisite();
                        return !path || !prerequisite || !path->shouldBeExcluded(*prerequisite);
                    }));
-    if ((task.isStandardTask() || task.isSplitChunk()) && task.effort_ > 0)
+    if ((task.isStandardTask() || task.isSplitChunk()) && hasWork(task))
         limit = adjustForStart(task, limit);
     if (path)
         path->cacheDate(limit, task);
@@ -544,7 +555,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::constrainStart(const ZKTask& task, ZKCritical
     }
     if (sameDate(constrained, limit))
         return limit;
-    if ((task.isStandardTask() || task.isSplitChunk()) && task.effort_ > 0)
+    if ((task.isStandardTask() || task.isSplitChunk()) && hasWork(task))
         constrained = adjustForStart(task, constrained);
     path.cacheDate(constrained, task);
     return constrained;
@@ -574,7 +585,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::computeEnd(const ZKTask& task, ZKCriticalPath
                            return !path || !path->shouldBeExcluded(*dependent);
                        }));
     }
-    if (task.isStandardTask() && task.effort_ > 0)
+    if (task.isStandardTask() && hasWork(task))
         limit = adjustForEnd(task, limit);
     if (path)
         path->cacheDate(limit, task);
@@ -601,7 +612,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::constrainEnd(const ZKTask& task, ZKCriticalPa
     }
     if (sameDate(constrained, limit))
         return limit;
-    if ((task.isStandardTask() || task.isSplitChunk()) && task.effort_ > 0)
+    if ((task.isStandardTask() || task.isSplitChunk()) && hasWork(task))
         constrained = adjustForEnd(task, constrained);
     path.cacheDate(constrained, task);
     return constrained;

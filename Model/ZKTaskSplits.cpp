@@ -184,6 +184,10 @@ void ZKTask::setTaskType(uint64_t taskType, bool splitTask,
             setResourceAssignmentType(FixedEffort);
             internalChangeEffort(0);
             restoreKind(Milestone, splitTask);
+            // A milestone, like a group, takes no link onto its end (a link
+            // made onto one is turned onto its start).
+            for (const auto& link : Dependencies(prerequisites()))
+                link->releaseDependentEndAlignment();
             // A milestone is complete only when the task was.
             setCompleted(completion >= 1 ? 1 : 0);
             break;
@@ -208,7 +212,9 @@ void ZKTask::setTaskType(uint64_t taskType, bool splitTask,
         undo->setActionName(localizedString("Set Task Type", "ZarvikModel"));
     if (milestoneChange && s)
         s->milestonesDidChange();
-    invalidateDateCaches(ZKSchedulingEngine::StartDateCache);
+    // The kind decides whether the limits are moved onto working time (a
+    // task with work is, a milestone is not): the limits go with the dates.
+    invalidateDateCaches(allDateCaches);
     didChangeValueForKey("taskType");
     checkStyle();
     didChangeValueForKey("scheduleType");
@@ -257,8 +263,12 @@ void ZKTask::restoreKind(uint64_t taskType, bool splitTask)
     }
     if (tellMilestones)
         s->milestonesDidChange();
-    if (undo && undo->isUndoingOrRedoing())
+    if (undo && undo->isUndoingOrRedoing()) {
+        // Undo and redo replay the kind alone; the dates and limits it
+        // decides go with it, as in a type change.
+        invalidateDateCaches(allDateCaches);
         checkStyle();
+    }
 }
 
 void ZKTask::setHasChildrenArray(bool present)

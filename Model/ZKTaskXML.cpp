@@ -18,6 +18,7 @@
 #include "Model/ZKScenario.h"
 #include "Model/ZKSchedule.h"
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/VFObjectXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
 #include "Platform/Foundation/VFXMLDocument.h"
@@ -132,6 +133,27 @@ std::optional<int32_t> assignmentTypeForRecalculateWord(const std::optional<std:
     if (*word == "units")
         return ZKTask::BothFixed;
     return std::nullopt;
+}
+
+// An assignment is made at full time and its element then sets its units,
+// as an edit would. Where nothing could tell the two apart, it is made with
+// the element's units at once, which spares a units change (with its
+// notices to the resource and the groups above) for every assignment that
+// is not at full time: a new assignment of a task that passes it on to no
+// children and rescales no units, units that are a positive number, and no
+// undo step recorded.
+double unitsToAssignAtOnce(const ZKTask& task, const VFXMLCursor& cursor, const ZKResource& resource)
+{
+    constexpr double fullTime = 1.0;
+    if (task.isGroup() || task.isSplitTask() || task.resourceAssignmentType() == ZKTask::BothFixed ||
+        task.assignmentForResource(resource))
+        return fullTime;
+    if (const UndoManager* undo = task.undoManager(); undo && undo->isUndoRegistrationEnabled())
+        return fullTime;
+    if (!cursor.attributeNamed("units"))
+        return fullTime;
+    const float units = readFloatFromCursor(cursor, "units");
+    return std::isfinite(units) && units > 0 ? double(units) : fullTime;
 }
 
 } // namespace
@@ -592,7 +614,8 @@ bool ZKTask::readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKResour
                 (*withResourceMapping)[id] = resource;
             resource->setScenario(owner.get());
         }
-        Ref<ZKAssignment> assignment = ZKAssignment::assignmentWithTask(self, 1.0, resource);
+        Ref<ZKAssignment> assignment =
+            ZKAssignment::assignmentWithTask(self, unitsToAssignAtOnce(*this, cursor, *resource), resource);
         if (assignment && !assignment->readContentsXML(cursor, attachmentArchiveContext, nullptr))
             assignment->remove();
         cursor.closeElement();

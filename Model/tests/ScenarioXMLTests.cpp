@@ -1,4 +1,5 @@
 #include "Model/ZKCriticalPath.h"
+#include "Model/ZKIssue.h"
 #include "Model/ZKScenarioArchiving.h"
 #include "Model/tests/PlanFixture.h"
 
@@ -278,6 +279,21 @@ TEST_F(ScenarioXMLTest, OutlinesDeeperThanTheLimitAreCut)
     }
 }
 
+TEST_F(ScenarioXMLTest, ARootTaskOfAnotherKindSchedules)
+{
+    // A hostile file may give the root task any kind; a hammock root once
+    // asked itself for its end limit without end.
+    for (const char* type : {"hammock", "milestone", "task"}) {
+        SCOPED_TRACE(type);
+        Ref<ZKScenarioPlaceholder> placeholder = addBaseline(
+            wrap("", std::string("<top-task idref=\"t-1\"/><task id=\"t-1\"><type>") + type + "</type></task>"));
+        Ref<ZKScenario> scenario = load(*placeholder);
+        ASSERT_TRUE(scenario);
+        scenario->recomputeSchedulingForTasks();
+        EXPECT_TRUE(scenario->rootTask()->endDate());
+    }
+}
+
 TEST_F(ScenarioXMLTest, CopyOfALoadedScenarioGetsItsOwnIdentity)
 {
     edit([&] { addTask(0)->setTitle("Copied"); });
@@ -288,6 +304,57 @@ TEST_F(ScenarioXMLTest, CopyOfALoadedScenarioGetsItsOwnIdentity)
     ASSERT_TRUE(scenario);
     EXPECT_EQ(scenario->rootTask()->countOfChildren(), 1u);
     EXPECT_NE(scenario->scenarioUUID(), actual->scenarioUUID());
+}
+
+// Reading a plan leaves out the notices that nobody could hear while it is
+// read, and makes an assignment with its units at once where it can: what
+// the groups sum and what every task derives from its assignments (costs,
+// over-allocation issues) must still be what the plan was built with.
+TEST_F(ScenarioXMLTest, ReadPlanHoldsTheSumsCostsAndIssuesItWasBuiltWith)
+{
+    edit([&] {
+        Ref<ZKResource> ann = addResource(0);
+        ann->setUnitsAvailable(0.5);
+        ann->setCostPerHour(40);
+        Ref<ZKResource> bo = addResource(0);
+        bo->setCostPerHour(25);
+        Ref<ZKTask> group = addTask(2);
+        Ref<ZKTask> inner = addTask(2, group);
+        Ref<ZKTask> plain = addTask(0, group);
+        plain->setEffort(8 * 3600.0);
+        plain->setMinEffortEstimate(4 * 3600.0);
+        ZKAssignment::assignmentWithTask(plain, 0.75, ann);
+        ZKAssignment::assignmentWithTask(plain, 0.5, bo);
+        Ref<ZKTask> keptDuration = addTask(0, inner);
+        keptDuration->setResourceAssignmentType(ZKTask::FixedDuration);
+        keptDuration->setEffort(16 * 3600.0);
+        ZKAssignment::assignmentWithTask(keptDuration, 0.25, bo);
+        Ref<ZKTask> bothFixed = addTask(0, inner);
+        bothFixed->setEffort(6 * 3600.0);
+        bothFixed->setResourceAssignmentType(ZKTask::BothFixed);
+        ZKAssignment::assignmentWithTask(bothFixed, 1.0, ann);
+        ZKAssignment::assignmentWithTask(bothFixed, 0.5, bo);
+        bothFixed->setCompleted(0.5);
+        addTask(1, inner)->setCompleted(1);
+    });
+    settle();
+    const auto state = [](const ZKTask& root) {
+        std::ostringstream out;
+        dumpTask(root, 0, out);
+        for (const Ref<ZKTask>& task : root.allTasksButSelf()) {
+            out << task->objectId() << ": " << task->assignmentsCost() << " " << task->totalCost() << " issues";
+            for (const Ref<ZKIssue>& issue : task->issues())
+                out << " " << issue->issueKind();
+            out << "\n";
+        }
+        return out.str();
+    };
+
+    Ref<ZKScenario> copy = load(*addBaseline(written(*project->actualScenarioPlaceholder())));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(state(*copy->rootTask()), state(*actual->rootTask()));
+    EXPECT_NE(state(*copy->rootTask()).find("issues Assignment"), std::string::npos)
+        << "the plan should hold an over-allocation for the comparison to cover";
 }
 
 } // namespace

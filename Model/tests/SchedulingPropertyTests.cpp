@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <random>
 
@@ -132,9 +134,9 @@ protected:
         if (fixedEnd)
             recipe.fixedEndDay = 60 + int64_t(pick(3)) * 7 + 4;
         recipe.children[0];
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < startingGroups; ++i)
             newTask(anyGroupOrRoot(), 0, true);
-        for (int i = 0; i < 14; ++i) {
+        for (int i = 0; i < startingTasks; ++i) {
             const int parent = anyGroupOrRoot();
             newTask(parent, pick(recipe.children[parent].size() + 1), false);
         }
@@ -163,7 +165,7 @@ protected:
             task.assignments.push_back({1 + int(pick(4)), 0.5 * double(1 + pick(3))});
         }
         edit([&] { live = buildRecipe(*actual, recipe); });
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < startingLinks; ++i)
             edit([&] { addLink(); });
         settle();
     }
@@ -247,6 +249,26 @@ protected:
         if (link.lag != 0)
             made->setLeadTimeDuration(lagDuration(link.lag));
         recipe.links.push_back(link);
+    }
+
+    // The recipe takes over the kinds the plan forced on links (onto a
+    // group or a milestone), and links an edit switched off (they closed a
+    // loop, or joined a task with its own group) go from both: which link
+    // of a loop goes off depends on the order of the edits, which a fresh
+    // plan does not know.
+    void followLinks()
+    {
+        for (size_t i = recipe.links.size(); i-- > 0;) {
+            RecipeLink& link = recipe.links[i];
+            Ref<ZKDependency> made = liveLink(link);
+            if (made && made->isActive()) {
+                link.kind = made->dependencyKind();
+                continue;
+            }
+            if (made)
+                ZKDependency::removeDependencyWithPrerequisite(live.at(link.prerequisite), *live.at(link.dependent));
+            recipe.links.erase(recipe.links.begin() + std::ptrdiff_t(i));
+        }
     }
 
     double someLag()
@@ -546,6 +568,31 @@ protected:
         return out.str();
     }
 
+    // The recipe in short, for shrinking a failure by hand.
+    std::string recipeText() const
+    {
+        std::ostringstream out;
+        out << "  plan" << (recipe.fixedEndDay ? " ends on day " + std::to_string(*recipe.fixedEndDay) : std::string()) << "\n";
+        for (const RecipeResource& r : recipe.resources)
+            out << "  " << recipeResourceName(r.id) << " week=" << (r.standardHours.empty() ? "-" : r.standardHours)
+                << " off=" << (r.dayOff ? std::to_string(*r.dayOff) : "-") << "\n";
+        for (int id : recipe.outline()) {
+            const RecipeTask& t = recipe.tasks.at(id);
+            out << "  " << recipeTitle(id) << " in " << recipeTitle(recipe.parentOf(id)) << (recipe.isGroup(id) ? " group" : "")
+                << " type=" << t.type << " effort=" << t.effort / hour << "h" << (t.scheduleType ? " late" : "")
+                << (t.assignmentType == ZKTask::FixedDuration ? " duration=" + std::to_string(t.duration / hour) + "h" : "");
+            if (t.noEarlierThan)
+                out << " net=" << t.noEarlierThan->first << "+" << t.noEarlierThan->second / hour << "h";
+            for (const auto& [resource, units] : t.assignments)
+                out << " " << recipeResourceName(resource) << "@" << units;
+            out << "\n";
+        }
+        for (const RecipeLink& l : recipe.links)
+            out << "  " << recipeTitle(l.prerequisite) << "->" << recipeTitle(l.dependent) << " kind=" << l.kind
+                << " lag=" << l.lag / hour << "h\n";
+        return out.str();
+    }
+
     std::string recent() const
     {
         std::string text;
@@ -563,24 +610,31 @@ protected:
         const std::string start = datedDump();
         for (int step = 0; step < steps; ++step) {
             const std::string before = checkUndo ? datedDump() : std::string();
+            if (traceSteps)
+                std::fprintf(stderr, "before step %d:\n%s", step, recipeText().c_str());
             std::string kind;
-            edit([&] { kind = randomEdit(); });
+            edit([&] {
+                kind = randomEdit();
+                followLinks();
+            });
             history.push_back(std::to_string(step) + ": " + kind);
+            if (traceSteps)
+                std::fprintf(stderr, "%s\n", history.back().c_str());
             if (history.size() > 25)
                 history.pop_front();
             const std::string where = "step " + std::to_string(step) + ", " + kind;
             ASSERT_EQ(firstBackwardTask(*actual->rootTask()), "") << where;
             ASSERT_TRUE(activeLinksAreAcyclic(*actual->rootTask())) << where;
-            if (!checkUndo)
-                continue;
-            const std::string after = datedDump();
-            if (after != before) {
-                document.undo->undo();
-                RunLoop::main().runUntilIdle();
-                ASSERT_EQ(datedDump(), before) << "undoing " << where;
-                document.undo->redo();
-                RunLoop::main().runUntilIdle();
-                ASSERT_EQ(datedDump(), after) << "redoing " << where;
+            if (checkUndo) {
+                const std::string after = datedDump();
+                if (after != before) {
+                    document.undo->undo();
+                    RunLoop::main().runUntilIdle();
+                    ASSERT_EQ(datedDump(), before) << "undoing " << where;
+                    document.undo->redo();
+                    RunLoop::main().runUntilIdle();
+                    ASSERT_EQ(datedDump(), after) << "redoing " << where;
+                }
             }
             if (step % checkpointEvery == checkpointEvery - 1) {
                 ASSERT_NO_FATAL_FAILURE(expectEqualToFreshPlan(where));
@@ -603,6 +657,13 @@ protected:
         EXPECT_TRUE(document.presentedErrors.empty());
     }
 
+    // The size of the starting plan (smaller in a sweep that looks for
+    // small failing plans).
+    int startingGroups = 4;
+    int startingTasks = 14;
+    int startingLinks = 8;
+    // Prints each edit as it is made (for the sweep).
+    bool traceSteps = false;
     // Edits between two comparisons with a fresh plan.
     int checkpointEvery = 20;
     // The edit kinds (cases of randomEdit) a test draws from.
@@ -613,16 +674,15 @@ protected:
     std::deque<std::string> history;
 };
 
-// Edit kinds held back: assigning, unassigning and changing units (9, 10
-// and 19), moves, indents, outdents and deletes (11 to 14), in the undo
-// test insertions (15) and link removals (5): their own fault tests pass
-// now, but a forward run with moves among its edits ran for minutes on a
-// loaded machine and the wider runs were not yet seen through. Type
-// changes (16), resource weeks and days off (17, 18) and, in the undo
-// test, effort changes (0 to 2) pass their own fault tests but still give
-// mismatches in random runs that are not yet explained.
-const std::vector<size_t> forwardKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 15};
-const std::vector<size_t> undoableKinds{3, 4, 6, 7, 8};
+// Every edit kind runs forward: a sweep of 600 seeds (see DISABLED_Sweep
+// below) found no mismatch once the faults tested further down were
+// mended. The undo test holds back moves, indents, outdents and deletes
+// (11 to 14): in one seed of 300 (143, fixed end, 40 steps) redoing an
+// indent that switches off links into the new group gives other dates than
+// the indent itself did, and the first read of the dates after the redo
+// differs from the second; not yet explained.
+const std::vector<size_t> forwardKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+const std::vector<size_t> undoableKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 19};
 
 TEST_F(SchedulingPropertyTest, IncrementalScheduleOfAForwardPlanEqualsAFreshOne)
 {
@@ -658,9 +718,49 @@ TEST_F(SchedulingPropertyTest, UndoAndRedoOfEveryEditRestoreTheDates)
         SCOPED_TRACE("seed " + std::to_string(seed));
         TearDown();
         SetUp();
-        run(seed, fixedEnd, 20, true);
+        run(seed, fixedEnd, 40, true);
         if (HasFatalFailure())
             return;
+    }
+}
+
+// A wider sweep, run by hand: --gtest_also_run_disabled_tests with
+// ZK_SWEEP_SEEDS="first-last", and optionally ZK_SWEEP_KINDS="0,5,11",
+// ZK_SWEEP_STEPS, ZK_SWEEP_UNDO=1 (the undo check) and ZK_SWEEP_FIXED_END
+// (0 or 1; by default odd seeds have a fixed end). Prints one line per
+// failing seed.
+TEST_F(SchedulingPropertyTest, DISABLED_Sweep)
+{
+    const auto env = [](const char* name, const std::string& otherwise) {
+        const char* value = std::getenv(name);
+        return value ? std::string(value) : otherwise;
+    };
+    const std::string seeds = env("ZK_SWEEP_SEEDS", "1-20");
+    const size_t dash = seeds.find('-');
+    const unsigned first = unsigned(std::stoul(seeds.substr(0, dash)));
+    const unsigned last = dash == std::string::npos ? first : unsigned(std::stoul(seeds.substr(dash + 1)));
+    kinds.clear();
+    std::istringstream kindList(env("ZK_SWEEP_KINDS", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"));
+    for (std::string kind; std::getline(kindList, kind, ',');)
+        kinds.push_back(size_t(std::stoul(kind)));
+    const int steps = std::stoi(env("ZK_SWEEP_STEPS", "100"));
+    const bool undo = env("ZK_SWEEP_UNDO", "0") == "1";
+    const std::string fixedEnd = env("ZK_SWEEP_FIXED_END", "");
+    traceSteps = env("ZK_SWEEP_TRACE", "0") == "1";
+    checkpointEvery = std::stoi(env("ZK_SWEEP_CHECK_EVERY", "20"));
+    startingGroups = std::stoi(env("ZK_SWEEP_GROUPS", "4"));
+    startingTasks = std::stoi(env("ZK_SWEEP_TASKS", "14"));
+    startingLinks = std::stoi(env("ZK_SWEEP_LINKS", "8"));
+    const std::vector<size_t> allKinds = kinds;
+    for (unsigned seed = first; seed <= last; ++seed) {
+        TearDown();
+        SetUp();
+        kinds = allKinds;
+        const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        run(seed, fixedEnd.empty() ? seed % 2 == 1 : fixedEnd == "1", steps, undo);
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failuresBefore)
+            std::fprintf(stderr, "SWEEP seed %u failed\n", seed);
     }
 }
 
@@ -717,6 +817,113 @@ TEST_F(SchedulingFaultTest, ResourceCalendarChangesMoveTheirTasks)
     EXPECT_EQ(endOf(task), "4+12:00") << "mornings only, Tuesday off";
 }
 
+// A resource's new week changes the length of its tasks, and with it the
+// plan's end and every slack measured against that end.
+TEST_F(SchedulingFaultTest, ResourceCalendarChangesMoveThePlanEndAndTheSlacks)
+{
+    Ref<ZKTask> task, other;
+    Ref<ZKResource> resource;
+    edit([&] {
+        task = addTask(ZKTask::StandardTask);
+        task->setEffort(16 * hour);
+        resource = addResource(ZKResourceType::StaffRank);
+        ZKAssignment::assignmentWithTask(task, 1, resource);
+        other = addTask(ZKTask::StandardTask);
+        other->setEffort(8 * hour);
+    });
+    EXPECT_DOUBLE_EQ(other->totalSlack(), 8 * hour);
+    edit([&] { resource->setStandardHoursString("-;28800,43200;28800,43200;28800,43200;28800,43200;28800,43200;-"); });
+    EXPECT_EQ(endOf(actual->rootTask()), "3+12:00") << "mornings only";
+    EXPECT_DOUBLE_EQ(actual->rootTask()->totalSlack(), 0);
+    EXPECT_DOUBLE_EQ(other->totalSlack(), 20 * hour) << "Monday 17:00 to Thursday 12:00";
+}
+
+// A fixed-duration task placed its end by the plan's calendar; back on
+// fixed effort, the end follows the effort on the resource's calendar (here
+// with Tuesday off), and undo places it by the duration again.
+TEST_F(SchedulingFaultTest, LeavingAFixedDurationPlacesTheEndByTheEffort)
+{
+    Ref<ZKTask> task;
+    edit([&] {
+        task = addTask(ZKTask::StandardTask);
+        Ref<ZKResource> resource = addResource(ZKResourceType::StaffRank);
+        resource->setTimeOffString(dayOffChangeString(1));
+        ZKAssignment::assignmentWithTask(task, 1, resource);
+        task->setResourceAssignmentType(ZKTask::FixedDuration);
+        task->setDuration(16 * hour);
+    });
+    EXPECT_EQ(endOf(task), "1+17:00");
+    EXPECT_DOUBLE_EQ(task->effort(), 8 * hour) << "Monday's work only";
+    edit([&] { task->setResourceAssignmentType(ZKTask::FixedEffort); });
+    EXPECT_EQ(endOf(task), "0+17:00");
+    document.undo->undo();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(endOf(task), "1+17:00");
+    ASSERT_TRUE(task->durationObject());
+    EXPECT_EQ(task->durationObject()->workSeconds(), std::optional<int64_t>(16 * 3600));
+}
+
+// A task with work starts at the first working moment of its limit, a
+// milestone at the limit itself: the plan's start, midnight. A type change
+// either way moves the start there.
+TEST_F(SchedulingFaultTest, AMilestoneStartsAtItsLimitNotAtWorkingTime)
+{
+    Ref<ZKTask> task;
+    edit([&] {
+        task = addTask(ZKTask::StandardTask);
+        task->setEffort(8 * hour);
+    });
+    EXPECT_EQ(recipeDateText(task->startDate()), "0+08:00");
+    edit([&] { task->setTaskType(ZKTask::Milestone); });
+    EXPECT_EQ(recipeDateText(task->startDate()) + " - " + endOf(task), "0+00:00 - 0+00:00");
+    edit([&] { task->setTaskType(ZKTask::StandardTask); });
+    EXPECT_EQ(recipeDateText(task->startDate()), "0+08:00");
+}
+
+// The limits of a task with work lie on its working time, which its
+// resources' calendars decide: in a plan with a fixed end, a task whose
+// resource stops at 16:00 ends then, and once the resource is taken off it
+// ends when the plan does.
+TEST_F(SchedulingFaultTest, AssigningAndUnassigningMoveTheLimitsOntoTheNewWorkingTime)
+{
+    Ref<ZKTask> task;
+    Ref<ZKResource> early;
+    edit([&] {
+        actual->setEndDate(make<ZKDateTime>(1, 17 * hour));
+        task = addTask(ZKTask::StandardTask);
+        task->setEffort(1 * hour);
+        early = addResource(ZKResourceType::StaffRank);
+        // 7:00-12:00 and 13:00-16:00 on weekdays.
+        early->setStandardHoursString("-;25200,43200,46800,57600;25200,43200,46800,57600;25200,43200,46800,57600;"
+                                      "25200,43200,46800,57600;25200,43200,46800,57600;-");
+        ZKAssignment::assignmentWithTask(task, 1, early);
+    });
+    EXPECT_EQ(recipeDateText(task->startDate()) + " - " + endOf(task), "1+15:00 - 1+16:00");
+    edit([&] { ZKAssignment::removeAssignmentWithTask(task, early); });
+    EXPECT_EQ(recipeDateText(task->startDate()) + " - " + endOf(task), "1+16:00 - 1+17:00") << "unassigned";
+    edit([&] { ZKAssignment::assignmentWithTask(task, 1, early); });
+    EXPECT_EQ(recipeDateText(task->startDate()) + " - " + endOf(task), "1+15:00 - 1+16:00") << "assigned again";
+}
+
+// A fixed-duration task keeps its length where its new resource does not
+// work: it moves onto the resource's hours (afternoons here) and spans its
+// hour there, rather than shrinking to nothing where it stood.
+TEST_F(SchedulingFaultTest, AFixedDurationOutsideItsResourcesHoursKeepsItsLength)
+{
+    Ref<ZKTask> task;
+    Ref<ZKResource> afternoons;
+    edit([&] {
+        task = addTask(ZKTask::StandardTask);
+        task->setResourceAssignmentType(ZKTask::FixedDuration);
+        task->setDuration(1 * hour);
+        afternoons = addResource(ZKResourceType::StaffRank);
+        afternoons->setStandardHoursString("-;46800,61200;46800,61200;46800,61200;46800,61200;46800,61200;-");
+    });
+    EXPECT_EQ(recipeDateText(task->startDate()) + " - " + endOf(task), "0+08:00 - 0+09:00");
+    edit([&] { ZKAssignment::assignmentWithTask(task, 1, afternoons); });
+    EXPECT_EQ(recipeDateText(task->startDate()) + " - " + endOf(task), "0+13:00 - 0+14:00");
+    EXPECT_DOUBLE_EQ(task->effort(), 1 * hour);
+}
 
 // A group spans its children: moving a task in or out, and undoing either,
 // moves the group's end.
@@ -744,6 +951,33 @@ TEST_F(SchedulingFaultTest, MovingATaskOutOfAGroupShrinksTheGroup)
     EXPECT_EQ(endOf(group), "0+17:00") << "deleted";
 }
 
+// A task may not be linked with its own group. Moved into a group it was
+// linked with, the task's link goes off (as when such a link is made), and
+// comes back when the task leaves; left on, the task's limits and the
+// group's would read each other without end.
+TEST_F(SchedulingFaultTest, MovingATaskIntoAGroupItIsLinkedWithSwitchesTheLinkOff)
+{
+    Ref<ZKTask> group, inside, task;
+    Ref<ZKDependency> link;
+    edit([&] {
+        group = addTask(ZKTask::Group);
+        inside = addTask(ZKTask::StandardTask, group);
+        inside->setEffort(8 * hour);
+        task = addTask(ZKTask::StandardTask);
+        task->setEffort(16 * hour);
+        link = ZKDependency::dependencyWithPrerequisite(task, group, ZKDependency::FinishToStart);
+    });
+    EXPECT_TRUE(link->isActive());
+    EXPECT_EQ(endOf(group), "2+17:00");
+    edit([&] { group->insertObject(task, 1); });
+    EXPECT_FALSE(link->isActive());
+    EXPECT_EQ(endOf(group), "1+17:00") << "both children from Monday";
+    document.undo->undo();
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(link->isActive()) << "move undone";
+    EXPECT_EQ(recipeDateText(inside->startDate()), "2+08:00") << "after the task again";
+}
+
 // A milestone that becomes a task again takes its effort back; undoing
 // that makes it a milestone of no length again.
 TEST_F(SchedulingFaultTest, TypeChangesAndTheirUndoMoveTheEnd)
@@ -766,6 +1000,24 @@ TEST_F(SchedulingFaultTest, TypeChangesAndTheirUndoMoveTheEnd)
     EXPECT_EQ(recipeDateText(task->startDate()) + " - " + endOf(task), asTask) << "a task again";
 }
 
+
+// A link onto a milestone's end is turned onto its start, as for a group:
+// made so when the task becomes a milestone, and undone with it.
+TEST_F(SchedulingFaultTest, AMilestoneTakesNoLinkOntoItsEnd)
+{
+    Ref<ZKTask> first, task;
+    Ref<ZKDependency> link;
+    edit([&] {
+        first = addTask(ZKTask::StandardTask);
+        task = addTask(ZKTask::StandardTask);
+        link = ZKDependency::dependencyWithPrerequisite(first, task, ZKDependency::FinishToFinish);
+    });
+    edit([&] { task->setTaskType(ZKTask::Milestone); });
+    EXPECT_EQ(link->dependencyKind(), ZKDependency::FinishToStart);
+    document.undo->undo();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(link->dependencyKind(), ZKDependency::FinishToFinish);
+}
 
 // A late task ends with the plan, so when the plan gets shorter or longer,
 // by an edit or its undo, the late task follows.
