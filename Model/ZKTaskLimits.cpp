@@ -241,7 +241,11 @@ Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIgnoringDependenciesIncludingOppos
 {
     Ref<ZKScenario> s = scenario();
     Ref<ZKDateTime> base;
-    if (isLocked(*this)) {
+    // A locked task's end limit is its end. A hammock, group or split task
+    // with only its start locked (as a plan file may give it) takes its end
+    // from this very limit, so it gets the limit an unlocked one would.
+    const bool endFollowsThisLimit = !endLockedDate_ && (isHammock() || isGroup() || isSplitTask());
+    if (isLocked(*this) && !endFollowsThisLimit) {
         base = endDate();
     } else if (isHammock() && s && s->rootTask() && s->rootTask().get() != this) {
         // A hammock ends within the plan. A plan file can make the root task

@@ -279,18 +279,34 @@ TEST_F(ScenarioXMLTest, OutlinesDeeperThanTheLimitAreCut)
     }
 }
 
-TEST_F(ScenarioXMLTest, ARootTaskOfAnotherKindSchedules)
+TEST_F(ScenarioXMLTest, TasksOfUnlikelyKindsAndLocksSchedule)
 {
-    // A hostile file may give the root task any kind; a hammock root once
-    // asked itself for its end limit without end.
-    for (const char* type : {"hammock", "milestone", "task"}) {
-        SCOPED_TRACE(type);
-        Ref<ZKScenarioPlaceholder> placeholder = addBaseline(
-            wrap("", std::string("<top-task idref=\"t-1\"/><task id=\"t-1\"><type>") + type + "</type></task>"));
+    // A hostile file may give the root task any kind, and a lock to a task
+    // whose end comes from its end limit; each once asked itself for its
+    // end limit without end.
+    const char* const lockedStart = "<locked-start-date>2020-01-07T10:00:00Z</locked-start-date>";
+    struct Case {
+        const char* name;
+        std::string tasks;
+    };
+    const Case cases[] = {
+        {"hammock root", "<task id=\"t-1\"><type>hammock</type></task>"},
+        {"milestone root", "<task id=\"t-1\"><type>milestone</type></task>"},
+        {"locked hammock", std::string("<task id=\"t-1\"><type>group</type><child-task idref=\"t1\"/></task>"
+                                       "<task id=\"t1\"><type>hammock</type>") + lockedStart + "</task>"},
+        {"locked empty group", std::string("<task id=\"t-1\"><type>group</type><child-task idref=\"t1\"/></task>"
+                                           "<task id=\"t1\"><type>group</type><schedule-type>alap</schedule-type>") +
+                                   lockedStart + "</task>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<ZKScenarioPlaceholder> placeholder = addBaseline(wrap("", "<top-task idref=\"t-1\"/>" + c.tasks));
         Ref<ZKScenario> scenario = load(*placeholder);
         ASSERT_TRUE(scenario);
         scenario->recomputeSchedulingForTasks();
         EXPECT_TRUE(scenario->rootTask()->endDate());
+        for (const Ref<ZKTask>& task : scenario->rootTask()->allTasksButSelf())
+            EXPECT_TRUE(task->endDate());
     }
 }
 
