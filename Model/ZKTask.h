@@ -1145,6 +1145,9 @@ private:
     uint8_t pendingLinkChecks_ = 0;
     bool holdsLimitFor(LinkCheck check) const;
     void settleLinkCheck(LinkCheck check);
+    // A limit held alone, computed afresh with its cache emptied; when the
+    // fresh value differs the held one goes back and `clear` spreads it.
+    void recheckHeldLimit(Ref<ZKDateTime>& cache, Ref<ZKDateTime> (ZKTask::*compute)() const, void (ZKTask::*clear)());
     void tellResourcesDatesWillChange();
     // Effort to dates: forward from the start, backward from the end.
     Ref<ZKDateTime> computeStartDate() const;

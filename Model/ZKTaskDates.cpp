@@ -551,40 +551,30 @@ void ZKTask::settleLinkCheck(LinkCheck check)
         invalidateCurrentStartLimit();
         return;
     }
-    case CheckCurrentEndLimit: {
-        if (!currentEndLimit_)
-            return;
-        Ref<ZKDateTime> held = std::move(currentEndLimit_);
-        currentEndLimit_ = nullptr;
-        if (sameMoment(currentEndLimit(), held))
-            return;
-        currentEndLimit_ = std::move(held);
-        invalidateCurrentEndLimit();
+    case CheckCurrentEndLimit:
+        recheckHeldLimit(currentEndLimit_, &ZKTask::currentEndLimit, &ZKTask::invalidateCurrentEndLimit);
+        return;
+    case CheckAbsoluteStartLimit:
+        recheckHeldLimit(absoluteStartLimit_, &ZKTask::absoluteStartLimit, &ZKTask::invalidateAbsoluteStartLimit);
+        return;
+    case CheckAbsoluteEndLimit:
+        recheckHeldLimit(absoluteEndLimit_, &ZKTask::absoluteEndLimit, &ZKTask::invalidateAbsoluteEndLimit);
         return;
     }
-    case CheckAbsoluteStartLimit: {
-        if (!absoluteStartLimit_)
-            return;
-        Ref<ZKDateTime> held = std::move(absoluteStartLimit_);
-        absoluteStartLimit_ = nullptr;
-        if (sameMoment(absoluteStartLimit(), held))
-            return;
-        absoluteStartLimit_ = std::move(held);
-        invalidateAbsoluteStartLimit();
+}
+
+void ZKTask::recheckHeldLimit(Ref<ZKDateTime>& cache, Ref<ZKDateTime> (ZKTask::*compute)() const,
+                              void (ZKTask::*clear)())
+{
+    if (!cache)
         return;
-    }
-    case CheckAbsoluteEndLimit: {
-        if (!absoluteEndLimit_)
-            return;
-        Ref<ZKDateTime> held = std::move(absoluteEndLimit_);
-        absoluteEndLimit_ = nullptr;
-        if (sameMoment(absoluteEndLimit(), held))
-            return;
-        absoluteEndLimit_ = std::move(held);
-        invalidateAbsoluteEndLimit();
+    Ref<ZKDateTime> held = std::move(cache);
+    cache = nullptr;
+    if (sameMoment((this->*compute)(), held))
         return;
-    }
-    }
+    // Put back, so that the limit's own step finds it held and spreads.
+    cache = std::move(held);
+    (this->*clear)();
 }
 
 void ZKTask::performInvalidateLevelingStartLimit()
