@@ -110,7 +110,7 @@ void ZKScenario::recomputeSchedulingForTasks()
     for (;;) {
         // A root bound waiting for comparison clears, if it moved, the
         // limits derived from it now, so that their tasks join the batch.
-        ZKTask::settleRootBoundChecks();
+        ZKTask::settlePendingChecks();
         if (tasksNeedingRevalidation_.empty())
             break;
         std::vector<Ref<ZKTask>> batch;

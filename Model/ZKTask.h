@@ -553,6 +553,8 @@ public:
     // The kept duration: only tasks whose assignment type fixes the duration
     // keep one; null otherwise.
     const Ref<ZKDuration>& durationObject() const { return fixedDuration_; }
+    // Whether the kept duration, not the effort, decides the task's length.
+    bool keepsFixedDuration() const { return resourceAssignmentType_ != FixedEffort && fixedDuration_; }
     // Refused on a group (null is accepted and clears). Elapsed time makes a
     // fixed-effort task fixed duration first; a negative working time keeps
     // 0. A fixed-effort task keeps nothing and only takes the effort that
@@ -1176,7 +1178,7 @@ public:
     // to what was derived from them when their recomputed values differ;
     // every date and limit getter calls this first, so no getter answers
     // from a value that should have gone.
-    static void settleRootBoundChecks();
+    static void settlePendingChecks();
 
 private:
     // Link bookkeeping sent by ZKDependency around a change of one of the

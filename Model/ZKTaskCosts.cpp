@@ -365,7 +365,7 @@ Ref<ZKDateTime> ZKTask::endDateForStartDate(const Ref<ZKDateTime>& date) const
     }
     // A kept duration decides the length even when the resources give the
     // span no effort.
-    const bool keepsDuration = resourceAssignmentType_ != FixedEffort && durationObject();
+    const bool keepsDuration = keepsFixedDuration();
     if (effort_ == 0 && !keepsDuration)
         return date;
     if (isHammock())
@@ -389,7 +389,7 @@ Ref<ZKDateTime> ZKTask::startDateForEndDate(const Ref<ZKDateTime>& date) const
     }
     // A kept duration decides the length even when the resources give the
     // span no effort.
-    const bool keepsDuration = resourceAssignmentType_ != FixedEffort && durationObject();
+    const bool keepsDuration = keepsFixedDuration();
     if (effort_ == 0 && !keepsDuration)
         return date;
     if (isHammock())

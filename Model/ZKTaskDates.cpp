@@ -144,7 +144,7 @@ public:
 
     // Root tasks whose bound was cleared and not yet compared.
     static std::vector<Weak<ZKTask>>& rootBoundChecks() { return current().rootBoundChecks; }
-    static bool& settlingRootBounds() { return current().settlingRootBounds; }
+    static bool& settlingPendingChecks() { return current().settlingPendingChecks; }
     // Limits that a link's change reached and that wait for comparison.
     static std::deque<Item>& linkChecks() { return current().linkChecks; }
 
@@ -165,7 +165,7 @@ private:
         bool draining = false;
         std::vector<Weak<ZKTask>> rootBoundChecks;
         std::deque<Item> linkChecks;
-        bool settlingRootBounds = false;
+        bool settlingPendingChecks = false;
     };
     // Per thread: a private copy of a scenario is computed on a worker.
     static State& current()
@@ -447,13 +447,13 @@ void ZKTask::deferRootBoundSpread(Ref<ZKDateTime> before)
     TaskInvalidation::rootBoundChecks().push_back(Weak<ZKTask>(this));
 }
 
-void ZKTask::settleRootBoundChecks()
+void ZKTask::settlePendingChecks()
 {
     std::vector<Weak<ZKTask>>& checks = TaskInvalidation::rootBoundChecks();
     std::deque<TaskInvalidation::Item>& linkChecks = TaskInvalidation::linkChecks();
-    if ((checks.empty() && linkChecks.empty()) || TaskInvalidation::settlingRootBounds())
+    if ((checks.empty() && linkChecks.empty()) || TaskInvalidation::settlingPendingChecks())
         return;
-    TaskInvalidation::settlingRootBounds() = true;
+    TaskInvalidation::settlingPendingChecks() = true;
     for (;;) {
         // Links first: the root's bound reads the whole plan's limits, which
         // a waiting link check may still be about to clear.
@@ -496,7 +496,7 @@ void ZKTask::settleRootBoundChecks()
         root->invalidateAbsoluteEndLimit();
         root->invalidateCurrentEndLimit();
     }
-    TaskInvalidation::settlingRootBounds() = false;
+    TaskInvalidation::settlingPendingChecks() = false;
 }
 
 // --- Links carry changes only when they differ
@@ -721,7 +721,7 @@ void ZKTask::recomputeScheduling()
 
 Ref<ZKDateTime> ZKTask::startDate() const
 {
-    settleRootBoundChecks();
+    settlePendingChecks();
     if (startDate_ || !scenario())
         return startDate_;
     Ref<ZKDateTime> date = computeStartDate();
@@ -731,7 +731,7 @@ Ref<ZKDateTime> ZKTask::startDate() const
 
 Ref<ZKDateTime> ZKTask::endDate() const
 {
-    settleRootBoundChecks();
+    settlePendingChecks();
     if (endDate_ || !scenario())
         return endDate_;
     Ref<ZKDateTime> date = computeEndDate();
@@ -802,11 +802,6 @@ Ref<ZKDateTime> ZKTask::computeEndDate() const
 
 namespace {
 
-bool usesFixedDuration(const ZKTask& task)
-{
-    return task.resourceAssignmentType() != ZKTask::FixedEffort && task.durationObject();
-}
-
 // The end of the task's kept duration from the start over the plan's
 // calendar (calendar time for an elapsed duration).
 Ref<ZKDateTime> placeDuration(const ZKTask& task, const Ref<ZKDateTime>& from, bool forward)
@@ -825,7 +820,7 @@ Ref<ZKDateTime> ZKTask::endForwardFromStart() const
     Ref<ZKDateTime> start = startDate();
     if (!start)
         return nullptr;
-    if (usesFixedDuration(*this)) {
+    if (keepsFixedDuration()) {
         Ref<ZKDateTime> end;
         for (int round = 1;; ++round) {
             end = placeDuration(*this, start, true);
@@ -859,7 +854,7 @@ Ref<ZKDateTime> ZKTask::startBackwardFromEnd() const
     Ref<ZKDateTime> end = endDate();
     if (!end)
         return nullptr;
-    if (usesFixedDuration(*this)) {
+    if (keepsFixedDuration()) {
         Ref<ZKDateTime> start;
         for (int round = 1;; ++round) {
             start = placeDuration(*this, end, false);

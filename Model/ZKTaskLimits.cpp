@@ -58,7 +58,7 @@ const auto always = [](const auto&) { return true; };
 // got there.
 bool hasWork(const ZKTask& task)
 {
-    return task.effort() > 0 || (task.resourceAssignmentType() != ZKTask::FixedEffort && task.durationObject());
+    return task.effort() > 0 || task.keepsFixedDuration();
 }
 
 // The first working moment at or after the date in the calculator's
@@ -206,7 +206,7 @@ Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIgnoringDependenciesIncludingOpp
 
 Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIncludingOppositeScheduling(bool including) const
 {
-    settleRootBoundChecks();
+    settlePendingChecks();
     const Ref<ZKDateTime>& cached = including ? currentStartLimit_ : currentStartLimitExcludingOppositeScheduling_;
     if (cached)
         return cached;
@@ -266,7 +266,7 @@ Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIgnoringDependenciesIncludingOppos
 
 Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIncludingOppositeScheduling(bool including) const
 {
-    settleRootBoundChecks();
+    settlePendingChecks();
     if (including && currentEndLimit_)
         return currentEndLimit_;
     Ref<ZKDateTime> limit;
@@ -624,7 +624,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::constrainEnd(const ZKTask& task, ZKCriticalPa
 
 Ref<ZKDateTime> ZKTask::absoluteStartLimitForCriticalPath(ZKCriticalPath* path) const
 {
-    settleRootBoundChecks();
+    settlePendingChecks();
     if (Ref<ZKDateTime> date = AbsoluteLimitPull::cached(*this, path, false))
         return date;
     return AbsoluteLimitPull::pull(*this, path, false);
@@ -632,7 +632,7 @@ Ref<ZKDateTime> ZKTask::absoluteStartLimitForCriticalPath(ZKCriticalPath* path) 
 
 Ref<ZKDateTime> ZKTask::absoluteEndLimitForCriticalPath(ZKCriticalPath* path) const
 {
-    settleRootBoundChecks();
+    settlePendingChecks();
     if (Ref<ZKDateTime> date = AbsoluteLimitPull::cached(*this, path, true))
         return date;
     return AbsoluteLimitPull::pull(*this, path, true);
@@ -695,7 +695,7 @@ Ref<ZKDateTime> ZKTask::startForAbsoluteEndLimitForCriticalPath(ZKCriticalPath* 
 
 Ref<ZKDateTime> ZKTask::earliestPossibleEnd() const
 {
-    settleRootBoundChecks();
+    settlePendingChecks();
     if (earliestPossibleEnd_)
         return earliestPossibleEnd_;
     Ref<ZKDateTime> end;
@@ -717,7 +717,7 @@ Ref<ZKDateTime> ZKTask::earliestPossibleEnd() const
 
 Ref<ZKDateTime> ZKTask::latestPossibleStart() const
 {
-    settleRootBoundChecks();
+    settlePendingChecks();
     if (latestPossibleStart_)
         return latestPossibleStart_;
     Ref<ZKDateTime> start;

@@ -369,16 +369,6 @@ TEST_F(LegacyArchiveTest, TaskFirstPassRules)
     }
 }
 
-// Levels below the item along first children: the depth of a chain.
-size_t chainDepth(const ZKProjectItem& root)
-{
-    size_t depth = 0;
-    for (const ZKProjectItem* item = &root; item->children() && !item->children()->empty();
-         item = item->children()->front().get())
-        ++depth;
-    return depth;
-}
-
 TEST_F(LegacyArchiveTest, OutlinesDeeperThanTheLimitAreCut)
 {
     // Task and resource chains one level deeper than a plan may nest. The

@@ -132,6 +132,16 @@ inline std::string dumpPlan(ZKProject& project)
     return out.str();
 }
 
+// Levels below the item along first children: the depth of a chain.
+inline size_t chainDepth(const ZKProjectItem& root)
+{
+    size_t depth = 0;
+    for (const ZKProjectItem* item = &root; item->children() && !item->children()->empty();
+         item = item->children()->front().get())
+        ++depth;
+    return depth;
+}
+
 class PlanTest : public ::testing::Test {
 protected:
     void SetUp() override

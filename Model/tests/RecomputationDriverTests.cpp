@@ -216,7 +216,7 @@ TEST_F(RecomputationDriverTest, OppositeLimitsFollowThePlanBoundOnlyWhenItMoves)
         std::string beforePass;
         edit([&] {
             edited->setEffort(c.hours * Hour);
-            ZKTask::settleRootBoundChecks();
+            ZKTask::settlePendingChecks();
             EXPECT_EQ(other->queuedSchedulingRecomputation(), c.boundMoves);
             beforePass = limits(*other);
         });

@@ -24,16 +24,6 @@ const char* const twoTasks = "<top-task idref=\"t-1\"/>"
                              "<task id=\"t-1\"><type>group</type><child-task idref=\"t7\"/></task>"
                              "<task id=\"t7\"><title>Only</title><type>task</type></task>";
 
-// Levels below the item along first children: the depth of a chain.
-size_t chainDepth(const ZKProjectItem& root)
-{
-    size_t depth = 0;
-    for (const ZKProjectItem* item = &root; item->children() && !item->children()->empty();
-         item = item->children()->front().get())
-        ++depth;
-    return depth;
-}
-
 // A chain of tasks or resources one level deeper than a plan may nest,
 // its elements from the root down or from the deepest up.
 std::string tooDeepChain(const std::string& element, char prefix, bool bottomUp)

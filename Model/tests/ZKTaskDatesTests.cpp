@@ -94,7 +94,7 @@ TEST_F(TaskDatesTest, AChangeReachesDependentsThroughActiveLinksOnly)
     // unchanged, and neither b nor c is recomputed.
     a->invalidateEndDate();
     EXPECT_TRUE(a->queuedSchedulingRecomputation());
-    ZKTask::settleRootBoundChecks();
+    ZKTask::settlePendingChecks();
     EXPECT_FALSE(b->queuedSchedulingRecomputation());
     EXPECT_FALSE(c->queuedSchedulingRecomputation());
     actual->recomputeSchedulingForTasks();
