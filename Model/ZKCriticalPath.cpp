@@ -139,10 +139,28 @@ void ZKCriticalPath::computePathContents()
     cachedAbsoluteDates_.clear();
     Ref<ZKScenario> scenario = root->scenario();
     const bool fixedEnd = scenario && scenario->hasFixedEndDate();
-    cacheDate(fixedEnd ? root->startDate() : root->endDate(), *root);
+    answersWithTaskLimits_ = canAnswerWithTaskLimits(*root, fixedEnd);
+    if (!answersWithTaskLimits_)
+        cacheDate(fixedEnd ? root->startDate() : root->endDate(), *root, !fixedEnd);
     walkSlackLimit_ = slackLimit();
     findCriticalPathWithinDescendentsOfTask(*root);
+    answersWithTaskLimits_ = false;
+    cachedAbsoluteDates_.clear();
     prerequisiteChain_.reset();
+}
+
+// The path seeds its root's end limit with the root's end date (its start
+// limit with its start date in a fixed-end plan) and otherwise computes
+// every limit as the task itself does, excluding nothing when the root has
+// no parent. With resource constraints off, its limits are then the
+// tasks' own wherever the seed is the root's own limit.
+bool ZKCriticalPath::canAnswerWithTaskLimits(ZKTask& root, bool fixedEnd) const
+{
+    if (!mayAnswerWithTaskLimits_ || includeResourceConstraints_ || root.hasParent())
+        return false;
+    const Ref<ZKDateTime> seed = fixedEnd ? root.startDate() : root.endDate();
+    const Ref<ZKDateTime> own = fixedEnd ? root.absoluteStartLimit() : root.absoluteEndLimit();
+    return seed && own && seed->isEqualToDate(own.get());
 }
 
 bool ZKCriticalPath::isWithinSlackLimit(ZKTask& task)
@@ -267,17 +285,20 @@ bool ZKCriticalPath::shouldBeExcluded(const ZKTask& task) const
     return !(root && task.isAncestor(root.get()));
 }
 
-Ref<ZKDateTime> ZKCriticalPath::cachedDateForTask(const ZKTask& task) const
+Ref<ZKDateTime> ZKCriticalPath::cachedDateForTask(const ZKTask& task, bool end) const
 {
     auto found = cachedAbsoluteDates_.find(&task);
     if (found == cachedAbsoluteDates_.end() || !found->second.task.refersTo(&task))
         return nullptr;
-    return found->second.date;
+    return end ? found->second.end : found->second.start;
 }
 
-void ZKCriticalPath::cacheDate(Ref<ZKDateTime> date, const ZKTask& forTask)
+void ZKCriticalPath::cacheDate(Ref<ZKDateTime> date, const ZKTask& forTask, bool end)
 {
-    cachedAbsoluteDates_[&forTask] = CachedDate{Weak<ZKTask>(const_cast<ZKTask*>(&forTask)), std::move(date)};
+    CachedDate& entry = cachedAbsoluteDates_[&forTask];
+    if (!entry.task.refersTo(&forTask))
+        entry = CachedDate{Weak<ZKTask>(const_cast<ZKTask*>(&forTask)), nullptr, nullptr};
+    (end ? entry.end : entry.start) = std::move(date);
 }
 
 void ZKCriticalPath::recalculatePath()

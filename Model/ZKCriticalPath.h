@@ -9,12 +9,18 @@
 // which the scenario sends at the end of every recomputation pass; only the
 // tasks whose membership changed are told ("criticalPath").
 //
-// While a path is computed it holds one absolute limit per task (the task's
-// limits ask cachedDateForTask/cacheDate first), so that each task's limits
-// are computed once per path and neither use nor disturb the whole-plan
-// limits. Entries are keyed by the task's identity and guarded by a weak
-// reference, so a task freed meanwhile never answers for a new task at the
-// same address.
+// While a path is computed it holds a task's absolute start and end limits
+// apart (the task's limits ask cachedDateForTask/cacheDate first), so that
+// each task's limits are computed once per path and neither use nor disturb
+// the whole-plan limits. Entries are keyed by the task's identity and
+// guarded by a weak reference, so a task freed meanwhile never answers for a
+// new task at the same address.
+//
+// A path whose limits are bound to equal the tasks' own answers from those
+// instead, which the scheduling pass keeps up to date: a path from a task
+// without a parent, without resource constraints, whose root's seeded date
+// is the root's own limit. Then an edit costs a walk over the path and its
+// neighbours, not a computation of every task's limits.
 //
 // Main thread (or the one thread that owns a private copy).
 
@@ -79,9 +85,16 @@ public:
     // is the task: only during a computation of a path through part of the
     // plan, for tasks outside the root's prerequisite chain and subtree.
     bool shouldBeExcluded(const ZKTask& task) const;
-    // The per-path date cache of the absolute limits.
-    Ref<ZKDateTime> cachedDateForTask(const ZKTask& task) const;
-    void cacheDate(Ref<ZKDateTime> date, const ZKTask& forTask);
+    // The per-path date cache of the absolute limits: the end limit when
+    // `end`, else the start limit.
+    Ref<ZKDateTime> cachedDateForTask(const ZKTask& task, bool end) const;
+    void cacheDate(Ref<ZKDateTime> date, const ZKTask& forTask, bool end);
+    // Whether the path's limits are being answered by the tasks' own (see
+    // above); only during a computation.
+    bool answersWithTaskLimits() const { return answersWithTaskLimits_; }
+    // Off, the path always computes limits of its own (for checks that the
+    // two agree); on by default.
+    void setMayAnswerWithTaskLimits(bool may) { mayAnswerWithTaskLimits_ = may; }
 
     // The two halves of the walk.
     void findCriticalPathWithinDescendentsOfTask(ZKTask& task);
@@ -94,10 +107,12 @@ private:
     // explicit stack: chains of prerequisites can be very long.
     void walk(ZKTask& from, bool descendants);
     bool isWithinSlackLimit(ZKTask& task);
+    bool canAnswerWithTaskLimits(ZKTask& root, bool fixedEnd) const;
 
     struct CachedDate {
         Weak<ZKTask> task;
-        Ref<ZKDateTime> date;
+        Ref<ZKDateTime> start;
+        Ref<ZKDateTime> end;
     };
 
     Ref<Color> pathColor_;
@@ -108,6 +123,8 @@ private:
     std::unordered_map<const ZKTask*, CachedDate> cachedAbsoluteDates_;
     std::optional<TaskSet> prerequisiteChain_;
     double specificSlackLimit_ = -1;
+    bool mayAnswerWithTaskLimits_ = true;
+    bool answersWithTaskLimits_ = false;
     // The slack limit fixed for the duration of one computation.
     double walkSlackLimit_ = 0;
 };

@@ -306,16 +306,16 @@ Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIncludingOppositeScheduling(bool i
 // makes, in the order it makes them, and computes each limit once what it
 // reads is cached. Every request looks at the cache when its turn comes, as
 // a nested call would, so the caches fill in the same order and every
-// limit gets the same value. The order matters for a critical path: its
-// cache holds one date per task, answering both limits, so whichever limit
-// of a task is asked first decides that date.
+// limit gets the same value. The order matters for a critical path with
+// resource constraints: a walk that comes back to a task reads the limit it
+// stored before asking the tasks that hold its resources.
 
 class AbsoluteLimitPull {
 public:
     static Ref<ZKDateTime> cached(const ZKTask& task, ZKCriticalPath* path, bool end)
     {
         if (path)
-            return path->cachedDateForTask(task);
+            return path->cachedDateForTask(task, end);
         return end ? task.absoluteEndLimit_ : task.absoluteStartLimit_;
     }
 
@@ -541,7 +541,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::computeStart(const ZKTask& task, ZKCriticalPa
     if ((task.isStandardTask() || task.isSplitChunk()) && hasWork(task))
         limit = adjustForStart(task, limit);
     if (path)
-        path->cacheDate(limit, task);
+        path->cacheDate(limit, task, false);
     else
         task.mutableSelf().absoluteStartLimit_ = limit;
     return limit;
@@ -561,7 +561,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::constrainStart(const ZKTask& task, ZKCritical
         return limit;
     if ((task.isStandardTask() || task.isSplitChunk()) && hasWork(task))
         constrained = adjustForStart(task, constrained);
-    path.cacheDate(constrained, task);
+    path.cacheDate(constrained, task, false);
     return constrained;
 }
 
@@ -592,7 +592,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::computeEnd(const ZKTask& task, ZKCriticalPath
     if (task.isStandardTask() && hasWork(task))
         limit = adjustForEnd(task, limit);
     if (path)
-        path->cacheDate(limit, task);
+        path->cacheDate(limit, task, true);
     else
         task.mutableSelf().absoluteEndLimit_ = limit;
     return limit;
@@ -618,12 +618,14 @@ Ref<ZKDateTime> AbsoluteLimitPull::constrainEnd(const ZKTask& task, ZKCriticalPa
         return limit;
     if ((task.isStandardTask() || task.isSplitChunk()) && hasWork(task))
         constrained = adjustForEnd(task, constrained);
-    path.cacheDate(constrained, task);
+    path.cacheDate(constrained, task, true);
     return constrained;
 }
 
 Ref<ZKDateTime> ZKTask::absoluteStartLimitForCriticalPath(ZKCriticalPath* path) const
 {
+    if (path && path->answersWithTaskLimits())
+        path = nullptr;
     settlePendingChecks();
     if (Ref<ZKDateTime> date = AbsoluteLimitPull::cached(*this, path, false))
         return date;
@@ -632,6 +634,8 @@ Ref<ZKDateTime> ZKTask::absoluteStartLimitForCriticalPath(ZKCriticalPath* path) 
 
 Ref<ZKDateTime> ZKTask::absoluteEndLimitForCriticalPath(ZKCriticalPath* path) const
 {
+    if (path && path->answersWithTaskLimits())
+        path = nullptr;
     settlePendingChecks();
     if (Ref<ZKDateTime> date = AbsoluteLimitPull::cached(*this, path, true))
         return date;

@@ -5,6 +5,7 @@
 // recipe must schedule every task exactly as the incrementally updated
 // plan does: the test of the engine's invalidation.
 
+#include "Model/ZKCriticalPath.h"
 #include "Model/tests/SchedulingRecipe.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <random>
+#include <set>
 
 namespace zk::test {
 namespace {
@@ -552,6 +554,20 @@ protected:
         EXPECT_EQ(scheduleText(recipe, rebuilt), scheduleText(recipe, live))
             << where << "\nrecent edits:\n" << recent() << "limits afresh:\n" << limitsText(rebuilt)
             << "limits here:\n" << limitsText(live);
+        // The main path answers from the tasks' own limits where it can; a
+        // path computing every limit of its own must find the same tasks.
+        ZKTask& root = *actual->rootTask();
+        ZKCriticalPath ownLimits(root);
+        ownLimits.setMayAnswerWithTaskLimits(false);
+        EXPECT_EQ(pathTitles(ownLimits), pathTitles(*root.criticalPathRoot())) << where;
+    }
+
+    static std::set<std::string> pathTitles(ZKCriticalPath& path)
+    {
+        std::set<std::string> titles;
+        for (const auto& task : path.pathContents())
+            titles.insert(task->title());
+        return titles;
     }
 
     // The limits behind the dates and slacks, for the failure message.

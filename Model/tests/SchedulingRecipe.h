@@ -279,7 +279,8 @@ inline std::string scheduleText(const Recipe& recipe, const std::map<int, Ref<ZK
         }
         const ZKTask& task = *it->second;
         out << recipeDateText(task.startDate()) << " - " << recipeDateText(task.endDate())
-            << " free=" << task.freeSlack() / 60 << " total=" << task.totalSlack() / 60 << "\n";
+            << " free=" << task.freeSlack() / 60 << " total=" << task.totalSlack() / 60
+            << (task.isOnCriticalPath() ? " critical" : "") << "\n";
     }
     return out.str();
 }

@@ -136,6 +136,26 @@ TEST_F(SlackCriticalPathTest, MainPathFollowsZeroSlackTasks)
     EXPECT_EQ(a->sharedCriticalPathWithTask(*b), nullptr);
 }
 
+// A path keeps a task's start and end limits apart: an as-late-as-possible
+// task asks its start limit through its parent, and the root's end must not
+// answer for the root's start, which would leave no slack to any such task.
+TEST_F(SlackCriticalPathTest, LateScheduledTaskWithSlackIsOffThePath)
+{
+    Ref<ZKTask> e;
+    edit([&] {
+        e = task("E", day);
+        e->setScheduleType(ZKTask::AsLateAsPossible);
+    });
+    EXPECT_EQ(where(e->startDate()), (std::pair<int64_t, double>{7, 8}));
+    EXPECT_DOUBLE_EQ(e->totalSlack(), 7 * day);
+    ZKCriticalPath ownLimits(*actual->rootTask());
+    ownLimits.setMayAnswerWithTaskLimits(false);
+    for (ZKCriticalPath* path : {mainPath.get(), &ownLimits}) {
+        EXPECT_DOUBLE_EQ(e->resourceConstrainedTotalSlackForCriticalPath(*path), 7 * day);
+        EXPECT_EQ(titles(*path), (std::set<std::string>{"A", "C", "D"}));
+    }
+}
+
 TEST_F(SlackCriticalPathTest, SlackLimitDecidesMembershipAndOnlyChangesAreTold)
 {
     watchNotices();
@@ -290,12 +310,13 @@ TEST(ZKCriticalPathCache, FreedTaskNeverAnswersForANewOne)
     ZKCriticalPath path(*owner);
     auto date = make<ZKDateTime>(int64_t(3), 8 * hour);
     auto first = make<ZKTask>();
-    path.cacheDate(date, *first);
-    EXPECT_EQ(path.cachedDateForTask(*first), date);
+    path.cacheDate(date, *first, true);
+    EXPECT_EQ(path.cachedDateForTask(*first, true), date);
+    EXPECT_FALSE(path.cachedDateForTask(*first, false));
     first = nullptr;
     // Freed memory is commonly handed to the next object of the same size.
     auto second = make<ZKTask>();
-    EXPECT_FALSE(path.cachedDateForTask(*second));
+    EXPECT_FALSE(path.cachedDateForTask(*second, true));
 }
 
 } // namespace
