@@ -67,14 +67,32 @@ WalkRange walkRange(const std::vector<ScheduleAndEfficiency>& schedules, int64_t
 }
 
 CombiningExceptionDayIterator combiningSource(const std::vector<ScheduleAndEfficiency>& schedules, int64_t dayNumber,
-                                              bool forward, WorkDayCombiner combiner)
+                                              bool forward, WorkDayCombiner combiner, const WeekFolds* folds)
 {
     std::vector<GeneratorState> states;
     states.reserve(schedules.size());
-    for (const ScheduleAndEfficiency& entry : schedules)
-        states.push_back(GeneratorState{weekAt(*entry.schedule, entry.efficiency),
+    for (size_t i = 0; i < schedules.size(); ++i) {
+        const ScheduleAndEfficiency& entry = schedules[i];
+        states.push_back(GeneratorState{folds ? folds->bases[i] : weekAt(*entry.schedule, entry.efficiency),
                                         exceptionSource(entry.schedule, entry.efficiency, dayNumber, forward)});
-    return CombiningExceptionDayIterator(std::move(states), forward, combiner);
+    }
+    return CombiningExceptionDayIterator(std::move(states), forward, combiner, folds ? &folds->folded : nullptr);
+}
+
+// The week of `first` folded with that of `second`, day by day.
+std::shared_ptr<const Schedule::Week> foldWeeks(const Schedule::Week& first, const Schedule::Week& second,
+                                                WorkDayCombiner combiner)
+{
+    auto week = std::make_shared<Schedule::Week>();
+    for (size_t w = 0; w < 7; ++w) {
+        if (combiner == WorkDay::summed)
+            WorkDay::summedInto(first[w], second[w], (*week)[w]);
+        else if (combiner == WorkDay::meeting)
+            WorkDay::meetingInto(first[w], second[w], (*week)[w]);
+        else
+            (*week)[w] = combiner(first[w], second[w]);
+    }
+    return week;
 }
 
 bool hasNoWork(const Schedule::Week& week)
@@ -131,8 +149,9 @@ int64_t BackwardScheduleExceptionDayIterator::startIndex(const std::vector<Excep
     return i - 1;
 }
 
-CombiningExceptionDayIterator::CombiningExceptionDayIterator(std::vector<GeneratorState> states, bool forward,
-                                                             WorkDayCombiner combiner)
+CombiningExceptionDayIterator::CombiningExceptionDayIterator(
+    std::vector<GeneratorState> states, bool forward, WorkDayCombiner combiner,
+    const std::vector<std::shared_ptr<const Schedule::Week>>* foldedWeeks)
     : forward_(forward),
       combiner_(combiner),
       fold_(combiner == WorkDay::summed   ? Fold::summed
@@ -142,30 +161,16 @@ CombiningExceptionDayIterator::CombiningExceptionDayIterator(std::vector<Generat
       pendingDay_(forward ? Schedule::noEndDay : Schedule::noStartDay)
 {
     assert(!states.empty());
+    assert(!foldedWeeks || foldedWeeks->size() == states.size());
     const int64_t none = pendingDay_;
     entries_.reserve(states.size());
     std::shared_ptr<const Schedule::Week> folded;
-    for (GeneratorState& state : states) {
-        if (!folded) {
-            folded = state.base;
-        } else {
-            auto week = std::make_shared<Schedule::Week>();
-            for (size_t w = 0; w < 7; ++w) {
-                switch (fold_) {
-                case Fold::summed:
-                    WorkDay::summedInto((*folded)[w], (*state.base)[w], (*week)[w]);
-                    break;
-                case Fold::meeting:
-                    WorkDay::meetingInto((*folded)[w], (*state.base)[w], (*week)[w]);
-                    break;
-                case Fold::keepFirst:
-                case Fold::other:
-                    (*week)[w] = combiner_((*folded)[w], (*state.base)[w]);
-                    break;
-                }
-            }
-            folded = std::move(week);
-        }
+    for (size_t i = 0; i < states.size(); ++i) {
+        GeneratorState& state = states[i];
+        if (foldedWeeks)
+            folded = (*foldedWeeks)[i];
+        else
+            folded = folded ? foldWeeks(*folded, *state.base, combiner_) : state.base;
         int64_t pendingDay = none;
         if (!state.exceptions.pending(pendingDay))
             pendingDay = none;
@@ -269,11 +274,25 @@ WorkDayIterator::WorkDayIterator(const Ref<const Schedule>& schedule, int64_t da
 }
 
 WorkDayIterator::WorkDayIterator(const std::vector<ScheduleAndEfficiency>& schedules, int64_t dayNumber,
-                                 bool forward, WorkDayCombiner combiner)
+                                 bool forward, WorkDayCombiner combiner, const WeekFolds* folds)
     : WorkDayIterator(walkRange(schedules, dayNumber, forward).first, walkRange(schedules, dayNumber, forward).beyond,
                       forward,
-                      combiningSource(schedules, walkRange(schedules, dayNumber, forward).first, forward, combiner))
+                      combiningSource(schedules, walkRange(schedules, dayNumber, forward).first, forward, combiner,
+                                      folds))
 {
+}
+
+WeekFolds foldedWeeks(const std::vector<ScheduleAndEfficiency>& schedules, WorkDayCombiner combiner)
+{
+    WeekFolds folds;
+    folds.bases.reserve(schedules.size());
+    folds.folded.reserve(schedules.size());
+    for (const ScheduleAndEfficiency& entry : schedules) {
+        folds.bases.push_back(weekAt(*entry.schedule, entry.efficiency));
+        folds.folded.push_back(folds.folded.empty() ? folds.bases.back()
+                                                    : foldWeeks(*folds.folded.back(), *folds.bases.back(), combiner));
+    }
+    return folds;
 }
 
 WorkDayIterator::WorkDayIterator(int64_t firstDay, int64_t beyondDay, bool forward,

@@ -106,7 +106,10 @@ struct GeneratorState;
 // walk is the last of these weeks.
 class CombiningExceptionDayIterator {
 public:
-    CombiningExceptionDayIterator(std::vector<GeneratorState> states, bool forward, WorkDayCombiner combiner);
+    // `folded`, when given, holds the folds of the states' weeks as
+    // foldedWeeks makes them, so that a walk need not fold them again.
+    CombiningExceptionDayIterator(std::vector<GeneratorState> states, bool forward, WorkDayCombiner combiner,
+                                  const std::vector<std::shared_ptr<const Schedule::Week>>* folded = nullptr);
     std::optional<ExceptionDay> next();
 
     bool pending(int64_t& dayNumber) const
@@ -183,13 +186,25 @@ struct ScheduleAndEfficiency {
     Efficiency efficiency;
 };
 
+// The normal weeks of several schedules at their efficiencies, and for each
+// schedule the fold of its week and every week before it: what every walk
+// over the same schedules starts from, made once by a calculator that walks
+// them many times.
+struct WeekFolds {
+    std::vector<std::shared_ptr<const Schedule::Week>> bases;
+    std::vector<std::shared_ptr<const Schedule::Week>> folded;
+};
+WeekFolds foldedWeeks(const std::vector<ScheduleAndEfficiency>& schedules, WorkDayCombiner combiner);
+
 class WorkDayIterator {
 public:
     // One schedule at one efficiency, from a day in a direction.
     WorkDayIterator(const Ref<const Schedule>& schedule, int64_t dayNumber, bool forward, Efficiency efficiency);
     // Several schedules (at least one) folded by a combiner.
+    // `folds`, when given, are foldedWeeks of the same schedules and
+    // combiner.
     WorkDayIterator(const std::vector<ScheduleAndEfficiency>& schedules, int64_t dayNumber, bool forward,
-                    WorkDayCombiner combiner = keepFirst);
+                    WorkDayCombiner combiner = keepFirst, const WeekFolds* folds = nullptr);
 
     // The next day of the walk, or none at the end of its range (and ever
     // after).

@@ -87,11 +87,11 @@ ZKTask* lastChunkOf(const ZKTask& task)
 }
 
 WorkDayIterator iteratorOver(const std::vector<ScheduleAndEfficiency>& schedules, WorkDayCombiner combiner,
-                             int64_t dayNumber, bool forward)
+                             int64_t dayNumber, bool forward, const WeekFolds* folds)
 {
     if (schedules.size() == 1)
         return WorkDayIterator(schedules.front().schedule, dayNumber, forward, schedules.front().efficiency);
-    return WorkDayIterator(schedules, dayNumber, forward, combiner);
+    return WorkDayIterator(schedules, dayNumber, forward, combiner, folds);
 }
 
 // Walks the days from `from` to `to` (forward) or from `to` back to `from`,
@@ -102,7 +102,7 @@ template <class Visit>
 bool walk(const WorkDivisionScheduling& c, DateTime from, DateTime to, bool forward, Visit visit)
 {
     WorkDayIterator days =
-        iteratorOver(c.schedules(), c.combiner(), forward ? from.dayNumber() : to.dayNumber(), forward);
+        iteratorOver(c.schedules(), c.combiner(), forward ? from.dayNumber() : to.dayNumber(), forward, c.weekFolds());
     WorkDay cut;
     int64_t n = 0;
     while (const WorkDay* day = days.advance(n)) {
@@ -151,6 +151,8 @@ WorkDivisionScheduling::WorkDivisionScheduling(std::vector<ScheduleAndEfficiency
     }
     if (!combiner_)
         combiner_ = &WorkDay::summed;
+    if (schedules_.size() > 1)
+        folds_ = foldedWeeks(schedules_, combiner_);
 }
 
 Ref<const Schedule> WorkDivisionScheduling::allHoursSchedule()
@@ -183,7 +185,7 @@ Ref<WorkDivisionScheduling> WorkDivisionScheduling::withTask(const ZKTask& task)
 
 WorkDayIterator WorkDivisionScheduling::dayIterator(int64_t dayNumber, bool forward) const
 {
-    return iteratorOver(schedules_, combiner_, dayNumber, forward);
+    return iteratorOver(schedules_, combiner_, dayNumber, forward, weekFolds());
 }
 
 bool WorkDivisionScheduling::isAllHoursOnly() const

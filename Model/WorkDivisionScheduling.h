@@ -56,6 +56,8 @@ public:
     WorkDayIterator dayIterator(int64_t dayNumber, bool forward) const;
     unsigned granularity() const { return granularity_; }
     WorkDayCombiner combiner() const { return combiner_; }
+    // The schedules' weeks folded, or null with a single schedule.
+    const WeekFolds* weekFolds() const { return schedules_.size() > 1 ? &folds_ : nullptr; }
 
     // True when there is no working time between the dates (also when the
     // start is not before the end). A span at 0 % still counts as working.
@@ -122,6 +124,9 @@ private:
     std::vector<ScheduleAndEfficiency> schedules_;
     unsigned granularity_;
     WorkDayCombiner combiner_;
+    // The schedules' weeks folded once, for the many walks over them (only
+    // with more than one schedule).
+    WeekFolds folds_;
 };
 
 // While one of these lives on a thread, ZKTask::schedule() keeps each

@@ -18,6 +18,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -486,7 +487,7 @@ namespace {
 // never dropped, so the sets they point to live as long as the process.
 struct TrackedKeysByClass {
     std::mutex mutex;
-    std::unordered_map<std::type_index, std::unique_ptr<const ZKObject::KeySet>> sets;
+    std::unordered_map<std::type_index, std::unique_ptr<const ZKObject::TrackedKeys>> sets;
 };
 
 TrackedKeysByClass& trackedKeysByClass()
@@ -499,7 +500,24 @@ TrackedKeysByClass& trackedKeysByClass()
 
 } // namespace
 
+// Every change notice asks whether its key is tracked, so the keys are
+// looked up by hash rather than by comparing strings down the ordered set.
+struct ZKObject::TrackedKeys {
+    explicit TrackedKeys(KeySet from) : keys(std::move(from))
+    {
+        for (const std::string& key : keys)
+            index.insert(key);
+    }
+    KeySet keys;
+    std::unordered_set<std::string_view> index;
+};
+
 const ZKObject::KeySet& ZKObject::cachedChangeTrackedKeysSet() const
+{
+    return cachedTrackedKeys().keys;
+}
+
+const ZKObject::TrackedKeys& ZKObject::cachedTrackedKeys() const
 {
     // typeid(*this) is the class whose changeTrackedKeysSet() a virtual call
     // reaches right now, also while a constructor or destructor runs, so the
@@ -507,15 +525,20 @@ const ZKObject::KeySet& ZKObject::cachedChangeTrackedKeysSet() const
     const std::type_info& type = typeid(*this);
     // Each thread keeps the few classes it has met in a list of its own:
     // the common case takes no lock and writes no memory that another
-    // thread reads.
-    thread_local std::vector<std::pair<const std::type_info*, const KeySet*>> seen;
+    // thread reads. The same class almost always has the same type record,
+    // so addresses are compared before names.
+    thread_local std::vector<std::pair<const std::type_info*, const TrackedKeys*>> seen;
+    for (const auto& [seenType, keys] : seen) {
+        if (seenType == &type)
+            return *keys;
+    }
     for (const auto& [seenType, keys] : seen) {
         if (*seenType == type)
             return *keys;
     }
     // Built outside the lock; a thread that loses a race drops its copy.
-    auto built = std::make_unique<const KeySet>(changeTrackedKeysSet());
-    const KeySet* keys = nullptr;
+    auto built = std::make_unique<const TrackedKeys>(changeTrackedKeysSet());
+    const TrackedKeys* keys = nullptr;
     {
         TrackedKeysByClass& table = trackedKeysByClass();
         std::lock_guard lock(table.mutex);
@@ -530,7 +553,7 @@ const ZKObject::KeySet& ZKObject::cachedChangeTrackedKeysSet() const
 
 bool ZKObject::isTrackedKey(std::string_view key) const
 {
-    return cachedChangeTrackedKeysSet().contains(key) || isUserDataKey(key);
+    return cachedTrackedKeys().index.contains(key) || isUserDataKey(key);
 }
 
 // Every object's notices are paired: the engine decides what to record for

@@ -193,6 +193,9 @@ public:
     // changeTrackedKeysSet() of this object's class, made on first use and
     // kept for the process's life; safe to call from any thread.
     const KeySet& cachedChangeTrackedKeysSet() const;
+    // The same keys with a hashed index beside them.
+    struct TrackedKeys;
+    const TrackedKeys& cachedTrackedKeys() const;
     // The keys the class declares as affecting `key`.
     KeySet additionalChangeTrackedKeysForKey(std::string_view key) const;
     virtual bool shouldShowDifference(const VDDifference& difference, const VDChangeSet& fromChangeSet) const;

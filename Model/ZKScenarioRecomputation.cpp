@@ -108,15 +108,20 @@ void ZKScenario::recomputeSchedulingForTasks()
     isRecomputingScheduling_ = true;
     bool recomputedAny = false;
     for (;;) {
-        // A root bound waiting for comparison clears, if it moved, the
-        // limits derived from it now, so that their tasks join the batch.
-        ZKTask::settlePendingChecks();
-        if (tasksNeedingRevalidation_.empty())
-            break;
-        std::vector<Ref<ZKTask>> batch;
-        batch.swap(tasksNeedingRevalidation_);
-        queuedTasks_.clear();
-        recomputeBatch(batch);
+        {
+            // The checks compute dates the batch reads again: both use the
+            // same calculators.
+            TaskCalculatorReuse reuse;
+            // A root bound waiting for comparison clears, if it moved, the
+            // limits derived from it now, so that their tasks join the batch.
+            ZKTask::settlePendingChecks();
+            if (tasksNeedingRevalidation_.empty())
+                break;
+            std::vector<Ref<ZKTask>> batch;
+            batch.swap(tasksNeedingRevalidation_);
+            queuedTasks_.clear();
+            recomputeBatch(batch);
+        }
         recomputedAny = true;
         if (levelingToDo && tasksNeedingRevalidation_.empty()) {
             levelingToDo = false;

@@ -102,7 +102,12 @@ TEST_F(ScenarioXMLTest, FullScenarioRoundTripsToTheSameBytes)
     const std::string first = written(*project->actualScenarioPlaceholder());
     ASSERT_FALSE(first.empty());
     EXPECT_NE(first.find("id=\"" + actual->scenarioUUID() + "\""), std::string::npos);
-    EXPECT_EQ(first.find("id=\"p"), std::string::npos) << "the scenario's own identifier leaked";
+    // The random identifier may itself begin with the letter of the
+    // scenario's own identifiers, so it is taken out before looking.
+    std::string withoutIdentifier = first;
+    if (const size_t at = withoutIdentifier.find("id=\"" + actual->scenarioUUID() + "\""); at != std::string::npos)
+        withoutIdentifier.erase(at, actual->scenarioUUID().size() + 5);
+    EXPECT_EQ(withoutIdentifier.find("id=\"p"), std::string::npos) << "the scenario's own identifier leaked";
 
     Ref<ZKScenarioPlaceholder> baseline = addBaseline(first);
     Ref<ZKScenario> copy = load(*baseline);
