@@ -14,9 +14,9 @@
 #include "Platform/Foundation/Diagnostics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace zk {
 
@@ -560,9 +560,17 @@ std::string WorkDivisionScheduling::debugDescription() const
 
 namespace {
 
+// A task keeps its calculator itself, stamped with the generation of the
+// scope it was made in. Every scope's start and every forgetAll take a new
+// generation from one counter for all threads, so a stamp can never match
+// a later or another thread's scope; the kept calculators are let go when
+// the outermost scope ends.
+std::atomic<uint64_t> lastGeneration{0};
+
 struct KeptCalculators {
     int scopes = 0;
-    std::unordered_map<const ZKTask*, Ref<WorkDivisionScheduling>> byTask;
+    uint64_t generation = 0;
+    std::vector<Ref<ZKTask>> holders;
 };
 
 // Per thread: a private copy of a plan is scheduled on a worker.
@@ -572,41 +580,55 @@ KeptCalculators& keptCalculators()
     return kept;
 }
 
+uint64_t newGeneration()
+{
+    return lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
 
 TaskCalculatorReuse::TaskCalculatorReuse()
 {
-    ++keptCalculators().scopes;
+    KeptCalculators& kept = keptCalculators();
+    if (kept.scopes++ == 0)
+        kept.generation = newGeneration();
 }
 
 TaskCalculatorReuse::~TaskCalculatorReuse()
 {
     KeptCalculators& kept = keptCalculators();
-    if (--kept.scopes == 0)
-        kept.byTask.clear();
+    if (--kept.scopes != 0)
+        return;
+    kept.generation = 0;
+    for (const Ref<ZKTask>& task : kept.holders)
+        task->keptCalculator_ = nullptr;
+    kept.holders.clear();
 }
 
 Ref<WorkDivisionScheduling> TaskCalculatorReuse::find(const ZKTask& task)
 {
     const KeptCalculators& kept = keptCalculators();
-    if (kept.scopes == 0)
+    if (kept.scopes == 0 || task.keptCalculatorGeneration_ != kept.generation)
         return nullptr;
-    const auto found = kept.byTask.find(&task);
-    return found == kept.byTask.end() ? nullptr : found->second;
+    return task.keptCalculator_;
 }
 
 void TaskCalculatorReuse::keep(const ZKTask& task, const Ref<WorkDivisionScheduling>& calculator)
 {
     KeptCalculators& kept = keptCalculators();
-    if (kept.scopes != 0 && calculator)
-        kept.byTask[&task] = calculator;
+    if (kept.scopes == 0 || !calculator)
+        return;
+    if (!task.keptCalculator_)
+        kept.holders.push_back(Ref<ZKTask>(const_cast<ZKTask*>(&task)));
+    task.keptCalculator_ = calculator;
+    task.keptCalculatorGeneration_ = kept.generation;
 }
 
 void TaskCalculatorReuse::forgetAll()
 {
     KeptCalculators& kept = keptCalculators();
-    if (!kept.byTask.empty())
-        kept.byTask.clear();
+    if (kept.scopes != 0)
+        kept.generation = newGeneration();
 }
 
 } // namespace zk

@@ -1,5 +1,6 @@
 #include "Model/ZKTask.h"
 
+#include "Model/WorkDivisionScheduling.h"
 #include "Model/ZKProject.h"
 #include "Model/ZKScenario.h"
 #include "Platform/Foundation/Diagnostics.h"

@@ -1145,6 +1145,12 @@ private:
         CheckAbsoluteEndLimit = 1u << 3,
     };
     uint8_t pendingLinkChecks_ = 0;
+    // The work calculator kept for the reuse scope of the thread computing
+    // the task, good while its generation is the scope's current one
+    // (WorkDivisionScheduling.cpp).
+    friend class TaskCalculatorReuse;
+    mutable Ref<WorkDivisionScheduling> keptCalculator_;
+    mutable uint64_t keptCalculatorGeneration_ = 0;
     bool holdsLimitFor(LinkCheck check) const;
     void settleLinkCheck(LinkCheck check);
     // A limit held alone, computed afresh with its cache emptied; when the
