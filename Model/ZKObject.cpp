@@ -458,6 +458,11 @@ Ref<ZKScenario> ZKObject::scenario() const
     return nonretainedScenario_.lock();
 }
 
+ZKScenario* ZKObject::scenarioPeek() const
+{
+    return nonretainedScenario_.peek();
+}
+
 void ZKObject::setScenario(ZKScenario* scenario)
 {
     nonretainedScenario_ = Weak<ZKScenario>(scenario);
@@ -475,7 +480,7 @@ void ZKObject::setScenario(ZKScenario* scenario)
 
 ZKProject* ZKObject::project() const
 {
-    Ref<ZKScenario> s = scenario();
+    ZKScenario* s = scenarioPeek();
     return s ? s->project() : nullptr;
 }
 

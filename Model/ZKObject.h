@@ -169,6 +169,10 @@ public:
 
     // --- Scenario
     Ref<ZKScenario> scenario() const;
+    // The scenario without taking a count: for a test or a field read
+    // while the caller holds the object. Null outside a scenario.
+    ZKScenario* scenarioPeek() const;
+    bool hasScenario() const { return scenarioPeek() != nullptr; }
     virtual void setScenario(ZKScenario* scenario);
     ZKProject* project() const;
 

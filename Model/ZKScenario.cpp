@@ -182,7 +182,7 @@ UndoManager* ZKScenario::undoManager() const
 
 ZKProject* ZKScenario::project() const
 {
-    return nonretainedProject_.lock().get();
+    return nonretainedProject_.peek();
 }
 
 ZKModelDocument* ZKScenario::document() const

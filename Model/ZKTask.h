@@ -1145,6 +1145,9 @@ private:
         CheckAbsoluteEndLimit = 1u << 3,
     };
     uint8_t pendingLinkChecks_ = 0;
+    // The earliest end (1) and latest start (2) steps that passed on from
+    // an empty cache during the running invalidation drain.
+    uint8_t passedOnInDrain_ = 0;
     // The work calculator kept for the reuse scope of the thread computing
     // the task, good while its generation is the scope's current one
     // (WorkDivisionScheduling.cpp).

@@ -87,7 +87,25 @@ public:
         for (const auto& told : state.told)
             told->setFlag(ZKTask::AlreadySentDatesChangedNotificationFlag, false);
         state.told.clear();
+        for (const auto& task : state.passedOn)
+            task->passedOnInDrain_ = 0;
+        state.passedOn.clear();
         state.draining = false;
+    }
+
+    // Whether a step that passes on from an empty cache (the earliest end's
+    // or the latest start's) should: once per task and step in a drain is
+    // enough, as the caches only empty while it lasts, so a second pass
+    // would request what the first already did. Clearing every date of a
+    // plan would otherwise climb from every task to the root.
+    static bool firstPassOn(ZKTask& task, uint8_t step)
+    {
+        if (task.passedOnInDrain_ & step)
+            return false;
+        if (task.passedOnInDrain_ == 0)
+            current().passedOn.push_back(Ref<ZKTask>(&task));
+        task.passedOnInDrain_ |= step;
+        return true;
     }
 
     // The follow-on steps of one step, run in the order added.
@@ -95,8 +113,12 @@ public:
     public:
         void add(ZKTask* task, Step step)
         {
-            if (task)
-                steps_.push_back({Ref<ZKTask>(task), step});
+            if (!task)
+                return;
+            if (inlineCount_ < inlineCapacity)
+                inline_[inlineCount_++] = {Ref<ZKTask>(task), step};
+            else
+                more_.push_back({Ref<ZKTask>(task), step});
         }
         // A limit of the task at the other end of a link: cleared only once
         // it is known to move (see "Links carry changes only when they
@@ -132,12 +154,19 @@ public:
             // in the order given, each before the ones it leads to
             // (depth first, as nested calls would).
             auto& pending = current().pending;
-            for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
+            for (auto it = more_.rbegin(); it != more_.rend(); ++it)
                 pending.push_back(std::move(*it));
+            for (size_t i = inlineCount_; i-- > 0;)
+                pending.push_back(std::move(inline_[i]));
         }
 
     private:
-        std::vector<Item> steps_;
+        // Most steps lead to a few others: those are kept in place, the
+        // rest (a group's children, a busy task's links) after them.
+        static constexpr size_t inlineCapacity = 6;
+        Item inline_[inlineCapacity];
+        size_t inlineCount_ = 0;
+        std::vector<Item> more_;
     };
 
     static void noteTold(ZKTask& task) { current().told.push_back(Ref<ZKTask>(&task)); }
@@ -162,6 +191,7 @@ private:
     struct State {
         std::vector<Item> pending;
         std::vector<Ref<ZKTask>> told;
+        std::vector<Ref<ZKTask>> passedOn;
         bool draining = false;
         std::vector<Weak<ZKTask>> rootBoundChecks;
         std::deque<Item> linkChecks;
@@ -352,6 +382,8 @@ void ZKTask::performInvalidateEarliestPossibleEnd()
     // group's dependents hold may have been derived while the cache stood
     // empty. The climb is as short as the outline is deep.
     const bool held = bool(earliestPossibleEnd_);
+    if (!held && !TaskInvalidation::firstPassOn(*this, 1))
+        return;
     Ref<ZKDateTime> before = std::move(earliestPossibleEnd_);
     earliestPossibleEnd_ = nullptr;
     if (held)
@@ -385,6 +417,8 @@ void ZKTask::performInvalidateLatestPossibleStart()
 {
     // Passes on even where nothing was held, as the earliest end does.
     const bool held = bool(latestPossibleStart_);
+    if (!held && !TaskInvalidation::firstPassOn(*this, 2))
+        return;
     Ref<ZKDateTime> before = std::move(latestPossibleStart_);
     latestPossibleStart_ = nullptr;
     if (held)
@@ -651,8 +685,10 @@ void ZKTask::performInvalidateAllDates()
 
 void ZKTask::needsSchedulingRecomputation()
 {
+    if (queuedSchedulingRecomputation())
+        return;
     Ref<ZKScenario> s = scenario();
-    if (!s || queuedSchedulingRecomputation())
+    if (!s)
         return;
     setQueuedSchedulingRecomputation(true);
     s->taskNeedsSchedulingRecomputation(*this);
@@ -722,7 +758,7 @@ void ZKTask::recomputeScheduling()
 Ref<ZKDateTime> ZKTask::startDate() const
 {
     settlePendingChecks();
-    if (startDate_ || !scenario())
+    if (startDate_ || !hasScenario())
         return startDate_;
     Ref<ZKDateTime> date = computeStartDate();
     mutableSelf().startDate_ = date;
@@ -732,7 +768,7 @@ Ref<ZKDateTime> ZKTask::startDate() const
 Ref<ZKDateTime> ZKTask::endDate() const
 {
     settlePendingChecks();
-    if (endDate_ || !scenario())
+    if (endDate_ || !hasScenario())
         return endDate_;
     Ref<ZKDateTime> date = computeEndDate();
     mutableSelf().endDate_ = date;

@@ -19,6 +19,9 @@
 #include "Model/WorkDayIterator.h"
 #include "Model/WorkDivisionScheduling.h"
 
+#include <deque>
+#include <vector>
+
 namespace zk {
 
 namespace {
@@ -349,11 +352,58 @@ private:
     static Ref<ZKDateTime> constrainEnd(const ZKTask& task, ZKCriticalPath& path, const Ref<ZKDateTime>& limit);
 };
 
+namespace {
+
+// The stack and request list of a pull, kept per thread and nesting depth
+// (a limit computed inside a pull may pull again) so that a pull does not
+// allocate them afresh.
+template <class Frame>
+class PullScratch {
+public:
+    PullScratch()
+    {
+        std::deque<Buffers>& pool = buffers();
+        if (pool.size() <= depth())
+            pool.resize(depth() + 1);
+        buffers_ = &pool[depth()++];
+        buffers_->stack.clear();
+        buffers_->requests.clear();
+    }
+    ~PullScratch() { --depth(); }
+    PullScratch(const PullScratch&) = delete;
+    PullScratch& operator=(const PullScratch&) = delete;
+
+    std::vector<Frame>& stack() { return buffers_->stack; }
+    std::vector<Frame>& requests() { return buffers_->requests; }
+
+private:
+    struct Buffers {
+        std::vector<Frame> stack;
+        std::vector<Frame> requests;
+    };
+    static std::deque<Buffers>& buffers()
+    {
+        // A deque: a nested pull's new level leaves the outer levels'
+        // buffers where they are.
+        thread_local std::deque<Buffers> pool;
+        return pool;
+    }
+    static size_t& depth()
+    {
+        thread_local size_t level = 0;
+        return level;
+    }
+    Buffers* buffers_;
+};
+
+} // namespace
+
 Ref<ZKDateTime> AbsoluteLimitPull::pull(const ZKTask& task, ZKCriticalPath* path, bool end)
 {
-    std::vector<Frame> stack;
+    PullScratch<Frame> scratch;
+    std::vector<Frame>& stack = scratch.stack();
     stack.push_back({&task, end ? Request::End : Request::Start});
-    Requests requests;
+    Requests& requests = scratch.requests();
     // The stack runs the last pushed first, so requests go on in reverse.
     auto pushRequests = [&] {
         for (auto it = requests.rbegin(); it != requests.rend(); ++it)

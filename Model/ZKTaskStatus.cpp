@@ -284,7 +284,7 @@ bool ZKTask::announcementsSuppressed() const
 {
     if (isLoading())
         return true;
-    Ref<ZKScenario> s = scenario();
+    const ZKScenario* s = scenarioPeek();
     return s && s->isLevelingResources();
 }
 
