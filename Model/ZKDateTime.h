@@ -18,6 +18,7 @@
 #include "Platform/Foundation/SystemDate.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -74,6 +75,11 @@ public:
     size_t hash() const;
     // The description text of nsDate(): "2001-01-01 00:00:00 +0000".
     std::string description() const;
+
+    // Dates are made and let go by the ten thousand in every scheduling
+    // pass: their memory is kept for the next ones on each thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
 private:
     friend class ZKScenario;

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/StringTable.h"
 #include "Platform/Foundation/UndoManager.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace zk {
@@ -250,7 +251,12 @@ bool ZKTask::isUserDataKey(std::string_view key) const
 
 Ref<ZKTask> ZKTask::parentTask() const
 {
-    return Ref<ZKTask>(dynamic_cast<ZKTask*>(parentPeek()));
+    // Tasks hold only tasks as children (childTasks reads them so), so a
+    // task's parent is a task: asked for every limit, it is not checked at
+    // run time.
+    ZKProjectItem* parent = parentPeek();
+    assert(!parent || dynamic_cast<ZKTask*>(parent));
+    return Ref<ZKTask>(static_cast<ZKTask*>(parent));
 }
 
 // --- Kind
