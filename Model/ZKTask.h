@@ -1133,6 +1133,9 @@ private:
     void performInvalidateEarliestPossibleEnd();
     void performInvalidateLatestPossibleStart();
     void performInvalidateAllDates();
+    // Every date of the plan cleared at once, from its root task.
+    void clearAllDatesOfPlan();
+    void clearOwnDates();
     void performInvalidateLevelingStartLimit();
     void performInvalidateLevelingEndLimit();
     // The limits a link carries from the task at its other end: their

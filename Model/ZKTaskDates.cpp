@@ -645,6 +645,10 @@ void ZKTask::performInvalidateLevelingEndLimit()
 
 void ZKTask::performInvalidateAllDates()
 {
+    if (Ref<ZKScenario> s = scenario(); s && s->rootTask().get() == this) {
+        clearAllDatesOfPlan();
+        return;
+    }
     for (const auto& assignment : assignments()) {
         if (Ref<ZKResource> resource = assignment->resource())
             resource->assignmentTaskWillChangeDates(assignment);
@@ -677,6 +681,58 @@ void ZKTask::performInvalidateAllDates()
             spread.add(parent.get(), TaskInvalidation::EndDate);
         }
     }
+    needsSchedulingRecomputation();
+    performSplitRejoining();
+}
+
+// Clearing every date from the plan's root task reaches every task of the
+// plan, so nothing needs to spread along links or up to parents: each task
+// has its caches emptied, its resources told and itself queued, outline
+// order, as the spread from the root would. The root's bound is not kept
+// for comparison, as every limit derived from it goes too.
+void ZKTask::clearAllDatesOfPlan()
+{
+    std::vector<Ref<ZKTask>> plan;
+    std::vector<ZKTask*> stack{this};
+    while (!stack.empty()) {
+        ZKTask* task = stack.back();
+        stack.pop_back();
+        plan.push_back(Ref<ZKTask>(task));
+        if (const auto& children = task->children()) {
+            for (auto it = children->rbegin(); it != children->rend(); ++it)
+                stack.push_back(static_cast<ZKTask*>(it->get()));
+        }
+    }
+    rootBoundCheckPending_ = false;
+    rootBoundBeforeChange_ = nullptr;
+    for (const Ref<ZKTask>& task : plan)
+        task->clearOwnDates();
+}
+
+void ZKTask::clearOwnDates()
+{
+    for (const auto& assignment : assignments()) {
+        if (Ref<ZKResource> resource = assignment->resource())
+            resource->assignmentTaskWillChangeDates(assignment);
+    }
+    if ((startDate_ || endDate_) && !isGroup())
+        tellResourcesDatesWillChange();
+    setFlag(AbsoluteStartLimitDidChangeFlag, true);
+    setFlag(AbsoluteEndLimitDidChangeFlag, true);
+    setFlag(LevelingStartLimitIsValidFlag, false);
+    setFlag(LevelingEndLimitIsValidFlag, false);
+    levelingStartLimit_ = nullptr;
+    levelingEndLimit_ = nullptr;
+    uncompletedStartDate_ = nullptr;
+    startDate_ = nullptr;
+    endDate_ = nullptr;
+    currentStartLimit_ = nullptr;
+    currentStartLimitExcludingOppositeScheduling_ = nullptr;
+    currentEndLimit_ = nullptr;
+    absoluteStartLimit_ = nullptr;
+    absoluteEndLimit_ = nullptr;
+    earliestPossibleEnd_ = nullptr;
+    latestPossibleStart_ = nullptr;
     needsSchedulingRecomputation();
     performSplitRejoining();
 }

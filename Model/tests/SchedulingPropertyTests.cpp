@@ -517,6 +517,17 @@ protected:
             liveResource(r.id)->setTimeOffString(dayOffChangeString(*r.dayOff));
             return "day off for " + recipeResourceName(r.id);
         }
+        case 20: {
+            // Every date of the plan goes at once: a new fixed end, or in a
+            // plan scheduled from its start a clearing from the root.
+            if (recipe.fixedEndDay) {
+                recipe.fixedEndDay = 60 + int64_t(pick(4)) * 7 + int64_t(pick(2));
+                actual->setEndDate(make<ZKDateTime>(*recipe.fixedEndDay, 17 * hour));
+                return "plan ends on day " + std::to_string(*recipe.fixedEndDay);
+            }
+            actual->rootTask()->invalidateAllDates();
+            return "every date cleared";
+        }
         default: {
             const int id = anyTask([](int, const RecipeTask& t) { return !t.assignments.empty(); });
             if (!id)
@@ -693,7 +704,7 @@ protected:
 // Every edit kind runs forward and under undo and redo: sweeps of 600
 // seeds forward and 700 with undo (see DISABLED_Sweep below) found no
 // mismatch once the faults tested further down were mended.
-const std::vector<size_t> forwardKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+const std::vector<size_t> forwardKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
 const std::vector<size_t> undoableKinds = forwardKinds;
 
 TEST_F(SchedulingPropertyTest, IncrementalScheduleOfAForwardPlanEqualsAFreshOne)
@@ -752,7 +763,7 @@ TEST_F(SchedulingPropertyTest, DISABLED_Sweep)
     const unsigned first = unsigned(std::stoul(seeds.substr(0, dash)));
     const unsigned last = dash == std::string::npos ? first : unsigned(std::stoul(seeds.substr(dash + 1)));
     kinds.clear();
-    std::istringstream kindList(env("ZK_SWEEP_KINDS", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"));
+    std::istringstream kindList(env("ZK_SWEEP_KINDS", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"));
     for (std::string kind; std::getline(kindList, kind, ',');)
         kinds.push_back(size_t(std::stoul(kind)));
     const int steps = std::stoi(env("ZK_SWEEP_STEPS", "100"));
