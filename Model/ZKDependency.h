@@ -61,6 +61,9 @@ public:
 
     Ref<ZKTask> prerequisite() const { return nonretainedPrerequisite_.lock(); }
     Ref<ZKTask> dependent() const { return nonretainedDependent_.lock(); }
+    // The prerequisite looked at without a count, for a caller that holds
+    // the link and only compares or reads.
+    const ZKTask* prerequisitePeek() const { return nonretainedPrerequisite_.peek(); }
 
     // 0 start to start, 1 start to finish, 2 finish to start, 3 finish to
     // finish.

@@ -17,7 +17,9 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 
-#include <unordered_map>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace zk {
 
@@ -154,53 +156,67 @@ void ZKScenario::recomputeBatch(const std::vector<Ref<ZKTask>>& batch)
     TaskCalculatorReuse reuse;
     std::vector<ZKTask*> tasks;
     tasks.reserve(batch.size());
-    std::unordered_map<const ZKTask*, size_t> index;
     for (const auto& task : batch) {
         if (task->scenario().get() != this) {
             // Left the scenario since it was queued: not ours to compute.
             task->setQueuedSchedulingRecomputation(false);
             continue;
         }
-        index.emplace(task.get(), tasks.size());
+        // A task's place in the batch is kept on the task while the order
+        // is made: looked up for every link, parent and child.
+        task->batchSlot_ = tasks.size();
         tasks.push_back(task.get());
     }
     const size_t nodeCount = tasks.size() * 2;
-    std::vector<std::vector<size_t>> successors(nodeCount);
-    std::vector<size_t> needs(nodeCount, 0);
     auto nodeOf = [&](const ZKTask* task, bool end) -> std::optional<size_t> {
-        auto it = index.find(task);
-        if (it == index.end())
+        const size_t slot = task->batchSlot_;
+        if (slot >= tasks.size() || tasks[slot] != task)
             return std::nullopt;
-        return it->second * 2 + (end ? 1 : 0);
+        return slot * 2 + (end ? 1 : 0);
     };
-    auto addEdge = [&](std::optional<size_t> from, size_t to) {
-        if (!from)
-            return;
-        successors[*from].push_back(to);
-        ++needs[to];
-    };
-    for (size_t i = 0; i < tasks.size(); ++i) {
-        ZKTask* task = tasks[i];
-        const size_t start = i * 2;
-        const size_t end = start + 1;
-        for (const auto& link : task->prerequisites()) {
-            if (!link->isActive())
-                continue;
-            if (Ref<ZKTask> prerequisite = link->prerequisite())
-                addEdge(nodeOf(prerequisite.get(), link->prerequisiteAlignedToEnd()), start);
-        }
-        if (Ref<ZKTask> parent = task->parentTask())
-            addEdge(nodeOf(parent.get(), false), start);
-        if (Ref<ZKTask> previous = task->previousSplitChunk())
-            addEdge(nodeOf(previous.get(), true), start);
-        addEdge(start, end);
-        if (const auto& children = task->children()) {
-            for (const auto& item : *children) {
-                if (auto* child = dynamic_cast<ZKTask*>(item.get()))
-                    addEdge(nodeOf(child, true), end);
+    // The edges, made twice: once to count each node's successors, once to
+    // place them in one array (successorsOf[first[n]] .. [first[n + 1]]).
+    std::vector<size_t> first(nodeCount + 1, 0);
+    std::vector<size_t> successorsOf;
+    std::vector<size_t> needs(nodeCount, 0);
+    std::vector<size_t> filled;
+    auto eachEdge = [&](auto&& edge) {
+        auto add = [&](std::optional<size_t> from, size_t to) {
+            if (from)
+                edge(*from, to);
+        };
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            ZKTask* task = tasks[i];
+            const size_t start = i * 2;
+            const size_t end = start + 1;
+            for (const auto& link : task->prerequisites()) {
+                if (!link->isActive())
+                    continue;
+                if (const ZKTask* prerequisite = link->prerequisitePeek())
+                    add(nodeOf(prerequisite, link->prerequisiteAlignedToEnd()), start);
+            }
+            if (const ZKProjectItem* parent = task->parentPeek())
+                add(nodeOf(static_cast<const ZKTask*>(parent), false), start);
+            if (Ref<ZKTask> previous = task->previousSplitChunk())
+                add(nodeOf(previous.get(), true), start);
+            add(start, end);
+            if (const auto& children = task->children()) {
+                for (const auto& item : *children)
+                    add(nodeOf(static_cast<const ZKTask*>(item.get()), true), end);
             }
         }
-    }
+    };
+    eachEdge([&](size_t from, size_t to) {
+        ++first[from + 1];
+        ++needs[to];
+    });
+    for (size_t node = 0; node < nodeCount; ++node)
+        first[node + 1] += first[node];
+    successorsOf.resize(first[nodeCount]);
+    filled.assign(first.begin(), first.end() - 1);
+    eachEdge([&](size_t from, size_t to) { successorsOf[filled[from]++] = to; });
+    for (ZKTask* task : tasks)
+        task->batchSlot_ = size_t(-1);
     std::vector<size_t> order;
     order.reserve(nodeCount);
     for (size_t node = 0; node < nodeCount; ++node) {
@@ -208,9 +224,10 @@ void ZKScenario::recomputeBatch(const std::vector<Ref<ZKTask>>& batch)
             order.push_back(node);
     }
     for (size_t next = 0; next < order.size(); ++next) {
-        for (size_t successor : successors[order[next]]) {
-            if (--needs[successor] == 0)
-                order.push_back(successor);
+        const size_t node = order[next];
+        for (size_t edge = first[node]; edge < first[node + 1]; ++edge) {
+            if (--needs[successorsOf[edge]] == 0)
+                order.push_back(successorsOf[edge]);
         }
     }
     if (order.size() < nodeCount) {
@@ -219,7 +236,6 @@ void ZKScenario::recomputeBatch(const std::vector<Ref<ZKTask>>& batch)
                 order.push_back(node);
         }
     }
-    successors.clear();
 
     auto forward = [&](const std::function<void(ZKTask&, bool)>& pull) {
         for (size_t node : order)

@@ -1151,6 +1151,9 @@ private:
     // The earliest end (1) and latest start (2) steps that passed on from
     // an empty cache during the running invalidation drain.
     uint8_t passedOnInDrain_ = 0;
+    // The task's place in the batch its scenario's pass is ordering.
+    friend class ZKScenario;
+    size_t batchSlot_ = size_t(-1);
     // The work calculator kept for the reuse scope of the thread computing
     // the task, good while its generation is the scope's current one
     // (WorkDivisionScheduling.cpp).
