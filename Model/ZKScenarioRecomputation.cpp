@@ -112,10 +112,11 @@ void ZKScenario::recomputeSchedulingForTasks()
     for (;;) {
         {
             // The checks compute dates the batch reads again: both use the
-            // same calculators.
+            // same calculators, each task's made once.
             TaskCalculatorReuse reuse;
-            // A root bound waiting for comparison clears, if it moved, the
-            // limits derived from it now, so that their tasks join the batch.
+            // The root's bound and the limits links carry, waiting for
+            // comparison, are cleared now where they moved, so that the
+            // tasks derived from them join the batch.
             ZKTask::settlePendingChecks();
             if (tasksNeedingRevalidation_.empty())
                 break;
@@ -152,8 +153,6 @@ void ZKScenario::recomputeBatch(const std::vector<Ref<ZKTask>>& batch)
     // needs (Kahn's algorithm) lets the pulls below find their inputs
     // cached. Links outside the batch, and any cycle of inactive links the
     // loop search has not broken yet, only cost depth, never correctness.
-    // Each task's work calculator is made once for the batch.
-    TaskCalculatorReuse reuse;
     std::vector<ZKTask*> tasks;
     tasks.reserve(batch.size());
     for (const auto& task : batch) {

@@ -1165,7 +1165,10 @@ private:
     // A limit held alone, computed afresh with its cache emptied; when the
     // fresh value differs the held one goes back and `clear` spreads it.
     void recheckHeldLimit(Ref<ZKDateTime>& cache, Ref<ZKDateTime> (ZKTask::*compute)() const, void (ZKTask::*clear)());
+    // Tells each assigned resource, once per invalidation drain.
     void tellResourcesDatesWillChange();
+    // The same, whether or not the resources were told before in the drain.
+    void tellEveryResourceDatesWillChange();
     // Effort to dates: forward from the start, backward from the end.
     Ref<ZKDateTime> computeStartDate() const;
     Ref<ZKDateTime> computeEndDate() const;

@@ -39,7 +39,6 @@ constexpr int64_t maximumSpanDays = 7305;
 // effort again.
 constexpr int placementRounds = 4;
 
-
 bool isAsap(const ZKTask& task)
 {
     return task.scheduleType() == ZKTask::AsSoonAsPossible;
@@ -240,16 +239,21 @@ void ZKTask::resetAbsoluteLimitChangeFlags()
     setFlag(AbsoluteEndLimitDidChangeFlag, false);
 }
 
+void ZKTask::tellEveryResourceDatesWillChange()
+{
+    for (const auto& assignment : assignments()) {
+        if (Ref<ZKResource> resource = assignment->resource())
+            resource->assignmentTaskWillChangeDates(assignment);
+    }
+}
+
 void ZKTask::tellResourcesDatesWillChange()
 {
     if (taskFlags_ & AlreadySentDatesChangedNotificationFlag)
         return;
     setFlag(AlreadySentDatesChangedNotificationFlag, true);
     TaskInvalidation::noteTold(*this);
-    for (const auto& assignment : assignments()) {
-        if (Ref<ZKResource> resource = assignment->resource())
-            resource->assignmentTaskWillChangeDates(assignment);
-    }
+    tellEveryResourceDatesWillChange();
 }
 
 void ZKTask::performInvalidateStartDate()
@@ -649,10 +653,7 @@ void ZKTask::performInvalidateAllDates()
         clearAllDatesOfPlan();
         return;
     }
-    for (const auto& assignment : assignments()) {
-        if (Ref<ZKResource> resource = assignment->resource())
-            resource->assignmentTaskWillChangeDates(assignment);
-    }
+    tellEveryResourceDatesWillChange();
     setFlag(AbsoluteStartLimitDidChangeFlag, true);
     setFlag(AbsoluteEndLimitDidChangeFlag, true);
     levelingStartLimit_ = nullptr;
@@ -711,10 +712,7 @@ void ZKTask::clearAllDatesOfPlan()
 
 void ZKTask::clearOwnDates()
 {
-    for (const auto& assignment : assignments()) {
-        if (Ref<ZKResource> resource = assignment->resource())
-            resource->assignmentTaskWillChangeDates(assignment);
-    }
+    tellEveryResourceDatesWillChange();
     if ((startDate_ || endDate_) && !isGroup())
         tellResourcesDatesWillChange();
     setFlag(AbsoluteStartLimitDidChangeFlag, true);

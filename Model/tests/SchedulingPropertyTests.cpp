@@ -797,6 +797,17 @@ namespace {
 class SchedulingFaultTest : public PlanTest {
 protected:
     std::string endOf(const Ref<ZKTask>& task) { return recipeDateText(task->endDate()); }
+
+    // A task of 16 working hours on a staff resource of its own (inside an
+    // edit).
+    Ref<ZKTask> taskOnOwnResource(Ref<ZKResource>& resource)
+    {
+        Ref<ZKTask> task = addTask(ZKTask::StandardTask);
+        task->setEffort(16 * hour);
+        resource = addResource(ZKResourceType::StaffRank);
+        ZKAssignment::assignmentWithTask(task, 1, resource);
+        return task;
+    }
 };
 
 // Changing an assignment's units changes the task's length, so its end
@@ -821,17 +832,11 @@ TEST_F(SchedulingFaultTest, UnitsAndAssignmentChangesMoveTheEnd)
     EXPECT_EQ(endOf(task), "0+17:00") << "unassigned";
 }
 
-
 TEST_F(SchedulingFaultTest, ResourceCalendarChangesMoveTheirTasks)
 {
     Ref<ZKTask> task;
     Ref<ZKResource> resource;
-    edit([&] {
-        task = addTask(ZKTask::StandardTask);
-        task->setEffort(16 * hour);
-        resource = addResource(ZKResourceType::StaffRank);
-        ZKAssignment::assignmentWithTask(task, 1, resource);
-    });
+    edit([&] { task = taskOnOwnResource(resource); });
     EXPECT_EQ(endOf(task), "1+17:00");
     edit([&] { resource->setTimeOffString(dayOffChangeString(1)); });
     EXPECT_EQ(endOf(task), "2+17:00") << "Tuesday off";
@@ -847,10 +852,7 @@ TEST_F(SchedulingFaultTest, ResourceCalendarChangesMoveThePlanEndAndTheSlacks)
     Ref<ZKTask> task, other;
     Ref<ZKResource> resource;
     edit([&] {
-        task = addTask(ZKTask::StandardTask);
-        task->setEffort(16 * hour);
-        resource = addResource(ZKResourceType::StaffRank);
-        ZKAssignment::assignmentWithTask(task, 1, resource);
+        task = taskOnOwnResource(resource);
         other = addTask(ZKTask::StandardTask);
         other->setEffort(8 * hour);
     });
@@ -1023,7 +1025,6 @@ TEST_F(SchedulingFaultTest, TypeChangesAndTheirUndoMoveTheEnd)
     EXPECT_EQ(recipeDateText(task->startDate()) + " - " + endOf(task), asTask) << "a task again";
 }
 
-
 // A link onto a milestone's end is turned onto its start, as for a group:
 // made so when the task becomes a milestone, and undone with it.
 TEST_F(SchedulingFaultTest, AMilestoneTakesNoLinkOntoItsEnd)
@@ -1070,7 +1071,6 @@ TEST_F(SchedulingFaultTest, UndoOfAnEffortChangeMovesTheDates)
     EXPECT_EQ(endOf(actual->rootTask()), "0+17:00");
 }
 
-
 // A link onto a task's end (finish to finish) places its start by its own
 // length, and a link from its start (start to start) bounds its end by its
 // own length: a change of that length must reach those limits.
@@ -1106,7 +1106,6 @@ TEST_F(SchedulingFaultTest, ALengthChangeReachesLimitsThatLinksGiveThroughIt)
     EXPECT_EQ(endOf(leading), "1+17:00");
     EXPECT_DOUBLE_EQ(leading->totalSlack(), 8 * hour);
 }
-
 
 // Undoing the removal of a link puts it back where it stood among the
 // task's prerequisites.
