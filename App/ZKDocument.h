@@ -9,7 +9,7 @@
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKImporter.h"
 #include "App/ZKWindowController.h"
-#include "Model/ZKDocumentProtocol.h"
+#include "Model/Host/ZKDocumentProtocol.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/VFXMLElement.h"
 #include "Platform/Foundation/Value.h"

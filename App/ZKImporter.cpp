@@ -4,10 +4,10 @@
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKRegistryFill.h"
 #include "App/ZKWindowController.h"
-#include "Model/ZKDifferenceEngine.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKScenario.h"
-#include "Model/ZKScenarioPlaceholder.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKScenarioPlaceholder.h"
+#include "Model/Tracking/ZKDifferenceEngine.h"
 #include "Platform/Foundation/VFFileWrapper.h"
 
 #include <map>

@@ -2,13 +2,15 @@
 // and project item shares.
 
 #include "App/ZKLegacyArchive.h"
+
 #include "App/ZKLegacyArchiveValues.h"
 
-#include "Model/ZKAttachment.h"
-#include "Model/ZKCurrency.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKProjectItem.h"
-#include "Model/ZKScenario.h"
+#include "Model/Plan/ZKAttachment.h"
+#include "Model/Plan/ZKCurrency.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKProjectItem.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Platform/Foundation/Unicode.h"
 
 #include <system_error>
 
@@ -56,25 +58,6 @@ std::string rtfFromText(const std::string& text)
     }
     out += "}";
     return out;
-}
-
-void appendUTF8(std::string& out, uint32_t code)
-{
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xc0 | (code >> 6));
-        out += char(0x80 | (code & 0x3f));
-    } else if (code < 0x10000) {
-        out += char(0xe0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3f));
-        out += char(0x80 | (code & 0x3f));
-    } else {
-        out += char(0xf0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3f));
-        out += char(0x80 | ((code >> 6) & 0x3f));
-        out += char(0x80 | (code & 0x3f));
-    }
 }
 
 std::string textFromRTF(const std::string& rtf)

@@ -16,8 +16,8 @@
 // nothing here can loop or allocate beyond what the dictionary holds.
 // Main thread only, like the model.
 
-#include "Model/ZKProjectIODelegate.h"
-#include "Model/ZKTask.h"
+#include "Model/Host/ZKProjectIODelegate.h"
+#include "Model/Plan/ZKTask.h"
 #include "Platform/Foundation/Value.h"
 
 #include <cstdint>

@@ -4,14 +4,14 @@
 #include "App/ZKLegacyArchive.h"
 #include "App/ZKLegacyArchiveValues.h"
 
-#include "Model/ZKAssignment.h"
-#include "Model/ZKDependency.h"
-#include "Model/ZKDifferenceEngine.h"
-#include "Model/ZKDuration.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKResource.h"
-#include "Model/ZKScenario.h"
-#include "Model/ZKSchedule.h"
+#include "Model/Plan/ZKAssignment.h"
+#include "Model/Plan/ZKDependency.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKResource.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Model/Tracking/ZKDifferenceEngine.h"
+#include "Model/WorkTime/ZKDuration.h"
+#include "Model/WorkTime/ZKSchedule.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "App/ZKLegacyPlanFile.h"
 
-#include "Model/ZKProject.h"
-#include "Model/ZKScenario.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenario.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UndoManager.h"
 

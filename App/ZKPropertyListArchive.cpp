@@ -4,12 +4,12 @@
 #include "App/ZKLegacyArchive.h"
 #include "App/ZKLegacyArchiveValues.h"
 
-#include "Model/ZKDifferenceEngine.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKResource.h"
-#include "Model/ZKResourceType.h"
-#include "Model/ZKScenario.h"
-#include "Model/ZKSchedule.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKResource.h"
+#include "Model/Plan/ZKResourceType.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Model/Tracking/ZKDifferenceEngine.h"
+#include "Model/WorkTime/ZKSchedule.h"
 #include "Platform/Foundation/DateFormatter.h"
 
 #include <algorithm>

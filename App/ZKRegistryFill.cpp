@@ -3,7 +3,7 @@
 #include "App/ZKZarvik2Exporter.h"
 #include "App/ZKZarvik2Importer.h"
 #include "App/ZKZarvikExporter.h"
-#include "Model/ZKResource.h"
+#include "Model/Plan/ZKResource.h"
 
 namespace zk {
 

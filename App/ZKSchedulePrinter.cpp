@@ -1,12 +1,12 @@
 #include "App/ZKSchedulePrinter.h"
 
-#include "Model/ZKCriticalPath.h"
-#include "Model/ZKDateTime.h"
-#include "Model/ZKDependency.h"
-#include "Model/ZKIssue.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKScenario.h"
-#include "Model/ZKTask.h"
+#include "Model/Plan/ZKDependency.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKTask.h"
+#include "Model/Scheduling/ZKCriticalPath.h"
+#include "Model/Scheduling/ZKIssue.h"
+#include "Model/WorkTime/ZKDateTime.h"
 #include "Platform/Foundation/Calendar.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "App/ZKWindowController.h"
 
 #include "App/ZKDocument.h"
-#include "Model/ZKFilter.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKScenarioPlaceholder.h"
+#include "Model/Plan/ZKFilter.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenarioPlaceholder.h"
 
 namespace zk {
 

@@ -11,8 +11,8 @@
 // is kept as a window state: new view states, replaced by those of the
 // states it applies.
 
-#include "Model/ZKPersistentWindowState.h"
-#include "Model/ZKScenario.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Model/ViewState/ZKPersistentWindowState.h"
 #include "Platform/Foundation/Object.h"
 
 namespace zk {

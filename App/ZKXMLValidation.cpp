@@ -1,6 +1,6 @@
 #include "App/ZKXMLValidation.h"
 
-#include "Model/ZKScenarioArchiving.h"
+#include "Model/Plan/ZKScenarioArchiving.h"
 #include "Platform/Foundation/Diagnostics.h"
 
 #include <libxml/parser.h>

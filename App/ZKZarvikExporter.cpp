@@ -4,10 +4,10 @@
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKLegacyPlanFile.h"
 #include "App/ZKWindowController.h"
-#include "Platform/Foundation/VFFileWrapper.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKScenario.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenario.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/VFFileWrapper.h"
 
 #include <system_error>
 

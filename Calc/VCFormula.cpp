@@ -1,8 +1,8 @@
 #include "Calc/VCFormula.h"
 
 #include "Calc/VCCalculator.h"
-#include "Calc/VCUnicode.h"
 #include "Calc/VCValues.h"
+#include "Platform/Foundation/Unicode.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ constexpr const char* nestedTooDeeply = "formula nested too deeply";
 } // namespace
 
 VCFormula::VCFormula(std::string formulaString, VCCalculator* withCalculator, const Value& inObjectContext)
-    : formulaString_(std::move(formulaString)), text_(vcUTF16FromUTF8(formulaString_)), calculator_(withCalculator),
+    : formulaString_(std::move(formulaString)), text_(utf16FromUTF8(formulaString_)), calculator_(withCalculator),
       parsingCalculator_(withCalculator)
 {
     parseInObjectContext(inObjectContext);
@@ -93,7 +93,7 @@ std::vector<VCFormulaToken> VCFormula::tokenizeFormulaString()
     const std::u16string& delimiters = VCFunction::operatorCharacterSet();
     std::vector<std::pair<std::u16string, std::string>> operators;
     for (const std::string& name : VCFunction::operatorStringsLongestFirst())
-        operators.emplace_back(vcUTF16FromUTF8(name), name);
+        operators.emplace_back(utf16FromUTF8(name), name);
     auto isDelimiter = [&](char16_t c) { return delimiters.find(c) != std::u16string::npos; };
 
     const size_t length = text_.size();
@@ -127,7 +127,7 @@ std::vector<VCFormulaToken> VCFormula::tokenizeFormulaString()
                 }
             } else {
                 VCFormulaToken token = plainToken(VCFormulaToken::Identifier, range);
-                token.word = vcUTF8FromUTF16(run);
+                token.word = utf8FromUTF16(run);
                 tokens.push_back(std::move(token));
             }
         }
@@ -140,7 +140,7 @@ std::vector<VCFormulaToken> VCFormula::tokenizeFormulaString()
             while (position < length && text_[position] != u'"')
                 ++position;
             VCRange range{quote, position - quote};
-            std::string string = vcUTF8FromUTF16(std::u16string_view(text_.data() + quote + 1, position - quote - 1));
+            std::string string = utf8FromUTF16(std::u16string_view(text_.data() + quote + 1, position - quote - 1));
             tokens.push_back(expressionToken(make<VCConstantNode>(Value(std::move(string)), std::string(VCCalculatorStringType)),
                                              range));
             if (position >= length)
@@ -172,7 +172,7 @@ std::vector<VCFormulaToken> VCFormula::tokenizeFormulaString()
                 // text going on with that name: a one-character word, so
                 // that tokenizing always moves on.
                 VCFormulaToken token = plainToken(VCFormulaToken::Identifier, {position, 1});
-                token.word = vcUTF8FromUTF16(std::u16string_view(text_.data() + position, 1));
+                token.word = utf8FromUTF16(std::u16string_view(text_.data() + position, 1));
                 tokens.push_back(std::move(token));
                 ++position;
             }

@@ -4,7 +4,7 @@
 #include "Calc/VCCalculator.h"
 #include "Calc/VCStandardDateFormatter.h"
 #include "Calc/VCStandardTimeSpanFormatter.h"
-#include "Calc/VCUnicode.h"
+#include "Platform/Foundation/Unicode.h"
 
 #include <algorithm>
 #include <map>
@@ -155,7 +155,7 @@ const std::u16string& VCFunction::operatorCharacterSet()
     if (!r.operatorCharacterSet) {
         std::u16string set = u" (),\"";
         for (const Ref<VCFunction>& op : r.operators) {
-            std::u16string name = vcUTF16FromUTF8(op->name());
+            std::u16string name = utf16FromUTF8(op->name());
             if (!name.empty() && set.find(name.front()) == std::u16string::npos)
                 set += name.front();
         }
@@ -172,7 +172,7 @@ const std::vector<std::string>& VCFunction::operatorStringsLongestFirst()
         for (const Ref<VCFunction>& op : r.operators)
             names.push_back(op->name());
         std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return vcUTF16FromUTF8(a).size() > vcUTF16FromUTF8(b).size();
+            return utf16FromUTF8(a).size() > utf16FromUTF8(b).size();
         });
         r.operatorStrings = std::move(names);
     }

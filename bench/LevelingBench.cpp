@@ -5,14 +5,14 @@
 // is one levelling run by hand (one undo group, undo registration on), and
 // apart the scheduling pass that follows it when the undo group closes.
 
-#include "Model/ZKAssignment.h"
-#include "Model/ZKDependency.h"
-#include "Model/ZKDocumentProtocol.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKResource.h"
-#include "Model/ZKScenario.h"
-#include "Model/ZKScenarioPlaceholder.h"
-#include "Model/ZKTask.h"
+#include "Model/Host/ZKDocumentProtocol.h"
+#include "Model/Plan/ZKAssignment.h"
+#include "Model/Plan/ZKDependency.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKResource.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKScenarioPlaceholder.h"
+#include "Model/Plan/ZKTask.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 

@@ -7,12 +7,12 @@
 // Reported: seconds per run, simulations per second, and the speed-up over
 // one thread with its share of linear scaling.
 
-#include "Model/ZKAssignment.h"
-#include "Model/ZKDependency.h"
-#include "Model/ZKDocumentProtocol.h"
-#include "Model/ZKMonteCarlo.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKScenarioPlaceholder.h"
+#include "Model/Analysis/ZKMonteCarlo.h"
+#include "Model/Host/ZKDocumentProtocol.h"
+#include "Model/Plan/ZKAssignment.h"
+#include "Model/Plan/ZKDependency.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenarioPlaceholder.h"
 #include "Platform/Foundation/OperationQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"

@@ -9,13 +9,13 @@
 // a replaced global operator new/delete that adds and subtracts
 // malloc_usable_size, so they include the allocator's rounding.
 
-#include "Model/ZKAssignment.h"
-#include "Model/ZKDocumentProtocol.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKResource.h"
-#include "Model/ZKScenario.h"
-#include "Model/ZKScenarioPlaceholder.h"
-#include "Model/ZKTask.h"
+#include "Model/Host/ZKDocumentProtocol.h"
+#include "Model/Plan/ZKAssignment.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKResource.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKScenarioPlaceholder.h"
+#include "Model/Plan/ZKTask.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 

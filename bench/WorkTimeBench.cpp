@@ -9,8 +9,8 @@
 // advance(), as hot loops do; one more walk goes through next(), which copies
 // each day. Making the combined iterator is also timed on its own.
 
-#include "Model/Schedule.h"
-#include "Model/WorkDayIterator.h"
+#include "Model/WorkTime/Schedule.h"
+#include "Model/WorkTime/WorkDayIterator.h"
 #include "Platform/Foundation/Calendar.h"
 
 #include <benchmark/benchmark.h>

@@ -31,10 +31,16 @@ if(ZK_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# zk_add_tests(target lib folder): one test program per library, made of every
-# *.cpp in the folder, registered with CTest test by test.
+# zk_add_tests(target lib folder [SOURCES file...]): one test program per
+# library, made of the files given (relative to the calling folder) or else of
+# every *.cpp in the folder, registered with CTest test by test.
 function(zk_add_tests target lib folder)
-  file(GLOB _sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  cmake_parse_arguments(PARSE_ARGV 3 _arg "" "" "SOURCES")
+  if(_arg_SOURCES)
+    set(_sources ${_arg_SOURCES})
+  else()
+    file(GLOB _sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  endif()
   add_executable(${target} ${_sources})
   target_link_libraries(${target} PRIVATE ${lib} GTest::gtest GTest::gtest_main zk_options)
   target_compile_definitions(${target} PRIVATE ZK_TEST_DATA_DIR="${folder}/data"

@@ -13,10 +13,10 @@
 // project points to; destroying the plan invalidates the project first.
 // Main thread only.
 
-#include "Model/ZKProject.h"
-#include "Model/ZKResource.h"
-#include "Model/ZKScenario.h"
-#include "Model/ZKTask.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKResource.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKTask.h"
 
 #include <functional>
 #include <memory>

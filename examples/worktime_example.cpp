@@ -3,10 +3,10 @@
 //
 //   worktime_example [year month]      (default: December 2026)
 
-#include "Model/ZKCalendar.h"
-#include "Model/ZKCalendarEvent.h"
-#include "Model/ZKDateTime.h"
-#include "Model/ZKSchedule.h"
+#include "Model/WorkTime/ZKCalendar.h"
+#include "Model/WorkTime/ZKCalendarEvent.h"
+#include "Model/WorkTime/ZKDateTime.h"
+#include "Model/WorkTime/ZKSchedule.h"
 #include "Platform/Foundation/Calendar.h"
 
 #include <cstdio>

@@ -12,8 +12,8 @@
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKSchedulePrinter.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKScenario.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenario.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/RunLoop.h"
 

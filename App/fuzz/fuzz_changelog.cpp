@@ -4,8 +4,8 @@
 // would.
 
 #include "App/ZKDocument.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKScenario.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenario.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/VFXMLDocument.h"

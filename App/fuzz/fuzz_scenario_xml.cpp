@@ -6,8 +6,8 @@
 // the plan.
 
 #include "App/ZKDocument.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKScenarioPlaceholder.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenarioPlaceholder.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/RunLoop.h"
 

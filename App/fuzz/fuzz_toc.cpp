@@ -6,7 +6,7 @@
 
 #include "App/ZKDocument.h"
 #include "App/ZKZarvik2Importer.h"
-#include "Model/ZKProject.h"
+#include "Model/Plan/ZKProject.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/VFFileWrapper.h"

@@ -4,10 +4,10 @@
 
 #include "App/ZKXMLValidation.h"
 
-#include "Model/ZKPersistentViewState.h"
-#include "Model/ZKPersistentWindowState.h"
-#include "Model/ZKScenarioArchiving.h"
-#include "Model/ZKScenarioPlaceholder.h"
+#include "Model/Plan/ZKScenarioArchiving.h"
+#include "Model/Plan/ZKScenarioPlaceholder.h"
+#include "Model/ViewState/ZKPersistentViewState.h"
+#include "Model/ViewState/ZKPersistentWindowState.h"
 #include "Model/tests/PlanFixture.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/VFXMLDocument.h"

@@ -3,11 +3,11 @@
 // an undo manager of explicit groups, its project and the actual scenario,
 // and a canonical text of the whole plan to compare states with.
 
-#include "Model/ZKAssignment.h"
-#include "Model/ZKDependency.h"
-#include "Model/ZKDocumentProtocol.h"
-#include "Model/ZKProject.h"
-#include "Model/ZKScenario.h"
+#include "Model/Host/ZKDocumentProtocol.h"
+#include "Model/Plan/ZKAssignment.h"
+#include "Model/Plan/ZKDependency.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenario.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 

@@ -4,8 +4,8 @@
 // style context with base and note styles, and a difference engine that
 // records how often it is told of changes.
 
-#include "Model/ZKProjectItem.h"
-#include "Model/ZKScenario.h"
+#include "Model/Plan/ZKProjectItem.h"
+#include "Model/Plan/ZKScenario.h"
 #include "Platform/DifferenceEngine/VDDifferenceEngine.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Style/VSStyleContext.h"

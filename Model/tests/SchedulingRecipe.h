@@ -7,16 +7,16 @@
 // "R2"), so that a plan built from the recipe can be matched task by task
 // with the plan the recipe mirrors.
 
-#include "Model/ZKAssignment.h"
-#include "Model/ZKCalendar.h"
-#include "Model/ZKCalendarEvent.h"
-#include "Model/ZKDateTime.h"
-#include "Model/ZKDependency.h"
-#include "Model/ZKDuration.h"
-#include "Model/ZKResource.h"
-#include "Model/ZKResourceType.h"
-#include "Model/ZKSchedule.h"
-#include "Model/ZKTask.h"
+#include "Model/Plan/ZKAssignment.h"
+#include "Model/Plan/ZKDependency.h"
+#include "Model/Plan/ZKResource.h"
+#include "Model/Plan/ZKResourceType.h"
+#include "Model/Plan/ZKTask.h"
+#include "Model/WorkTime/ZKCalendar.h"
+#include "Model/WorkTime/ZKCalendarEvent.h"
+#include "Model/WorkTime/ZKDateTime.h"
+#include "Model/WorkTime/ZKDuration.h"
+#include "Model/WorkTime/ZKSchedule.h"
 #include "Model/tests/PlanFixture.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 // nothing of the test framework. Tasks are named "t<id>" in the project and
 // "T<id>" in the report read back, resources "r<id>".
 
-#include "Model/ZKDependency.h"
+#include "Model/Plan/ZKDependency.h"
 
 #include <fcntl.h>
 #include <spawn.h>

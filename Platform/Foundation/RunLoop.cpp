@@ -28,6 +28,15 @@ RunLoop& RunLoop::main()
 
 bool RunLoop::isMainThread() { return std::this_thread::get_id() == mainThreadId; }
 
+void RunLoop::performOnMainThread(std::function<void()> closure)
+{
+    if (isMainThread()) {
+        closure();
+        return;
+    }
+    main().post(std::move(closure));
+}
+
 void RunLoop::post(std::function<void()> closure)
 {
     {

@@ -39,6 +39,9 @@ public:
     static RunLoop& main();
     // True on the thread that started the program.
     static bool isMainThread();
+    // Runs the closure now when called on the main thread, else on a later
+    // turn of the main loop; the closure re-checks whatever state it needs.
+    static void performOnMainThread(std::function<void()> closure);
 
     void post(std::function<void()> closure);
 

@@ -3,6 +3,8 @@
 // joined with built-in classes, optionally inverted. Texts given to it are
 // UTF-8.
 
+#include "Platform/Foundation/Unicode.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,15 +54,5 @@ private:
     uint8_t classes_ = 0;
     bool inverted_ = false;
 };
-
-// Decodes one UTF-8 character at s[i], advancing i; U+FFFD for a malformed
-// sequence (one byte consumed).
-char32_t decodeUTF8(std::string_view s, size_t& i);
-// Appends a code point as UTF-8; surrogates and values past U+10FFFF
-// become U+FFFD.
-void appendUTF8(std::string& out, char32_t c);
-// Whether the bytes are well-formed UTF-8: shortest forms only, no
-// surrogates, nothing past U+10FFFF.
-bool isValidUTF8(std::string_view s);
 
 } // namespace zk

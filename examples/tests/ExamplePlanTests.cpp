@@ -7,17 +7,17 @@
 // the move, unpacking and the review, ending Mon 15 February 17:00. The
 // fit-out beside it is ready a day early (8 h of slack).
 
-#include "examples/ExamplePlan.h"
 #include "App/ZKDocument.h"
 #include "App/ZKSchedulePrinter.h"
+#include "examples/ExamplePlan.h"
 
-#include "Model/WorkDivisionScheduling.h"
-#include "Model/ZKAssignment.h"
-#include "Model/ZKCriticalPath.h"
-#include "Model/ZKDateTime.h"
-#include "Model/ZKDependency.h"
-#include "Model/ZKIssue.h"
-#include "Model/ZKSchedule.h"
+#include "Model/Plan/ZKAssignment.h"
+#include "Model/Plan/ZKDependency.h"
+#include "Model/Scheduling/WorkDivisionScheduling.h"
+#include "Model/Scheduling/ZKCriticalPath.h"
+#include "Model/Scheduling/ZKIssue.h"
+#include "Model/WorkTime/ZKDateTime.h"
+#include "Model/WorkTime/ZKSchedule.h"
 #include "Model/tests/PlanFixture.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/RunLoop.h"
