@@ -64,3 +64,39 @@ function(zk_register_tests target environment)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()
+
+# Precompiled headers: the standard library headers that nearly every unit
+# pulls in through the foundation's and the model's headers (<filesystem>
+# alone brings locales and streams), and GoogleTest for the test programs.
+# Only headers that never change, so a precompiled header is rebuilt only
+# when the flags change. zk_precompile_all() gives one to every C++ target
+# of the tree once all of them are defined.
+set(ZK_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <functional>
+  <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view>
+  <unordered_map> <unordered_set> <utility> <variant> <vector>)
+option(ZK_PRECOMPILED_HEADERS "Precompile the standard library and GoogleTest headers per target" ON)
+function(zk_precompile_all directory)
+  get_property(_targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(_sources ${_target} SOURCES)
+    list(FILTER _sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(LENGTH _sources _count)
+    if(_count LESS 2)
+      continue()
+    endif()
+    target_precompile_headers(${_target} PRIVATE ${ZK_PCH_HEADERS})
+    get_target_property(_links ${_target} LINK_LIBRARIES)
+    if(_links MATCHES "GTest::gtest")
+      target_precompile_headers(${_target} PRIVATE <gtest/gtest.h>)
+    endif()
+  endforeach()
+  get_property(_subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(_subdirectory IN LISTS _subdirectories)
+    zk_precompile_all(${_subdirectory})
+  endforeach()
+endfunction()

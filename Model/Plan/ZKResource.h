@@ -138,18 +138,18 @@ public:
     static const char* idPrefix() { return "r"; }
     static const char* xmlElementName() { return "resource"; }
     // "r" and the object identifier.
-    std::string idRefString() const;
+    std::string idRefString() const override;
     // The attribute's "r<decimal>" as a signed 32-bit identifier; 0 when the
     // attribute is absent or not of that form.
     static int32_t resourceIdForXMLCursor(const VFXMLCursor& cursor, std::string_view attributeName);
     bool writeContentsXML(VFXMLDocument& document, ZKAttachmentArchiveContext* attachmentArchiveContext,
-                          Error* error);
+                          Error* error) override;
     // `usingIdMapping` (archived identifier to resource) resolves children
     // when given; otherwise the scenario's resource engine does. Children
     // not yet read are made as placeholders that their own element fills.
     bool readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKResource>>* usingIdMapping,
                          ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error);
-    bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error)
+    bool readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error) override
     {
         return readContentsXML(cursor, nullptr, attachmentArchiveContext, error);
     }

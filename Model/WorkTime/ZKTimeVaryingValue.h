@@ -66,6 +66,8 @@ public:
     // when it is already in effect; a later change with the same value stays.
     // A day outside -730000 ... 730000 is a programming error.
     void setValue(const Value& value, int64_t onDayNumber);
+    // Key-value coding's setter stays reachable beside the day setters.
+    using VFObject::setValue;
     void setValue(const Value& value, const ZKDateTime& onDate) { setValue(value, onDate.dayNumber()); }
 
     using Combiner = std::function<Value(const Value& receiverValue, const Value& otherValue)>;

@@ -22,7 +22,7 @@ namespace {
 // A POSIX extended expression, compiled at first use and kept.
 class Pattern {
 public:
-    explicit Pattern(const char* source) : source_(source)
+    explicit Pattern(const char* source)
     {
         const int status = regcomp(&regex_, source, REG_EXTENDED);
         if (status != 0) {
@@ -44,7 +44,6 @@ public:
     }
 
 private:
-    const char* source_;
     regex_t regex_{};
 };
 

@@ -513,7 +513,8 @@ TEST_F(ResourceAddressBookTest, PictureIsTheCardsOrTheTypesAndFollowsChanges)
         {ZKResourceType::MaterialRank, "genericMaterialCircle"},
         {ZKResourceType::StaffRank, "genericResourceCircle"},
     };
-    for (const auto& [rank, name] : byType) {
+    for (const auto& [typeRank, name] : byType) {
+        const uint64_t rank = typeRank;
         edit([&] { resource->setResourceTypeRank(rank); });
         EXPECT_EQ(resource->image()->name(), name);
     }

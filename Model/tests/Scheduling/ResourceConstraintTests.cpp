@@ -94,15 +94,15 @@ TEST_F(ResourceConstraintTest, NeighbourLeavingRoomForTheAssignmentDoesNotConstr
     // A day of work for A: at half units it still ends before B starts, so
     // A stays B's neighbour whatever its units.
     edit([&] { a->setEffort(day); });
-    for (const auto& [capacity, unitsOfA, unitsOfB, previousOfB] : cases) {
-        SCOPED_TRACE(testing::Message() << capacity << " " << unitsOfA << " " << unitsOfB);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.capacity << " " << c.unitsOfA << " " << c.unitsOfB);
         edit([&] {
-            r->setUnitsAvailable(capacity);
-            a->assignments().front()->setUnitsAssigned(unitsOfA);
-            b->assignments().front()->setUnitsAssigned(unitsOfB);
+            r->setUnitsAvailable(c.capacity);
+            a->assignments().front()->setUnitsAssigned(c.unitsOfA);
+            b->assignments().front()->setUnitsAssigned(c.unitsOfB);
         });
-        ASSERT_DOUBLE_EQ(b->assignments().front()->unitsAssigned(), unitsOfB);
-        EXPECT_EQ(titles(b->assignments().front()->previousResourceConstrainingTasks()), previousOfB);
+        ASSERT_DOUBLE_EQ(b->assignments().front()->unitsAssigned(), c.unitsOfB);
+        EXPECT_EQ(titles(b->assignments().front()->previousResourceConstrainingTasks()), c.previousOfB);
     }
 }
 

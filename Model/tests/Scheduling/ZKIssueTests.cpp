@@ -49,8 +49,10 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto& issue : task->issues()) {
-            if (issue->issueKind() == ZKSchedulingError::schedulingIssueKind())
-                names.push_back(std::string(typeid(*issue).name()));
+            if (issue->issueKind() != ZKSchedulingError::schedulingIssueKind())
+                continue;
+            const auto& object = *issue;
+            names.push_back(std::string(typeid(object).name()));
         }
         return names;
     }

@@ -10,7 +10,7 @@ using namespace zk::test;
 
 namespace {
 
-constexpr uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD, kDifSect = 0xFFFFFFFC;
+constexpr uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD;
 constexpr uint64_t kFiletime1970 = 0x019DB1DED53E8000ULL;
 
 uint64_t le64At(const Bytes& b, size_t at) { return uint64_t(le32At(b, at)) | uint64_t(le32At(b, at + 4)) << 32; }

@@ -89,8 +89,8 @@ TEST(RTFPlainText, AgreesWithUnrtf)
     if (test::runProgram({"unrtf", "--version"}, &version) != 0 && version.empty())
         GTEST_SKIP() << "unrtf is not installed";
     const char* documents[] = {
-        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs20 Order the \\b crates\\b0 "
-        " early.\\par Second line\\par Caf\\'e9 au lait\\par}",
+        ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs20 Order the \\b crates\\b0 "
+         " early.\\par Second line\\par Caf\\'e9 au lait\\par}"),
         "{\\rtf1\\ansi{\\stylesheet{\\s1 Heading;}}{\\info{\\title T}}\\pard Pack {\\i desks} and {\\ul chairs}.\\par}",
         "{\\rtf1 Braces \\{ and \\} and a backslash \\\\ stay.\\par}",
     };
