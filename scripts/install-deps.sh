@@ -7,6 +7,7 @@ packages=(
   libxml2-dev libxml2-utils libicu-dev libhowardhinnant-date-dev libical-dev tzdata
   python3 python3-olefile libgsf-bin libjavascriptcoregtk-4.1-dev
   tj3 unrtf libzip-dev zlib1g-dev
+  postgresql libpq-dev
 )
 missing=()
 for p in "${packages[@]}"; do
