@@ -30,8 +30,10 @@ std::vector<MDKEvent*> MDKBug::events()
             out.push_back(event);
     }
     entriesForEvents_ = changeLogEntriesForCurrentEdits();
-    for (const auto& entry : entriesForEvents_)
+    for (const auto& entry : entriesForEvents_) {
+        entry->affectedBugs.clear(); // shown, not saved: no reference back to the bug
         out.push_back(entry.get());
+    }
     for (const auto& note : unsavedNotes())
         out.push_back(note.get());
     return out;

@@ -300,6 +300,9 @@ void MDKBug::didSave()
     }
     for (const auto& note : notesInSave_)
         std::erase(unsavedNotes_, note);
+    // Saved entries stay among the events; they no longer need their bugs.
+    for (const auto& entry : entriesInSave_)
+        entry->affectedBugs.clear();
     notesInSave_.clear();
     entriesInSave_.clear();
     reloadSavedEvents();
@@ -308,6 +311,8 @@ void MDKBug::didSave()
 void MDKBug::saveFailed(const Error& error)
 {
     VSDatabaseObject::saveFailed(error);
+    for (const auto& entry : entriesInSave_)
+        entry->affectedBugs.clear();
     notesInSave_.clear();
     entriesInSave_.clear();
 }
