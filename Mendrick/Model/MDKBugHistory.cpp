@@ -91,11 +91,12 @@ void MDKBug::startLoadingSavedEvents()
             (*attachmentsByNote)[MDKKeyForOid(attachment.noteOid())].push_back(Ref<MDKAttachment>(&attachment));
         },
         [] {});
-    for (auto& [noteKey, attachments] : *attachmentsByNote) {
-        auto found = notesByOid->find(noteKey);
+    for (auto& entry : *attachmentsByNote) {
+        auto found = notesByOid->find(entry.first);
         if (found == notesByOid->end())
             continue;
         auto note = found->second;
+        const auto& attachments = entry.second;
         note->loadServerStateUsingBlock([&] { note->setAttachments(attachments); });
     }
     isFetching_ = false;
