@@ -69,7 +69,7 @@ int main()
     options.notesPerBug = 2;
     options.historyEvery = 0;
     options.attachmentEvery = 0;
-    if (!app->connect(&error) || !seedBugDatabase(*app, options, &error) || !app->execute("ANALYZE", {}, &error)) {
+    if (!app->connect(&error) || !seedBugDatabase(*app, options, &error) || !app->execute("ANALYZE BUG", {}, &error) || !app->execute("ANALYZE REPORT", {}, &error)) {
         std::fprintf(stderr, "seeding failed: %s\n", error.localizedDescription.c_str());
         return 1;
     }
@@ -115,17 +115,27 @@ int main()
     std::string noteCopy = "COPY (SELECT r.OID, r.DATE_RECORD_ADDED, r.DATE_LAST_MODIFIED, r.REPORTER, r.CONTENT, "
                            "r.OID_AUTHOR, r.OID_BUG, r.IS_STICKY, r.IS_DRAFT, r.IS_OBSOLETE, r.IS_MARKDOWN FROM REPORT r, "
                            "BUG t0 WHERE r.OID_BUG = t0.OID AND t0.OID_FIX_RELEASE = '" + hex + "') TO STDOUT";
+    // One psql run copies both; a run that only connects gives what
+    // starting psql and logging in cost, which the model's timing leaves out.
+    double bestConnect = 1e9;
     for (int run = 0; run < runs; ++run) {
         auto start = std::chrono::steady_clock::now();
-        for (const auto& copy : {bugCopy, noteCopy})
-            runProgram({psql, "-X", "-q", "-h", PostgresCluster::socketFolder(), "-U", PostgresCluster::appUser(), "-d",
-                        database, "-c", copy},
-                       "/dev/null");
+        runProgram({psql, "-X", "-q", "-h", PostgresCluster::socketFolder(), "-U", PostgresCluster::appUser(), "-d",
+                    database, "-c", bugCopy, "-c", noteCopy},
+                   "/dev/null");
         bestFloor = std::min(bestFloor, seconds(start));
+        start = std::chrono::steady_clock::now();
+        runProgram({psql, "-X", "-q", "-h", PostgresCluster::socketFolder(), "-U", PostgresCluster::appUser(), "-d",
+                    database, "-c", "SELECT 1"},
+                   "/dev/null");
+        bestConnect = std::min(bestConnect, seconds(start));
     }
     std::printf("milestone of %zu bugs with %zu notes into the model: %.1f ms\n", bugs, notes, bestModel * 1000);
-    std::printf("psql COPY of the same rows (two runs of psql):      %.1f ms\n", bestFloor * 1000);
-    std::printf("ratio model / floor: %.2f\n", bestModel / bestFloor);
+    std::printf("psql COPY of the same rows (one psql run):         %.1f ms\n", bestFloor * 1000);
+    std::printf("psql starting and logging in alone:                %.1f ms\n", bestConnect * 1000);
+    double floor = std::max(1e-6, bestFloor - bestConnect);
+    std::printf("ratio model / COPY: %.2f; model / COPY without psql's start: %.2f\n", bestModel / bestFloor,
+                bestModel / floor);
     PostgresCluster::stop();
     return 0;
 }

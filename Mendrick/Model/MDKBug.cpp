@@ -299,9 +299,12 @@ std::string MDKBug::URLForCrashesInBugs(const std::vector<Ref<MDKBug>>& bugs)
     if (ids.empty())
         return {};
     std::string list;
-    for (auto id : ids)
-        list += (list.empty() ? "" : ",") + std::to_string(id);
-    return "varocrashsorter:///ticket/" + list;
+    for (auto id : ids) {
+        if (!list.empty())
+            list += ',';
+        list += std::to_string(id);
+    }
+    return std::string("varocrashsorter:///ticket/").append(list);
 }
 
 bool MDKBug::refresh(Error* error)

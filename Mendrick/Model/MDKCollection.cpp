@@ -67,7 +67,7 @@ std::string MDKCollection::displayName() const
     auto owner = s ? s->personForOid(ownerOid()) : nullptr;
     auto* me = s ? s->loggedInPerson() : nullptr;
     if (owner && owner.get() != me && !VSIsEmptyOid(owner->oid()))
-        return "[" + owner->login() + "] " + editableName();
+        return std::string("[").append(owner->login()).append("] ").append(editableName());
     return editableName();
 }
 

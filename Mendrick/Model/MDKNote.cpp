@@ -143,7 +143,7 @@ bool MDKNote::isEmail() const
     if (reporter.empty())
         return false;
     auto* server = MDKServer::sharedServerIfAny();
-    std::string domain = server ? "@" + server->internalMailDomain() : std::string();
+    std::string domain = server ? std::string("@").append(server->internalMailDomain()) : std::string();
     if (domain.size() > 1 && reporter.size() >= domain.size() &&
         reporter.compare(reporter.size() - domain.size(), domain.size(), domain) == 0)
         return false;

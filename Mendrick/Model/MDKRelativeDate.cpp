@@ -76,7 +76,7 @@ std::optional<SystemDate> MDKDateFromRelativeString(std::string_view input, Syst
     while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) && pos - digits < 6)
         count = count * 10 + (text[pos++] - '0');
     if (pos == digits || pos + 1 != text.size()) {
-        fail(error, "MDKRelativeDateErrorDomain", 1, "\"" + std::string(input) + "\" is not a relative date");
+        fail(error, "MDKRelativeDateErrorDomain", 1, std::string("\"").append(input).append("\" is not a relative date"));
         return std::nullopt;
     }
     long n = sign * count;
@@ -92,7 +92,7 @@ std::optional<SystemDate> MDKDateFromRelativeString(std::string_view input, Syst
     case 'y':
         return addMonths(startOfDay(now, 0), int(n * 12));
     default:
-        fail(error, "MDKRelativeDateErrorDomain", 1, "\"" + std::string(input) + "\" has an unknown unit");
+        fail(error, "MDKRelativeDateErrorDomain", 1, std::string("\"").append(input).append("\" has an unknown unit"));
         return std::nullopt;
     }
 }
