@@ -1,0 +1,52 @@
+#pragma once
+// A file or folder attached to a note, stored zipped in one row of
+// ATTACHMENT. Lists of attachments are fetched without their bytes; the
+// bytes of one attachment are read on demand, and only up to
+// MDKServer::maximumAttachmentBytes.
+
+#include "Mendrick/Model/VSDatabaseObject.h"
+
+namespace zk {
+
+class VFFileWrapper;
+
+extern const char* const MDKAttachmentUpdatedStatusNotificationName;
+
+class MDKAttachment : public VSDatabaseObject {
+public:
+    static const VSRecordClass& sqlClass();
+    static int zipDataIndex, noteOidIndex, ordinalIndex;
+    // Packed archives larger than this are refused.
+    static constexpr size_t maximumZipBytes = size_t(512) << 20;
+
+    MDKAttachment();
+    // An unsaved attachment holding the file tree zipped; null when it
+    // cannot be packed or is too large.
+    static Ref<MDKAttachment> withFileWrapper(const VFFileWrapper& wrapper);
+
+    const Data* zipData() const { return valueAt(zipDataIndex).isData() ? &valueAt(zipDataIndex).dataValue() : nullptr; }
+    void setZipData(Data data);
+    const Value& noteOid() const { return valueAt(noteOidIndex); }
+    void setNoteOid(Value oid) { if (!VSOidsEqualValue(oid)) setValueAt(noteOidIndex, std::move(oid)); }
+    unsigned ordinal() const { return unsigned(valueAt(ordinalIndex).integerValue()); }
+    void setOrdinal(unsigned ordinal) { setValueAt(ordinalIndex, Value(ordinal)); }
+
+    // 0 never requested, 1 downloading, 2 present.
+    int downloadState() const { return downloadState_; }
+    // Reads the bytes (bounded); false with the reason when they cannot be had.
+    bool beginDownload(Error* error);
+    bool downloadCompleted() const { return downloadState_ == 2; }
+
+    // The unpacked tree, or null; and the names shown for it.
+    Ref<VFFileWrapper> fileWrapper() const;
+    std::string filename() const;
+    std::string displayFilename() const;
+
+private:
+    bool VSOidsEqualValue(const Value& oid) const;
+    std::string placeholderName() const;
+
+    int downloadState_ = 0;
+};
+
+} // namespace zk

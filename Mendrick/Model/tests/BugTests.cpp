@@ -1,0 +1,198 @@
+// Bugs against a real server: a milestone's bugs with their notes, editing
+// and saving with the change log, new bugs with notes and attachments,
+// concurrent edits and failed saves.
+#include "MendrickFixture.h"
+#include "PostgresCluster.h"
+
+#include "Mendrick/Model/MDKAttachment.h"
+#include "Mendrick/Model/MDKBug.h"
+#include "Mendrick/Model/MDKChangeLogEntry.h"
+#include "Mendrick/Model/MDKCollection.h"
+#include "Mendrick/Model/MDKPerson.h"
+#include "Mendrick/Model/MDKProject.h"
+#include "Platform/Foundation/VFFileWrapper.h"
+
+namespace zk::testing {
+namespace {
+
+using MendrickBugs = MendrickTest;
+
+std::vector<Ref<MDKBug>> milestoneBugs(MDKServer& server, const char* name)
+{
+    auto milestone = server.projectNamed("Zarvik")->milestoneNamed(name);
+    return MDKCollection::fetchBugsMatchingSearchTerms({{MDKMilestoneKey, Value(ValueArray{milestone->searchForValue()})}});
+}
+
+size_t logRows(VSPostgresConnection& c, const Value& bugOid)
+{
+    Error error;
+    auto r = c.execute("SELECT COUNT(*) FROM BUG_LOG WHERE OID_BUG = $1", {bugOid}, &error);
+    return r ? size_t(r->value(0, 0).integerValue()) : 0;
+}
+
+TEST_F(MendrickBugs, AMilestonesBugsComeWithTheirNotesInOneBatch)
+{
+    auto bugs = milestoneBugs(*server_, "2.0");
+    ASSERT_EQ(bugs.size(), 600u);
+    for (const auto& bug : bugs)
+        EXPECT_EQ(bug->milestone()->name(), "2.0");
+    std::map<int64_t, int> notes;
+    server_->performBatchedFetches([&] {
+        for (const auto& bug : bugs)
+            server_->fetchNotesForBug(*bug, [&, n = bug->caseInteger()](MDKNote&) { ++notes[n]; }, nullptr);
+    });
+    EXPECT_EQ(notes.size(), 600u);
+    for (const auto& [number, count] : notes)
+        EXPECT_EQ(count, 2) << number;
+    // The same bug object for the same number, and an unresolved count.
+    EXPECT_EQ(server_->bugNumber(1000).get(), bugs.front().get());
+    EXPECT_GT(server_->countUnresolvedBugsInReferenceObject(*server_->projectNamed("Zarvik")->milestoneNamed("2.0")), 0u);
+}
+
+TEST_F(MendrickBugs, SavingAnEditWritesOneEntryPerFieldAndTheHistoryReadsBack)
+{
+    auto bug = server_->bugNumber(1001);
+    ASSERT_TRUE(bug->isEditable());
+    auto before = bug->status()->name();
+    bug->setStatus(server_->openStatus());
+    bug->setStatus(server_->fixedStatus());
+    bug->setTitle("Renamed");
+    bug->setWorkDone(bug->workDone().value_or(0) + 1);
+    // Going there and back leaves nothing to log.
+    auto priority = bug->priority();
+    bug->setPriority(server_->priorityNamed("1 Urgent") == priority ? server_->priorityNamed("2 High")
+                                                                    : server_->priorityNamed("1 Urgent"));
+    bug->setPriority(priority);
+    auto entries = bug->changeLogEntriesForCurrentEdits();
+    std::map<std::string, Ref<MDKNewChangeLogEntry>> byKey;
+    for (const auto& e : entries)
+        byKey[e->key()] = e;
+    ASSERT_EQ(byKey.size(), 3u) << "status, title, remainingEstimate";
+    if (before != "Fixed") {
+        EXPECT_EQ(byKey["status"]->oldValue().stringValue(), before);
+        EXPECT_EQ(byKey["status"]->changedValue().stringValue(), "Fixed");
+    }
+    EXPECT_EQ(byKey["title"]->changedValue().stringValue(), "Renamed");
+    EXPECT_TRUE(byKey.count("remainingEstimate"));
+    size_t rowsBefore = logRows(admin(), bug->oid());
+    Error error;
+    ASSERT_TRUE(bug->save(&error)) << error.localizedDescription;
+    EXPECT_FALSE(bug->isEdited());
+    EXPECT_EQ(logRows(admin(), bug->oid()), rowsBefore + (before == "Fixed" ? 2 : 3));
+
+    // Another session reads the bug, its history and its change log.
+    auto other = makeSession(PostgresCluster::appPassword(), true);
+    other->autoLogin();
+    auto again = other->bugNumber(1001);
+    EXPECT_EQ(again->title(), "Renamed");
+    EXPECT_EQ(again->status()->name(), "Fixed");
+    size_t changes = 0, notes = 0;
+    for (auto* event : again->events())
+        (event->hasNotes() ? notes : changes)++;
+    EXPECT_EQ(notes, 2u);
+    EXPECT_EQ(changes, logRows(admin(), bug->oid()));
+    EXPECT_FALSE(again->isFetching());
+}
+
+TEST_F(MendrickBugs, ANewBugIsSavedWithItsNumberNoteAndAttachment)
+{
+    auto bug = make<MDKBug>();
+    EXPECT_EQ(bug->project()->name(), "Zarvik");
+    EXPECT_EQ(bug->longCitation().rfind("<Unsaved Bug>", 0), 0u);
+    bug->setTitle("Printing fails");
+    auto note = bug->addUnsavedNoteWithString("\n\nIt fails on page 2.\n");
+    EXPECT_EQ(note->text(), "It fails on page 2.");
+    Data contents(5000, 'x');
+    auto attachment = MDKAttachment::withFileWrapper(*VFFileWrapper::regularFile(contents, "page2.txt"));
+    ASSERT_TRUE(attachment);
+    note->setAttachments({attachment});
+    EXPECT_TRUE(bug->changeLogEntriesForCurrentEdits().empty()); // a new bug logs no fields
+    Error error;
+    ASSERT_TRUE(bug->save(&error)) << error.localizedDescription;
+    ASSERT_TRUE(bug->caseNumber());
+    EXPECT_GE(*bug->caseNumber(), 3000);
+    EXPECT_EQ(bug->bugRelease()->name(), "1.0"); // the project's first assignable release
+    EXPECT_FALSE(bug->hasUnsavedNotes());
+
+    auto other = makeSession(PostgresCluster::appPassword(), true);
+    other->autoLogin();
+    auto again = other->bugNumber(*bug->caseNumber());
+    ASSERT_EQ(again->title(), "Printing fails");
+    auto events = again->events();
+    ASSERT_EQ(events.size(), 1u);
+    auto* saved = dynamic_cast<MDKNote*>(events[0]);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->text(), "It fails on page 2.");
+    ASSERT_EQ(saved->attachments().size(), 1u);
+    auto fetched = saved->attachments()[0];
+    EXPECT_EQ(fetched->zipData(), nullptr); // lists come without the bytes
+    ASSERT_TRUE(fetched->beginDownload(&error)) << error.localizedDescription;
+    EXPECT_EQ(fetched->filename(), "page2.txt");
+    auto wrapper = fetched->fileWrapper();
+    ASSERT_TRUE(wrapper);
+    EXPECT_EQ(wrapper->regularFileContents(), contents);
+}
+
+TEST_F(MendrickBugs, TwoSessionsSavingOneBugLoseNoChange)
+{
+    auto mine = server_->bugNumber(1002);
+    auto otherSession = makeSession(PostgresCluster::appPassword(), true);
+    otherSession->autoLogin();
+    auto theirs = otherSession->bugNumber(1002);
+    ASSERT_NE(mine.get(), theirs.get());
+    theirs->setTitle("Their title");
+    Error error;
+    ASSERT_TRUE(theirs->save(&error)) << error.localizedDescription;
+
+    makeShared(server_);
+    mine->setTitle("My title");
+    EXPECT_FALSE(mine->save(&error));
+    EXPECT_EQ(error.code, VSPostgresConflictError);
+    EXPECT_TRUE(mine->isEdited()); // the edit is kept, not lost
+    auto row = admin().execute("SELECT TITLE FROM BUG WHERE REFERENCE_ID = 1002", {}, &error);
+    EXPECT_EQ(row->value(0, 0).stringValue(), "Their title");
+
+    // Reading the newer row keeps the local edit; saving it then succeeds and
+    // logs the change from their title to mine.
+    ASSERT_TRUE(mine->refresh(&error));
+    EXPECT_EQ(mine->title(), "My title");
+    ASSERT_TRUE(mine->save(&error)) << error.localizedDescription;
+    row = admin().execute("SELECT TITLE FROM BUG WHERE REFERENCE_ID = 1002", {}, &error);
+    EXPECT_EQ(row->value(0, 0).stringValue(), "My title");
+}
+
+TEST_F(MendrickBugs, ASaveTheServerRefusesReportsFailureAndKeepsEverything)
+{
+    auto bug = server_->bugNumber(1003);
+    size_t rowsBefore = logRows(admin(), bug->oid());
+    bug->setTitle(std::string(300, 't')); // longer than the column
+    bug->addUnsavedNoteWithString("A note that must not be half saved");
+    Error error;
+    EXPECT_FALSE(bug->save(&error));
+    EXPECT_EQ(error.code, VSPostgresStatementError);
+    EXPECT_TRUE(bug->isEdited());
+    EXPECT_TRUE(bug->hasUnsavedNotes());
+    EXPECT_EQ(logRows(admin(), bug->oid()), rowsBefore);
+    auto notes = admin().execute("SELECT COUNT(*) FROM REPORT WHERE OID_BUG = $1", {bug->oid()}, &error);
+    EXPECT_EQ(notes->value(0, 0).integerValue(), 2);
+}
+
+TEST_F(MendrickBugs, AnAttachmentLargerThanTheLimitIsNotRead)
+{
+    Error error;
+    auto big = admin().execute("SELECT OID FROM ATTACHMENT LIMIT 1", {}, &error);
+    ASSERT_TRUE(big && big->rowCount() == 1);
+    // A row claiming more than the limit: the bytes are never fetched.
+    ASSERT_TRUE(admin().execute("UPDATE ATTACHMENT SET ZIP_DATA = decode(repeat('00', 1024), 'hex') || "
+                                "ZIP_DATA WHERE OID = $1",
+                                {big->value(0, 0)}, &error));
+    auto attachment = make<MDKAttachment>();
+    attachment->loadServerStateUsingBlock([&] { attachment->setOid(big->value(0, 0)); });
+    server_->setMaximumAttachmentBytes(1024);
+    EXPECT_FALSE(attachment->beginDownload(&error));
+    EXPECT_NE(error.localizedDescription.find("too large"), std::string::npos) << error.localizedDescription;
+    EXPECT_EQ(attachment->downloadState(), 0);
+}
+
+} // namespace
+} // namespace zk::testing
