@@ -1,0 +1,65 @@
+#include "Ravlet/API/BuiltInModule.h"
+
+#include "Ravlet/API/Color.h"
+#include "Ravlet/API/Console.h"
+#include "Ravlet/API/DataWrapper.h"
+#include "Ravlet/API/Decimal.h"
+#include "Ravlet/API/Point.h"
+#include "Ravlet/API/Rect.h"
+#include "Ravlet/API/URLWrapper.h"
+#include "Ravlet/API/Version.h"
+
+namespace zk::Ravlet {
+
+const Module& Ravlet_Module()
+{
+    // Function-local static: built once, and other first readers wait.
+    static const Module module("Ravlet", "com.varoworks.framework.Ravlet", "Ravlet-Interfaces",
+                               {
+                                   consoleMembers(),
+                                   dataConstructorMembers(),
+                                   dataMembers(),
+                                   colorConstructorMembers(),
+                                   colorMembers(),
+                                   pointConstructorMembers(),
+                                   pointMembers(),
+                                   rectConstructorMembers(),
+                                   rectMembers(),
+                                   sizeConstructorMembers(),
+                                   sizeMembers(),
+                                   urlConstructorMembers(),
+                                   decimalConstructorMembers(),
+                                   decimalMembers(),
+                                   urlMembers(),
+                                   versionConstructorMembers(),
+                                   versionMembers(),
+                                   colorSpaceConstructorMembers(),
+                                   colorSpaceMembers(),
+                               });
+    return module;
+}
+
+void addBuiltInClasses(RuntimeConfiguration& configuration)
+{
+    configuration.add(Console::classInfo());
+    configuration.add(DataWrapper::classInfo());
+    configuration.add(Color::classInfo());
+    configuration.add(DecimalNumberProxy::classInfo());
+    configuration.add(Point::classInfo());
+    configuration.add(Rect::classInfo());
+    configuration.add(Size::classInfo());
+    configuration.add(URLWrapper::classInfo());
+    configuration.add(VersionNumberProxy::classInfo());
+    configuration.add(_ColorSpace_GeneratedWrapper::classInfo());
+}
+
+RuntimeConfiguration builtInConfiguration()
+{
+    RuntimeConfiguration configuration({Ravlet_Module()});
+    addBuiltInClasses(configuration);
+    return configuration;
+}
+
+Ref<Console> installBuiltInObjects(Runtime& runtime) { return Console::install(runtime); }
+
+} // namespace zk::Ravlet

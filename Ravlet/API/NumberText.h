@@ -1,0 +1,12 @@
+#pragma once
+// Numbers as the descriptions and generated source of script values print
+// them: the shortest text that reads back to the same double, with ".0" kept
+// on whole values (1.0, 0.5, 1e+200), "nan", "inf" and "-inf".
+
+#include <string>
+
+namespace zk::Ravlet {
+
+std::string shortestDoubleText(double value);
+
+} // namespace zk::Ravlet
