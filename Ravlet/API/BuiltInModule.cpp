@@ -1,5 +1,6 @@
 #include "Ravlet/API/BuiltInModule.h"
 
+#include "Ravlet/API/CalendarLocaleTimeZone.h"
 #include "Ravlet/API/Color.h"
 #include "Ravlet/API/Console.h"
 #include "Ravlet/API/DataWrapper.h"
@@ -16,17 +17,23 @@ const Module& Ravlet_Module()
     // Function-local static: built once, and other first readers wait.
     static const Module module("Ravlet", "com.varoworks.framework.Ravlet", "Ravlet-Interfaces",
                                {
+                                   calendarConstructorMembers(),
+                                   calendarMembers(),
                                    consoleMembers(),
                                    dataConstructorMembers(),
                                    dataMembers(),
                                    colorConstructorMembers(),
                                    colorMembers(),
+                                   localeConstructorMembers(),
+                                   localeMembers(),
                                    pointConstructorMembers(),
                                    pointMembers(),
                                    rectConstructorMembers(),
                                    rectMembers(),
                                    sizeConstructorMembers(),
                                    sizeMembers(),
+                                   timeZoneConstructorMembers(),
+                                   timeZoneMembers(),
                                    urlConstructorMembers(),
                                    decimalConstructorMembers(),
                                    decimalMembers(),
@@ -41,13 +48,16 @@ const Module& Ravlet_Module()
 
 void addBuiltInClasses(RuntimeConfiguration& configuration)
 {
+    configuration.add(_Calendar::classInfo());
     configuration.add(Console::classInfo());
     configuration.add(DataWrapper::classInfo());
     configuration.add(Color::classInfo());
     configuration.add(DecimalNumberProxy::classInfo());
+    configuration.add(_Locale::classInfo());
     configuration.add(Point::classInfo());
     configuration.add(Rect::classInfo());
     configuration.add(Size::classInfo());
+    configuration.add(_TimeZone::classInfo());
     configuration.add(URLWrapper::classInfo());
     configuration.add(VersionNumberProxy::classInfo());
     configuration.add(_ColorSpace_GeneratedWrapper::classInfo());
