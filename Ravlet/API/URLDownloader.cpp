@@ -206,6 +206,14 @@ std::optional<std::string> URLDownloader::queryValue(const std::string& url, con
     return value;
 }
 
+void URLDownloader::forgetCallbacks(const Runtime& runtime)
+{
+    std::erase_if(pendingCallbacks(), [&](const auto& entry) {
+        Ref<Runtime> owner = entry.second.runtime.lock();
+        return !owner || owner.get() == &runtime;
+    });
+}
+
 void URLDownloader::receivedCallback(const std::string& url)
 {
     std::optional<std::string> id = queryValue(url, "id");

@@ -46,6 +46,9 @@ public:
     static void call(Runtime& runtime, const std::string& url, Callbacks callbacks);
     // An incoming callback URL from the host.
     static void receivedCallback(const std::string& url);
+    // Drops the pending callbacks of a runtime that is closing (they could
+    // never run), so that the registry holds none of its script values.
+    static void forgetCallbacks(const Runtime& runtime);
 
     // The value of a query parameter, percent-decoded; none when absent or
     // when its escapes are no UTF-8.

@@ -138,6 +138,7 @@ protected:
     {
         URLDownloader::setUrlScheme(std::nullopt);
         URLDownloader::setURLOpener(nullptr);
+        URLDownloader::forgetCallbacks(*runtime);
         ScriptAPITest::TearDown();
     }
     // The callback URL passed as `key` in the last opened URL.
