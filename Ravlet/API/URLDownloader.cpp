@@ -130,11 +130,13 @@ URLDownloader::Callbacks URLDownloader::callbacks(Runtime& r, JSContextRef c, co
 void URLDownloader::fetch(Runtime& runtime, const std::string& url, Callbacks callbacks)
 {
     Ref<AsyncInvocation> invocation = runtime.beginAsyncInvocation();
-    // The worker touches only the URL and its result; the completion runs on
-    // the main loop, where the runtime lives.
-    std::thread([invocation, url, callbacks = std::move(callbacks)]() mutable {
+    // The worker touches only the URL and its result; it hands the script
+    // objects on to the main loop unused, so that they are released there,
+    // where the runtime lives.
+    std::thread([invocation = std::move(invocation), url, callbacks = std::move(callbacks)]() mutable {
         std::variant<zk::Data, DownloadFailure> outcome = downloadURL(url, maximumBodySize);
-        RunLoop::main().post([invocation, callbacks = std::move(callbacks), outcome = std::move(outcome)] {
+        RunLoop::main().post([invocation = std::move(invocation), callbacks = std::move(callbacks),
+                              outcome = std::move(outcome)] {
             if (auto* failure = std::get_if<DownloadFailure>(&outcome)) {
                 invocation->complete(callbacks.failure, [&]() -> std::optional<std::vector<NativeValue>> {
                     Ref<Runtime> runtime = invocation->runtime();
