@@ -48,19 +48,19 @@ const Module& Ravlet_Module()
 
 void addBuiltInClasses(RuntimeConfiguration& configuration)
 {
-    configuration.add(_Calendar::classInfo());
+    configuration.add(Calendar::classInfo());
     configuration.add(Console::classInfo());
     configuration.add(DataWrapper::classInfo());
     configuration.add(Color::classInfo());
     configuration.add(DecimalNumberProxy::classInfo());
-    configuration.add(_Locale::classInfo());
+    configuration.add(Locale::classInfo());
     configuration.add(Point::classInfo());
     configuration.add(Rect::classInfo());
     configuration.add(Size::classInfo());
-    configuration.add(_TimeZone::classInfo());
+    configuration.add(TimeZone::classInfo());
     configuration.add(URLWrapper::classInfo());
     configuration.add(VersionNumberProxy::classInfo());
-    configuration.add(_ColorSpace_GeneratedWrapper::classInfo());
+    configuration.add(ColorSpace_GeneratedWrapper::classInfo());
 }
 
 RuntimeConfiguration builtInConfiguration()

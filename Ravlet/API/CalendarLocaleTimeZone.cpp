@@ -2,7 +2,6 @@
 
 #include "Ravlet/API/Binding.h"
 
-#include "Platform/Foundation/Calendar.h"
 
 #include <date/tz.h>
 #include <unicode/ucal.h>
@@ -17,11 +16,11 @@ namespace zk::Ravlet {
 using namespace binding;
 
 RVL_DEFINE_SCRIPT_CLASS(CalendarConstructor, ConstructorObject, nullptr)
-RVL_DEFINE_SCRIPT_CLASS_WITH_CONSTRUCTOR(_Calendar, DirectObject, "Calendar", CalendarConstructor)
+RVL_DEFINE_SCRIPT_CLASS_WITH_CONSTRUCTOR(Calendar, DirectObject, "Calendar", CalendarConstructor)
 RVL_DEFINE_SCRIPT_CLASS(LocaleConstructor, ConstructorObject, nullptr)
-RVL_DEFINE_SCRIPT_CLASS_WITH_CONSTRUCTOR(_Locale, DirectObject, "Locale", LocaleConstructor)
+RVL_DEFINE_SCRIPT_CLASS_WITH_CONSTRUCTOR(Locale, DirectObject, "Locale", LocaleConstructor)
 RVL_DEFINE_SCRIPT_CLASS(TimeZoneConstructor, ConstructorObject, nullptr)
-RVL_DEFINE_SCRIPT_CLASS_WITH_CONSTRUCTOR(_TimeZone, DirectObject, "TimeZone", TimeZoneConstructor)
+RVL_DEFINE_SCRIPT_CLASS_WITH_CONSTRUCTOR(TimeZone, DirectObject, "TimeZone", TimeZoneConstructor)
 
 const std::vector<CalendarIdentifierName>& calendarIdentifiers()
 {
@@ -69,23 +68,23 @@ std::optional<CalendarIdentifier> fromCLDRType(std::string_view type)
 
 } // namespace
 
-Ref<_Calendar> _Calendar::make(Runtime& runtime, CalendarIdentifier identifier)
+Ref<Calendar> Calendar::make(Runtime& runtime, CalendarIdentifier identifier)
 {
-    Ref<_Calendar> c = runtime.makeInstance<_Calendar>();
+    Ref<Calendar> c = runtime.makeInstance<Calendar>();
     c->value = identifier;
     return c;
 }
 
-std::optional<std::string> _Calendar::scriptDescription() const { return std::string(nameOf(value).name); }
+std::optional<std::string> Calendar::scriptDescription() const { return std::string(nameOf(value).name); }
 
-Ref<_Locale> _Locale::make(Runtime& runtime, std::string identifier)
+Ref<Locale> Locale::make(Runtime& runtime, std::string identifier)
 {
-    Ref<_Locale> l = runtime.makeInstance<_Locale>();
+    Ref<Locale> l = runtime.makeInstance<Locale>();
     l->value = std::move(identifier);
     return l;
 }
 
-CalendarIdentifier _Locale::calendar() const
+CalendarIdentifier Locale::calendar() const
 {
     char keyword[ULOC_KEYWORDS_CAPACITY] = "";
     UErrorCode status = U_ZERO_ERROR;
@@ -106,14 +105,14 @@ CalendarIdentifier _Locale::calendar() const
     return found.value_or(CalendarIdentifier::gregorian);
 }
 
-Ref<_TimeZone> _TimeZone::make(Runtime& runtime, std::string name)
+Ref<TimeZone> TimeZone::make(Runtime& runtime, std::string name)
 {
-    Ref<_TimeZone> t = runtime.makeInstance<_TimeZone>();
+    Ref<TimeZone> t = runtime.makeInstance<TimeZone>();
     t->value = std::move(name);
     return t;
 }
 
-const std::vector<std::pair<std::string, std::string>>& _TimeZone::abbreviationDictionary()
+const std::vector<std::pair<std::string, std::string>>& TimeZone::abbreviationDictionary()
 {
     static const std::vector<std::pair<std::string, std::string>> dictionary{
         {"ADT", "America/Halifax"},       {"AKDT", "America/Juneau"},       {"AKST", "America/Juneau"},
@@ -137,7 +136,7 @@ const std::vector<std::pair<std::string, std::string>>& _TimeZone::abbreviationD
     return dictionary;
 }
 
-_TimeZone::Now _TimeZone::now() const
+TimeZone::Now TimeZone::now() const
 {
     try {
         const date::time_zone* zone = date::locate_zone(value);
@@ -148,7 +147,7 @@ _TimeZone::Now _TimeZone::now() const
     }
 }
 
-std::optional<std::string> _TimeZone::scriptDescription() const
+std::optional<std::string> TimeZone::scriptDescription() const
 {
     Now n = now();
     return value + " (" + n.abbreviation + ") offset " + std::to_string(n.secondsFromGMT) +
@@ -176,8 +175,8 @@ ClassMembers calendarConstructorMembers()
     Table table("CalendarConstructor", CalendarConstructor::classInfo());
     for (const CalendarIdentifierName& n : calendarIdentifiers()) {
         CalendarIdentifier identifier = n.identifier;
-        table.property(n.name, classType(_Calendar::classInfo()), [identifier](Runtime& r, JSContextRef, Ravlet::Object&) {
-            return _Calendar::make(r, identifier)->js();
+        table.property(n.name, classType(Calendar::classInfo()), [identifier](Runtime& r, JSContextRef, Ravlet::Object&) {
+            return Calendar::make(r, identifier)->js();
         });
     }
     return table.build();
@@ -185,11 +184,11 @@ ClassMembers calendarConstructorMembers()
 
 ClassMembers calendarMembers()
 {
-    return Table("_Calendar", _Calendar::classInfo())
+    return Table("_Calendar", Calendar::classInfo())
         .property("identifier", valueType("String"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<_Calendar>(receiver), _Calendar::classInfo(), "identifier");
-                      return result(c, std::string(nameOf(self<_Calendar>(receiver).value).name));
+                      r.ensureValidTarget(&self<Calendar>(receiver), Calendar::classInfo(), "identifier");
+                      return result(c, std::string(nameOf(self<Calendar>(receiver).value).name));
                   })
         .build();
 }
@@ -204,27 +203,27 @@ ClassMembers localeConstructorMembers()
                           identifiers.emplace_back(uloc_getAvailable(i));
                       return stringArray(c, identifiers);
                   })
-        .function("constructInstance", {{"identifier", valueType("String")}}, classType(_Locale::classInfo()),
+        .function("constructInstance", {{"identifier", valueType("String")}}, classType(Locale::classInfo()),
                   [](Runtime& r, JSContextRef c, Ravlet::Object&, const Arguments& a) {
                       std::string identifier =
-                          string(r, c, argument(a, 0, c), constructorContext(r, _Locale::classInfo(), "identifier", 0));
-                      return _Locale::make(r, identifier)->js();
+                          string(r, c, argument(a, 0, c), constructorContext(r, Locale::classInfo(), "identifier", 0));
+                      return Locale::make(r, identifier)->js();
                   })
         .build();
 }
 
 ClassMembers localeMembers()
 {
-    return Table("_Locale", _Locale::classInfo())
+    return Table("_Locale", Locale::classInfo())
         .property("identifier", valueType("String"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<_Locale>(receiver), _Locale::classInfo(), "identifier");
-                      return result(c, self<_Locale>(receiver).value);
+                      r.ensureValidTarget(&self<Locale>(receiver), Locale::classInfo(), "identifier");
+                      return result(c, self<Locale>(receiver).value);
                   })
-        .property("calendar", classType(_Calendar::classInfo()),
+        .property("calendar", classType(Calendar::classInfo()),
                   [](Runtime& r, JSContextRef, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<_Locale>(receiver), _Locale::classInfo(), "calendar");
-                      return _Calendar::make(r, self<_Locale>(receiver).calendar())->js();
+                      r.ensureValidTarget(&self<Locale>(receiver), Locale::classInfo(), "calendar");
+                      return Calendar::make(r, self<Locale>(receiver).calendar())->js();
                   })
         .build();
 }
@@ -235,19 +234,19 @@ ClassMembers timeZoneConstructorMembers()
         .property("abbreviations", valueType("Array of String"),
                   [](Runtime&, JSContextRef c, Ravlet::Object&) {
                       std::vector<std::string> keys;
-                      for (const auto& [abbreviation, zone] : _TimeZone::abbreviationDictionary())
+                      for (const auto& [abbreviation, zone] : TimeZone::abbreviationDictionary())
                           keys.push_back(abbreviation);
                       std::sort(keys.begin(), keys.end());
                       return stringArray(c, keys);
                   })
         .function("constructInstance", {{"abbreviation", valueType("String")}},
-                  classType(_TimeZone::classInfo(), true),
+                  classType(TimeZone::classInfo(), true),
                   [](Runtime& r, JSContextRef c, Ravlet::Object&, const Arguments& a) -> JSValueRef {
                       std::string abbreviation = string(r, c, argument(a, 0, c),
-                                                        constructorContext(r, _TimeZone::classInfo(), "abbreviation", 0));
-                      for (const auto& [key, zone] : _TimeZone::abbreviationDictionary())
+                                                        constructorContext(r, TimeZone::classInfo(), "abbreviation", 0));
+                      for (const auto& [key, zone] : TimeZone::abbreviationDictionary())
                           if (key == abbreviation)
-                              return _TimeZone::make(r, zone)->js();
+                              return TimeZone::make(r, zone)->js();
                       // The engine refuses a constructor that answers null
                       // with a TypeError that names nothing; say what failed.
                       throw r.error(Runtime::ErrorKind::generic,
@@ -258,24 +257,24 @@ ClassMembers timeZoneConstructorMembers()
 
 ClassMembers timeZoneMembers()
 {
-    auto read = [](const char* name, JSValueRef (*answer)(JSContextRef, const _TimeZone::Now&)) {
+    auto read = [](const char* name, JSValueRef (*answer)(JSContextRef, const TimeZone::Now&)) {
         return [name, answer](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-            r.ensureValidTarget(&self<_TimeZone>(receiver), _TimeZone::classInfo(), name);
-            return answer(c, self<_TimeZone>(receiver).now());
+            r.ensureValidTarget(&self<TimeZone>(receiver), TimeZone::classInfo(), name);
+            return answer(c, self<TimeZone>(receiver).now());
         };
     };
-    return Table("_TimeZone", _TimeZone::classInfo())
+    return Table("_TimeZone", TimeZone::classInfo())
         .property("abbreviation", valueType("String", true),
                   read("abbreviation",
-                       [](JSContextRef c, const _TimeZone::Now& n) {
+                       [](JSContextRef c, const TimeZone::Now& n) {
                            return n.abbreviation.empty() ? JSValueMakeNull(c) : result(c, n.abbreviation);
                        }))
         .property("secondsFromGMT", valueType("Number"),
                   read("secondsFromGMT",
-                       [](JSContextRef c, const _TimeZone::Now& n) { return result(c, double(n.secondsFromGMT)); }))
+                       [](JSContextRef c, const TimeZone::Now& n) { return result(c, double(n.secondsFromGMT)); }))
         .property("daylightSavingTime", valueType("Boolean"),
                   read("daylightSavingTime",
-                       [](JSContextRef c, const _TimeZone::Now& n) { return result(c, n.daylightSavingTime); }))
+                       [](JSContextRef c, const TimeZone::Now& n) { return result(c, n.daylightSavingTime); }))
         .build();
 }
 

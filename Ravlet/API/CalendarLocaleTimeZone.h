@@ -30,11 +30,11 @@ public:
     using ConstructorObject::ConstructorObject;
 };
 
-class _Calendar : public DirectObject, public AlwaysValid {
-    RVL_SCRIPT_CLASS(_Calendar)
+class Calendar : public DirectObject, public AlwaysValid {
+    RVL_SCRIPT_CLASS(Calendar)
 public:
     using DirectObject::DirectObject;
-    static Ref<_Calendar> make(Runtime& runtime, CalendarIdentifier identifier);
+    static Ref<Calendar> make(Runtime& runtime, CalendarIdentifier identifier);
     std::optional<std::string> scriptDescription() const override;
 
     CalendarIdentifier value = CalendarIdentifier::gregorian;
@@ -46,11 +46,11 @@ public:
     using ConstructorObject::ConstructorObject;
 };
 
-class _Locale : public DirectObject, public AlwaysValid {
-    RVL_SCRIPT_CLASS(_Locale)
+class Locale : public DirectObject, public AlwaysValid {
+    RVL_SCRIPT_CLASS(Locale)
 public:
     using DirectObject::DirectObject;
-    static Ref<_Locale> make(Runtime& runtime, std::string identifier);
+    static Ref<Locale> make(Runtime& runtime, std::string identifier);
     std::optional<std::string> scriptDescription() const override { return value; }
     // The calendar system the locale uses: its "calendar" keyword, else the
     // one preferred for its region, else the Gregorian calendar.
@@ -65,11 +65,11 @@ public:
     using ConstructorObject::ConstructorObject;
 };
 
-class _TimeZone : public DirectObject, public AlwaysValid {
-    RVL_SCRIPT_CLASS(_TimeZone)
+class TimeZone : public DirectObject, public AlwaysValid {
+    RVL_SCRIPT_CLASS(TimeZone)
 public:
     using DirectObject::DirectObject;
-    static Ref<_TimeZone> make(Runtime& runtime, std::string name);
+    static Ref<TimeZone> make(Runtime& runtime, std::string name);
     // "Europe/Paris (CET) offset 3600"
     std::optional<std::string> scriptDescription() const override;
 

@@ -6,9 +6,9 @@ namespace zk::Ravlet {
 
 using namespace binding;
 
-RVL_DEFINE_ENUMERATION(_ColorSpace_GeneratedWrapper, "ColorSpace")
+RVL_DEFINE_ENUMERATION(ColorSpace_GeneratedWrapper, "ColorSpace")
 
-const EnumCases& _ColorSpace_GeneratedWrapper::cases()
+const EnumCases& ColorSpace_GeneratedWrapper::cases()
 {
     static const EnumCases cases{{{0, "RGB"}, {1, "White"}, {2, "CMYK"}, {3, "HSB"}, {4, "Pattern"}, {5, "Named"}}};
     return cases;
@@ -81,11 +81,11 @@ ClassMembers colorConstructorMembers()
 ClassMembers colorMembers()
 {
     return Table("VAColor", Color::classInfo())
-        .property("colorSpace", classType(_ColorSpace_GeneratedWrapper::classInfo()),
+        .property("colorSpace", classType(ColorSpace_GeneratedWrapper::classInfo()),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
                       VAColor& color = targetOf<VAColor>(receiver);
                       r.ensureValidTarget(&color, Color::classInfo(), "colorSpace");
-                      return enumerationValue(r, c, _ColorSpace_GeneratedWrapper::classInfo(),
+                      return enumerationValue(r, c, ColorSpace_GeneratedWrapper::classInfo(),
                                               int64_t(color.colorSpace()));
                   })
         .property("white", valueType("Number"), component("white", &VAColor::whiteComponent))
@@ -112,12 +112,12 @@ ClassMembers colorSpaceConstructorMembers()
 {
     return enumerationConstructorMembers("_ColorSpace_GeneratedWrapperConstructor",
                                          _ColorSpace_GeneratedWrapperConstructor::classInfo(),
-                                         _ColorSpace_GeneratedWrapper::classInfo(), _ColorSpace_GeneratedWrapper::cases());
+                                         ColorSpace_GeneratedWrapper::classInfo(), ColorSpace_GeneratedWrapper::cases());
 }
 
 ClassMembers colorSpaceMembers()
 {
-    return Table("_ColorSpace_GeneratedWrapper", _ColorSpace_GeneratedWrapper::classInfo()).build();
+    return Table("_ColorSpace_GeneratedWrapper", ColorSpace_GeneratedWrapper::classInfo()).build();
 }
 
 } // namespace zk::Ravlet

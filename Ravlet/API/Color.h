@@ -7,7 +7,7 @@
 
 namespace zk::Ravlet {
 
-RVL_ENUMERATION(_ColorSpace_GeneratedWrapper)
+RVL_ENUMERATION(ColorSpace_GeneratedWrapper)
 
 class ColorConstructor : public ConstructorObject {
     RVL_SCRIPT_CLASS(ColorConstructor)
