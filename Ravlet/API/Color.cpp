@@ -61,9 +61,11 @@ ClassMembers colorConstructorMembers()
         {"yellow", &VAColor::yellowColor},   {"magenta", &VAColor::magentaColor},   {"orange", &VAColor::orangeColor},
         {"purple", &VAColor::purpleColor},   {"brown", &VAColor::brownColor},       {"clear", &VAColor::clearColor},
     };
-    for (const auto& [name, make] : named)
-        table.property(name, classType(Color::classInfo()),
+    for (const auto& entry : named) {
+        Ref<VAColor> (*make)() = entry.second;
+        table.property(entry.first, classType(Color::classInfo()),
                        [make](Runtime& r, JSContextRef c, Ravlet::Object&) { return colorResult(r, c, make()); });
+    }
     auto number = valueType("Number");
     auto optionalNumber = valueType("Number", true);
     table.function("RGB", {{"r", number}, {"g", number}, {"b", number}, {"a", optionalNumber}}, classType(Color::classInfo()),
@@ -111,7 +113,7 @@ ClassMembers colorMembers()
 ClassMembers colorSpaceConstructorMembers()
 {
     return enumerationConstructorMembers("_ColorSpace_GeneratedWrapperConstructor",
-                                         _ColorSpace_GeneratedWrapperConstructor::classInfo(),
+                                         ColorSpace_GeneratedWrapperConstructor::classInfo(),
                                          ColorSpace_GeneratedWrapper::classInfo(), ColorSpace_GeneratedWrapper::cases());
 }
 

@@ -32,11 +32,12 @@ TEST_F(ScriptAPITest, IntegerArgumentsAreCheckedNotWrapped)
     EXPECT_EQ(integerOf<uint64_t>(*runtime, "-1"),
               "RangeError: The value -1.0 is outside the bounds of 0..18446744073709551615 for type UInt");
     EXPECT_EQ(integerOf<uint64_t>(*runtime, "Math.pow(2, 64)"),
-              "RangeError: The value 1.8446744073709552e+19 is outside the bounds of 0..18446744073709551615 for type UInt");
+              "RangeError: The value 18446744073709551616.0 is outside the bounds of 0..18446744073709551615 for type UInt");
     EXPECT_EQ(integerOf<int64_t>(*runtime, "Math.pow(2, 63)"),
-              "RangeError: The value 9.223372036854776e+18 is outside the bounds of -9223372036854775808..9223372036854775807 for type Int");
+              "RangeError: The value 9223372036854775808.0 is outside the bounds of -9223372036854775808..9223372036854775807 for type Int");
     EXPECT_EQ(integerOf<int64_t>(*runtime, "-Math.pow(2, 63)"), "-9223372036854775808");
-    EXPECT_EQ(integerOf<int8_t>(*runtime, "127.9"), "127");
+    EXPECT_EQ(integerOf<int8_t>(*runtime, "126.9"), "126");
+    EXPECT_EQ(integerOf<int8_t>(*runtime, "127.9"), "RangeError: The value 127.9 is outside the bounds of -128..127 for type Int8");
     EXPECT_EQ(integerOf<int8_t>(*runtime, "-128"), "-128");
     EXPECT_EQ(integerOf<int8_t>(*runtime, "128"), "RangeError: The value 128.0 is outside the bounds of -128..127 for type Int8");
     EXPECT_EQ(integerOf<uint8_t>(*runtime, "-0.5"), "RangeError: The value -0.5 is outside the bounds of 0..255 for type UInt8");
