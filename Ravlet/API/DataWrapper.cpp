@@ -3,6 +3,7 @@
 #include "Ravlet/API/Binding.h"
 
 #include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/Unicode.h"
 
 namespace zk::Ravlet {
 
@@ -16,45 +17,6 @@ Ref<DataWrapper> DataWrapper::make(Runtime& runtime, zk::Data value)
     Ref<DataWrapper> d = runtime.makeInstance<DataWrapper>();
     d->value = std::move(value);
     return d;
-}
-
-bool isValidUTF8(std::string_view bytes)
-{
-    size_t i = 0;
-    while (i < bytes.size()) {
-        auto b = uint8_t(bytes[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t n;
-        uint32_t cp;
-        if ((b & 0xE0) == 0xC0) {
-            n = 1;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            n = 2;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            n = 3;
-            cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (bytes.size() - i <= n)
-            return false;
-        for (size_t k = 1; k <= n; ++k) {
-            auto c = uint8_t(bytes[i + k]);
-            if ((c & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        static constexpr uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < smallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
 }
 
 namespace {

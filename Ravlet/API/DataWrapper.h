@@ -29,10 +29,6 @@ public:
     zk::Data value;
 };
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
-// values beyond U+10FFFF).
-bool isValidUTF8(std::string_view bytes);
-
 ClassMembers dataConstructorMembers();
 ClassMembers dataMembers();
 

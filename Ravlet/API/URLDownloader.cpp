@@ -1,12 +1,12 @@
 #include "Ravlet/API/URLDownloader.h"
 
 #include "Ravlet/API/Binding.h"
-#include "Ravlet/API/DataWrapper.h"
 #include "Ravlet/API/HTTPClient.h"
 #include "Ravlet/API/URLText.h"
 #include "Ravlet/API/URLWrapper.h"
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Unicode.h"
 
 #include <map>
 #include <random>
