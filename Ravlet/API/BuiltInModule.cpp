@@ -5,6 +5,7 @@
 #include "Ravlet/API/Console.h"
 #include "Ravlet/API/DataWrapper.h"
 #include "Ravlet/API/Decimal.h"
+#include "Ravlet/API/LineCap.h"
 #include "Ravlet/API/Point.h"
 #include "Ravlet/API/Rect.h"
 #include "Ravlet/API/URLWrapper.h"
@@ -42,6 +43,8 @@ const Module& Ravlet_Module()
                                    versionMembers(),
                                    colorSpaceConstructorMembers(),
                                    colorSpaceMembers(),
+                                   lineCapConstructorMembers(),
+                                   lineCapMembers(),
                                });
     return module;
 }
@@ -61,6 +64,7 @@ void addBuiltInClasses(RuntimeConfiguration& configuration)
     configuration.add(URLWrapper::classInfo());
     configuration.add(VersionNumberProxy::classInfo());
     configuration.add(ColorSpace_GeneratedWrapper::classInfo());
+    configuration.add(LineCap_GeneratedWrapper::classInfo());
 }
 
 RuntimeConfiguration builtInConfiguration()

@@ -14,7 +14,7 @@ const Module& Ravlet_Module();
 
 // Adds the module and registers the built-in classes under their script
 // names (Point, Size, Rect, Data, URL, Decimal, Color, ColorSpace, Version,
-// Calendar, Locale, TimeZone, Console).
+// LineCap, Calendar, Locale, TimeZone, Console).
 void addBuiltInClasses(RuntimeConfiguration& configuration);
 
 // A configuration with the built-in classes.

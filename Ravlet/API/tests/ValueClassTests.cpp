@@ -120,6 +120,8 @@ TEST_F(ScriptAPITest, EnumerationCasesAreShared)
                            "[object ColorSpace: HSB],[object ColorSpace: Pattern],[object ColorSpace: Named]"},
         {"ColorSpace.White === ColorSpace.White", "true"},
         {"ColorSpace.White === ColorSpace.all[1]", "true"},
+        {"LineCap.Round === LineCap.Round && LineCap.Round === LineCap.all[1]", "true"},
+        {"LineCap.all", "[object LineCap: Butt],[object LineCap: Round],[object LineCap: Square]"},
     });
 }
 
