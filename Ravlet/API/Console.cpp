@@ -132,8 +132,10 @@ void Console::appendEntry(Marker marker, const NativeValue& message,
     Runtime& r = runtime();
     r.withScriptInvocation("Console/appendEntry", [&](JSGlobalContextRef context) {
         std::string line = text(r, context, r.valueForObject(message, context)->js());
-        for (const std::optional<NativeValue>& value : additional)
-            line += " " + (value ? text(r, context, r.valueForObject(*value, context)->js()) : std::string("null"));
+        for (const std::optional<NativeValue>& value : additional) {
+            line += ' ';
+            line += value ? text(r, context, r.valueForObject(*value, context)->js()) : std::string("null");
+        }
         log(marker, line);
     });
 }
@@ -149,8 +151,10 @@ ClassMembers::Call writer(const char* member, Console::Marker marker)
         // The text is made from the script values themselves, which is what
         // converting them to native objects and back would give.
         std::string line = Console::text(r, c, message);
-        for (size_t i = 1; i < a.size(); ++i)
-            line += " " + (isAbsent(c, a[i]) ? std::string("null") : Console::text(r, c, a[i]));
+        for (size_t i = 1; i < a.size(); ++i) {
+            line += ' ';
+            line += isAbsent(c, a[i]) ? std::string("null") : Console::text(r, c, a[i]);
+        }
         self<Console>(receiver).log(marker, line);
         return JSValueMakeUndefined(c);
     };

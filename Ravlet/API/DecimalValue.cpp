@@ -166,7 +166,7 @@ DecimalValue::Result DecimalValue::rounded(bool negative, std::string digits, in
         bool lost;
         if (count >= digits.size()) {
             lost = digits != "0";
-            digits = up ? "1" : "0";
+            digits.assign(1, up ? '1' : '0');
         } else {
             lost = digits.find_first_not_of('0', digits.size() - count) != std::string::npos;
             digits.resize(digits.size() - count);
@@ -221,7 +221,9 @@ std::string DecimalValue::description() const
         std::string padded = digits_.size() <= fraction ? std::string(fraction + 1 - digits_.size(), '0') + digits_ : digits_;
         text = padded.substr(0, padded.size() - fraction) + "." + padded.substr(padded.size() - fraction);
     }
-    return (negative_ && !isZero() ? "-" : "") + text;
+    if (negative_ && !isZero())
+        text.insert(text.begin(), '-');
+    return text;
 }
 
 DecimalValue::Result DecimalValue::adding(const DecimalValue& other) const

@@ -19,4 +19,18 @@ std::string shortestDoubleText(double value)
     return text;
 }
 
+std::string parenthesized(std::initializer_list<double> values)
+{
+    // Built by appending: GCC 12 at -O3 reports false overflows for a
+    // literal placed in front of a string temporary.
+    std::string text = "(";
+    for (double v : values) {
+        if (text.size() > 1)
+            text += ", ";
+        text += shortestDoubleText(v);
+    }
+    text += ")";
+    return text;
+}
+
 } // namespace zk::Ravlet

@@ -23,7 +23,7 @@ Ref<Point> Point::make(Runtime& runtime, PointValue value)
 
 std::optional<std::string> Point::scriptDescription() const
 {
-    return "(" + shortestDoubleText(value.x) + ", " + shortestDoubleText(value.y) + ")";
+    return parenthesized({value.x, value.y});
 }
 
 Ref<Size> Size::make(Runtime& runtime, SizeValue value)
@@ -35,7 +35,7 @@ Ref<Size> Size::make(Runtime& runtime, SizeValue value)
 
 std::optional<std::string> Size::scriptDescription() const
 {
-    return "(" + shortestDoubleText(value.width) + ", " + shortestDoubleText(value.height) + ")";
+    return parenthesized({value.width, value.height});
 }
 
 namespace {

@@ -20,8 +20,7 @@ Ref<Rect> Rect::make(Runtime& runtime, RectValue value)
 
 std::optional<std::string> Rect::scriptDescription() const
 {
-    return "(" + shortestDoubleText(value.origin.x) + ", " + shortestDoubleText(value.origin.y) + ", " +
-           shortestDoubleText(value.size.width) + ", " + shortestDoubleText(value.size.height) + ")";
+    return parenthesized({value.origin.x, value.origin.y, value.size.width, value.size.height});
 }
 
 namespace {

@@ -40,8 +40,11 @@ Ref<VFVersionNumber> VFVersionNumber::withVersionString(const std::string& text)
 std::string VFVersionNumber::cleanVersionString() const
 {
     std::string text;
-    for (size_t i = 0; i < components_.size(); ++i)
-        text += (i ? "." : "") + std::to_string(components_[i]);
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (i)
+            text += '.';
+        text += std::to_string(components_[i]);
+    }
     return text;
 }
 
