@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxml2-dev libxml2-utils libicu-dev libhowardhinnant-date-dev libical-dev tzdata
+  libcurl4-openssl-dev libxml2-dev libxml2-utils libicu-dev libhowardhinnant-date-dev libical-dev tzdata
   python3 python3-olefile libgsf-bin libjavascriptcoregtk-4.1-dev
   tj3 unrtf libzip-dev zlib1g-dev
   postgresql libpq-dev

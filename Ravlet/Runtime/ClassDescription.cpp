@@ -87,6 +87,8 @@ JSValueRef convertToTypeCallback(JSContextRef ctx, JSObjectRef object, JSType ty
                 try {
                     if (const auto& validator = found->description->validator())
                         validator(runtime, *found->data.object);
+                    if (std::optional<std::string> d = found->data.object->scriptDescription(); d && !d->empty())
+                        text += ": " + *d;
                 } catch (const ErrorResultValue& e) {
                     text += " INVALID: " + e.description();
                 }

@@ -79,6 +79,9 @@ public:
     std::vector<Ref<Value>> asValueArray() const;
     // The engine's string conversion of this object.
     std::string interfaceDisplayString() const;
+    // A text that the script's string conversion of the object shows after
+    // its class name, as in "[object Point: (1.0, 2.0)]"; none by default.
+    virtual std::optional<std::string> scriptDescription() const { return std::nullopt; }
     void setPrototype(const Object& prototype) const;
     // The prototype (a null Value at the end of the chain), or null when the
     // engine gives none.
@@ -90,6 +93,15 @@ public:
 
 private:
     JSObjectRef rawObject_; // the engine object, kept for messages after invalidation
+};
+
+// Script classes whose script object is itself a native value (bytes, a
+// URL): native code reads the value and fills a new instance with one.
+class WrappedNativeValueType {
+public:
+    virtual ~WrappedNativeValueType() = default;
+    virtual NativeValue wrappedValue() const = 0;
+    virtual void setWrappedValue(const NativeValue& value) = 0;
 };
 
 class DirectObject : public Object {

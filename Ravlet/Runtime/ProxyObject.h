@@ -106,3 +106,21 @@ Ref<T> proxyTargetCast(const Ref<zk::Object>& target)
             }};                                                                                             \
         return info;                                                                                        \
     }
+
+// The same for a proxy class whose script constructor is of class Constructor.
+#define RVL_DEFINE_PROXY_CLASS_WITH_CONSTRUCTOR(ClassName, Target, Export, Constructor)                     \
+    const ::zk::Ravlet::ScriptClass& ClassName::classInfo()                                                 \
+    {                                                                                                       \
+        static const ::zk::Ravlet::ScriptClass info{                                                        \
+            #ClassName,                                                                                     \
+            &::zk::Ravlet::ProxyObjectBase::classInfo(),                                                    \
+            nullptr,                                                                                        \
+            Export,                                                                                         \
+            &Target::nativeClassInfo(),                                                                     \
+            [](const ::zk::Ref<::zk::Object>& t, ::zk::Ravlet::Runtime& r,                                  \
+               JSObjectRef o) -> ::zk::Ref<::zk::Ravlet::Object> {                                          \
+                return ::zk::make<ClassName>(::zk::Ravlet::proxyTargetCast<Target>(t), r, o);               \
+            },                                                                                              \
+            &Constructor::classInfo};                                                                       \
+        return info;                                                                                        \
+    }

@@ -158,8 +158,18 @@ Ref<Value> Runtime::valueForObject(const NativeValue& value, JSContextRef contex
         }
         return objectMap_->makeProxy(object, *this, context);
     }
-    case NativeValue::Type::Data:
-        return undefinedValue_;
+    case NativeValue::Type::Data: {
+        // Bytes become an instance of the class registered as "Data", when
+        // the configuration has one.
+        Ref<ClassDescription> description = classMap_->classDescription(std::string("Data"));
+        if (!description)
+            return undefinedValue_;
+        Ref<Ravlet::Object> wrapper = makeInstance(description->objectClass());
+        auto* wrapped = dynamic_cast<WrappedNativeValueType*>(wrapper.get());
+        ZK_ASSERT(wrapped, "the class registered as Data wraps no native value");
+        wrapped->setWrappedValue(value);
+        return wrapper;
+    }
     }
     return undefinedValue_;
 }

@@ -1,0 +1,96 @@
+#include "Ravlet/API/Binding.h"
+
+#include "Ravlet/API/NumberText.h"
+
+namespace zk::Ravlet::binding {
+
+void throwOutOfBounds(Runtime& runtime, double value, const std::string& minimum, const std::string& maximum,
+                      const char* typeName)
+{
+    throw runtime.error(Runtime::ErrorKind::range, "The value " + shortestDoubleText(value) +
+                                                       " is outside the bounds of " + minimum + ".." + maximum +
+                                                       " for type " + typeName);
+}
+
+void throwWrongType(Runtime& runtime, JSContextRef context, JSValueRef value, const std::string& expectedTypeName,
+                    const ErrorContext& errorContext)
+{
+    throw runtime.error(Runtime::ErrorKind::generic, errorContext() + " requires a value of type " + expectedTypeName +
+                                                         ", but was given a value of type " +
+                                                         runtime.typeName(value, context));
+}
+
+NativeValue object(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext)
+{
+    runtime.requireNonNull(value, context, errorContext);
+    return runtime.tryConvertJSValueToNative(value, context, errorContext);
+}
+
+JSValueRef result(JSContextRef context, const std::string& value)
+{
+    JSString s(value);
+    return JSValueMakeString(context, s.get());
+}
+
+ClassMembers::TypeFunction valueType(const char* name, bool optional)
+{
+    return [name, optional](Runtime&) {
+        std::string plain = name;
+        std::string markdown = "`" + plain + "`";
+        if (optional) {
+            plain += " or null";
+            markdown += " or `null`";
+        }
+        return TypeInfo{{TypeInfo::Shape::value, nullptr}, optional, plain, markdown};
+    };
+}
+
+ClassMembers::TypeFunction classType(const ScriptClass& type, bool optional)
+{
+    return optional ? Runtime::getOptionalTypeInfo(type) : Runtime::getTypeInfo(type);
+}
+
+namespace {
+const ClassMembers::Documentation::Container documentationContainer{"com.varoworks.framework.Ravlet",
+                                                                    "Ravlet-Interfaces"};
+} // namespace
+
+ClassMembers::Documentation Table::documentation(const std::string& member) const
+{
+    return documentationContainer[key_ + "." + member];
+}
+
+Table& Table::property(std::string name, ClassMembers::TypeFunction type, ClassMembers::Getter getter,
+                       ClassMembers::Setter setter)
+{
+    ClassMembers::Property p;
+    p.documentation = documentation(name);
+    p.name = std::move(name);
+    p.type = std::move(type);
+    p.getter = std::move(getter);
+    p.setter = std::move(setter);
+    members_.emplace_back(std::move(p));
+    return *this;
+}
+
+Table& Table::function(std::string name, std::vector<ClassMembers::Function::Argument> arguments,
+                       ClassMembers::TypeFunction returnType, ClassMembers::Call call, bool variadic, bool deprecated)
+{
+    ClassMembers::Function f;
+    f.documentation = documentation(name);
+    f.name = std::move(name);
+    f.arguments = std::move(arguments);
+    f.returnType = std::move(returnType);
+    f.invoke = std::move(call);
+    f.variadic = variadic;
+    f.deprecated = deprecated;
+    members_.emplace_back(std::move(f));
+    return *this;
+}
+
+ClassMembers Table::build() const
+{
+    return ClassMembers(objectClass_, documentationContainer[key_], members_);
+}
+
+} // namespace zk::Ravlet::binding

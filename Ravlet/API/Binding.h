@@ -1,0 +1,229 @@
+#pragma once
+// The pieces that the member bindings of the built-in classes are made of.
+//
+// Every binding follows one pattern: check the receiver, read each argument
+// in order (the null check before the kind check, the first failure ends the
+// call), run the native operation, convert its result. The readers here
+// throw the fixed messages of that pattern; the error contexts are closures,
+// so a message is only assembled when a check fails.
+//
+// A missing argument reads as undefined: the engine passes only what the
+// script gave, and the bindings look up arguments through argument().
+
+#include "Ravlet/Runtime/Runtime.h"
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace zk::Ravlet::binding {
+
+using Arguments = std::vector<JSValueRef>;
+
+inline JSValueRef argument(const Arguments& arguments, size_t index, JSContextRef context)
+{
+    return index < arguments.size() ? arguments[index] : JSValueMakeUndefined(context);
+}
+
+inline bool isAbsent(JSContextRef context, JSValueRef value)
+{
+    return JSValueIsUndefined(context, value) || JSValueIsNull(context, value);
+}
+
+// --- Error contexts ---
+
+// "Function <Type>.<member> argument "<name>" at index <i>"
+inline ErrorContext argumentContext(Runtime& runtime, const ScriptClass& type, const char* member, const char* name,
+                                    size_t index)
+{
+    return [&runtime, &type, member, name, index] {
+        return Runtime::functionArgumentContext(runtime.typeName(type), member, name, index);
+    };
+}
+
+// "<Type> constructor argument "<name>" at index <i>"
+inline ErrorContext constructorContext(Runtime& runtime, const ScriptClass& type, const char* name, size_t index)
+{
+    return [&runtime, &type, name, index] {
+        return Runtime::functionArgumentContext(runtime.typeName(type), "constructInstance", name, index, true);
+    };
+}
+
+// "Property <Type>.<name>"
+inline ErrorContext setterContext(Runtime& runtime, const ScriptClass& type, const char* name)
+{
+    return [&runtime, &type, name] { return Runtime::propertyContext(runtime.typeName(type), name); };
+}
+
+// --- Argument readers ---
+
+inline double number(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext)
+{
+    return runtime.convertToNumber(value, context, errorContext);
+}
+
+// A number, or `fallback` for undefined and null.
+inline double optionalNumber(Runtime& runtime, JSContextRef context, JSValueRef value, double fallback,
+                             const ErrorContext& errorContext)
+{
+    return isAbsent(context, value) ? fallback : number(runtime, context, value, errorContext);
+}
+
+inline std::string string(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext)
+{
+    return runtime.convertToString(value, context, errorContext);
+}
+
+inline bool boolean(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext)
+{
+    return runtime.convertToBool(value, context, errorContext);
+}
+
+// Names and bounds of the integer kinds, as range errors print them.
+template <class I>
+constexpr const char* integerTypeName()
+{
+    if constexpr (std::is_same_v<I, int8_t>)
+        return "Int8";
+    else if constexpr (std::is_same_v<I, uint8_t>)
+        return "UInt8";
+    else if constexpr (std::is_same_v<I, int16_t>)
+        return "Int16";
+    else if constexpr (std::is_same_v<I, uint16_t>)
+        return "UInt16";
+    else if constexpr (std::is_same_v<I, int32_t>)
+        return "Int32";
+    else if constexpr (std::is_same_v<I, uint32_t>)
+        return "UInt32";
+    else if constexpr (std::is_same_v<I, int64_t>)
+        return "Int";
+    else
+        return "UInt";
+}
+
+// Throws the range error of a number outside [minimum, maximum] of a kind.
+[[noreturn]] void throwOutOfBounds(Runtime& runtime, double value, const std::string& minimum,
+                                   const std::string& maximum, const char* typeName);
+
+// A number converted to an integer kind: checked against the kind's bounds
+// (a range error names them), then truncated toward zero. The comparison is
+// made in doubles against bounds that doubles hold exactly, so 2^63 and 2^64
+// are refused rather than wrapped.
+template <std::integral I>
+I integer(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext)
+{
+    double d = number(runtime, context, value, errorContext);
+    using Limits = std::numeric_limits<I>;
+    // The minimum is 0 or a power of two, exact in a double; the maximum of
+    // the 64-bit kinds is not, so 2^digits bounds them from above.
+    const double low = double(Limits::min());
+    const double end = std::ldexp(1.0, Limits::digits);
+    if (!(d >= low && d <= double(Limits::max()) && d < end))
+        throwOutOfBounds(runtime, d, std::to_string(Limits::min()), std::to_string(Limits::max()), integerTypeName<I>());
+    return static_cast<I>(std::trunc(d));
+}
+
+// "<context> requires a value of type <Type>, but was given a value of type <T>"
+[[noreturn]] void throwWrongType(Runtime& runtime, JSContextRef context, JSValueRef value,
+                                 const std::string& expectedTypeName, const ErrorContext& errorContext);
+
+// The script object of a direct-object class W (Point, Data ...) that the
+// value stands for; undefined and null fail with the non-null message, any
+// other value with the wrong-type message.
+template <class W>
+W& instance(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext)
+{
+    runtime.requireNonNull(value, context, errorContext);
+    if (JSValueIsObject(context, value)) {
+        Ref<Ravlet::Object> object =
+            runtime.objectValue(JSValueToObject(context, value, nullptr), context, DirectObject::classInfo(), errorContext);
+        if (auto* w = dynamic_cast<W*>(object.get()))
+            return *w;
+    }
+    throwWrongType(runtime, context, value, runtime.typeName(W::classInfo()), errorContext);
+}
+
+// The native object of class T that a proxy (Version, Color ...) stands for.
+template <class T>
+Ref<T> target(Runtime& runtime, JSContextRef context, JSValueRef value, const ScriptClass& proxyClass,
+              const ErrorContext& errorContext)
+{
+    runtime.requireNonNull(value, context, errorContext);
+    if (JSValueIsObject(context, value)) {
+        Ref<Ravlet::Object> object =
+            runtime.objectValue(JSValueToObject(context, value, nullptr), context, DirectObject::classInfo(), errorContext);
+        if (auto* proxy = dynamic_cast<ProxyObjectBase*>(object.get()))
+            if (Ref<T> t = dynamicRefCast<T>(proxy->targetObject()))
+                return t;
+    }
+    throwWrongType(runtime, context, value, runtime.typeName(proxyClass), errorContext);
+}
+
+// The native form of any script value (a declared Object argument).
+NativeValue object(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext);
+
+// --- Results ---
+
+inline JSValueRef result(JSContextRef context, double value) { return JSValueMakeNumber(context, value); }
+inline JSValueRef result(JSContextRef context, bool value) { return JSValueMakeBoolean(context, value); }
+JSValueRef result(JSContextRef context, const std::string& value);
+inline JSValueRef result(Runtime& runtime, JSContextRef context, const NativeValue& value)
+{
+    return runtime.valueForObject(value, context)->js();
+}
+
+// A new instance of a direct-object class, made inside a script invocation.
+template <class W>
+Ref<W> makeInstance(Runtime& runtime)
+{
+    return runtime.makeInstance<W>();
+}
+
+// The receiver of a member of class W (the runtime has matched the member to
+// the receiver's class before the binding runs).
+template <class W>
+W& self(Ravlet::Object& receiver)
+{
+    return static_cast<W&>(receiver);
+}
+
+// The native target behind the receiver of a member of a proxy class.
+template <class T>
+T& targetOf(Ravlet::Object& receiver)
+{
+    Ref<zk::Object> t = static_cast<ProxyObjectBase&>(receiver).targetObject();
+    ZK_ASSERT(t, "a member was called on a proxy without a target");
+    return static_cast<T&>(*t);
+}
+
+// --- Declarations ---
+
+// The type of a plain value ("Number", "String", "Boolean", "Object" ...).
+ClassMembers::TypeFunction valueType(const char* name, bool optional = false);
+ClassMembers::TypeFunction classType(const ScriptClass& type, bool optional = false);
+
+// The member table of one class under its table key, whose members are
+// documented as "<key>.<member>" in the module's strings table.
+class Table {
+public:
+    Table(std::string key, const ScriptClass& objectClass) : key_(std::move(key)), objectClass_(&objectClass) {}
+
+    Table& property(std::string name, ClassMembers::TypeFunction type, ClassMembers::Getter getter,
+                    ClassMembers::Setter setter = {});
+    Table& function(std::string name, std::vector<ClassMembers::Function::Argument> arguments,
+                    ClassMembers::TypeFunction returnType, ClassMembers::Call call, bool variadic = false,
+                    bool deprecated = false);
+    ClassMembers build() const;
+
+private:
+    ClassMembers::Documentation documentation(const std::string& member) const;
+
+    std::string key_;
+    const ScriptClass* objectClass_;
+    std::vector<ClassMembers::Member> members_;
+};
+
+} // namespace zk::Ravlet::binding
