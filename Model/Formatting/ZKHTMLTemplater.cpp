@@ -10,10 +10,19 @@
 #include "Model/Plan/ZKResource.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKTask.h"
+#include "Model/WorkTime/ZKDateTime.h"
+#include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/Diagnostics.h"
+
+#include <unicode/calendar.h>
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 namespace zk {
 
@@ -107,7 +116,133 @@ const VFTimeSpanFormatter* durationFormatterOf(const ZKScenario& scenario)
     return project ? &project->sharedDurationFormatter() : nullptr;
 }
 
+// Today in the short date style of the user's locale, without time.
+std::string shortDateToday()
+{
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kShort, icu::Locale::getDefault()));
+    if (!format)
+        return {};
+    icu::UnicodeString text;
+    format->format(icu::Calendar::getNow(), text);
+    std::string result;
+    text.toUTF8String(result);
+    return result;
+}
+
+// The MIME type of stored picture data, from its first bytes.
+const char* imageType(const Data& data)
+{
+    const auto startsWith = [&](std::initializer_list<unsigned char> bytes) {
+        return data.size() >= bytes.size() && std::equal(bytes.begin(), bytes.end(), data.begin());
+    };
+    if (startsWith({0x89, 'P', 'N', 'G'}))
+        return "image/png";
+    if (startsWith({0xFF, 0xD8, 0xFF}))
+        return "image/jpeg";
+    if (startsWith({'G', 'I', 'F', '8'}))
+        return "image/gif";
+    return "image/tiff";
+}
+
+constexpr const char* icsIcon = "<img class=\"small-icon\" src=\"include/ics.png\" alt=\"iCalendar\"/>";
+
 } // namespace
+
+std::string ZKHTMLTemplater::exportNameForResource(const ZKResource& resource)
+{
+    std::string name = resource.name().empty() ? localizedModelText("Unnamed Resource") : resource.name();
+    std::replace(name.begin(), name.end(), '/', ':');
+    return std::to_string(resource.objectId()) + " " + name;
+}
+
+std::string ZKHTMLTemplater::stylesheetHTML() const
+{
+    if (!shouldEmbedStylesheet_) {
+        const std::string url =
+            stylesheetURL_ ? "file://" + percentEncodedPath(std::filesystem::absolute(*stylesheetURL_).string())
+                           : std::string();
+        return "<link rel=\"stylesheet\" href=\"" + safeHTMLStringForString(url) + "\" type=\"text/css\" />";
+    }
+    std::string sheet;
+    if (stylesheetURL_) {
+        std::ifstream in(*stylesheetURL_, std::ios::binary);
+        if (in)
+            sheet.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        else
+            logWarning("HTML report: cannot read the style sheet " + stylesheetURL_->string());
+    }
+    return "<style type=\"text/css\">\n" + sheet + "\n</style>";
+}
+
+std::string ZKHTMLTemplater::calendarLinkString(const ZKResource& resource) const
+{
+    const std::string name = safeHTMLStringForString(resource.name());
+    if (resource.assignments().empty())
+        return formatLocalized(localizedModelText("No events for %@"), {name});
+    return "<a href=\"calendars/" + percentEncodedPath(exportNameForResource(resource) + ".ics") + "\">" + icsIcon +
+           formatLocalized(localizedModelText("Calendar for %@"), {name}) + "</a>";
+}
+
+std::string ZKHTMLTemplater::todoLinkString(const ZKResource& resource) const
+{
+    if (resource.isEquipment())
+        return "&nbsp;";
+    const std::string name = safeHTMLStringForString(resource.name());
+    if (resource.assignments().empty())
+        return formatLocalized(localizedModelText("No to-dos for %@"), {name});
+    return "<a href=\"todos/" + percentEncodedPath(exportNameForResource(resource) + ".ics") + "\">" + icsIcon +
+           formatLocalized(localizedModelText("To-do list for %@"), {name}) + "</a>";
+}
+
+std::string ZKHTMLTemplater::projectCalendarLinkString() const
+{
+    static constexpr const char* milestoneIcon =
+        "<img class=\"icon\" src=\"include/milestone.png\" alt=\"iCalendar\" /><br />";
+    if (actualScenario_ && !actualScenario_->milestones().empty())
+        return "<a href=\"calendars/" + percentEncodedPath("0 " + projectTitle() + ".ics") + "\">" + milestoneIcon +
+               safeHTMLStringForString(localizedModelText("Project Milestones")) + "</a>";
+    return milestoneIcon + safeHTMLStringForString(localizedModelText("No Project Milestones"));
+}
+
+std::string ZKHTMLTemplater::resourcesTableRowsString() const
+{
+    if (!actualScenario_ || !actualScenario_->rootResource())
+        return {};
+    std::string rows;
+    for (const Ref<ZKResource>& resource : actualScenario_->rootResource()->allResourcesButSelf()) {
+        if (resource->isMaterial())
+            continue;
+        const std::string name = safeHTMLStringForString(resource->name());
+        // The file names stand in attributes: escaped for HTML, so a name
+        // with a quote cannot end the attribute.
+        const std::string file = safeHTMLStringForString(exportNameForResource(*resource) + ".ics");
+        rows += "<tr><td class=\"wrap\">" + name + "</td><td class=\"wrap\"><a href=\"calendars/" + file + "\">" +
+                icsIcon + formatLocalized(localizedModelText("Calendar for %@"), {name}) + "</a></td>";
+        if (resource->isEquipment())
+            rows += "<td>&nbsp;</td></tr>";
+        else
+            rows += "<td class=\"wrap\"><a href=\"todos/" + file + "\">" + icsIcon +
+                    formatLocalized(localizedModelText("To-do list for %@"), {name}) + "</a></td></tr>";
+    }
+    return rows;
+}
+
+std::string ZKHTMLTemplater::resourceImageHTML(const ZKResource& resource)
+{
+    Ref<ZKResourceImage> image = resource.image();
+    if (!image || image->cardPicture().empty())
+        return {};
+    return std::string("<img src=\"data:") + imageType(image->cardPicture()) + ";base64," +
+           base64EncodedString(image->cardPicture()) + "\"> ";
+}
+
+std::string ZKHTMLTemplater::dateText(const ZKDateTime* date, const ZKScenario& scenario) const
+{
+    if (!date || !scenario.rootTask())
+        return {};
+    return scenario.stringValueForObjectValue(Value(date->nsDate()), ZKStartDate, *scenario.rootTask());
+}
 
 std::string ZKHTMLTemplater::safeHTMLStringForString(std::string_view text)
 {
@@ -243,8 +378,22 @@ void ZKHTMLTemplater::appendAssignmentTemplate(std::string_view body, const Ref<
 std::string ZKHTMLTemplater::valueForIdentifier(std::string_view identifier, const Ref<ZKTask>& task,
                                                 const Ref<ZKResource>& resource, const Ref<ZKAssignment>& assignment)
 {
+    if (identifier.starts_with("ApplyStyleSheet "))
+        return stylesheetHTML();
     if (identifier == "Project Title")
         return safeHTMLStringForString(projectTitle());
+    if (identifier == "Date")
+        return safeHTMLStringForString(shortDateToday());
+    if (identifier == "ResourceCalendarLink")
+        return resource ? calendarLinkString(*resource) : std::string();
+    if (identifier == "ResourceToDoLink")
+        return resource ? todoLinkString(*resource) : std::string();
+    if (identifier == "ResourceImage")
+        return resource ? resourceImageHTML(*resource) : std::string();
+    if (identifier == "ProjectCalendarLink")
+        return projectCalendarLinkString();
+    if (identifier == "ResourceData")
+        return resourcesTableRowsString();
     static constexpr std::pair<std::string_view, std::string_view> reportPaths[] = {
         {"TaskReportPath", ".html"},
         {"ResourceReportPath", "Resources.html"},
@@ -310,6 +459,35 @@ std::string ZKHTMLTemplater::stringValueForIdentifier(std::string_view identifie
         return formatter && ofScenario.rootTask()
                    ? formatter->stringForObjectValue(Value(ofScenario.rootTask()->duration()))
                    : std::string();
+    }
+    if (identifier == "Completion")
+        return ofScenario.rootTask()
+                   ? make<ZKPercentageFormatter>()->editingStringForObjectValue(Value(ofScenario.rootTask()->completed()))
+                   : std::string();
+    if (identifier == "Cost") {
+        const ZKCostFormatter* formatter = costFormatterOf(ofScenario);
+        return formatter && ofScenario.rootTask()
+                   ? formatter->stringForObjectValue(ofScenario.rootTask()->totalCost())
+                   : std::string();
+    }
+    if (identifier == "StartDate")
+        return dateText(ofScenario.startDate().get(), ofScenario);
+    if (identifier == "EndDate")
+        return dateText(ofScenario.endDate().get(), ofScenario);
+    if (identifier == ZKStartPlan || identifier == ZKEndPlan) {
+        if (!comparisonScenario_)
+            return {};
+        Ref<ZKDateTime> date =
+            identifier == ZKStartPlan ? comparisonScenario_->startDate() : comparisonScenario_->endDate();
+        return dateText(date.get(), ofScenario);
+    }
+    if (identifier == ZKStartVariance || identifier == ZKEndVariance || identifier == "EndVariance") {
+        const VFTimeSpanFormatter* formatter = durationFormatterOf(ofScenario);
+        if (!comparisonScenario_ || !formatter || !ofScenario.rootTask())
+            return {};
+        const Value variance = ZKTask::valueForVarianceKey(identifier == ZKStartVariance ? "startDate" : "endDate",
+                                                          *ofScenario.rootTask(), *comparisonScenario_);
+        return variance.isNull() ? std::string() : formatter->stringForObjectValue(variance);
     }
     for (std::string_view deprecated : {"TaskReportName", "ResourceReportName", "MilestoneReportName",
                                         "ProjectCalendarName"}) {

@@ -15,6 +15,7 @@
 #include "Model/Plan/ZKProjectItem.h"
 #include "Platform/Foundation/Object.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 namespace zk {
 
 class ZKAssignment;
+class ZKDateTime;
 class ZKHTMLTemplater;
 class ZKResource;
 class ZKScenario;
@@ -50,6 +52,12 @@ public:
     // every task.
     const std::optional<ZKProjectItem::ItemSet>& matchingTasks() const { return matchingTasks_; }
     void setMatchingTasks(std::optional<ZKProjectItem::ItemSet> tasks) { matchingTasks_ = std::move(tasks); }
+    // The style sheet of "ApplyStyleSheet": embedded as a style element (the
+    // default) or linked.
+    bool shouldEmbedStylesheet() const { return shouldEmbedStylesheet_; }
+    void setShouldEmbedStylesheet(bool embed) { shouldEmbedStylesheet_ = embed; }
+    const std::optional<std::filesystem::path>& stylesheetURL() const { return stylesheetURL_; }
+    void setStylesheetURL(std::optional<std::filesystem::path> url) { stylesheetURL_ = std::move(url); }
     // Not owned: the caller outlives the templater.
     ZKHTMLTemplaterDelegate* delegate() const { return delegate_; }
     void setDelegate(ZKHTMLTemplaterDelegate* delegate) { delegate_ = delegate; }
@@ -66,6 +74,10 @@ public:
     Value objectValueForIdentifier(std::string_view identifier, const ZKAssignment& ofAssignment) const;
     // Those values as text, else the value of the assignment's task.
     std::string stringValueForIdentifier(std::string_view identifier, const ZKAssignment& ofAssignment) const;
+
+    // "12 Design Team": the resource's identifier and name ("/" made ":"),
+    // the name of its calendar and to-do files.
+    static std::string exportNameForResource(const ZKResource& resource);
 
     // The text with the characters that are markup in HTML ("&", "<", ">",
     // the quotes) written as entity references.
@@ -84,11 +96,20 @@ private:
     std::string dataForIdentifier(std::string_view identifier, const Ref<ZKTask>& task,
                                   const Ref<ZKResource>& resource, const Ref<ZKAssignment>& assignment) const;
     std::string projectTitle() const;
+    std::string stylesheetHTML() const;
+    std::string calendarLinkString(const ZKResource& resource) const;
+    std::string todoLinkString(const ZKResource& resource) const;
+    std::string projectCalendarLinkString() const;
+    std::string resourcesTableRowsString() const;
+    static std::string resourceImageHTML(const ZKResource& resource);
+    std::string dateText(const ZKDateTime* date, const ZKScenario& scenario) const;
 
     std::string template_;
     Ref<ZKScenario> actualScenario_;
     Ref<ZKScenario> comparisonScenario_;
     std::optional<ZKProjectItem::ItemSet> matchingTasks_;
+    bool shouldEmbedStylesheet_ = true;
+    std::optional<std::filesystem::path> stylesheetURL_;
     ZKHTMLTemplaterDelegate* delegate_ = nullptr;
     Ref<ZKTask> currentTask_;
     Ref<ZKResource> currentResource_;

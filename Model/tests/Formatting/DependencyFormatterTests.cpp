@@ -155,5 +155,20 @@ TEST_F(DependencyFormatterTest, ListsJoinAndDropWhatDoesNotRead)
     EXPECT_EQ(copy->stringForDependencies(links), "1.1, 2");
 }
 
+TEST_F(DependencyFormatterTest, TaskColumnsShowLinksThroughTheListFormatters)
+{
+    edit([&] {
+        ZKDependency::dependencyWithPrerequisite(third, fourth, ZKDependency::StartToStart);
+        ZKDependency::dependencyWithPrerequisite(first, fourth);
+    });
+    const auto column = [&](const Ref<ZKTask>& task, const char* identifier) {
+        const Value value = task->valueForKey(ZKTask::keyForIdentifier(identifier));
+        return actual->stringValueForObjectValue(value, identifier, *task);
+    };
+    EXPECT_EQ(column(fourth, ZKPrerequisiteNumbers), "2SS, 1.1");
+    EXPECT_EQ(column(third, ZKDependentNumbers), "3SS");
+    EXPECT_EQ(column(third, ZKPrerequisiteNumbers), "");
+}
+
 } // namespace
 } // namespace zk

@@ -1,11 +1,16 @@
 #include "Model/Formatting/ZKHTMLTemplater.h"
+#include "Model/tests/CurrentLocale.h"
 #include "Model/tests/PlanFixture.h"
 #include "Platform/Foundation/Diagnostics.h"
 
 #include <gtest/gtest.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
+#include <unicode/calendar.h>
+#include <unicode/datefmt.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +140,7 @@ TEST_F(HTMLTemplaterTest, GroupsWriteTheirRowsInContext)
     EXPECT_EQ(fill("{@Resources@}{@Assignments@}({@Title@}){@/Assignments@};{@/Resources@}"),
               "(&lt;script&gt;alert(1)&lt;/script&gt;)(Build &quot;it&quot;);(Build &quot;it&quot;);");
 
+    EXPECT_EQ(fill("{@Tasks@}[{@Dependencies@}]{@/Tasks@}"), "[][][][1.1]");
     EXPECT_EQ(fill("{@ProjectTask@}{@Title@}{@/ProjectTask@}"), "Plan &lt;A&amp;B&gt;");
     EXPECT_EQ(fill("{@Milestones@}{@Title@}{@/Milestones@}x"), "x");
 }
@@ -156,6 +162,52 @@ TEST_F(HTMLTemplaterTest, ErrorsAndUnknownIdentifiers)
     EXPECT_EQ(deprecated, "Actual");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("superceded by TaskReportPath"), std::string::npos) << logged[0];
+}
+
+TEST_F(HTMLTemplaterTest, LinksStyleSheetAndDate)
+{
+    edit([&] { eve->setName("Eve \"E\" / Ops"); });
+    const std::string eveFile = std::to_string(eve->objectId()) + " Eve \"E\" : Ops.ics";
+
+    // Links of each resource row, with names as text and files encoded.
+    const std::string rows = fill("{@Resources@}<p>{@ResourceCalendarLink@}|{@ResourceToDoLink@}</p>{@/Resources@}");
+    ParsedHTML parsedRows(rows);
+    EXPECT_EQ(parsedRows.textsOf("p"), (std::vector<std::string>{"Calendar for <i>Bob</i>|To-do list for <i>Bob</i>",
+                                                                 "Calendar for Eve \"E\" / Ops|To-do list for Eve \"E\" / Ops"}));
+    EXPECT_NE(rows.find("href=\"calendars/" + std::to_string(eve->objectId()) + "%20Eve%20%22E%22%20%3A%20Ops.ics\""),
+              std::string::npos)
+        << rows;
+
+    // The table rows keep the file name whole inside its attribute.
+    const std::string table = fill("<table>{@ResourceData@}</table>");
+    EXPECT_NE(table.find("href=\"calendars/" + ZKHTMLTemplater::safeHTMLStringForString(eveFile) + "\""),
+              std::string::npos)
+        << table;
+    EXPECT_EQ(ParsedHTML(table).textsOf("td").size(), 6u);
+
+    EXPECT_EQ(fill("{@ProjectCalendarLink@}"),
+              "<img class=\"icon\" src=\"include/milestone.png\" alt=\"iCalendar\" /><br />No Project Milestones");
+
+    const std::filesystem::path sheet = std::filesystem::temp_directory_path() / "zk-report-test.css";
+    {
+        std::ofstream out(sheet);
+        out << "li { color: red; }";
+    }
+    templater->setStylesheetURL(sheet);
+    EXPECT_EQ(fill("{@ApplyStyleSheet default@}"), "<style type=\"text/css\">\nli { color: red; }\n</style>");
+    templater->setShouldEmbedStylesheet(false);
+    EXPECT_EQ(fill("{@ApplyStyleSheet default@}"),
+              "<link rel=\"stylesheet\" href=\"file://" + sheet.string() + "\" type=\"text/css\" />");
+    std::filesystem::remove(sheet);
+
+    // Today as ICU writes a short date in the user's locale.
+    test::CurrentLocale german("de_DE");
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, icu::Locale("de_DE")));
+    icu::UnicodeString today;
+    format->format(icu::Calendar::getNow(), today);
+    std::string expected;
+    today.toUTF8String(expected);
+    EXPECT_EQ(fill("{@Date@}"), expected);
 }
 
 TEST_F(HTMLTemplaterTest, DelegateAnswersRawHTMLForItsIdentifiers)
