@@ -553,6 +553,17 @@ std::string ZKHTMLTemplater::stringValueForIdentifier(std::string_view identifie
             total += assignment->totalDuration();
         return durationFormatter->stringForObjectValue(Value(total));
     }
+    if (identifier == ZKStartDate || identifier == ZKEndDate) {
+        const bool start = identifier == ZKStartDate;
+        Ref<ZKDateTime> found;
+        for (const Ref<ZKAssignment>& assignment : ofResource.assignments()) {
+            Ref<ZKTask> task = assignment->task();
+            Ref<ZKDateTime> date = task ? (start ? task->startDate() : task->endDate()) : nullptr;
+            if (date && (!found || (start ? date->nsDate() < found->nsDate() : date->nsDate() > found->nsDate())))
+                found = date;
+        }
+        return dateText(found.get(), *actualScenario_);
+    }
     return {};
 }
 
