@@ -1,5 +1,6 @@
 #include "Model/Formatting/ZKHTMLTemplater.h"
 
+#include "Model/Formatting/ZKDateFormatter.h"
 #include "Model/Formatting/ZKIdentityFormatter.h"
 #include "Model/Formatting/ZKPercentageFormatter.h"
 #include "Model/Plan/ModelStrings.h"
@@ -239,9 +240,11 @@ std::string ZKHTMLTemplater::resourceImageHTML(const ZKResource& resource)
 
 std::string ZKHTMLTemplater::dateText(const ZKDateTime* date, const ZKScenario& scenario) const
 {
-    if (!date || !scenario.rootTask())
+    if (!date)
         return {};
-    return scenario.stringValueForObjectValue(Value(date->nsDate()), ZKStartDate, *scenario.rootTask());
+    Ref<ZKDateFormatter> formatter = make<ZKDateFormatter>();
+    formatter->setScenario(const_cast<ZKScenario*>(&scenario));
+    return formatter->stringForDate(date->nsDate());
 }
 
 std::string ZKHTMLTemplater::safeHTMLStringForString(std::string_view text)
