@@ -582,6 +582,10 @@ Value ZKHTMLTemplater::objectValueForIdentifier(std::string_view identifier, con
         return Value(ofAssignment.totalDuration());
     if (identifier == ZKEffort)
         return Value(ofAssignment.totalEffort());
+    if (identifier == ZKResourceLevel) {
+        Ref<ZKResource> resource = ofAssignment.resource();
+        return resource ? resource->valueForKey(ZKResourceLevel) : Value();
+    }
     return {};
 }
 
