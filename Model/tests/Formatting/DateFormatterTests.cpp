@@ -97,7 +97,7 @@ TEST_F(DateFormatterTest, RealDatesFollowTheLocaleAndTheProject)
     // Kept within a hundred years of the plan when asked.
     formatter->setDefaultTimeSetting(ZKDateFormatter::KeepTime);
     formatter->setConstrainRange(true);
-    EXPECT_EQ(read("1500-01-01"), at(1924, 3, 4, 8));
+    EXPECT_EQ(read("1/1/1500"), at(1924, 3, 4, 8));
 }
 
 TEST_F(DateFormatterTest, GenericDatesAreWorkingDayOffsets)

@@ -15,6 +15,9 @@ protected:
     void SetUp() override
     {
         PlanTest::SetUp();
+        // Leads in the displayed units (days and hours) rather than as the
+        // seconds they are kept in.
+        project->sharedDurationFormatter().setDisplayUnmodifiedTimeSpan(false);
         edit([&] {
             group = addTask(ZKTask::Group);
             first = addTask(ZKTask::StandardTask, group);
