@@ -8,8 +8,6 @@
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 
-#include <charconv>
-#include <cmath>
 
 namespace zk {
 
@@ -20,24 +18,6 @@ const ZKAssignedUnitsValue* unitsValue(const Value& value)
     if (!value.isObject())
         return nullptr;
     return dynamic_cast<const ZKAssignedUnitsValue*>(value.objectValue().get());
-}
-
-// The number a text starts with (leading blanks skipped, trailing text
-// ignored), 0 when it does not start with one. Read with "." as the decimal
-// separator whatever the locale, as typed plain units always were.
-double leadingPlainNumber(std::string_view text)
-{
-    size_t at = text.find_first_not_of(" \t\n\r\f\v");
-    if (at == std::string_view::npos)
-        return 0;
-    text.remove_prefix(at);
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range)
-        return text.starts_with('-') ? -HUGE_VAL : HUGE_VAL;
-    return ec == std::errc() ? value : 0;
 }
 
 } // namespace
@@ -107,7 +87,9 @@ bool ZKAssignedAmountFormatter::getObjectValue(Value* obj, std::string_view forS
             *obj = Value(Ref<Object>(ZKAssignedUnitsValue::valueWithUnits(double(percentage), 0, true)));
         return true;
     }
-    const float units = float(leadingPlainNumber(forString));
+    // The locale's decimal separator is read too, so that a value shown as
+    // "2,5" reads back as 2.5 rather than 2.
+    const float units = float(leadingNumber(forString).value_or(0));
     if (obj)
         *obj = Value(Ref<Object>(ZKAssignedUnitsValue::valueWithUnits(double(units), 0, false)));
     return true;

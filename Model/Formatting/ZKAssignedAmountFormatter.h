@@ -7,7 +7,8 @@
 // (editingAsPercentage), so that the text typed afterwards into the same
 // field is read the way the value was shown: in percentage mode as the
 // percentage formatter reads it (with its minimum), otherwise as the plain
-// number the text starts with (0 when none; never refused). Callers that
+// number the text starts with, with the locale's decimal separator or "."
+// (0 when none; never refused). Callers that
 // parse without formatting first choose the mode with setEditingAsPercentage.
 //
 // The decimal formatter is ICU's decimal style for the default locale.

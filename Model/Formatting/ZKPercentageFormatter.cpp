@@ -154,9 +154,14 @@ std::string ZKPercentageFormatter::editingStringForObjectValue(const Value& valu
     return plainPercentageString(double(value.floatValue()));
 }
 
+std::optional<double> ZKPercentageFormatter::leadingNumber(std::string_view text) const
+{
+    return zk::leadingNumber(text, numberFormat().decimalSeparator);
+}
+
 bool ZKPercentageFormatter::parsePercentage(std::string_view text, float* value, std::string* errorDescription) const
 {
-    std::optional<double> number = leadingNumber(text, numberFormat().decimalSeparator);
+    std::optional<double> number = leadingNumber(text);
     if (!number || std::isnan(*number))
         return false;
     const double v = std::fabs(*number);

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/Formatter.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,9 @@ protected:
     std::string plainPercentageString(double value) const;
     // The percentage reading above, including the minimum check.
     bool parsePercentage(std::string_view text, float* value, std::string* errorDescription) const;
+    // The number a text starts with, read with the locale's decimal
+    // separator or "."; none when it does not start with one.
+    std::optional<double> leadingNumber(std::string_view text) const;
 
 private:
     struct NumberFormat;

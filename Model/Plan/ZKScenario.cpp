@@ -85,11 +85,11 @@ int64_t intValueOf(const Value& value)
 
 } // namespace
 
-std::string uniquifyName(const std::string& name, const std::vector<std::string>& names)
+std::string uniquifyName(const std::string& name, const std::vector<std::string>& names, long long startingAt)
 {
     const auto [base, number] = splitTrailingNumber(name);
     bool taken = false;
-    long long highest = 0;
+    long long highest = startingAt - 1;
     for (const std::string& other : names) {
         const auto [otherBase, otherNumber] = splitTrailingNumber(other);
         if (otherBase != base)

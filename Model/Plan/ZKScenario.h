@@ -70,17 +70,18 @@ extern const std::string ZKScenarioTaskDatesDidChange;
 // blank into a base and a trailing positive number (none: the whole name and
 // 0); when some existing name has that base and number, the base, a blank
 // and one more than the highest number any existing name carries with that
-// base; otherwise the name itself.
-std::string uniquifyName(const std::string& name, const std::vector<std::string>& names);
+// base, but at least `startingAt`; otherwise the name itself.
+std::string uniquifyName(const std::string& name, const std::vector<std::string>& names, long long startingAt = 1);
 // The same among the names the block answers for the objects.
 template <class Object, class NameOf>
-std::string uniquifyNameWithObjects(const std::string& name, const std::vector<Object>& objects, NameOf andBlock)
+std::string uniquifyNameWithObjects(const std::string& name, const std::vector<Object>& objects, NameOf andBlock,
+                                    long long startingAt = 1)
 {
     std::vector<std::string> names;
     names.reserve(objects.size());
     for (const auto& object : objects)
         names.push_back(andBlock(object));
-    return uniquifyName(name, names);
+    return uniquifyName(name, names, startingAt);
 }
 
 class ZKScenario : public ZKObject, public VCCalcDelegate {

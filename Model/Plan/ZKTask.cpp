@@ -1,6 +1,7 @@
 #include "Model/Plan/ZKTask.h"
 
 #include "Model/Plan/ModelStrings.h"
+#include "Model/Plan/ZKDependency.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Scheduling/WorkDivisionScheduling.h"
@@ -12,6 +13,20 @@
 #include <cmath>
 
 namespace zk {
+
+namespace {
+
+// A task's links as the array that key-value coding hands out.
+Value dependencyValues(const ZKTask::Dependencies& links)
+{
+    ValueArray values;
+    values.reserve(links.size());
+    for (const Ref<ZKDependency>& link : links)
+        values.push_back(Value(Ref<Object>(link)));
+    return Value(std::move(values));
+}
+
+} // namespace
 
 const PropertyTable& ZKTask::classPropertyTable()
 {
@@ -31,6 +46,8 @@ const PropertyTable& ZKTask::classPropertyTable()
             .readOnly("wbsNumber", &ZKTask::wbsNumber)
             .readOnly("positionalIDString", &ZKTask::positionalIDString)
             .readOnly("headingString", &ZKTask::headingString)
+            .readOnly("prerequisites", [](const ZKTask& t) { return dependencyValues(t.prerequisites()); })
+            .readOnly("dependents", [](const ZKTask& t) { return dependencyValues(t.dependents()); })
             .readOnly("fullTitle", [](const ZKTask& t) { return t.fullTitle() ? Value(*t.fullTitle()) : Value(); })
             .readOnly("taskTypeString", &ZKTask::taskTypeString)
             .readOnly("localizedTaskTypeString", &ZKTask::localizedTaskTypeString)

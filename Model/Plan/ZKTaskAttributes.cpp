@@ -4,6 +4,7 @@
 #include "Model/Plan/ZKTask.h"
 
 #include "Model/Formatting/ZKCostFormatter.h"
+#include "Model/Formatting/ZKDependencyFormatter.h"
 #include "Model/Formatting/ZKPercentageFormatter.h"
 #include "Model/Plan/ZKCurrency.h"
 #include "Model/Plan/ZKProject.h"
@@ -332,6 +333,16 @@ ZKProjectItemAttributeSet& ZKTask::attributes()
         s->addAttribute(ZKProjectItemAttribute::attributeWithIdentifier(ZKEffort, "effort"));
         addMonteCarloAttributes(*s);
         addEarnedValueAttributes(*s);
+        // Links show as "3, 4SS, 7FF+1d": the prerequisite ends for
+        // prerequisites, the dependent ends for dependents.
+        s->setFormatterForIdentifiers({ZKPrerequisiteNumbers}, [](ZKScenario* scenario) -> Ref<Formatter> {
+            return make<ZKDependenciesFormatter>(scenario);
+        });
+        s->setFormatterForIdentifiers({ZKDependentNumbers}, [](ZKScenario* scenario) -> Ref<Formatter> {
+            Ref<ZKDependenciesFormatter> formatter = make<ZKDependenciesFormatter>(scenario);
+            formatter->dependencyFormatter()->setShowingDependents(true);
+            return formatter;
+        });
         // The formatters of dates, durations, efforts and costs depend on
         // the scenario's and project's formatters; they are attached when
         // those exist. Until then the attributes use the identity formatter.

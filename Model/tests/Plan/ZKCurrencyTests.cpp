@@ -1,5 +1,6 @@
 #include "Model/Formatting/ZKCostFormatter.h"
 #include "Model/Plan/ZKCurrency.h"
+#include "Model/tests/CurrentLocale.h"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
@@ -16,23 +17,7 @@
 namespace zk {
 namespace {
 
-// Makes a locale ICU's default for the scope (the "current locale").
-class CurrentLocale {
-public:
-    explicit CurrentLocale(const char* identifier) : saved_(icu::Locale::getDefault())
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale(identifier), status);
-    }
-    ~CurrentLocale()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(saved_, status);
-    }
-
-private:
-    icu::Locale saved_;
-};
+using test::CurrentLocale;
 
 // The registry is made once per process, in the locale current at its first
 // use; the tests that read it expect US English.
