@@ -4,7 +4,7 @@
 namespace zk {
 
 // Codes: 1 unsupported application, 3 downgraded format, 4 unopenable file,
-// 5 exception, 100 path query not answered.
+// 5 exception, 6 password-protected file, 100 path query not answered.
 inline constexpr const char* kZKMSPGeneralErrorDomain = "com.varoworks.DERADEzodid.GeneralErrorDomain";
 // Codes: the compound-file engine's.
 inline constexpr const char* kOLE2StreamReaderErrorDomain = "com.varoworks.DERADEzodid.OLE2StreamReaderErrorDomain";
@@ -14,6 +14,7 @@ enum : long {
     kZKMSPFormatDowngradeError = 3,
     kZKMSPUnopenableFileError = 4,
     kZKMSPExceptionError = 5,
+    kZKMSPPasswordProtectedError = 6,
     kZKMSPQueryNotAnsweredError = 100,
 };
 

@@ -5,7 +5,10 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP15PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP16PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP9PropertyList.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIPropsReader.h"
 #include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
+#include "MicrosoftProject/MPPFilter/CompoundFile/SSLStorage.h"
+#include "MicrosoftProject/MPPFilter/CompoundFile/SSLStream.h"
 
 #include <map>
 
@@ -52,6 +55,32 @@ static Ref<HNMSPIMPPReader> unsupported(const std::string& msProjectApp, Error* 
     return nullptr;
 }
 
+// The byte of the root props stream that is non-zero when the file was saved
+// with a password (formats 9, 12 and 14 alike).
+constexpr int32_t kPasswordFlagProperty = 0x35400000;
+
+static bool isPasswordProtected(SSLStorage& root, const HNMSPIMPPPropertyList& list)
+{
+    Ref<SSLStream> stream = root.childStreamWithName(list.ole2PropsName());
+    if (!stream)
+        return false;
+    uint8_t flag = 0;
+    return make<HNMSPIPropsReader>(stream)->readPropertyUByte(&flag, kPasswordFlagProperty, false) && flag != 0;
+}
+
+static Ref<HNMSPIMPPReader> readerFor(Ref<SSLStorage> root, const HNMSPIMPPPropertyList& list, int32_t appVersion,
+                                      Error* error)
+{
+    // A protected file's objects are not readable; refusing it here keeps
+    // the readers from answering an empty or broken plan as if it were read.
+    if (isPasswordProtected(*root, list)) {
+        fail(error, kZKMSPGeneralErrorDomain, kZKMSPPasswordProtectedError,
+             "PASSWORD PROTECTED: File is protected by a password and cannot be read.");
+        return nullptr;
+    }
+    return make<HNMSPIMPPReader>(std::move(root), &list, appVersion);
+}
+
 Ref<HNMSPIMPPReader> HNMSPIClassFactory::createReaderWithMSProjectFormat(const std::string& format,
                                                                          const std::string& msProjectApp,
                                                                          Ref<SSLStorage> OLE2Root,
@@ -66,11 +95,11 @@ Ref<HNMSPIMPPReader> HNMSPIClassFactory::createReaderWithMSProjectFormat(const s
         return unsupported(msProjectApp, error);
     // Format 14 as the applications 15 and 16 write it has layouts of its own.
     if (formatVersion == 14 && appVersion == 15)
-        return make<HNMSPIMPPReader>(std::move(OLE2Root), &HNMSPIMPP15PropertyList::shared(), 15);
+        return readerFor(std::move(OLE2Root), HNMSPIMPP15PropertyList::shared(), 15, error);
     if (formatVersion == 14 && appVersion == 16)
-        return make<HNMSPIMPPReader>(std::move(OLE2Root), &HNMSPIMPP16PropertyList::shared(), 16);
+        return readerFor(std::move(OLE2Root), HNMSPIMPP16PropertyList::shared(), 16, error);
     if (acceptDowngradedMPP || appVersion == formatVersion)
-        return make<HNMSPIMPPReader>(std::move(OLE2Root), list, appVersion);
+        return readerFor(std::move(OLE2Root), *list, appVersion, error);
     fail(error, kZKMSPGeneralErrorDomain, kZKMSPFormatDowngradeError,
          "FORMAT DOWNGRADE: File in '" + format + "' format was saved by '" + msProjectApp + "' app.");
     return nullptr;

@@ -7,7 +7,10 @@
 //    application is not one that the reader knows;
 //  3 "FORMAT DOWNGRADE: File in '<format>' format was saved by '<app>' app."
 //    when a newer application saved the file in an older format and such
-//    files are not accepted.
+//    files are not accepted;
+//  6 "PASSWORD PROTECTED: File is protected by a password and cannot be
+//    read." when the file's root props stream marks it protected (its data
+//    is then unreadable without the password).
 // Format-14 files saved by the applications of versions 15 and 16 are read
 // with the lists of those versions.
 

@@ -163,7 +163,9 @@ void addKeys(MPPPropertyTable& ids, MPPPropertyTable& offsets)
     ids.set(213, 1286);
     offsets.set(214, 48);
     offsets.set(215, 166);
-    offsets.setSequence(217, {35, 35, 36, 36, 36, 36, 36, 36, 36, 36, 37, 37, 37, 37, 37, 37, 37, 37, 38, 38});
+    // Task flags 1 to 20: ten bits from bit 1 of byte 24 of the FixedMeta
+    // item, then ten from bit 1 of byte 33.
+    offsets.setSequence(217, {24, 24, 24, 24, 24, 24, 24, 25, 25, 25, 33, 33, 33, 33, 33, 33, 33, 34, 34, 34});
     offsets.set(238, 0);
     offsets.set(239, 8);
     ids.set(240, 14);
@@ -197,8 +199,8 @@ MPPPropertyListRecord mppVersion15PropertyListRecord(int32_t version)
     r.resourceFixedDataMinItemSize = 172;
     r.taskFixedDataMinItemSize = 194;
     r.calendarWeekDayWorkingTimesOffset = 0;
-    r.taskFlagMask = {0x40, 0x80, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80,
-                      0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02};
+    r.taskFlagMask = {0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02, 0x04,
+                      0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02, 0x04};
     addCustomFields(r);
     addKeys(r.propertyIDs, r.propertyOffsets);
     return r;

@@ -142,11 +142,13 @@ void HNMSPIMPPCalendarReader::recordExceptionOffsets(int32_t uid)
             offsets.push_back(4 + k * exceptionBlockSize_);
         return;
     }
-    int32_t varLengthOffset = 0;
+    // The lookup answers "not found" without a place for the value, so the
+    // two offsets that are only checked for here are read into one.
+    int32_t varLengthOffset = 0, unused = 0;
     const HNMSPIMPPPropertyList* list = MPPPropertyList();
     if (!list->propertyOffset(&varLengthOffset, kExceptionVarLengthKey) ||
-        !list->propertyOffset(nullptr, kExceptionOccurrencesKey) ||
-        !list->propertyOffset(nullptr, kExceptionRangeCountKey))
+        !list->propertyOffset(&unused, kExceptionOccurrencesKey) ||
+        !list->propertyOffset(&unused, kExceptionRangeCountKey))
         return;
     int16_t n = memReadShort(part, 0).value_or(0);
     int64_t H = 4;

@@ -121,12 +121,11 @@ void HNMSPIMPPTaskReader::readBaselines()
 {
     logInfo("      Reading task baselines......");
     std::vector<int32_t> uids = uniqueIDs().value_or(std::vector<int32_t>());
+    // A baseline is there when some task holds a value of it. The project
+    // summary task's own mark is not asked: it is clear when the values were
+    // entered in the baseline fields rather than saved from the plan, and
+    // formats 9 and 12 keep no such mark.
     for (int32_t i = 0; i < kBaselineCount; ++i) {
-        bool present = false;
-        if (!hasBaseline(&present, 0, i, nullptr) || !present) {
-            logInfo("        No baseline " + std::to_string(i));
-            continue;
-        }
         MPPBaselineReaderMap readers;
         for (int32_t uid : uids) {
             if (!isValidUID(uid))
@@ -135,7 +134,9 @@ void HNMSPIMPPTaskReader::readBaselines()
             if (reader->hasBaselineData())
                 readers[uid] = reader;
         }
-        if (!readers.empty())
+        if (readers.empty())
+            logInfo("        No baseline " + std::to_string(i));
+        else
             baselineReaders_[size_t(i)] = std::move(readers);
     }
 }
@@ -169,22 +170,26 @@ void HNMSPIMPPTaskReader::buildParentTaskMapFromOutlineLevels(const std::vector<
     std::optional<int32_t> parent;
     std::optional<int32_t> previous;
     const std::set<int32_t>* nulls = fixedDataReader() ? &fixedDataReader()->nullIDs() : nullptr;
-    auto hierarchyError = [](const char* what, int32_t level, int32_t taskLevel, int32_t must) {
-        char buffer[160];
-        std::snprintf(buffer, sizeof buffer, "Currupted task hierarchy: %s=%d taskOutlineLevel=%d (must be %d)", what,
-                      level, taskLevel, must);
+    // The message names the task, so that the user can find it in the plan.
+    auto hierarchyError = [](const char* what, int32_t level, int32_t taskLevel, int32_t must, int32_t uid) {
+        char buffer[200];
+        std::snprintf(buffer, sizeof buffer,
+                      "Currupted task hierarchy: %s=%d taskOutlineLevel=%d (must be %d) at task UID=%d", what, level,
+                      taskLevel, must, uid);
         return std::logic_error(buffer);
     };
     for (int32_t uid : uids) {
         if (int32_t(stack.size()) != parentLevel + 2)
             throw std::logic_error("Corrupted task ancestors stack.");
-        if (nulls && nulls->count(uid))
+        // Null tasks (empty rows) and the remains of deleted tasks, whose
+        // items are too short to be a task, stand nowhere in the outline.
+        if ((nulls && nulls->count(uid)) || !isValidUID(uid))
             continue;
         int16_t level = -1;
         taskOutlineLevel(&level, uid, nullptr);
         if (level > current) {
             if (level != current + 1)
-                throw hierarchyError("currentOutlineLevel", current, level, current + 1);
+                throw hierarchyError("currentOutlineLevel", current, level, current + 1, uid);
             // The first task below the top has no previous task to open.
             if (!previous)
                 throw std::logic_error("Corrupted task ancestors stack.");
@@ -199,7 +204,7 @@ void HNMSPIMPPTaskReader::buildParentTaskMapFromOutlineLevels(const std::vector<
             parentLevel = int32_t(stack.size()) - 2;
         }
         if (level != parentLevel + 1)
-            throw hierarchyError("parentOutlineLevel", parentLevel, level, parentLevel + 1);
+            throw hierarchyError("parentOutlineLevel", parentLevel, level, parentLevel + 1, uid);
         if (parent)
             parentTaskMap_[uid] = *parent;
         previous = uid;

@@ -20,8 +20,10 @@ enum : int32_t {
     kCost0Var = 109, kDuration0Var = 111, kFinish0Var = 113, kStart0Var = 115,
     kCost0Fixed = 110, kDuration0Fixed = 112, kFinish0Fixed = 114, kStart0Fixed = 116,
     kCostGroup = 118, kDurationGroup = 130, kFinishGroup = 142, kStartGroup = 154, kWorkGroup = 166,
-    kWork0Fixed = 254,
+    kWork0Fixed = 117,
 };
+// Baseline 0 work in the var data of format 14.
+constexpr int32_t kWork0VarProperty14 = 1;
 
 const char* yesNo(bool b) { return b ? "YES" : "NO"; }
 
@@ -69,6 +71,8 @@ HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, 
                 hasFinish_ = var->readDataTimestamp(&taskFinish_, taskUID, id, 0);
             if (list.propertyID(&id, kStart0Var))
                 hasStart_ = var->readDataTimestamp(&taskStart_, taskUID, id, 0);
+            if (version == 14)
+                hasWork_ = var->readDataDouble(&taskWork_, taskUID, kWork0VarProperty14, 0);
         }
     } else if (version == 9 || version == 12) {
         if (fixed) {
@@ -80,19 +84,22 @@ HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, 
                 hasFinish_ = fixed->readDataTimestamp(&taskFinish_, taskUID, id);
             if (list.propertyOffset(&id, kStart0Fixed))
                 hasStart_ = fixed->readDataTimestamp(&taskStart_, taskUID, id);
+            if (list.propertyOffset(&id, kWork0Fixed))
+                hasWork_ = fixed->readDataDouble(&taskWork_, taskUID, id);
         }
     } else {
         logWarning("      WARNING: Reading of Baseline properties is not supported in MPP " + std::to_string(version)
                    + " version. Use defaults.");
     }
-    if (fixed && list.propertyOffset(&id, kWork0Fixed))
-        hasWork_ = fixed->readDataDouble(&taskWork_, taskUID, id);
 }
 
+// Any value of the baseline counts: a baseline may hold only a cost or only
+// work. Fixed fields read zero where the baseline holds nothing, and dates
+// read as none.
 bool HNMSPISingleTaskBaselineReader::hasBaselineData() const
 {
-    return (hasStart_ || hasFinish_ || (hasDuration_ && taskDuration_ != 0))
-        && (hasCost_ || hasDuration_ || hasFinish_ || hasStart_ || hasWork_);
+    return hasStart_ || hasFinish_ || (hasDuration_ && taskDuration_ != 0) || (hasCost_ && taskCost_ != 0)
+        || (hasWork_ && taskWork_ != 0);
 }
 
 std::string HNMSPISingleTaskBaselineReader::description() const

@@ -64,8 +64,12 @@ void addCustomFields(MPPPropertyListRecord& r, Column c)
                                                                : mppNumberRuns({{103, 105}, {275, 281}}));
     r.taskOutlineCode = mppCustomFieldRecords("TASK_OUTLINECODE", v9 ? mppNumberRuns({{123, 132}})
                                                                      : mppNumberSteps(417, 2, 10));
-    r.resourceText = mppCustomFieldRecords("RESOURCE_TEXT", mppNumberRuns({{8, 9}, {30, 32}, {97, 101}, {225, 244}}));
-    r.resourceNumber = mppCustomFieldRecords("RESOURCE_NUMBER", mppNumberRuns({{112, 116}, {205, 219}}));
+    // Format 9 keeps a resource's texts 1 to 30 and numbers 1 to 20 under
+    // consecutive property IDs.
+    r.resourceText = mppCustomFieldRecords(
+        "RESOURCE_TEXT", v9 ? mppNumberRuns({{10, 39}}) : mppNumberRuns({{8, 9}, {30, 32}, {97, 101}, {225, 244}}));
+    r.resourceNumber = mppCustomFieldRecords("RESOURCE_NUMBER",
+                                             v9 ? mppNumberRuns({{60, 79}}) : mppNumberRuns({{112, 116}, {205, 219}}));
     r.resourceCost = mppCustomFieldRecords("RESOURCE_COST", mppNumberRuns({{123, 125}, {166, 172}}));
     r.resourceDate = mppCustomFieldRecords("RESOURCE_DATE", mppNumberRuns({{173, 182}}));
     r.resourceStart = mppCustomFieldRecords("RESOURCE_START", mppNumberRuns({{102, 106}, {220, 224}}));

@@ -4,15 +4,20 @@
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSL.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAssignmentReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP12PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPCalendarReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPResourceReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleExtendedAttribute.h"
+
+#include "MppImporterTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,16 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kMppFolder = fs::path(ZK_SHARED_TESTDATA_DIR) / "mpp";
-
 // UID → the texts of the given child elements, for every `element` block.
 std::map<int32_t, std::map<std::string, std::string>> objects(const std::string& xml, const std::string& element,
                                                               const std::vector<std::string>& fields)
 {
     std::map<int32_t, std::map<std::string, std::string>> result;
-    const std::regex block("<" + element + ">([\\s\\S]*?)</" + element + ">");
-    for (std::sregex_iterator it(xml.begin(), xml.end(), block), end; it != end; ++it) {
-        std::string body = (*it)[1];
+    for (const std::string& body : test::xmlBlocks(xml, element)) {
         std::smatch m;
         if (!std::regex_search(body, m, std::regex("^\\s*<UID>(-?\\d+)</UID>")))
             continue;
@@ -47,6 +48,18 @@ std::map<int32_t, std::map<std::string, std::string>> objects(const std::string&
     return result;
 }
 
+// UID -> the body of every Resource block.
+std::map<int32_t, std::string> resourceBodies(const std::string& xml)
+{
+    std::map<int32_t, std::string> bodies;
+    for (const std::string& body : test::xmlBlocks(xml, "Resource")) {
+        std::smatch m;
+        if (std::regex_search(body, m, std::regex("^\\s*<UID>(-?\\d+)</UID>")))
+            bodies[std::stoi(m[1])] = body;
+    }
+    return bodies;
+}
+
 struct Pair {
     fs::path mpp;
     std::string xml;
@@ -56,27 +69,57 @@ std::vector<Pair> pairs()
 {
     std::vector<Pair> found;
     const std::regex name("(.*)-project(\\d+)-mpp(\\d+)\\.mpp");
-    for (const auto& entry : fs::recursive_directory_iterator(kMppFolder)) {
+    for (const fs::path& path : test::realMppFiles()) {
         std::smatch m;
-        std::string leaf = entry.path().filename().string();
+        std::string leaf = path.filename().string();
         if (!std::regex_match(leaf, m, name) || leaf[0] == 'X')
             continue;
-        fs::path xmlPath = entry.path().parent_path() / (std::string(m[1]) + "-project" + std::string(m[2]) + "-mspdi.xml");
+        fs::path xmlPath = path.parent_path() / (std::string(m[1]) + "-project" + std::string(m[2]) + "-mspdi.xml");
         if (!fs::exists(xmlPath))
             continue;
         std::ifstream in(xmlPath);
         std::stringstream text;
         text << in.rdbuf();
-        found.push_back({entry.path(), text.str()});
+        found.push_back({path, text.str()});
     }
     return found;
 }
 
+// The resource texts and numbers of an XML resource, by the field name the
+// readers give them ("RESOURCE_TEXT1"). MSPDI names a field by its number,
+// which the format-12 list holds as each record's property.
+std::map<std::string, std::string> resourceCustomFields(const std::string& body)
+{
+    constexpr int32_t kResourceFieldBase = 205520896;
+    const HNMSPIMPPPropertyList& numbering = HNMSPIMPP12PropertyList::shared();
+    std::map<int32_t, std::pair<std::string, bool>> names;  // field number -> name, numeric
+    const MPPCustomFieldRecord* records = nullptr;
+    for (int32_t i = 0, n = numbering.resourceTextCustomFields(&records); i < n; ++i)
+        names[records[i].property] = {records[i].name, false};
+    for (int32_t i = 0, n = numbering.resourceNumberCustomFields(&records); i < n; ++i)
+        names[records[i].property] = {records[i].name, true};
+    std::map<std::string, std::string> fields;
+    const std::regex attribute("<FieldID>(\\d+)</FieldID>\\s*<Value>([^<]*)</Value>");
+    for (std::sregex_iterator a(body.begin(), body.end(), attribute), end; a != end; ++a) {
+        auto found = names.find(std::stoi((*a)[1].str()) - kResourceFieldBase);
+        if (found == names.end())
+            continue;
+        std::string value = (*a)[2].str();
+        if (found->second.second) {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%f", std::stod(value));
+            value = buffer;
+        }
+        fields[found->second.first] = value;
+    }
+    return fields;
+}
+
 TEST(RealMPPObjectReaders, CalendarsResourcesAndAssignmentsMatchTheXMLSaves)
 {
-    if (!fs::is_directory(kMppFolder))
-        GTEST_SKIP() << "No MPP reference files at " << kMppFolder << "; skipped.";
-    int calendarsChecked = 0, resourcesChecked = 0, assignmentsChecked = 0;
+    if (test::realMppFolders().empty())
+        GTEST_SKIP() << test::realMppFilesMissing();
+    int calendarsChecked = 0, resourcesChecked = 0, assignmentsChecked = 0, customFieldsChecked = 0;
     std::map<int16_t, std::string> typePairs;
     for (const Pair& pair : pairs()) {
         SCOPED_TRACE(pair.mpp.filename().string());
@@ -122,6 +165,7 @@ TEST(RealMPPObjectReaders, CalendarsResourcesAndAssignmentsMatchTheXMLSaves)
 
         if (HNMSPIMPPResourceReader* resources = project->resourceReader()) {
             auto expected = objects(pair.xml, "Resource", {"Name", "Type"});
+            std::map<int32_t, std::string> bodies = resourceBodies(pair.xml);
             for (int32_t uid : resources->uniqueIDs().value_or(std::vector<int32_t>{})) {
                 auto found = expected.find(uid);
                 std::string name;
@@ -134,6 +178,18 @@ TEST(RealMPPObjectReaders, CalendarsResourcesAndAssignmentsMatchTheXMLSaves)
                 if (found->second.count("Type") && resources->resourceType(&type, uid)) {
                     auto [known, fresh] = typePairs.emplace(type, found->second["Type"]);
                     EXPECT_EQ(known->second, found->second["Type"]) << uid << " stored " << type;
+                }
+                std::vector<Ref<HNMSPISingleExtendedAttribute>> fields;
+                EXPECT_TRUE(resources->resourceCustomFields(&fields, uid));
+                std::map<std::string, std::string> read;
+                for (const auto& field : fields)
+                    if (field->name().starts_with("RESOURCE_TEXT") || field->name().starts_with("RESOURCE_NUMBER"))
+                        read[field->name()] = field->stringValue();
+                const std::map<std::string, std::string> want = resourceCustomFields(bodies[uid]);
+                // Unset fields may read as empty texts or zeros; every set one must be there.
+                for (const auto& [name, value] : want) {
+                    EXPECT_EQ(read[name], value) << uid << " " << name;
+                    ++customFieldsChecked;
                 }
                 ++resourcesChecked;
             }
@@ -168,6 +224,7 @@ TEST(RealMPPObjectReaders, CalendarsResourcesAndAssignmentsMatchTheXMLSaves)
     EXPECT_GT(calendarsChecked, 0);
     EXPECT_GT(resourcesChecked, 0);
     EXPECT_GT(assignmentsChecked, 0);
+    EXPECT_GT(customFieldsChecked, 30);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,5 +63,53 @@ private:
     std::filesystem::path folder_;
     Ref<SSLRoot> root_;
 };
+
+// The folders of real MPP files (and the MSPDI saves beside them) in the
+// shared test data: the reference set and the files met since.
+inline std::vector<std::filesystem::path> realMppFolders()
+{
+    std::vector<std::filesystem::path> folders;
+    for (const char* name : {"mpp", "mpp-more"})
+        if (std::filesystem::path folder = std::filesystem::path(ZK_SHARED_TESTDATA_DIR) / name;
+            std::filesystem::is_directory(folder))
+            folders.push_back(folder);
+    return folders;
+}
+
+// Every file below those folders, sorted; empty when the shared data is
+// absent (the caller skips with realMppFilesMissing()).
+inline std::vector<std::filesystem::path> realMppFiles()
+{
+    std::vector<std::filesystem::path> files;
+    for (const std::filesystem::path& folder : realMppFolders())
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The bodies of every <element>...</element> block of an XML text, in order.
+// Found by plain search: a regular expression over a large save recurses
+// once per character and can run out of stack.
+inline std::vector<std::string> xmlBlocks(const std::string& xml, const std::string& element)
+{
+    std::vector<std::string> found;
+    const std::string open = "<" + element + ">", close = "</" + element + ">";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at)) {
+        size_t begin = at + open.size();
+        size_t end = xml.find(close, begin);
+        if (end == std::string::npos)
+            break;
+        found.push_back(xml.substr(begin, end - begin));
+        at = end + close.size();
+    }
+    return found;
+}
+
+inline std::string realMppFilesMissing()
+{
+    return "No MPP reference files in " + std::string(ZK_SHARED_TESTDATA_DIR) + "/mpp or mpp-more; skipped.";
+}
 
 } // namespace zk::test

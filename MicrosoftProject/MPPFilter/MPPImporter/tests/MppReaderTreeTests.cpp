@@ -9,10 +9,13 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPTaskReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleExtendedAttribute.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIXQAdapterSupport.h"
 #include "MppImporterTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -58,8 +61,6 @@ TEST(HNMSPISingleExtendedAttribute, TextsOfEachKind)
 
 // Real files: tasks, outline, links.
 
-const fs::path kMppFolder = fs::path(ZK_SHARED_TESTDATA_DIR) / "mpp";
-
 std::optional<std::string> element(const std::string& xml, const std::string& name)
 {
     std::smatch m;
@@ -68,11 +69,26 @@ std::optional<std::string> element(const std::string& xml, const std::string& na
     return std::nullopt;
 }
 
+// The seconds of a "PT<h>H<m>M<s>S" text, -1 when malformed.
+int64_t seconds(const std::string& text)
+{
+    std::smatch m;
+    if (!std::regex_match(text, m, std::regex("PT(\\d+)H(\\d+)M(\\d+)S")))
+        return -1;
+    return std::stoll(m[1]) * 3600 + std::stoll(m[2]) * 60 + std::stoll(m[3]);
+}
+
 struct XmlTask {
     std::string name;
     int outlineLevel = 0;
     std::vector<std::pair<int, int>> links; // predecessor UID, type
+    std::string flags;                      // flags 1 to 20 as "0" and "1"
+    // Baseline number -> its fields as the XML writes them.
+    std::map<int32_t, std::map<std::string, std::string>> baselines;
 };
+
+// The field IDs of task flags 1 to 10 and 11 to 20 in MSPDI.
+constexpr int32_t kFlag1FieldID = 188743752, kFlag11FieldID = 188743972;
 
 std::map<int32_t, XmlTask> xmlTasks(const std::string& xml)
 {
@@ -81,20 +97,30 @@ std::map<int32_t, XmlTask> xmlTasks(const std::string& xml)
     size_t end = xml.find("</Tasks>");
     if (at == std::string::npos || end == std::string::npos)
         return tasks;
-    const std::regex task("<Task>([\\s\\S]*?)</Task>");
-    const std::regex link("<PredecessorLink>[\\s\\S]*?<PredecessorUID>(\\d+)</PredecessorUID>"
-                          "[\\s\\S]*?<Type>(\\d+)</Type>[\\s\\S]*?</PredecessorLink>");
-    std::string body = xml.substr(at, end - at);
-    for (std::sregex_iterator i(body.begin(), body.end(), task), e; i != e; ++i) {
-        std::string text = (*i)[1].str();
+    for (const std::string& text : test::xmlBlocks(xml.substr(at, end - at), "Task")) {
         std::optional<std::string> uid = element(text, "UID");
         if (!uid || element(text, "IsNull") == "1")
             continue;
         XmlTask t;
         t.name = element(text, "Name").value_or("");
         t.outlineLevel = std::stoi(element(text, "OutlineLevel").value_or("0"));
-        for (std::sregex_iterator l(text.begin(), text.end(), link); l != std::sregex_iterator(); ++l)
-            t.links.emplace_back(std::stoi((*l)[1].str()), std::stoi((*l)[2].str()));
+        for (const std::string& link : test::xmlBlocks(text, "PredecessorLink"))
+            t.links.emplace_back(std::stoi(element(link, "PredecessorUID").value_or("-1")),
+                                 std::stoi(element(link, "Type").value_or("-1")));
+        for (const std::string& fields : test::xmlBlocks(text, "Baseline")) {
+            auto& values = t.baselines[std::stoi(element(fields, "Number").value_or("-1"))];
+            for (const char* name : {"Start", "Finish", "Duration", "Work", "Cost"})
+                if (auto value = element(fields, name))
+                    values[name] = *value;
+        }
+        t.flags = std::string(20, '0');
+        const std::regex attribute("<FieldID>(\\d+)</FieldID>\\s*<Value>([^<]*)</Value>");
+        for (std::sregex_iterator a(text.begin(), text.end(), attribute); a != std::sregex_iterator(); ++a) {
+            int32_t id = std::stoi((*a)[1].str());
+            int32_t flag = id >= kFlag11FieldID ? id - kFlag11FieldID + 10 : id - kFlag1FieldID;
+            if (flag >= 0 && flag < 20 && (id < kFlag1FieldID + 10 || id >= kFlag11FieldID))
+                t.flags[size_t(flag)] = (*a)[2].str() == "1" ? '1' : '0';
+        }
         tasks[std::stoi(*uid)] = t;
     }
     return tasks;
@@ -102,16 +128,16 @@ std::map<int32_t, XmlTask> xmlTasks(const std::string& xml)
 
 TEST(MppReaderTree, TasksOutlineAndLinksMatchTheXmlSaves)
 {
-    if (!fs::exists(kMppFolder))
-        GTEST_SKIP() << "no shared test data";
+    if (test::realMppFolders().empty())
+        GTEST_SKIP() << test::realMppFilesMissing();
     const std::regex fileName("([a-z-]+)-project(\\d+)-mpp(9|12|14)\\.mpp");
-    int filesChecked = 0, linksChecked = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(kMppFolder)) {
-        std::string leaf = entry.path().filename().string();
+    int filesChecked = 0, linksChecked = 0, flagsChecked = 0, baselinesChecked = 0;
+    for (const fs::path& path : test::realMppFiles()) {
+        std::string leaf = path.filename().string();
         std::smatch m;
         if (!std::regex_match(leaf, m, fileName))
             continue;
-        fs::path xmlPath = entry.path().parent_path() / (m[1].str() + "-project" + m[2].str() + "-mspdi.xml");
+        fs::path xmlPath = path.parent_path() / (m[1].str() + "-project" + m[2].str() + "-mspdi.xml");
         if (!fs::exists(xmlPath))
             continue;
         SCOPED_TRACE(leaf);
@@ -120,8 +146,8 @@ TEST(MppReaderTree, TasksOutlineAndLinksMatchTheXmlSaves)
         text << in.rdbuf();
         std::map<int32_t, XmlTask> expected = xmlTasks(text.str());
 
-        Ref<SSLRoot> root = make<SSLRoot>(entry.path().c_str());
-        Ref<HNMSPIMPPReader> reader = HNMSPIMPPVersionReader(entry.path().string()).getMppReader(*root, true, nullptr);
+        Ref<SSLRoot> root = make<SSLRoot>(path.c_str());
+        Ref<HNMSPIMPPReader> reader = HNMSPIMPPVersionReader(path.string()).getMppReader(*root, true, nullptr);
         ASSERT_TRUE(reader);
         EXPECT_NE(reader->codepage(), 0);
         HNMSPIMPPProjectReader* project = reader->projectReader();
@@ -151,9 +177,49 @@ TEST(MppReaderTree, TasksOutlineAndLinksMatchTheXmlSaves)
             EXPECT_EQ(level, task.outlineLevel);
             bool summary = false;
             EXPECT_TRUE(tasks->taskSummary(&summary, uid, nullptr));
+            std::string flags;
+            for (int8_t n = 1; n <= 20; ++n) {
+                bool set = false;
+                EXPECT_TRUE(tasks->taskFlag(&set, n, uid, nullptr)) << "flag " << int(n);
+                flags += set ? '1' : '0';
+            }
+            EXPECT_EQ(flags, task.flags);
+            flagsChecked += int(std::count(flags.begin(), flags.end(), '1'));
             if (task.outlineLevel >= 1) {
                 EXPECT_TRUE(tasks->parentTaskMap().count(uid));
             }
+
+            // Baselines: the values of each field the XML gives, read with
+            // the baseline selected. Format 9 keeps baselines 1 to 10 in a
+            // block of its own that is not read yet.
+            for (const auto& [number, values] : task.baselines) {
+                if (number < 0 || number > 10 || (number > 0 && tasks->MPPPropertyList()->mppVersion() == 9))
+                    continue;
+                SCOPED_TRACE("baseline " + std::to_string(number));
+                tasks->setBaselineNumber(number);
+                for (const auto& [name, value] : values) {
+                    std::string found = "(none)";
+                    SystemDate date;
+                    int64_t span = 0;
+                    double cost = 0;
+                    if (name == "Start" && tasks->taskStart(&date, uid, nullptr))
+                        found = xqDateText(date);
+                    else if (name == "Finish" && tasks->taskFinish(&date, uid, nullptr))
+                        found = xqDateText(date);
+                    else if (name == "Duration" && tasks->taskDuration(&span, uid, nullptr))
+                        found = std::to_string(span / 1000000);
+                    else if (name == "Work" && tasks->taskWork(&span, uid, nullptr))
+                        found = std::to_string(span / 1000000);
+                    else if (name == "Cost" && tasks->taskCost(&cost, uid, nullptr))
+                        found = std::to_string(std::llround(cost * 100));
+                    std::string want = value;
+                    if (name == "Duration" || name == "Work")
+                        want = std::to_string(seconds(value));
+                    EXPECT_EQ(found, want) << name;
+                    ++baselinesChecked;
+                }
+            }
+            tasks->setBaselineNumber(-1);
 
             std::vector<std::pair<int, int>> links;
             if (HNMSPIMPPConstraintReader* constraints = project->constraintReader()) {
@@ -172,6 +238,10 @@ TEST(MppReaderTree, TasksOutlineAndLinksMatchTheXmlSaves)
     }
     EXPECT_GT(filesChecked, 20);
     EXPECT_GT(linksChecked, 10);
+    if (fs::is_directory(fs::path(ZK_SHARED_TESTDATA_DIR) / "mpp-more")) {
+        EXPECT_GT(flagsChecked, 100);
+        EXPECT_GT(baselinesChecked, 100);
+    }
 }
 
 } // namespace

@@ -11,12 +11,18 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleAssignmentReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleCalendarReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleExceptionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleTaskReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIXQAdapterSupport.h"
 #include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
+
+#include "MppImporterTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +39,6 @@ namespace zk {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kMppFolder = fs::path(ZK_SHARED_TESTDATA_DIR) / "mpp";
 
 using Fields = std::map<std::string, std::string>;
 
@@ -68,11 +72,7 @@ int64_t seconds(const std::string& text)
 // The bodies of every `element` block, in order.
 std::vector<std::string> blocks(const std::string& xml, const std::string& element)
 {
-    std::vector<std::string> found;
-    const std::regex block("<" + element + ">([\\s\\S]*?)</" + element + ">");
-    for (std::sregex_iterator it(xml.begin(), xml.end(), block), end; it != end; ++it)
-        found.push_back((*it)[1]);
-    return found;
+    return test::xmlBlocks(xml, element);
 }
 
 struct Plan {
@@ -84,16 +84,14 @@ struct Plan {
 std::vector<Plan> plans()
 {
     std::vector<Plan> found;
-    if (!fs::is_directory(kMppFolder))
-        return found;
     const std::regex name("(.*)-project(\\d+)-mpp(\\d+)\\.mpp");
-    for (const auto& entry : fs::recursive_directory_iterator(kMppFolder)) {
+    for (const fs::path& path : test::realMppFiles()) {
         std::smatch m;
-        std::string leaf = entry.path().filename().string();
+        std::string leaf = path.filename().string();
         if (!std::regex_match(leaf, m, name) || leaf[0] == 'X')
             continue;
         fs::path xmlPath
-            = entry.path().parent_path() / (std::string(m[1]) + "-project" + std::string(m[2]) + "-mspdi.xml");
+            = path.parent_path() / (std::string(m[1]) + "-project" + std::string(m[2]) + "-mspdi.xml");
         std::string xml;
         if (fs::exists(xmlPath)) {
             std::ifstream in(xmlPath);
@@ -101,7 +99,7 @@ std::vector<Plan> plans()
             text << in.rdbuf();
             xml = text.str();
         }
-        found.push_back({ entry.path(), xml, std::stoi(m[3]) });
+        found.push_back({ path, xml, std::stoi(m[3]) });
     }
     return found;
 }
@@ -125,37 +123,6 @@ std::ostream& operator<<(std::ostream& out, const std::optional<std::string>& te
     return out << (text ? *text : std::string("(none)"));
 }
 
-// Fields that do not agree with the MSPDI save of the same plan, by field
-// and file name pattern, with the reason.
-struct KnownDisagreement {
-    const char* field;
-    const char* files;
-    const char* reason;
-};
-const KnownDisagreement kKnownDisagreements[] = {
-    {"Task ConstraintType", "assignment-assignments-project20(10|13|16|19)-mpp(9|12)\\.mpp",
-     "tasks 1 to 3 are manually scheduled: these MPP saves keep \"start no earlier than\" (4) on them where the "
-     "XML save writes 0"},
-    {"Task ConstraintType", "task-links-project20(10|13)-mpp14\\.mpp",
-     "these MPP 14 saves store no constraint: every task holds type 0 and date 0xFFFF in its constraint fields "
-     "(bytes 56 and 80 of the format-14 item, 64 and 66 in the layout of the application 15), while the XML, MPP 9 "
-     "and MPP 12 saves of the same plan carry \"start no earlier than\" (4) at each task's start"},
-    {"Task ConstraintType", "task-links-project20(16|19)-mpp12\\.mpp",
-     "every task of these plans is manually scheduled (Manual 1 in the XML): format 12 cannot hold that, so these "
-     "saves keep \"start no earlier than\" (4) on them where the XML save writes 0"},
-    {"Task ConstraintDate", "task-links-project20(10|13)-mpp14\\.mpp",
-     "goes with the constraint type above: these MPP saves hold no constraint date"},
-};
-
-bool isKnown(const std::string& fieldName, const std::string& example)
-{
-    std::string file = example.substr(0, example.find(' '));
-    for (const KnownDisagreement& known : kKnownDisagreements)
-        if (fieldName == known.field && std::regex_match(file, std::regex(known.files)))
-            return true;
-    return false;
-}
-
 // Disagreements of one field, counted over all files, with a few examples.
 struct Disagreements {
     std::map<std::string, std::vector<std::string>> examples;
@@ -171,6 +138,14 @@ struct Disagreements {
     }
 };
 
+// The elements of `a` that `b` lacks, counted with repetition.
+std::multiset<std::string> difference(const std::multiset<std::string>& a, const std::multiset<std::string>& b)
+{
+    std::multiset<std::string> result;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(result, result.end()));
+    return result;
+}
+
 template <class T> Ref<T> single(HNMSPIXQuery& from, const std::string& query)
 {
     Error error;
@@ -181,8 +156,8 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
 {
     std::vector<Plan> all = plans();
     if (all.empty())
-        GTEST_SKIP() << "No MPP reference files at " << kMppFolder << "; skipped.";
-    int tasks = 0, links = 0, resources = 0, assignments = 0, calendars = 0, projects = 0;
+        GTEST_SKIP() << test::realMppFilesMissing();
+    int tasks = 0, links = 0, resources = 0, assignments = 0, calendars = 0, projects = 0, exceptions = 0;
     Disagreements seen;
     for (const Plan& plan : all) {
         SCOPED_TRACE(plan.mpp.filename().string());
@@ -254,12 +229,22 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                 auto text = task->stringValueForXQuery("Work", &error);
                 seen.check("Task Work", where, text ? seconds(*text) : -1, seconds(*work));
             }
-            if (auto type = field(body, "ConstraintType")) {
-                seen.check("Task ConstraintType", where, task->intValueForXQuery("ConstraintType", &error),
-                           std::stoll(*type));
+            // Two kinds of save differ from the XML by what they store: a
+            // format that cannot mark a task manually scheduled keeps "start
+            // no earlier than" (4) on it where the XML writes 0, and some
+            // format-14 saves store no constraint at all (type 0 without a
+            // date) where the XML holds "start no earlier than" at the start.
+            const auto type = field(body, "ConstraintType");
+            const auto date = field(body, "ConstraintDate");
+            const int64_t foundType = task->intValueForXQuery("ConstraintType", &error);
+            const auto foundDate = task->stringValueForXQuery("ConstraintDate", &error);
+            const bool keptForManual = manual && type == "0" && foundType == 4;
+            const bool notStored = foundType == 0 && !foundDate && type == "4" && date == field(body, "Start");
+            if (type && !keptForManual && !notStored) {
+                seen.check("Task ConstraintType", where, foundType, std::stoll(*type));
             }
-            if (auto date = field(body, "ConstraintDate")) {
-                seen.check("Task ConstraintDate", where, task->stringValueForXQuery("ConstraintDate", &error), *date);
+            if (date && !notStored) {
+                seen.check("Task ConstraintDate", where, foundDate, *date);
             }
             if (auto duration = field(body, "Duration")) {
                 auto text = task->stringValueForXQuery("Duration", &error);
@@ -365,7 +350,9 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
             const std::string where = plan.mpp.filename().string() + " calendar " + *uid;
             for (const std::string& day : blocks(body, "WeekDay")) {
                 auto dayType = field(day, "DayType");
-                if (!dayType)
+                // Day type 0 is the XML's own listing of the exceptions,
+                // compared below.
+                if (!dayType || *dayType == "0")
                     continue;
                 std::string expectedTimes;
                 for (const std::string& time : blocks(day, "WorkingTime"))
@@ -395,12 +382,34 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                 }
                 seen.check("Calendar WorkingTimes", where + " day " + *dayType, foundTimes, expectedTimes);
             }
-            // None of the saves holds a calendar exception; the MPP files
-            // must not invent one.
-            if (blocks(body, "Exception").empty()) {
-                seen.check("Calendar Exceptions", where, calendar->objectsForXQuery("Exceptions/Exception", &error).size(),
-                           0u);
+            // Exceptions, in any order: date range, recurrence type and
+            // count, and whether the days are working. The file keeps the
+            // last day of the range, the XML its last minute: the days are
+            // compared.
+            auto day = [](const std::string& date) { return date.substr(0, 10); };
+            std::multiset<std::string> expectedExceptions, foundExceptions;
+            for (const std::string& exception : blocks(body, "Exception"))
+                expectedExceptions.insert(field(exception, "FromDate").value_or("-") + " " +
+                                          day(field(exception, "ToDate").value_or("-")) + " type " +
+                                          field(exception, "Type").value_or("-") + " x" +
+                                          field(exception, "Occurrences").value_or("-") + " working " +
+                                          field(exception, "DayWorking").value_or("-"));
+            for (const Value& value : calendar->objectsForXQuery("Exceptions/Exception", &error)) {
+                auto exception = xqObjectAs<HNMSPISingleExceptionReader>(value);
+                ASSERT_TRUE(exception);
+                SystemDate from, to;
+                foundExceptions.insert((exception->exceptionTimePeriodFromDate(&from, nullptr) ? xqDateText(from) : "-") +
+                                       " " + (exception->exceptionTimePeriodToDate(&to, nullptr) ? day(xqDateText(to)) : "-") +
+                                       " type " + std::to_string(exception->freq()) + " x" +
+                                       std::to_string(exception->occurrenceCount()) + " working " +
+                                       (exception->isDayWorking() ? "1" : "0"));
             }
+            seen.check("Calendar Exceptions", where, foundExceptions.size(), expectedExceptions.size());
+            for (const std::string& missing : difference(expectedExceptions, foundExceptions))
+                seen.check("Calendar Exception", where, std::string("(none)"), missing);
+            for (const std::string& extra : difference(foundExceptions, expectedExceptions))
+                seen.check("Calendar Exception", where, extra, std::string("(none)"));
+            exceptions += int(expectedExceptions.size());
             ++calendars;
         }
     }
@@ -410,9 +419,15 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
     EXPECT_GT(resources, 10);
     EXPECT_GT(assignments, 10);
     EXPECT_GT(calendars, 10);
+    // The plans of recurring exceptions hold 27 in each calendar.
+    if (std::any_of(all.begin(), all.end(), [](const Plan& plan) {
+            return plan.mpp.filename().string().find("recurring-exceptions") != std::string::npos;
+        })) {
+        EXPECT_GT(exceptions, 100);
+    }
     for (const auto& [name, examples] : seen.examples)
         for (const std::string& example : examples)
-            EXPECT_TRUE(isKnown(name, example)) << name << " " << example;
+            ADD_FAILURE() << name << " " << example;
 }
 
 // Microseconds since midnight of an "HH:MM:SS" text, -1 when malformed.
@@ -430,7 +445,7 @@ TEST(PathQueriesOnRealFiles, DefaultWeekMatchesTheMSPDISaves)
 {
     std::vector<Plan> all = plans();
     if (all.empty())
-        GTEST_SKIP() << "No MPP reference files at " << kMppFolder << "; skipped.";
+        GTEST_SKIP() << test::realMppFilesMissing();
     int checked = 0;
     for (const Plan& plan : all) {
         SCOPED_TRACE(plan.mpp.filename().string());

@@ -143,31 +143,40 @@ TEST(MPPPropertyList, GroupKeysCountMembersFromOne)
     }
 }
 
-TEST(MPPPropertyList, TaskFlagsAreTwentyConsecutiveBitsOfTheFixedMetaItem)
+// Flags 1 to 20 are runs of consecutive bits of the FixedMeta item: one run
+// of twenty in formats 9, 12 and 14 as their own applications save them, two
+// runs of ten (from bit 1 of bytes 24 and 33) in format 14 as the
+// applications 15 and 16 save it.
+TEST(MPPPropertyList, TaskFlagsAreRunsOfConsecutiveBitsOfTheFixedMetaItem)
 {
     const std::vector<uint8_t> older = {0x20, 0x40, 0x80, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40,
                                         0x80, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01};
-    const std::vector<uint8_t> newer = {0x40, 0x80, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80,
-                                        0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02};
+    const std::vector<uint8_t> format14 = {0x40, 0x80, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80,
+                                           0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02};
+    const std::vector<uint8_t> newer = {0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02, 0x04,
+                                        0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02, 0x04};
     struct Case {
         const HNMSPIMPPPropertyList* list;
         const std::vector<uint8_t>* mask;
-        int32_t firstByte;
+        std::vector<int32_t> runStarts;  // the first byte of each run
     };
-    for (const Case& c : {Case{&v9, &older, 37}, Case{&v12, &older, 37}, Case{&v14, &newer, 35},
-                          Case{&v15, &newer, 35}, Case{&v16, &newer, 35}}) {
+    for (const Case& c : {Case{&v9, &older, {37}}, Case{&v12, &older, {37}}, Case{&v14, &format14, {35}},
+                          Case{&v15, &newer, {24, 33}}, Case{&v16, &newer, {24, 33}}}) {
         std::vector<uint8_t> mask(HNMSPIMPPPropertyList::kTaskFlagCount);
         c.list->taskFlagMask(mask.data());
         EXPECT_EQ(mask, *c.mask) << "version " << c.list->mppVersion();
-        EXPECT_EQ(offsetOf(*c.list, 217), c.firstByte);
-        // Bit position of flag n counted from bit 0 of byte 0: each flag is the next bit.
+        const int32_t runLength = 20 / int32_t(c.runStarts.size());
+        // Bit position of flag n counted from bit 0 of byte 0: each flag of a
+        // run is the next bit.
         int previous = -1;
         for (int32_t n = 1; n <= 20; ++n) {
             std::optional<int32_t> byte = offsetOf(*c.list, 216 + n);
             ASSERT_TRUE(byte) << "flag " << n;
             int bit = __builtin_ctz(mask[size_t(n - 1)]);
             int position = *byte * 8 + bit;
-            if (previous >= 0) {
+            if ((n - 1) % runLength == 0) {
+                EXPECT_EQ(*byte, c.runStarts[size_t((n - 1) / runLength)]) << "version " << c.list->mppVersion();
+            } else {
                 EXPECT_EQ(position, previous + 1) << "version " << c.list->mppVersion() << " flag " << n;
             }
             previous = position;
@@ -201,9 +210,16 @@ TEST(MPPPropertyList, CustomFieldTablesNameTheirRecordsInOrder)
     ASSERT_EQ(v12.taskDurationCustomFields(&records), 10);
     EXPECT_EQ(records[3].property, 275);
     EXPECT_STREQ(records[3].name, "TASK_DURATION4");
-    ASSERT_EQ(v9.resourceTextCustomFields(&records), 30);
+    ASSERT_EQ(v12.resourceTextCustomFields(&records), 30);
     EXPECT_EQ(records[2].property, 30);
     EXPECT_EQ(records[10].property, 225);
+    // Format 9 numbers a resource's texts and numbers on from 10 and 60.
+    ASSERT_EQ(v9.resourceTextCustomFields(&records), 30);
+    EXPECT_EQ(records[0].property, 10);
+    EXPECT_EQ(records[29].property, 39);
+    EXPECT_STREQ(records[29].name, "RESOURCE_TEXT30");
+    ASSERT_EQ(v9.resourceNumberCustomFields(&records), 20);
+    EXPECT_EQ(records[19].property, 79);
 
     using Operation = int32_t (HNMSPIMPPPropertyList::*)(const MPPCustomFieldRecord**) const;
     const std::pair<Operation, int32_t> counts[] = {

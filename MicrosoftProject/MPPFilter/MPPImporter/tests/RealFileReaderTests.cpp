@@ -27,8 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kMppFolder = fs::path(ZK_SHARED_TESTDATA_DIR) / "mpp";
-
 // Answers the UID rule of the tasks or the resources.
 class RuleDirectory : public HNMSPIMPPDataDirectoryReader {
 public:
@@ -65,10 +63,8 @@ std::string unescape(std::string s)
 std::map<int32_t, std::string> namesByUID(const std::string& xml, const std::string& element)
 {
     std::map<int32_t, std::string> names;
-    const std::regex block("<" + element + ">([\\s\\S]*?)</" + element + ">");
     const std::regex uid("<UID>(-?\\d+)</UID>"), name("<Name>([^<]*)</Name>");
-    for (std::sregex_iterator it(xml.begin(), xml.end(), block), end; it != end; ++it) {
-        std::string body = (*it)[1];
+    for (const std::string& body : test::xmlBlocks(xml, element)) {
         std::smatch u, n;
         if (std::regex_search(body, u, uid) && std::regex_search(body, n, name))
             names[std::stoi(u[1])] = unescape(n[1]);
@@ -115,16 +111,16 @@ std::unique_ptr<Readers> openStorage(SSLStorage& data, const HNMSPIMPPPropertyLi
 
 TEST(RealMPPFileReaders, NamesAndSummaryMatchTheXMLSaves)
 {
-    if (!fs::is_directory(kMppFolder))
-        GTEST_SKIP() << "No MPP reference files at " << kMppFolder << "; skipped.";
+    if (test::realMppFolders().empty())
+        GTEST_SKIP() << test::realMppFilesMissing();
     const std::regex name("([a-z-]+)-project(\\d+)-mpp(9|12|14)\\.mpp");
     int namesChecked = 0, filesChecked = 0, titlesChecked = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(kMppFolder)) {
-        std::string leaf = entry.path().filename().string();
+    for (const fs::path& path : test::realMppFiles()) {
+        std::string leaf = path.filename().string();
         std::smatch m;
         if (!std::regex_match(leaf, m, name))
             continue;
-        fs::path xmlPath = entry.path().parent_path() / (std::string(m[1]) + "-project" + std::string(m[2]) + "-mspdi.xml");
+        fs::path xmlPath = path.parent_path() / (std::string(m[1]) + "-project" + std::string(m[2]) + "-mspdi.xml");
         if (!fs::exists(xmlPath))
             continue;
         SCOPED_TRACE(leaf);
@@ -133,8 +129,8 @@ TEST(RealMPPFileReaders, NamesAndSummaryMatchTheXMLSaves)
         xmlText << in.rdbuf();
         const std::string xml = xmlText.str();
 
-        Ref<SSLRoot> root = make<SSLRoot>(entry.path().c_str());
-        Ref<HNMSPIMPPReader> reader = HNMSPIMPPVersionReader(entry.path().string()).getMppReader(*root, true, nullptr);
+        Ref<SSLRoot> root = make<SSLRoot>(path.c_str());
+        Ref<HNMSPIMPPReader> reader = HNMSPIMPPVersionReader(path.string()).getMppReader(*root, true, nullptr);
         ASSERT_TRUE(reader);
         const HNMSPIMPPPropertyList& list = *reader->MPPPropertyList();
         Ref<SSLStorage> data = reader->rootStorage()->childStorageWithName(list.ole2DataDirectoryName());
@@ -178,7 +174,7 @@ TEST(RealMPPFileReaders, NamesAndSummaryMatchTheXMLSaves)
         };
         // The XML's title names the one file of the same save; its author
         // is compared there only.
-        if (auto title = firstElement(xml, "Title"); title && *title == entry.path().stem().string()) {
+        if (auto title = firstElement(xml, "Title"); title && *title == path.stem().string()) {
             EXPECT_EQ(text(2), *title);
             if (auto author = firstElement(xml, "Author")) {
                 EXPECT_EQ(text(4), *author);

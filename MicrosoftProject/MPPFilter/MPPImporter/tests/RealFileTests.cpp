@@ -2,6 +2,8 @@
 // sizes, checked against MPP files saved by MS Project 98 to 2019.
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSL.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPTaskReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 #include "MppImporterTestSupport.h"
@@ -20,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kMppFolder = fs::path(ZK_SHARED_TESTDATA_DIR) / "mpp";
-
 struct SampleFile {
     fs::path path;
     bool refusedByName;   // a leading "X"
@@ -37,14 +37,13 @@ std::vector<SampleFile> sampleFiles()
                                                          {"2019", 16}};
     const std::regex name("(X?).*-project(\\d+)-mpp(\\d+)\\.mpp");
     std::vector<SampleFile> files;
-    for (const auto& entry : fs::recursive_directory_iterator(kMppFolder)) {
+    for (const fs::path& path : test::realMppFiles()) {
         std::smatch m;
-        std::string leaf = entry.path().filename().string();
+        std::string leaf = path.filename().string();
         if (!std::regex_match(leaf, m, name))
             continue;
-        files.push_back({entry.path(), m[1] == "X", std::stoi(m[3]), applications.at(m[2])});
+        files.push_back({path, m[1] == "X", std::stoi(m[3]), applications.at(m[2])});
     }
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return files;
 }
 
@@ -52,10 +51,9 @@ class RealMPPFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::is_directory(kMppFolder))
-            GTEST_SKIP() << "No MPP reference files at " << kMppFolder << "; skipped.";
         files = sampleFiles();
-        ASSERT_FALSE(files.empty());
+        if (files.empty())
+            GTEST_SKIP() << test::realMppFilesMissing();
     }
     std::vector<SampleFile> files;
 };
@@ -90,6 +88,49 @@ TEST_F(RealMPPFiles, VersionDetectionAcceptsOrRefusesEachFile)
             EXPECT_EQ(reader->version(), ownList ? f.application : f.format);
             EXPECT_EQ(reader->appVersion(), f.application);
         }
+    }
+}
+
+// Every MPP file of the shared data either reads into a plan with tasks or is
+// refused with an error that names the reason: the MPP 8 files as an
+// unsupported application, the password-protected ones as protected. None
+// stops the import with an exception.
+TEST(RealMPPFileSet, EveryFileReadsOrIsRefusedWithAReason)
+{
+    int read = 0, protectedFiles = 0;
+    for (const fs::path& path : test::realMppFiles()) {
+        if (path.extension() != ".mpp")
+            continue;
+        SCOPED_TRACE(path.filename().string());
+        Ref<SSLRoot> root = make<SSLRoot>(path.c_str());
+        ASSERT_EQ(root->lastError(), 0);
+        Error error;
+        Ref<HNMSPIMPPReader> reader;
+        try {
+            reader = HNMSPIMPPVersionReader(path.string()).getMppReader(*root, true, &error);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "refused without a reason to show: " << e.what();
+            continue;
+        }
+        // The test data names its protected files so.
+        const bool protectedByName = path.filename().string().find("password") != std::string::npos;
+        if (!reader) {
+            EXPECT_TRUE(error.code == kZKMSPUnsupportedApplicationError || error.code == kZKMSPPasswordProtectedError)
+                << error.localizedDescription;
+            EXPECT_EQ(error.code == kZKMSPPasswordProtectedError, protectedByName) << error.localizedDescription;
+            protectedFiles += error.code == kZKMSPPasswordProtectedError;
+            continue;
+        }
+        EXPECT_FALSE(protectedByName);
+        ASSERT_TRUE(reader->projectReader());
+        ASSERT_TRUE(reader->projectReader()->taskReader());
+        EXPECT_FALSE(reader->projectReader()->taskReader()->uniqueIDs().value_or(std::vector<int32_t>{}).empty());
+        ++read;
+    }
+    if (read == 0)
+        GTEST_SKIP() << test::realMppFilesMissing();
+    if (fs::is_directory(fs::path(ZK_SHARED_TESTDATA_DIR) / "mpp-more")) {
+        EXPECT_GE(protectedFiles, 2);
     }
 }
 

@@ -160,6 +160,56 @@ TEST(HNMSPIMPPVersionReader, RefusesFilesWithoutFormatOrCompObj)
     }
 }
 
+// A root props stream in the MPP property-list form with one single-byte
+// property.
+Bytes propsWithByte(int32_t property, uint8_t value)
+{
+    Bytes b(12, 0);
+    b.push_back(1);  // one item
+    b.insert(b.end(), 3, 0);
+    test::putInt(b, 1);
+    test::putInt(b, property);
+    test::putInt(b, 1);
+    b.push_back(value);
+    b.push_back(0);  // padding to an even size
+    return b;
+}
+
+// A file saved with a password keeps its objects unreadable: it is refused
+// with an error that says so, in every format, rather than read as an empty
+// or broken plan.
+TEST(HNMSPIClassFactory, RefusesPasswordProtectedFiles)
+{
+    constexpr int32_t kPasswordFlag = 0x35400000;
+    struct Case {
+        std::u32string propsName;
+        std::string format, app;
+        uint8_t flag;
+    };
+    const Case cases[] = {
+        {U"Props9", "MSProject.MPP9", "Microsoft Project 9.0", 1},
+        {U"Props12", "MSProject.MPP12", "Microsoft Project 12.0", 1},
+        {U"Props14", "MSProject.MPP14", "Microsoft.Project 15.0", 1},
+        {U"Props9", "MSProject.MPP9", "Microsoft Project 9.0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format + " flag " + std::to_string(c.flag));
+        test::ScratchCompoundFile file({{c.propsName, propsWithByte(kPasswordFlag, c.flag)}});
+        Error error;
+        Ref<HNMSPIMPPReader> reader =
+            HNMSPIClassFactory::createReaderWithMSProjectFormat(c.format, c.app, file.root().rootStorage(), true, &error);
+        if (c.flag == 0) {
+            EXPECT_TRUE(reader);
+            EXPECT_FALSE(error.isSet());
+            continue;
+        }
+        EXPECT_FALSE(reader);
+        EXPECT_EQ(error.domain, kZKMSPGeneralErrorDomain);
+        EXPECT_EQ(error.code, kZKMSPPasswordProtectedError);
+        EXPECT_EQ(error.localizedDescription, "PASSWORD PROTECTED: File is protected by a password and cannot be read.");
+    }
+}
+
 TEST(HNMSPIMPPReader, NeedsItsStorageAndList)
 {
     test::ScratchCompoundFile file({});
