@@ -53,6 +53,8 @@ def scheduling(output):
     figures = {}
     row = re.compile(r"^\| (random|chain) \| (\d+) \| \d+ \| " + NUMBER + r" \| " + NUMBER + r" \| " + NUMBER + r" \|")
     tj = re.compile(r"^\| (fixed (?:start|end)[^|]*?) \| (\d+) \| \d+ \| " + NUMBER + r" \|")
+    work = re.compile(r"^(random|chain) (\d+): children read by group bounds: full schedule (\d+), "
+                      r"most in one edit (\d+)")
     for line in output.splitlines():
         if m := row.match(line):
             plan = f"scheduling_bench {m.group(1)} {m.group(2)}"
@@ -61,6 +63,10 @@ def scheduling(output):
             figures[f"{plan}: slowest edit (ms)"] = float(m.group(5))
         elif m := tj.match(line):
             figures[f"scheduling_bench {m.group(1)} {m.group(2)}: engine (ms)"] = float(m.group(3))
+        elif m := work.match(line):
+            plan = f"scheduling_bench {m.group(1)} {m.group(2)}"
+            figures[f"{plan}: group-bound reads, full schedule (reads)"] = float(m.group(3))
+            figures[f"{plan}: group-bound reads, most in one edit (reads)"] = float(m.group(4))
     return figures
 
 
