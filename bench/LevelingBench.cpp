@@ -13,11 +13,13 @@
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
 #include "Model/Plan/ZKTask.h"
+#include "Model/Scheduling/ZKEngineWork.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
@@ -93,11 +95,13 @@ void run(int taskCount, int resourceCount, unsigned seed)
     for (const auto& task : tasks)
         startsBefore.push_back(task->startDate()->dayNumber());
     document.undo->beginUndoGrouping();
+    const uint64_t readsStarted = groupBoundChildReadsOnThread();
     const auto started = Clock::now();
     const double cpuStarted = threadSeconds();
     scenario->levelResourcesForTasks(nullptr);
     const double leveling = secondsSince(started);
     const double levelingCpu = threadSeconds() - cpuStarted;
+    const uint64_t reads = groupBoundChildReadsOnThread() - readsStarted;
     const auto closing = Clock::now();
     document.undo->endUndoGrouping();
     RunLoop::main().runUntilIdle();
@@ -109,6 +113,10 @@ void run(int taskCount, int resourceCount, unsigned seed)
     std::printf("%5d tasks, %3d resources: levelling %.3f s (processor %.3f s), pass after it %.3f s "
                 "(%zu tasks moved to another day)\n",
                 taskCount, resourceCount, leveling, levelingCpu, pass, moved);
+    // A count of work, the same on any machine: how many children the
+    // groups' bounds read during the run (a few walks of the plan).
+    std::printf("%5d tasks, %3d resources: children read by group bounds %llu\n", taskCount, resourceCount,
+                static_cast<unsigned long long>(reads));
     project->invalidate();
     RunLoop::main().runUntilIdle();
 }

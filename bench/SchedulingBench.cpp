@@ -31,6 +31,7 @@
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
 #include "Model/Plan/ZKTask.h"
+#include "Model/Scheduling/ZKEngineWork.h"
 #include "Model/WorkTime/ZKDateTime.h"
 #include "Model/WorkTime/ZKDuration.h"
 #include "Model/tests/TaskJugglerProject.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -380,7 +382,18 @@ struct EngineFigures {
     double fullMs = 0;
     double editMs = 0;
     double editMaxMs = 0;
+    // Children read by the groups' bounds (a count of work, the same on any
+    // machine): in one full schedule, and the most in one edit.
+    uint64_t fullReads = 0;
+    uint64_t editReadsMax = 0;
 };
+
+// One line per plan, printed after the tables.
+std::vector<std::string>& workLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
 
 [[gnu::noinline]] double measureFullSchedule(Plan& plan, const Options& options)
 {
@@ -393,16 +406,26 @@ struct EngineFigures {
     return median(times);
 }
 
+uint64_t fullScheduleReads(Plan& plan)
+{
+    const uint64_t before = groupBoundChildReadsOnThread();
+    plan.fullSchedule();
+    return groupBoundChildReadsOnThread() - before;
+}
+
 [[gnu::noinline]] EngineFigures measureEngine(Plan& plan, const Options& options, std::mt19937& rng)
 {
     EngineFigures figures;
     figures.fullMs = measureFullSchedule(plan, options);
+    figures.fullReads = fullScheduleReads(plan);
     std::vector<double> times;
     for (int i = 0; i < options.editRepetitions && !plan.leaves.empty(); ++i) {
         ZKTask& task = *plan.leaves[rng() % plan.leaves.size()];
+        const uint64_t readsBefore = groupBoundChildReadsOnThread();
         const auto start = Clock::now();
         plan.editEffort(task);
         times.push_back(millisecondsSince(start));
+        figures.editReadsMax = std::max(figures.editReadsMax, groupBoundChildReadsOnThread() - readsBefore);
     }
     figures.editMs = median(times);
     figures.editMaxMs = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
@@ -418,6 +441,11 @@ void measurePlan(const char* name, const PlanRecipe& recipe, const Options& opti
     std::printf("| %s | %zu | %zu | %.1f | %.3f | %.3f | %.0f |\n", name, recipe.tasks.size(), recipe.links.size(),
                 figures.fullMs, figures.editMs, figures.editMaxMs, buildMs);
     std::fflush(stdout);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s %zu: children read by group bounds: full schedule %llu, most in one edit %llu",
+                  name, recipe.tasks.size(), static_cast<unsigned long long>(figures.fullReads),
+                  static_cast<unsigned long long>(figures.editReadsMax));
+    workLines().push_back(line);
 }
 
 // Median wall time of tj3 on the plan in milliseconds, or a negative
@@ -526,6 +554,9 @@ int main(int argc, char** argv)
         measurePlan("random", randomPlan(size, unsigned(size)), options, rng);
     if (options.chain > 0)
         measurePlan("chain", chainPlan(options.chain, 99), options, rng);
+    std::printf("\nWork, the same on any machine:\n\n");
+    for (const std::string& line : workLines())
+        std::printf("%s\n", line.c_str());
     compareWithTaskJuggler(options);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "Model/Plan/ZKScenarioPlaceholder.h"
 #include "Model/Scheduling/WorkDivisionScheduling.h"
 #include "Model/Scheduling/ZKIssueClasses.h"
+#include "Model/Scheduling/ZKRootBoundSpread.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
 #include "Model/WorkTime/ZKSchedule.h"
 #include "Platform/Foundation/Diagnostics.h"
@@ -124,7 +125,13 @@ bool ZKScenario::levelResourcesForTasks(const std::vector<Ref<ZKTask>>* tasks)
     if (tasks)
         taskSet.emplace(tasks->begin(), tasks->end());
     std::vector<Ref<ZKTask>> failures;
-    priorityBasedLevelingForTasks(taskSet ? &*taskSet : nullptr, failures);
+    {
+        // Every move clears the moved task's dates up to the root and the
+        // next test reads dates again: a bound check per move would walk
+        // the whole plan each time.
+        RootBoundSpreadsAtOnce runOfMoves;
+        priorityBasedLevelingForTasks(taskSet ? &*taskSet : nullptr, failures);
+    }
 
     setIsLevelingResources(false);
     info->levelingComplete();

@@ -19,6 +19,7 @@
 #include "Model/Scheduling/WorkDivisionScheduling.h"
 #include "Model/Scheduling/ZKIssueClasses.h"
 #include "Model/Scheduling/ZKIssueSchedulingErrors.h"
+#include "Model/Scheduling/ZKRootBoundSpread.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
 #include "Model/WorkTime/ZKSchedule.h"
 #include "Platform/Foundation/UndoManager.h"
@@ -173,6 +174,8 @@ public:
     // Root tasks whose bound was cleared and not yet compared.
     static std::vector<Weak<ZKTask>>& rootBoundChecks() { return current().rootBoundChecks; }
     static bool& settlingPendingChecks() { return current().settlingPendingChecks; }
+    // Open RootBoundSpreadsAtOnce scopes on this thread.
+    static int& rootBoundSpreadsAtOnce() { return current().rootBoundSpreadsAtOnce; }
     // Limits that a link's change reached and that wait for comparison.
     static std::deque<Item>& linkChecks() { return current().linkChecks; }
 
@@ -195,6 +198,7 @@ private:
         std::vector<Weak<ZKTask>> rootBoundChecks;
         std::deque<Item> linkChecks;
         bool settlingPendingChecks = false;
+        int rootBoundSpreadsAtOnce = 0;
     };
     // Per thread: a private copy of a scenario is computed on a worker.
     static State& current()
@@ -479,8 +483,29 @@ void ZKTask::deferRootBoundSpread(Ref<ZKDateTime> before)
     // still hold what they computed from it.
     if (rootBoundCheckPending_)
         return;
+    // Where none of the limits the bound feeds is held there is nothing a
+    // moved bound could clear, and they read the bound afresh when next
+    // asked. Without this, every edit would recompute the bound, a walk
+    // over the root's children, though nobody reads what it feeds (as when
+    // levelling moves one task after another): the work would grow with the
+    // square of the plan.
+    const bool fixedEnd = hasFixedEndDate(*this);
+    if (fixedEnd ? !absoluteStartLimit_ && !currentStartLimit_ : !absoluteEndLimit_ && !currentEndLimit_)
+        return;
+    if (TaskInvalidation::rootBoundSpreadsAtOnce() > 0) {
+        // A run of changes: clear now, so that the limits stay empty, and
+        // nothing waits, until somebody reads them again.
+        if (fixedEnd) {
+            invalidateAbsoluteStartLimit();
+            invalidateCurrentStartLimit();
+        } else {
+            invalidateAbsoluteEndLimit();
+            invalidateCurrentEndLimit();
+        }
+        return;
+    }
     rootBoundCheckPending_ = true;
-    rootBoundIsLatestStart_ = hasFixedEndDate(*this);
+    rootBoundIsLatestStart_ = fixedEnd;
     rootBoundBeforeChange_ = std::move(before);
     TaskInvalidation::rootBoundChecks().push_back(Weak<ZKTask>(this));
 }
@@ -535,6 +560,16 @@ void ZKTask::settlePendingChecks()
         root->invalidateCurrentEndLimit();
     }
     TaskInvalidation::settlingPendingChecks() = false;
+}
+
+RootBoundSpreadsAtOnce::RootBoundSpreadsAtOnce()
+{
+    ++TaskInvalidation::rootBoundSpreadsAtOnce();
+}
+
+RootBoundSpreadsAtOnce::~RootBoundSpreadsAtOnce()
+{
+    --TaskInvalidation::rootBoundSpreadsAtOnce();
 }
 
 // --- Links carry changes only when they differ

@@ -14,6 +14,7 @@
 #include "Model/Plan/ZKTask.h"
 #include "Model/Scheduling/WorkDivisionScheduling.h"
 #include "Model/Scheduling/ZKCriticalPath.h"
+#include "Model/Scheduling/ZKEngineWork.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
 #include "Model/WorkTime/DateTime.h"
 #include "Model/WorkTime/WorkDayIterator.h"
@@ -747,6 +748,17 @@ Ref<ZKDateTime> ZKTask::startForAbsoluteEndLimitForCriticalPath(ZKCriticalPath* 
     return startFor(*this, end);
 }
 
+namespace {
+
+thread_local uint64_t groupBoundChildReads = 0;
+
+} // namespace
+
+uint64_t groupBoundChildReadsOnThread()
+{
+    return groupBoundChildReads;
+}
+
 Ref<ZKDateTime> ZKTask::earliestPossibleEnd() const
 {
     settlePendingChecks();
@@ -754,6 +766,7 @@ Ref<ZKDateTime> ZKTask::earliestPossibleEnd() const
         return earliestPossibleEnd_;
     Ref<ZKDateTime> end;
     if (isGroup()) {
+        groupBoundChildReads += countOfChildren();
         end = ZKDateTime::laterDate(
             absoluteStartLimit(),
             latestDateAmongObjects(childTasks(), [](const ZKTask& child) { return child.earliestPossibleEnd(); }, always));
@@ -776,6 +789,7 @@ Ref<ZKDateTime> ZKTask::latestPossibleStart() const
         return latestPossibleStart_;
     Ref<ZKDateTime> start;
     if (isGroup() || isSplitTask()) {
+        groupBoundChildReads += countOfChildren();
         start = ZKDateTime::earlierDate(
             absoluteEndLimit(),
             earliestDateAmongObjects(childTasks(), [](const ZKTask& child) { return child.latestPossibleStart(); }, always));

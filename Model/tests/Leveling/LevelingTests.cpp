@@ -3,6 +3,7 @@
 #include "Model/Plan/ZKRelatedTaskSet.h"
 #include "Model/Plan/ZKResourceType.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
+#include "Model/Scheduling/ZKEngineWork.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,23 @@ TEST_F(LevelingTest, RandomPlansAreFreeOfOverAllocationAndUndoAsOneStep)
             reset();
         }
     }
+}
+
+// Each move of a task clears its dates up to the plan's root, and work that
+// walks all of the root's children after every move makes a run grow with
+// the square of the plan. Counted, not timed: over a whole run (and the pass
+// after it) the groups' bounds read the plan's tasks a few times, not once
+// per move.
+TEST_F(LevelingTest, ARunReadsThePlansTasksAFewTimesNotOncePerMove)
+{
+    constexpr int count = 400;
+    buildRandomPlan(3, count, 20);
+    settle();
+    const uint64_t before = groupBoundChildReadsOnThread();
+    level();
+    // Far more than a pass needs, far less than the thousands of walks of
+    // the root's children that one per move would take.
+    EXPECT_LE(groupBoundChildReadsOnThread() - before, uint64_t(20 * count));
 }
 
 // The same with teams: every group assignment of a task that is not stuck
