@@ -280,6 +280,8 @@ private:
     std::unique_ptr<TYTreeNodes> nodesBeingGrouped_;
     Ref<TYTreeNodeInsertionLocation> insertionLocationForGroup_;
     uint64_t nextSummaryIndex_ = 0;
+    // Nodes loading their children now (nested loads count each).
+    size_t childrenBeingLoaded_ = 0;
     bool shouldAllowSortingWhileEditing_ = false;
     bool summariesIncludeVisibleNodesOnly_ = false;
     bool arrangeTreeQueued_ = false;

@@ -27,6 +27,10 @@ Ref<VFObject> modelObject(const Value& value)
 TYTreeNode::TYTreeNode(Ref<VFObject> representedObject, TYTreeNode* parentNode)
     : representedObject_(std::move(representedObject)), parent_(parentNode)
 {
+    // Every node of a tree knows its controller directly, so that finding it
+    // costs nothing however deep the node sits.
+    if (parentNode)
+        controller_ = parentNode->controller_;
 }
 
 TYTreeNode::TYTreeNode(Ref<VFObject> representedObject, TYTreeController* controller)
@@ -83,13 +87,7 @@ TYTreeNode* TYTreeNode::rootNode()
 
 TYTreeController* TYTreeNode::controller() const
 {
-    const TYTreeNode* node = this;
-    while (!node->flags_.isRootNode) {
-        node = node->parent_.peek();
-        if (!node)
-            return nullptr;
-    }
-    return node->controller_.peek();
+    return controller_.peek();
 }
 
 TYTreeController* TYTreeNode::controllerOf(const TYTreeNode* node)
@@ -103,6 +101,8 @@ const TYTreeNodes& TYTreeNode::childNodes()
         return *childNodes_;
     flags_.clearingChildrenBinding = true;
     TYTreeController* controller = this->controller();
+    if (controller)
+        ++controller->childrenBeingLoaded_;
     const std::string keyPath = controller ? controller->childrenKeyPathForNode(*this) : std::string();
     if (!keyPath.empty() && representedObject_) {
         childrenBinding_ = std::make_unique<TYChildrenBinding>(representedObject_, keyPath, this);
@@ -111,6 +111,8 @@ const TYTreeNodes& TYTreeNode::childNodes()
     if (!childNodes_)
         childNodes_.emplace();
     flags_.clearingChildrenBinding = false;
+    if (controller)
+        --controller->childrenBeingLoaded_;
     return *childNodes_;
 }
 

@@ -278,7 +278,7 @@ private:
     size_t modelIndex_ = 0;
     Ref<VFObject> representedObject_;
     Weak<TYTreeNode> parent_;
-    Weak<TYTreeController> controller_;  // the root's container
+    Weak<TYTreeController> controller_;  // the root's container; every node's controller
     std::unique_ptr<TYChildrenBinding> childrenBinding_;
     std::vector<std::string> rearrangementKeys_;
     // Key paths observed on the model object, with their counts and tokens.

@@ -54,6 +54,9 @@ void TYTreeNode::setLocalVisibility(unsigned visibility)
 
 bool TYTreeNode::ancestorIsClearingChildrenBinding() const
 {
+    // Nothing is loading its children: no need to climb.
+    if (TYTreeController* controller = this->controller(); controller && controller->childrenBeingLoaded_ == 0)
+        return false;
     for (const TYTreeNode* node = this; node; node = node->parentNode()) {
         if (node->flags_.clearingChildrenBinding)
             return true;

@@ -27,7 +27,7 @@ public:
         while (!pending.empty()) {
             Ref<TreeItem> item = std::move(pending.back());
             pending.pop_back();
-            if (item->retainCount() == 1)
+            if (item && item->retainCount() == 1)
                 for (Ref<TreeItem>& child : item->children_)
                     pending.push_back(std::move(child));
         }

@@ -38,9 +38,7 @@ public:
     void setFilter(bool on)
     {
         filter = on;
-        if (rootNode())
-            rootNode()->applyToExistingNodes([](TYTreeNode& node) { node.setNeedsArrangement(); });
-        arrangeTree();
+        didChangeArrangementCriteria();
     }
     void setSorted(bool on) { setSortDescriptors(on ? TYSortDescriptors{{"title", false, nullptr}} : TYSortDescriptors{}); }
 
