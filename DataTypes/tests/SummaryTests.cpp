@@ -165,7 +165,7 @@ TEST(TYTreeNodeSummaries, MatchABruteForceComputationOverRandomTrees)
             Ref<TreeItem> item = items[1 + random() % (items.size() - 1)];
             switch (random() % 3) {
             case 0:
-                item->setValue(Value(int(random() % 50)));
+                item->setItemValue(Value(int(random() % 50)));
                 break;
             case 1:
                 items.push_back(item->add("extra" + std::to_string(edit), Value(int(random() % 50))));
@@ -211,7 +211,7 @@ TEST(TYTreeNodeSummaries, ChangeNoticesClimbAndHiddenChildrenCountOnlyWhenAsked)
         node->addObserver([&heard, name](const KeyValueChangeInfo& info) { heard.push_back((info.isPrior ? "will " : "did ") + name); },
                           sum, KeyValueObservingOptionPrior);
     }
-    a->setValue(Value(10));
+    a->setItemValue(Value(10));
     const std::vector<std::string> expected{"will a", "will group", "will root", "did a", "did group", "did root"};
     EXPECT_EQ(heard, expected);
     EXPECT_EQ(groupNode->valueForKey(sum).doubleValue(), 10);

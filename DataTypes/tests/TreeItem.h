@@ -41,7 +41,7 @@ public:
         didChangeValueForKey("title");
     }
     const Value& value() const { return value_; }
-    void setValue(Value value)
+    void setItemValue(Value value)
     {
         willChangeValueForKey("value");
         value_ = std::move(value);
@@ -124,7 +124,7 @@ inline const PropertyTable& TreeItem::classPropertyTable()
 {
     static const PropertyTable table = PropertyTable::Builder<TreeItem>("TreeItem", &VFObject::classPropertyTable())
                                            .property("title", &TreeItem::title, &TreeItem::setTitle)
-                                           .property("value", &TreeItem::value, &TreeItem::setValue)
+                                           .property("value", &TreeItem::value, &TreeItem::setItemValue)
                                            .property("status", &TreeItem::status, &TreeItem::setStatus)
                                            .readOnly("children", &TreeItem::children)
                                            .build();
