@@ -388,6 +388,8 @@ void TYTreeNode::removeChildNodeAtIndex(size_t index, bool changingTreeMembershi
     childNodes_->erase(childNodes_->begin() + long(index));
     flags_.childrenNeedIndexAmongSiblingsUpdated = true;
     setNeedsArrangement();
+    // What remains below decides again whether a neutral node shows.
+    setDescendantNeedsArrangement();
     if (controller)
         controller->unlockArrangement();
     if (notify)

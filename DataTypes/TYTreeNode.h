@@ -267,6 +267,8 @@ private:
         unsigned localVisibility : 2 = 1;
         unsigned maximumDescendantVisibility : 2 = 1;
         bool childrenNeedIndexAmongSiblingsUpdated : 1 = false;
+        // The visibility this subtree last answered its parent's arrangement.
+        unsigned lastAnswer : 2 = 1;
     };
 
     TYTreeNodes hiddenChildNodes_;

@@ -109,6 +109,13 @@ unsigned TYTreeNode::arrangeTreeInController(TYTreeController& controller, unsig
         else
             answer = std::max<unsigned>(node.flags_.localVisibility, node.flags_.maximumDescendantVisibility);
         node.flags_.isArrangingTree = false;
+        // A subtree whose answer changed makes its parent (arranging above
+        // it on the stack) show or hide it again.
+        if (answer != node.flags_.lastAnswer) {
+            node.flags_.lastAnswer = answer & 3;
+            if (TYTreeNode* parent = node.parentNode())
+                parent->flags_.needsArrangement = true;
+        }
         return answer;
     };
     // Answers the node's visibility, or -1 when a frame was pushed for its
@@ -128,6 +135,11 @@ unsigned TYTreeNode::arrangeTreeInController(TYTreeController& controller, unsig
         if (node.flags_.localVisibility == TYTreeNodeVisibilityHidden) {
             node.flags_.needsArrangement = false;
             node.flags_.isArrangingTree = false;
+            if (node.flags_.lastAnswer != 0) {
+                node.flags_.lastAnswer = 0;
+                if (TYTreeNode* parent = node.parentNode())
+                    parent->flags_.needsArrangement = true;
+            }
             return 0;
         }
         // A neutral node must know its descendants.
