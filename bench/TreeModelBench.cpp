@@ -7,6 +7,7 @@
 
 #include "DataTypes/TYTreeController.h"
 #include "DataTypes/TYTreeNodeExpansionState.h"
+#include "DataTypes/TYTreeNodeInsertionLocation.h"
 #include "Model/Host/ZKDocumentProtocol.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
