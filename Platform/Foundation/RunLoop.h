@@ -9,6 +9,13 @@
 // turn waits for the next one. post() and the timer calls are thread-safe;
 // the turns themselves run on one thread at a time.
 //
+// A turn may run inside another (a closure that waits for work queued on
+// this loop keeps the loop going): the inner turn runs closures and due
+// timers only, and the end-of-turn observers run once, when the outermost
+// turn ends. A closure, timer or observer that throws does not stop the
+// turn: the rest of it runs, and then the first exception is rethrown to
+// the caller of runOneTurn() (later ones of the same turn are logged).
+//
 // Time for timers is the steady clock plus an offset that tests move with
 // advanceClock(), so a test never has to sleep.
 
@@ -23,6 +30,17 @@
 #include <vector>
 
 namespace zk {
+
+// Stops the program with a message naming the entry point when called off
+// the main thread. Through ZK_CHECK_MAIN_THREAD, which debug builds keep and
+// release builds drop, in the entry points documented as main-thread-only.
+void checkMainThread(const char* entryPoint);
+
+#ifdef NDEBUG
+#define ZK_CHECK_MAIN_THREAD(entryPoint) ((void)0)
+#else
+#define ZK_CHECK_MAIN_THREAD(entryPoint) ::zk::checkMainThread(entryPoint)
+#endif
 
 class RunLoop {
 public:
@@ -87,6 +105,7 @@ private:
     std::vector<std::shared_ptr<Observer>> endOfTurnObservers_;
     Clock::duration clockOffset_{};
     uint64_t nextId_ = 1;
+    int turnDepth_ = 0;  // the loop's thread only
 };
 
 } // namespace zk
