@@ -13,6 +13,7 @@
 #include "Model/Plan/ZKTask.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/StringTable.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -47,6 +48,7 @@ const PropertyTable& ZKProject::classPropertyTable()
 
 ZKProject::ZKProject(ZKDocumentProtocol* document) : document_(document)
 {
+    ZK_CHECK_MAIN_THREAD("ZKProject");
     std::vector<Ref<VSStyleAttribute>> attributes = document ? document->styleAttributes()
                                                              : std::vector<Ref<VSStyleAttribute>>();
     if (attributes.empty())
@@ -127,6 +129,7 @@ std::string ZKProject::objectDescription() const
 
 void ZKProject::willChangeValueForKey(std::string_view key)
 {
+    ZK_CHECK_MAIN_THREAD("ZKProject::willChangeValueForKey");
     if (!loadingScenario() && key != "hasTrackedChanges")
         ZKObject::willChangeValueForKey("hasTrackedChanges");
     ZKObject::willChangeValueForKey(key);
