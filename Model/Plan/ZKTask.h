@@ -132,8 +132,9 @@ public:
     ZKTask();
     ~ZKTask() override;
 
-    // A new task with this task's own values (not its subtasks, scenario,
-    // parent or identifier), not inserted anywhere.
+    // A new task of this task's scenario with everything the task's XML
+    // form carries (not its subtasks, parent, identifier or prerequisites),
+    // not inserted anywhere.
     Ref<ZKTask> copy() const;
     // The same; with subtasks, copies of the whole subtree below it.
     Ref<ZKTask> copyIncludingSubtasks(bool includingSubtasks) const;

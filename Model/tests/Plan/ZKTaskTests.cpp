@@ -1,10 +1,14 @@
 #include "Model/tests/PlanFixture.h"
 
 #include "Model/Plan/ZKProjectItemAttributeSet.h"
+#include "Model/Plan/ZKResourceType.h"
 #include "Model/Scheduling/ZKIssueClasses.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/VFXMLDocument.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zk {
 namespace {
@@ -196,6 +200,50 @@ TEST_F(TaskTest, InFlatModeOnlyRenumberedTasksAnnounceTheirHeading)
     EXPECT_EQ(heard, (std::map<std::string, int>{{"A", 1}, {"B", 1}}));
     for (size_t i = 0; i < tokens.size(); ++i)
         std::vector<Ref<ZKTask>>{a, b, c}[i]->removeObserver(tokens[i]);
+}
+
+// Chunks take their split task's number and no number of their own; tasks
+// linked to a renumbered task hear that their link texts change.
+TEST_F(TaskTest, SplitChunksShareTheirNumberAndLinkedTasksHearOfRenumbering)
+{
+    Ref<ZKTask> first, before, split, after;
+    edit([&] {
+        first = titled(ZKTask::StandardTask, "First");
+        before = titled(ZKTask::StandardTask, "Before");
+        split = titled(ZKTask::StandardTask, "Split");
+        after = titled(ZKTask::StandardTask, "After");
+        split->setTaskType(ZKTask::StandardTask, true,
+                           std::vector<Ref<ZKTask>>{make<ZKTask>(), make<ZKTask>(), make<ZKTask>()});
+        ZKDependency::dependencyWithPrerequisite(before, split);
+        ZKDependency::dependencyWithPrerequisite(split, after);
+    });
+    ASSERT_EQ(split->childTasks().size(), 3u);
+    EXPECT_EQ(split->numericalOrder(), 3);
+    for (const Ref<ZKTask>& chunk : split->childTasks()) {
+        EXPECT_EQ(chunk->numericalOrder(), 3);
+        EXPECT_EQ(chunk->wbsNumber(), "3");
+    }
+    EXPECT_EQ(after->numericalOrder(), 4);
+
+    edit([&] { project->setUseFlatNumbering(true); });
+    std::vector<std::string> heard;
+    const auto listen = [&](const Ref<ZKTask>& task, const char* key) {
+        return task->addObserver(
+            [&heard, t = task.get()](const KeyValueChangeInfo& info) { heard.push_back(t->title() + " " + info.keyPath); },
+            key);
+    };
+    const KeyValueObserverToken onAfter = listen(after, "prerequisites");
+    const KeyValueObserverToken onBefore = listen(before, "dependents");
+    const KeyValueObserverToken onChunk = listen(split->childTasks()[1], "headingString");
+    // Moving the first task to the end renumbers every other task.
+    edit([&] { actual->rootTask()->insertObject(first, actual->rootTask()->countOfChildren()); });
+    EXPECT_EQ(split->numericalOrder(), 2);
+    EXPECT_EQ(split->childTasks()[1]->numericalOrder(), 2);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"After prerequisites", "Before dependents", "Split #2 headingString"}));
+    after->removeObserver(onAfter);
+    before->removeObserver(onBefore);
+    split->childTasks()[1]->removeObserver(onChunk);
 }
 
 TEST_F(TaskTest, TheFirstChildMakesATaskAGroupAndUndoRestoresThePlan)
@@ -472,6 +520,129 @@ TEST_F(TaskTest, IdentifiersReadAsKeysAndNilStoresZero)
 
     edit([&] { task->setNilValueForKey("effort"); });
     EXPECT_EQ(task->effort(), 0);
+}
+
+// The identifiers read through the task's own answers: costs with the
+// assignments', the assigned names, the links, the constraint and levelled
+// dates, the duration and the slack.
+TEST_F(TaskTest, IdentifiersAnswerWhatTheTaskComputes)
+{
+    Ref<ZKTask> before, task;
+    Ref<ZKDependency> link;
+    Ref<ZKResource> ann;
+    const Ref<ZKDateTime> notBefore = make<ZKDateTime>(int64_t(2), 9 * 3600.0);
+    const Ref<ZKDateTime> leveled = make<ZKDateTime>(int64_t(5), 8 * 3600.0);
+    edit([&] {
+        before = titled(ZKTask::StandardTask, "Before");
+        task = titled(ZKTask::StandardTask, "Task");
+        ann = addResource(ZKResourceType::StaffRank);
+        ann->setName("Ann");
+        ann->setCostPerHour(0);
+        ann->setCostPerUse(410);
+        task->setStaticCost(10);
+        link = ZKDependency::dependencyWithPrerequisite(before, task);
+        ZKAssignment::assignmentWithTask(task, 1.0, ann);
+        task->setNoEarlierThanConstraintDate(notBefore);
+        task->setResourceLeveledDate(leveled);
+    });
+    ASSERT_EQ(task->assignments().size(), 1u);
+    ASSERT_FALSE(task->assignedResourcesString().empty());
+
+    const auto number = [](double n) { return Value(n); };
+    const auto date = [](const Ref<ZKDateTime>& d) { return Value(d->nsDate()); };
+    const auto objects = [](std::initializer_list<Ref<Object>> items) {
+        ValueArray array;
+        for (const auto& item : items)
+            array.push_back(Value(item));
+        return Value(std::move(array));
+    };
+    struct Case {
+        const ZKTask* task;
+        std::string key;
+        Value expected;
+    };
+    const Case cases[] = {
+        {task.get(), ZKAssignmentCost, number(410)},
+        {task.get(), ZKTaskTotalCost, number(420)},
+        {task.get(), "Total Cost", number(420)},
+        {task.get(), ZKAssigned, Value(task->assignedResourcesString())},
+        {task.get(), ZKPrerequisiteNumbers, objects({link})},
+        {task.get(), "Dependencies", objects({link})},
+        {task.get(), ZKDependentNumbers, objects({})},
+        {before.get(), ZKDependentNumbers, objects({link})},
+        {task.get(), ZKStartConstraint, date(notBefore)},
+        {task.get(), "startConstraintDate", date(notBefore)},
+        {task.get(), ZKEndAfterConstraint, Value()},
+        {task.get(), ZKStartBeforeConstraint, Value()},
+        {task.get(), ZKEndConstraint, Value()},
+        {task.get(), ZKResourceLeveledDate, date(leveled)},
+        {task.get(), ZKTime, number(task->duration())},
+        {task.get(), ZKEffortRemaining, number(task->effortRemaining())},
+        {task.get(), ZKFreeSlack, number(task->freeSlack())},
+        {task.get(), ZKTotalSlack, number(task->totalSlack())},
+        {task.get(), ZKStartDate, date(task->startDate())},
+        {task.get(), ZKViolations, Value(ValueArray())},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.task->valueForKey(c.key), c.expected) << c.key;
+
+    // The constraint's side decides which identifier answers it.
+    edit([&] { task->setNoEarlierThanConstrainedTaskEnd(1); });
+    EXPECT_TRUE(task->valueForKey(ZKStartConstraint).isNull());
+    EXPECT_EQ(task->valueForKey(ZKEndAfterConstraint), date(notBefore));
+}
+
+// The XML form of a task without its identifier.
+std::string xmlWithoutIdentity(const Ref<ZKTask>& task)
+{
+    auto document = make<VFXMLDocument>(ZKTask::xmlElementName());
+    const ZKTask::TaskSet onlyTask{task};
+    task->writeContentsXML(*document, &onlyTask, nullptr, nullptr);
+    std::string xml = document->xmlString();
+    const std::string id = "id=\"" + task->idRefString() + "\"";
+    if (const size_t at = xml.find(id); at != std::string::npos)
+        xml.erase(at, id.size());
+    return xml;
+}
+
+TEST_F(TaskTest, ACopyCarriesEverythingTheTaskWritesButItsIdentity)
+{
+    Ref<ZKTask> task, child;
+    edit([&] {
+        task = titled(ZKTask::StandardTask, "Rich");
+        Ref<ZKResource> ann = addResource(ZKResourceType::StaffRank);
+        ann->setName("Ann");
+        ZKAssignment::assignmentWithTask(task, 0.5, ann);
+        task->setPriority(700);
+        task->setStaticCost(25);
+        task->setEffortDone(3600);
+        task->setStartLockedDate(make<ZKDateTime>(int64_t(3), 9 * 3600.0));
+        task->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(2), 8 * 3600.0));
+        task->setNoLaterThanConstraintDate(make<ZKDateTime>(int64_t(20), 17 * 3600.0));
+        task->setNotes(Value(std::string("Check  the\n  figures")));
+        task->setUserData(std::string("blue"), "Colour");
+    });
+    settle();
+    const std::string original = xmlWithoutIdentity(task);
+    for (const char* part : {ZKAssignment::xmlElementName(), "note", "locked-start-date", "Colour"})
+        ASSERT_NE(original.find(part), std::string::npos) << part;
+    Ref<ZKTask> copy = task->copy();
+    EXPECT_NE(copy.get(), task.get());
+    EXPECT_FALSE(copy->parent());
+    EXPECT_EQ(copy->assignments().size(), 1u);
+    EXPECT_EQ(xmlWithoutIdentity(copy), original);
+    EXPECT_FALSE(document.undo->canUndo()) << "making a copy is no edit";
+
+    // With subtasks, the copy holds copies of them.
+    edit([&] {
+        task->setTaskType(ZKTask::Group);
+        child = titled(ZKTask::StandardTask, "Inner", task);
+        child->setPriority(100);
+    });
+    Ref<ZKTask> tree = task->copyIncludingSubtasks(true);
+    ASSERT_EQ(tree->childTasks().size(), 1u);
+    EXPECT_EQ(xmlWithoutIdentity(tree->childTasks()[0]), xmlWithoutIdentity(child));
+    EXPECT_TRUE(task->copy()->childTasks().empty());
 }
 
 TEST_F(TaskTest, ComparatorsOrderByEndEffortAndPosition)
