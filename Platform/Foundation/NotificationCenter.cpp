@@ -1,7 +1,9 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <algorithm>
-#include <utility>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace zk {
 
@@ -30,14 +32,37 @@ namespace {
 // Number of ThreadMute guards alive on this thread.
 thread_local unsigned threadMuteDepth = 0;
 
-// The observers whose callbacks run on this thread, innermost last: a
-// removal from inside a callback does not wait for the calls up its own
-// stack.
-thread_local std::vector<const void*> callsOnThisThread;
+// One call of an observer on this thread; the calls running on a thread
+// form a chain from the innermost. A removal from inside a callback does not
+// wait for the calls up its own stack.
+struct CallOnThisThread {
+    const void* entry;
+    const CallOnThisThread* outer;
+};
+// A plain pointer, so that it stays usable while the thread ends.
+thread_local const CallOnThisThread* innermostCall = nullptr;
 
 int callsOnThisThreadOf(const void* entry)
 {
-    return int(std::count(callsOnThisThread.begin(), callsOnThisThread.end(), entry));
+    int count = 0;
+    for (const CallOnThisThread* call = innermostCall; call; call = call->outer)
+        count += call->entry == entry;
+    return count;
+}
+
+// Signalled, for every centre, when a call of a removed observer returns.
+// Made on first use and never destroyed, so that posts during the program's
+// exit still find them.
+std::mutex& callEndedMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::condition_variable& callEnded()
+{
+    static auto* condition = new std::condition_variable;
+    return *condition;
 }
 
 } // namespace
@@ -101,38 +126,12 @@ void NotificationCenter::removeObserver(Token token)
     }
     nameOfToken_.erase(nameIt);
     observerCount_.fetch_sub(1, std::memory_order_relaxed);
+    lock.unlock();
     if (removed) {
         const int own = callsOnThisThreadOf(removed.get());
-        callEnded_.wait(lock, [&] { return removed->calls.load() <= own; });
+        std::unique_lock waiting(callEndedMutex());
+        callEnded().wait(waiting, [&] { return removed->calls.load() <= own; });
     }
-}
-
-NotificationCenter::Observation NotificationCenter::observe(std::string name, const Object* object, Callback callback)
-{
-    return Observation(*this, addObserver(std::move(name), object, std::move(callback)));
-}
-
-NotificationCenter::Observation::Observation(Observation&& other) noexcept
-    : center_(std::exchange(other.center_, nullptr)), token_(std::exchange(other.token_, 0))
-{
-}
-
-NotificationCenter::Observation& NotificationCenter::Observation::operator=(Observation&& other) noexcept
-{
-    if (this != &other) {
-        reset();
-        center_ = std::exchange(other.center_, nullptr);
-        token_ = std::exchange(other.token_, 0);
-    }
-    return *this;
-}
-
-void NotificationCenter::Observation::reset()
-{
-    if (center_ && token_)
-        center_->removeObserver(token_);
-    center_ = nullptr;
-    token_ = 0;
 }
 
 namespace {
@@ -142,20 +141,19 @@ namespace {
 // it returns.
 class ObserverCall {
 public:
-    ObserverCall(std::atomic<int>& calls, const std::atomic<bool>& alive, const void* entry, std::mutex& mutex,
-                 std::condition_variable& callEnded)
-        : calls_(calls), alive_(alive), mutex_(mutex), callEnded_(callEnded)
+    ObserverCall(std::atomic<int>& calls, const std::atomic<bool>& alive, const void* entry)
+        : calls_(calls), alive_(alive), link_{entry, innermostCall}
     {
         calls_.fetch_add(1);
-        callsOnThisThread.push_back(entry);
+        innermostCall = &link_;
     }
     ~ObserverCall()
     {
-        callsOnThisThread.pop_back();
+        innermostCall = link_.outer;
         calls_.fetch_sub(1);
         if (!alive_.load()) {
-            std::lock_guard lock(mutex_);
-            callEnded_.notify_all();
+            std::lock_guard lock(callEndedMutex());
+            callEnded().notify_all();
         }
     }
     ObserverCall(const ObserverCall&) = delete;
@@ -164,8 +162,7 @@ public:
 private:
     std::atomic<int>& calls_;
     const std::atomic<bool>& alive_;
-    std::mutex& mutex_;
-    std::condition_variable& callEnded_;
+    CallOnThisThread link_;
 };
 
 } // namespace
@@ -186,7 +183,7 @@ void NotificationCenter::post(const std::string& name, Object* object, const Val
     }
     Notification notification{name, object, userInfo};
     for (const auto& entry : targets) {
-        ObserverCall call(entry->calls, entry->alive, entry.get(), mutex_, callEnded_);
+        ObserverCall call(entry->calls, entry->alive, entry.get());
         if (entry->alive.load())
             entry->callback(notification);
     }

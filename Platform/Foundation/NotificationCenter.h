@@ -5,15 +5,7 @@
 //
 // Observers may add or remove observers (themselves included) while a
 // notification is being dispatched: a removed observer is not called again,
-// one added during dispatch first hears the next post. Removal also waits
-// for calls of the observer running on other threads, so once
-// removeObserver returns the callback is not running anywhere (except
-// further up the calling thread's own stack) and will not be called again;
-// what it captured may then go. A callback must therefore not wait for a
-// thread that is removing that same observer.
-//
-// The object filter matches the object it was given only while that object
-// lives: an object made later at the same address is not matched. Posting a name that
+// one added during dispatch first hears the next post. Posting a name that
 // nobody observes costs one atomic load when the centre has no observers at
 // all and one hash lookup otherwise.
 //
@@ -26,7 +18,6 @@
 #include "Platform/Foundation/Value.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,30 +48,10 @@ public:
 
     static NotificationCenter& defaultCenter();
 
-    // `object` filters by poster identity; the centre does not keep it
-    // alive.
+    // `object` filters by poster identity while it lives. Removal also waits
+    // for calls running on other threads (NotificationObservation.h).
     Token addObserver(std::string name, const Object* object, Callback callback);
     void removeObserver(Token token);
-
-    // An observer registration that removes itself when destroyed (or
-    // reset); it must not outlive its centre.
-    class Observation {
-    public:
-        Observation() noexcept = default;
-        Observation(NotificationCenter& center, Token token) noexcept : center_(&center), token_(token) {}
-        Observation(Observation&& other) noexcept;
-        Observation& operator=(Observation&& other) noexcept;
-        ~Observation() { reset(); }
-        void reset();
-        Token token() const noexcept { return token_; }
-        explicit operator bool() const noexcept { return token_ != 0; }
-
-    private:
-        NotificationCenter* center_ = nullptr;
-        Token token_ = 0;
-    };
-    // addObserver with the registration held by the handle.
-    [[nodiscard]] Observation observe(std::string name, const Object* object, Callback callback);
 
     void post(const std::string& name, Object* object = nullptr, const ValueDictionary& userInfo = {});
     bool hasObservers(const std::string& name) const;
@@ -100,8 +71,6 @@ public:
 private:
     struct Entry;
     mutable std::mutex mutex_;
-    // Signalled when a call of a removed observer returns.
-    std::condition_variable callEnded_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<Entry>>> observersByName_;
     std::unordered_map<Token, std::string> nameOfToken_;
     std::atomic<size_t> observerCount_{0};

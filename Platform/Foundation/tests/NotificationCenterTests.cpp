@@ -1,4 +1,5 @@
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationObservation.h"
 
 #include <gtest/gtest.h>
 
@@ -125,10 +126,10 @@ TEST(NotificationCenter, AnObservationRemovesItsObserverWhenItGoes)
     NotificationCenter center;
     int heard = 0;
     {
-        NotificationCenter::Observation moved;
+        NotificationObservation moved;
         {
-            NotificationCenter::Observation observation =
-                center.observe(TestNotification, nullptr, [&](const Notification&) { ++heard; });
+            NotificationObservation observation(center, TestNotification, nullptr,
+                                                [&](const Notification&) { ++heard; });
             moved = std::move(observation);
         }
         center.post(TestNotification);
