@@ -5,7 +5,7 @@
 #include "Model/Plan/ZKTask.h"
 #include "Model/WorkTime/AssignedDates.h"
 #include "Model/WorkTime/ZKDateTime.h"
-#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/MainThread.h"
 
 #include <algorithm>
 #include <cmath>

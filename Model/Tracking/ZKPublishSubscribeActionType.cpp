@@ -1,5 +1,5 @@
 #include "Model/Tracking/ZKPublishSubscribeActionType.h"
-#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/MainThread.h"
 
 #include <algorithm>
 

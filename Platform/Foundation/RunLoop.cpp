@@ -1,6 +1,7 @@
 #include "Platform/Foundation/RunLoop.h"
 
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/MainThread.h"
 
 #include <algorithm>
 #include <exception>
@@ -107,6 +108,22 @@ void RunLoop::removeEndOfTurnObserver(ObserverToken token)
 
 namespace {
 
+// The loops whose turns run on this thread, innermost last, as a chain of
+// plain pointers (usable while the thread ends).
+struct TurnOnThisThread {
+    const RunLoop* loop;
+    const TurnOnThisThread* outer;
+};
+thread_local const TurnOnThisThread* innermostTurn = nullptr;
+
+bool isRunningTurnOf(const RunLoop* loop)
+{
+    for (const TurnOnThisThread* turn = innermostTurn; turn; turn = turn->outer)
+        if (turn->loop == loop)
+            return true;
+    return false;
+}
+
 // Runs one piece of a turn. The first exception of a turn is kept to be
 // thrown once the turn is complete; later ones are logged, so that one
 // failing closure neither stops the others nor goes unnoticed.
@@ -149,8 +166,9 @@ void RunLoop::runOneTurn()
     // wait that keeps the loop going) runs only closures and timers: the
     // end of the turn belongs to the outermost one, so the undo manager's
     // group of that turn stays open until it ends.
-    ++turnDepth_;
-    const bool outermost = turnDepth_ == 1;
+    const bool outermost = !isRunningTurnOf(this);
+    TurnOnThisThread turn{this, innermostTurn};
+    innermostTurn = &turn;
     std::exception_ptr firstFailure;
     for (auto& closure : closures)
         runCatching(closure, firstFailure);
@@ -173,7 +191,7 @@ void RunLoop::runOneTurn()
                 runCatching(observer->callback, firstFailure);
         }
     }
-    --turnDepth_;
+    innermostTurn = turn.outer;
     if (firstFailure)
         std::rethrow_exception(firstFailure);
 }

@@ -7,15 +7,8 @@
 // timers due at that moment (earliest first), then the end-of-turn observers
 // (the undo manager closes its by-event group there). Work queued during a
 // turn waits for the next one. post() and the timer calls are thread-safe;
-// the turns themselves run on one thread at a time.
-//
-// A turn may run inside another (a closure that waits for work queued on
-// this loop keeps the loop going): the inner turn runs closures and due
-// timers only, and the end-of-turn observers run once, when the outermost
-// turn ends. A closure, timer or observer that throws does not stop the
-// turn: the rest of it runs, and then the first exception is rethrown to
-// the caller of runOneTurn() (later ones of the same turn are logged).
-//
+// the turns run on one thread at a time. A turn inside another runs no end-
+// of-turn observers (the outer one does), and a throw cuts no turn short.
 // Time for timers is the steady clock plus an offset that tests move with
 // advanceClock(), so a test never has to sleep.
 
@@ -30,17 +23,6 @@
 #include <vector>
 
 namespace zk {
-
-// Stops the program with a message naming the entry point when called off
-// the main thread. Through ZK_CHECK_MAIN_THREAD, which debug builds keep and
-// release builds drop, in the entry points documented as main-thread-only.
-void checkMainThread(const char* entryPoint);
-
-#ifdef NDEBUG
-#define ZK_CHECK_MAIN_THREAD(entryPoint) ((void)0)
-#else
-#define ZK_CHECK_MAIN_THREAD(entryPoint) ::zk::checkMainThread(entryPoint)
-#endif
 
 class RunLoop {
 public:
@@ -70,7 +52,7 @@ public:
     ObserverToken addEndOfTurnObserver(std::function<void()> callback);
     void removeEndOfTurnObserver(ObserverToken token);
 
-    void runOneTurn();
+    void runOneTurn();  // then rethrows the first exception of the turn
     // Runs turns while closures are queued or timers are due (at least one
     // turn, so that end-of-turn work happens), but no more than maxTurns.
     // True when the loop became idle.
@@ -105,7 +87,6 @@ private:
     std::vector<std::shared_ptr<Observer>> endOfTurnObservers_;
     Clock::duration clockOffset_{};
     uint64_t nextId_ = 1;
-    int turnDepth_ = 0;  // the loop's thread only
 };
 
 } // namespace zk

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/UndoManager.h"
 
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 
