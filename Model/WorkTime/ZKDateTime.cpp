@@ -15,77 +15,103 @@ namespace zk {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool keepsFreedDates = false;  // let the sanitizer see every date go
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool keepsFreedDates = false;
-#else
-constexpr bool keepsFreedDates = true;
-#endif
-#else
-constexpr bool keepsFreedDates = true;
-#endif
-
-// The freed dates of one thread, handed out again last in, first out. A
-// date freed on another thread than the one that made it simply joins that
-// thread's list. Once the thread's list is gone (the thread is ending),
-// dates go back to the heap.
-class FreedDates {
-public:
-    ~FreedDates()
-    {
-        ended_ = true;
-        while (head_) {
-            Node* node = head_;
-            head_ = node->next;
-            ::operator delete(node);
-        }
-    }
-
-    void* take()
-    {
-        if (!head_)
-            return nullptr;
-        Node* node = head_;
-        head_ = node->next;
-        --count_;
-        return node;
-    }
-
-    bool keep(void* memory)
-    {
-        if (ended_ || count_ >= mostKept)
-            return false;
-        head_ = new (memory) Node{head_};
-        ++count_;
-        return true;
-    }
-
-private:
-    // About 1.5 MB of dates at most, enough for the dates of a pass over a
-    // large plan.
-    static constexpr size_t mostKept = size_t(1) << 15;
-    struct Node {
-        Node* next;
-    };
-    Node* head_ = nullptr;
-    size_t count_ = 0;
-    bool ended_ = false;
+// The freed dates of one thread, handed out again last in, first out, up to
+// about 1.5 MB of them (enough for the dates of a pass over a large plan).
+// A date freed on another thread than the one that made it joins that
+// thread's list.
+//
+// The list is a plain, trivially destructible thread-local, so it stays
+// readable while the thread ends, whatever the order in which the thread's
+// other thread-locals go. Its memory is returned by a separate guard, made
+// when the thread first keeps a date; once the guard has run, the list is
+// closed and dates go straight back to the heap.
+//
+// Under AddressSanitizer the kept memory is poisoned, so that a use of a
+// freed date is still reported.
+struct FreedDateNode {
+    FreedDateNode* next;
 };
 
-FreedDates& freedDates()
+struct FreedDates {
+    FreedDateNode* head;
+    size_t count;
+    enum : unsigned char { Unused, Open, Closed } state;
+};
+
+constexpr size_t mostFreedDatesKept = size_t(1) << 15;
+
+constinit thread_local FreedDates freedDates{nullptr, 0, FreedDates::Unused};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZK_DATES_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZK_DATES_ASAN 1
+#endif
+#endif
+
+#ifdef ZK_DATES_ASAN
+extern "C" void __asan_poison_memory_region(void const volatile* address, size_t size);
+extern "C" void __asan_unpoison_memory_region(void const volatile* address, size_t size);
+void poisonFreedDate(void* memory) { __asan_poison_memory_region(memory, sizeof(ZKDateTime)); }
+void unpoisonFreedDate(void* memory) { __asan_unpoison_memory_region(memory, sizeof(ZKDateTime)); }
+#else
+void poisonFreedDate(void*) {}
+void unpoisonFreedDate(void*) {}
+#endif
+
+void* takeFreedDate(FreedDates& dates)
 {
-    thread_local FreedDates dates;
-    return dates;
+    FreedDateNode* node = dates.head;
+    if (!node)
+        return nullptr;
+    unpoisonFreedDate(node);
+    dates.head = node->next;
+    --dates.count;
+    return node;
+}
+
+// Returns the thread's kept dates to the heap when the thread ends.
+struct FreedDatesRelease {
+    ~FreedDatesRelease()
+    {
+        FreedDates& dates = freedDates;
+        dates.state = FreedDates::Closed;
+        while (void* memory = takeFreedDate(dates))
+            ::operator delete(memory);
+    }
+};
+
+[[gnu::noinline]] bool openFreedDates(FreedDates& dates)
+{
+    if (dates.state == FreedDates::Closed)
+        return false;
+    // Touching the guard makes it and has it run when the thread ends.
+    thread_local FreedDatesRelease release;
+    (void)&release;
+    dates.state = FreedDates::Open;
+    return true;
+}
+
+bool keepFreedDate(void* memory)
+{
+    FreedDates& dates = freedDates;
+    if (dates.state != FreedDates::Open && !openFreedDates(dates))
+        return false;
+    if (dates.count >= mostFreedDatesKept)
+        return false;
+    dates.head = new (memory) FreedDateNode{dates.head};
+    ++dates.count;
+    poisonFreedDate(memory);
+    return true;
 }
 
 } // namespace
 
 void* ZKDateTime::operator new(std::size_t size)
 {
-    if (keepsFreedDates && size == sizeof(ZKDateTime)) {
-        if (void* memory = freedDates().take())
+    if (size == sizeof(ZKDateTime)) {
+        if (void* memory = takeFreedDate(freedDates))
             return memory;
     }
     return ::operator new(size);
@@ -93,7 +119,7 @@ void* ZKDateTime::operator new(std::size_t size)
 
 void ZKDateTime::operator delete(void* memory, std::size_t size) noexcept
 {
-    if (keepsFreedDates && size == sizeof(ZKDateTime) && freedDates().keep(memory))
+    if (size == sizeof(ZKDateTime) && keepFreedDate(memory))
         return;
     ::operator delete(memory);
 }

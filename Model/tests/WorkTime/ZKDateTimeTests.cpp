@@ -269,3 +269,49 @@ TEST(ZKDateTimeTest, SharedDateReadFromManyThreads)
             t.join();
     }
 }
+
+// Dates freed on a thread are kept for the next ones it makes, in every
+// build; the kept memory goes back to the heap when the thread ends, also for
+// dates that other thread-locals let go after that.
+TEST(ZKDateTimeMemory, FreedDatesAreReusedOnTheirThreadAndReturnedWhenItEnds)
+{
+    struct HeldToTheEnd {
+        Ref<ZKDateTime> date;
+    };
+    std::thread([] {
+        // Made before the thread keeps any date, so destroyed after the
+        // kept dates have gone back to the heap.
+        thread_local HeldToTheEnd held;
+        const void* freed = nullptr;
+        {
+            Ref<ZKDateTime> date = make<ZKDateTime>(int64_t(1), 0.0);
+            freed = date.get();
+        }
+        Ref<ZKDateTime> next = make<ZKDateTime>(int64_t(2), 0.0);
+        EXPECT_EQ(static_cast<const void*>(next.get()), freed);
+        EXPECT_EQ(next->dayNumber(), 2);
+        held.date = make<ZKDateTime>(int64_t(3), 0.0);
+        // One made here and let go on another thread joins that thread's list.
+        Ref<ZKDateTime> travelling = make<ZKDateTime>(int64_t(4), 0.0);
+        std::thread([date = std::move(travelling)]() mutable { date.reset(); }).join();
+    }).join();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A kept date's memory stays out of bounds for the sanitizer.
+TEST(ZKDateTimeMemoryDeathTest, UsingAFreedDateIsStillReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const volatile unsigned char* freed = nullptr;
+            {
+                Ref<ZKDateTime> date = make<ZKDateTime>(int64_t(1), 0.0);
+                freed = reinterpret_cast<const volatile unsigned char*>(date.get());
+            }
+            const unsigned char byte = freed[sizeof(void*)];
+            (void)byte;
+        },
+        "use-after-poison");
+}
+#endif
