@@ -16,10 +16,10 @@
 // priority and levelling state (ZKTaskPriority.cpp), type changes and
 // splits (ZKTaskSplits.cpp) and operations on sets of tasks (ZKTaskSets.cpp).
 //
-// Still to come: the scheduling engine's date caches beyond the dates it
-// hands in, the engine's issue objects (a plain stand-in holds kind and
-// severity meanwhile), copies through the XML form (ZKTaskXML.cpp) and the
-// debugging colour marks.
+// The scheduling engine's share (dates, limits, issues, the pass) lives in
+// Model/Scheduling (docs/engine.md), the XML form and the copy made through
+// it in ZKTaskXML.cpp, and the debugging colour marks in
+// ZKTaskDebugMarks.cpp.
 //
 // Main thread only.
 
@@ -132,9 +132,8 @@ public:
     ZKTask();
     ~ZKTask() override;
 
-    // A new task of this task's scenario with everything the task's XML
-    // form carries (not its subtasks, parent, identifier or prerequisites),
-    // not inserted anywhere.
+    // A new task of this scenario with all the XML form carries (not the
+    // subtasks, parent, identifier or outside links), not inserted anywhere.
     Ref<ZKTask> copy() const;
     // The same; with subtasks, copies of the whole subtree below it.
     Ref<ZKTask> copyIncludingSubtasks(bool includingSubtasks) const;
