@@ -4,6 +4,7 @@
 #include "Model/Plan/ZKTask.h"
 
 #include "Model/Plan/ModelStrings.h"
+#include "Model/Plan/ZKDependency.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Platform/Foundation/Calendar.h"
