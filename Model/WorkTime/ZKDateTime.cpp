@@ -9,6 +9,17 @@
 #include <limits>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZK_DATES_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZK_DATES_ASAN 1
+#endif
+#endif
+#ifdef ZK_DATES_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace zk {
 
 // --- Memory
@@ -42,19 +53,9 @@ constexpr size_t mostFreedDatesKept = size_t(1) << 15;
 
 constinit thread_local FreedDates freedDates{nullptr, 0, FreedDates::Unused};
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZK_DATES_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZK_DATES_ASAN 1
-#endif
-#endif
-
 #ifdef ZK_DATES_ASAN
-extern "C" void __asan_poison_memory_region(void const volatile* address, size_t size);
-extern "C" void __asan_unpoison_memory_region(void const volatile* address, size_t size);
-void poisonFreedDate(void* memory) { __asan_poison_memory_region(memory, sizeof(ZKDateTime)); }
-void unpoisonFreedDate(void* memory) { __asan_unpoison_memory_region(memory, sizeof(ZKDateTime)); }
+void poisonFreedDate(void* memory) { ASAN_POISON_MEMORY_REGION(memory, sizeof(ZKDateTime)); }
+void unpoisonFreedDate(void* memory) { ASAN_UNPOISON_MEMORY_REGION(memory, sizeof(ZKDateTime)); }
 #else
 void poisonFreedDate(void*) {}
 void unpoisonFreedDate(void*) {}

@@ -297,7 +297,12 @@ TEST(ZKDateTimeMemory, FreedDatesAreReusedOnTheirThreadAndReturnedWhenItEnds)
     }).join();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZK_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZK_TEST_ASAN)
 // A kept date's memory stays out of bounds for the sanitizer.
 TEST(ZKDateTimeMemoryDeathTest, UsingAFreedDateIsStillReported)
 {
