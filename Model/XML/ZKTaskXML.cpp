@@ -429,17 +429,17 @@ Ref<ZKTask> ZKTask::copyIncludingSubtasks(bool includingSubtasks) const
     const TaskSet onlyThis{self};
     self->writeContentsXML(*document, &onlyThis, nullptr, nullptr);
 
-    Ref<ZKTask> task = make<ZKTask>();
-    Ref<ZKScenario> owner = scenario();
-    task->setScenario(owner.get());
     // Making the copy is no edit: nothing to undo, no change to track.
-    UndoManager* undo = task->undoManager();
+    Ref<ZKScenario> owner = scenario();
+    UndoManager* undo = owner ? owner->undoManager() : nullptr;
     if (undo)
         undo->disableUndoRegistration();
     ZKDifferenceEngine* engine = owner ? owner->taskDifferenceEngine() : nullptr;
     const bool engineWasLoading = engine && engine->isLoading();
     if (engine)
         engine->setIsLoading(true);
+    Ref<ZKTask> task = make<ZKTask>();
+    task->setScenario(owner.get());
     VFXMLCursor cursor(document);
     task->readContentsXML(cursor, nullptr, nullptr);
     if (includingSubtasks && !isSplitTask_) {
