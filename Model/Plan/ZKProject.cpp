@@ -12,7 +12,6 @@
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKTask.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
-#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/StringTable.h"
 #include "Platform/Foundation/UndoManager.h"
@@ -48,7 +47,6 @@ const PropertyTable& ZKProject::classPropertyTable()
 
 ZKProject::ZKProject(ZKDocumentProtocol* document) : document_(document)
 {
-    ZK_CHECK_MAIN_THREAD("ZKProject");
     std::vector<Ref<VSStyleAttribute>> attributes = document ? document->styleAttributes()
                                                              : std::vector<Ref<VSStyleAttribute>>();
     if (attributes.empty())
@@ -129,7 +127,6 @@ std::string ZKProject::objectDescription() const
 
 void ZKProject::willChangeValueForKey(std::string_view key)
 {
-    ZK_CHECK_MAIN_THREAD("ZKProject::willChangeValueForKey");
     if (!loadingScenario() && key != "hasTrackedChanges")
         ZKObject::willChangeValueForKey("hasTrackedChanges");
     ZKObject::willChangeValueForKey(key);
