@@ -104,6 +104,43 @@ ZKTask::ZKTask() = default;
 
 ZKTask::~ZKTask() = default;
 
+Ref<ZKTask> ZKTask::copy() const
+{
+    return copyIncludingSubtasks(false);
+}
+
+// The XML form the copy will go through is later work; meanwhile the copy
+// takes the stored values field by field, and the subtasks recursively.
+Ref<ZKTask> ZKTask::copyIncludingSubtasks(bool includingSubtasks) const
+{
+    auto task = make<ZKTask>();
+    task->title_ = title_;
+    task->priority_ = priority_;
+    task->taskType_ = taskType_;
+    task->multiResourceWorkType_ = multiResourceWorkType_;
+    task->effort_ = effort_;
+    task->effortDone_ = effortDone_;
+    task->minEffortEstimate_ = minEffortEstimate_;
+    task->expectedEffortEstimate_ = expectedEffortEstimate_;
+    task->maxEffortEstimate_ = maxEffortEstimate_;
+    task->noEarlierThanConstrainedTaskEnd_ = noEarlierThanConstrainedTaskEnd_;
+    task->noLaterThanConstrainedTaskEnd_ = noLaterThanConstrainedTaskEnd_;
+    task->scheduleType_ = scheduleType_;
+    task->isSplittableTask_ = isSplittableTask_;
+    task->resourceAssignmentType_ = resourceAssignmentType_;
+    task->staticCost_ = staticCost_;
+    task->setUserData(userData());
+    if (ZKProjectItem::isGroup() && !isSplitTask_)
+        task->ZKProjectItem::setIsGroup(true);
+    if (includingSubtasks && !isSplitTask_ && children()) {
+        for (const auto& child : *children()) {
+            if (const auto* subtask = dynamic_cast<const ZKTask*>(child.get()))
+                task->insertObject(subtask->copyIncludingSubtasks(true), task->countOfChildren());
+        }
+    }
+    return task;
+}
+
 // --- Identity
 
 std::string ZKTask::title() const

@@ -17,8 +17,8 @@
 // splits (ZKTaskSplits.cpp) and operations on sets of tasks (ZKTaskSets.cpp).
 //
 // The scheduling engine's share (dates, limits, issues, the pass) lives in
-// Model/Scheduling (docs/engine.md), the XML form and the copy made through
-// it in ZKTaskXML.cpp, and the debugging colour marks in
+// Model/Scheduling (docs/engine.md), the XML form in ZKTaskXML.cpp, and
+// the debugging colour marks in
 // ZKTaskDebugMarks.cpp.
 //
 // Main thread only.
@@ -132,8 +132,8 @@ public:
     ZKTask();
     ~ZKTask() override;
 
-    // A new task of this scenario with all the XML form carries (not the
-    // subtasks, parent, identifier or outside links), not inserted anywhere.
+    // A new task with this task's own values (not its subtasks, scenario,
+    // parent or identifier), not inserted anywhere.
     Ref<ZKTask> copy() const;
     // The same; with subtasks, copies of the whole subtree below it.
     Ref<ZKTask> copyIncludingSubtasks(bool includingSubtasks) const;

@@ -9,119 +9,19 @@
 #include <limits>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZK_DATES_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZK_DATES_ASAN 1
-#endif
-#endif
-#ifdef ZK_DATES_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace zk {
 
 // --- Memory
 
-namespace {
-
-// The freed dates of one thread, handed out again last in, first out, up to
-// about 1.5 MB of them (enough for the dates of a pass over a large plan).
-// A date freed on another thread than the one that made it joins that
-// thread's list.
-//
-// The list is a plain, trivially destructible thread-local, so it stays
-// readable while the thread ends, whatever the order in which the thread's
-// other thread-locals go. Its memory is returned by a separate guard, made
-// when the thread first keeps a date; once the guard has run, the list is
-// closed and dates go straight back to the heap.
-//
-// Under AddressSanitizer the kept memory is poisoned, so that a use of a
-// freed date is still reported.
-struct FreedDateNode {
-    FreedDateNode* next;
-};
-
-struct FreedDates {
-    FreedDateNode* head;
-    size_t count;
-    enum : unsigned char { Unused, Open, Closed } state;
-};
-
-constexpr size_t mostFreedDatesKept = size_t(1) << 15;
-
-constinit thread_local FreedDates freedDates{nullptr, 0, FreedDates::Unused};
-
-#ifdef ZK_DATES_ASAN
-void poisonFreedDate(void* memory) { ASAN_POISON_MEMORY_REGION(memory, sizeof(ZKDateTime)); }
-void unpoisonFreedDate(void* memory) { ASAN_UNPOISON_MEMORY_REGION(memory, sizeof(ZKDateTime)); }
-#else
-void poisonFreedDate(void*) {}
-void unpoisonFreedDate(void*) {}
-#endif
-
-void* takeFreedDate(FreedDates& dates)
-{
-    FreedDateNode* node = dates.head;
-    if (!node)
-        return nullptr;
-    unpoisonFreedDate(node);
-    dates.head = node->next;
-    --dates.count;
-    return node;
-}
-
-// Returns the thread's kept dates to the heap when the thread ends.
-struct FreedDatesRelease {
-    ~FreedDatesRelease()
-    {
-        FreedDates& dates = freedDates;
-        dates.state = FreedDates::Closed;
-        while (void* memory = takeFreedDate(dates))
-            ::operator delete(memory);
-    }
-};
-
-[[gnu::noinline]] bool openFreedDates(FreedDates& dates)
-{
-    if (dates.state == FreedDates::Closed)
-        return false;
-    // Touching the guard makes it and has it run when the thread ends.
-    thread_local FreedDatesRelease release;
-    (void)&release;
-    dates.state = FreedDates::Open;
-    return true;
-}
-
-bool keepFreedDate(void* memory)
-{
-    FreedDates& dates = freedDates;
-    if (dates.state != FreedDates::Open && !openFreedDates(dates))
-        return false;
-    if (dates.count >= mostFreedDatesKept)
-        return false;
-    dates.head = new (memory) FreedDateNode{dates.head};
-    ++dates.count;
-    poisonFreedDate(memory);
-    return true;
-}
-
-} // namespace
-
+// Plain heap memory: a per-thread list of freed dates measured no faster than
+// the allocator's own per-thread caches.
 void* ZKDateTime::operator new(std::size_t size)
 {
-    if (size == sizeof(ZKDateTime)) {
-        if (void* memory = takeFreedDate(freedDates))
-            return memory;
-    }
     return ::operator new(size);
 }
 
-void ZKDateTime::operator delete(void* memory, std::size_t size) noexcept
+void ZKDateTime::operator delete(void* memory, std::size_t) noexcept
 {
-    if (size == sizeof(ZKDateTime) && keepFreedDate(memory))
-        return;
     ::operator delete(memory);
 }
 

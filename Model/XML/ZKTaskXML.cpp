@@ -13,7 +13,6 @@
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKResource.h"
 #include "Model/Plan/ZKScenario.h"
-#include "Model/Plan/ZKScenarioArchiving.h"
 #include "Model/Scheduling/WorkDivisionScheduling.h"
 #include "Model/Tracking/ZKDifferenceEngine.h"
 #include "Model/WorkTime/ZKSchedule.h"
@@ -405,52 +404,6 @@ bool ZKTask::writeXMLElementsFromTasks(const std::vector<Ref<ZKTask>>& tasks, co
         toDoc->popElement();
     }
     return true;
-}
-
-// --- Copying
-
-Ref<ZKTask> ZKTask::copy() const
-{
-    return copyIncludingSubtasks(false);
-}
-
-// The copy goes through the task's XML form, so it carries whatever a plan
-// file keeps of the task: values, locks, constraints, notes, attachments,
-// user data and assignments (to the same resources). Prerequisites outside
-// the copied task are left out, as in any partial copy. Each subtask is
-// copied the same way and put in its place under the copy.
-Ref<ZKTask> ZKTask::copyIncludingSubtasks(bool includingSubtasks) const
-{
-    Ref<ZKTask> self(const_cast<ZKTask*>(this));
-    VFXMLWhitespaceBehavior whitespace;
-    whitespace.setBehavior(VFXMLIgnoreWhitespace, xmlElementName());
-    whitespace.setBehavior(VFXMLPreserveWhitespace, "text");
-    Ref<VFXMLDocument> document = make<VFXMLDocument>(xmlElementName(), ZKPlanXMLNamespace, whitespace);
-    const TaskSet onlyThis{self};
-    self->writeContentsXML(*document, &onlyThis, nullptr, nullptr);
-
-    // Making the copy is no edit: nothing to undo, no change to track.
-    Ref<ZKScenario> owner = scenario();
-    UndoManager* undo = owner ? owner->undoManager() : nullptr;
-    if (undo)
-        undo->disableUndoRegistration();
-    ZKDifferenceEngine* engine = owner ? owner->taskDifferenceEngine() : nullptr;
-    const bool engineWasLoading = engine && engine->isLoading();
-    if (engine)
-        engine->setIsLoading(true);
-    Ref<ZKTask> task = make<ZKTask>();
-    task->setScenario(owner.get());
-    VFXMLCursor cursor(document);
-    task->readContentsXML(cursor, nullptr, nullptr);
-    if (includingSubtasks && !isSplitTask_) {
-        for (const Ref<ZKTask>& child : childTasks())
-            task->insertObject(child->copyIncludingSubtasks(true), task->countOfChildren());
-    }
-    if (engine)
-        engine->setIsLoading(engineWasLoading);
-    if (undo)
-        undo->enableUndoRegistration();
-    return task;
 }
 
 // --- Reading

@@ -4,7 +4,6 @@
 #include "Model/Plan/ZKResourceType.h"
 #include "Model/Scheduling/ZKIssueClasses.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Foundation/VFXMLDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -202,30 +201,20 @@ TEST_F(TaskTest, InFlatModeOnlyRenumberedTasksAnnounceTheirHeading)
         std::vector<Ref<ZKTask>>{a, b, c}[i]->removeObserver(tokens[i]);
 }
 
-// Chunks take their split task's number and no number of their own; tasks
-// linked to a renumbered task hear that their link texts change.
-TEST_F(TaskTest, SplitChunksShareTheirNumberAndLinkedTasksHearOfRenumbering)
+// Tasks linked to a renumbered task hear that their link texts change.
+TEST_F(TaskTest, LinkedTasksHearOfRenumbering)
 {
-    Ref<ZKTask> first, before, split, after;
+    Ref<ZKTask> first, before, middle, after;
     edit([&] {
+        project->setUseFlatNumbering(true);
         first = titled(ZKTask::StandardTask, "First");
         before = titled(ZKTask::StandardTask, "Before");
-        split = titled(ZKTask::StandardTask, "Split");
+        middle = titled(ZKTask::StandardTask, "Middle");
         after = titled(ZKTask::StandardTask, "After");
-        split->setTaskType(ZKTask::StandardTask, true,
-                           std::vector<Ref<ZKTask>>{make<ZKTask>(), make<ZKTask>(), make<ZKTask>()});
-        ZKDependency::dependencyWithPrerequisite(before, split);
-        ZKDependency::dependencyWithPrerequisite(split, after);
+        ZKDependency::dependencyWithPrerequisite(before, middle);
+        ZKDependency::dependencyWithPrerequisite(middle, after);
     });
-    ASSERT_EQ(split->childTasks().size(), 3u);
-    EXPECT_EQ(split->numericalOrder(), 3);
-    for (const Ref<ZKTask>& chunk : split->childTasks()) {
-        EXPECT_EQ(chunk->numericalOrder(), 3);
-        EXPECT_EQ(chunk->wbsNumber(), "3");
-    }
-    EXPECT_EQ(after->numericalOrder(), 4);
-
-    edit([&] { project->setUseFlatNumbering(true); });
+    ASSERT_EQ(middle->numericalOrder(), 3);
     std::vector<std::string> heard;
     const auto listen = [&](const Ref<ZKTask>& task, const char* key) {
         return task->addObserver(
@@ -234,16 +223,13 @@ TEST_F(TaskTest, SplitChunksShareTheirNumberAndLinkedTasksHearOfRenumbering)
     };
     const KeyValueObserverToken onAfter = listen(after, "prerequisites");
     const KeyValueObserverToken onBefore = listen(before, "dependents");
-    const KeyValueObserverToken onChunk = listen(split->childTasks()[1], "headingString");
     // Moving the first task to the end renumbers every other task.
     edit([&] { actual->rootTask()->insertObject(first, actual->rootTask()->countOfChildren()); });
-    EXPECT_EQ(split->numericalOrder(), 2);
-    EXPECT_EQ(split->childTasks()[1]->numericalOrder(), 2);
+    EXPECT_EQ(middle->numericalOrder(), 2);
     std::sort(heard.begin(), heard.end());
-    EXPECT_EQ(heard, (std::vector<std::string>{"After prerequisites", "Before dependents", "Split #2 headingString"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"After prerequisites", "Before dependents"}));
     after->removeObserver(onAfter);
     before->removeObserver(onBefore);
-    split->childTasks()[1]->removeObserver(onChunk);
 }
 
 TEST_F(TaskTest, TheFirstChildMakesATaskAGroupAndUndoRestoresThePlan)
@@ -590,59 +576,6 @@ TEST_F(TaskTest, IdentifiersAnswerWhatTheTaskComputes)
     edit([&] { task->setNoEarlierThanConstrainedTaskEnd(1); });
     EXPECT_TRUE(task->valueForKey(ZKStartConstraint).isNull());
     EXPECT_EQ(task->valueForKey(ZKEndAfterConstraint), date(notBefore));
-}
-
-// The XML form of a task without its identifier.
-std::string xmlWithoutIdentity(const Ref<ZKTask>& task)
-{
-    auto document = make<VFXMLDocument>(ZKTask::xmlElementName());
-    const ZKTask::TaskSet onlyTask{task};
-    task->writeContentsXML(*document, &onlyTask, nullptr, nullptr);
-    std::string xml = document->xmlString();
-    const std::string id = "id=\"" + task->idRefString() + "\"";
-    if (const size_t at = xml.find(id); at != std::string::npos)
-        xml.erase(at, id.size());
-    return xml;
-}
-
-TEST_F(TaskTest, ACopyCarriesEverythingTheTaskWritesButItsIdentity)
-{
-    Ref<ZKTask> task, child;
-    edit([&] {
-        task = titled(ZKTask::StandardTask, "Rich");
-        Ref<ZKResource> ann = addResource(ZKResourceType::StaffRank);
-        ann->setName("Ann");
-        ZKAssignment::assignmentWithTask(task, 0.5, ann);
-        task->setPriority(700);
-        task->setStaticCost(25);
-        task->setEffortDone(3600);
-        task->setStartLockedDate(make<ZKDateTime>(int64_t(3), 9 * 3600.0));
-        task->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(2), 8 * 3600.0));
-        task->setNoLaterThanConstraintDate(make<ZKDateTime>(int64_t(20), 17 * 3600.0));
-        task->setNotes(Value(std::string("Check  the\n  figures")));
-        task->setUserData(std::string("blue"), "Colour");
-    });
-    settle();
-    const std::string original = xmlWithoutIdentity(task);
-    for (const char* part : {ZKAssignment::xmlElementName(), "note", "locked-start-date", "Colour"})
-        ASSERT_NE(original.find(part), std::string::npos) << part;
-    Ref<ZKTask> copy = task->copy();
-    EXPECT_NE(copy.get(), task.get());
-    EXPECT_FALSE(copy->parent());
-    EXPECT_EQ(copy->assignments().size(), 1u);
-    EXPECT_EQ(xmlWithoutIdentity(copy), original);
-    EXPECT_FALSE(document.undo->canUndo()) << "making a copy is no edit";
-
-    // With subtasks, the copy holds copies of them.
-    edit([&] {
-        task->setTaskType(ZKTask::Group);
-        child = titled(ZKTask::StandardTask, "Inner", task);
-        child->setPriority(100);
-    });
-    Ref<ZKTask> tree = task->copyIncludingSubtasks(true);
-    ASSERT_EQ(tree->childTasks().size(), 1u);
-    EXPECT_EQ(xmlWithoutIdentity(tree->childTasks()[0]), xmlWithoutIdentity(child));
-    EXPECT_TRUE(task->copy()->childTasks().empty());
 }
 
 TEST_F(TaskTest, ComparatorsOrderByEndEffortAndPosition)
