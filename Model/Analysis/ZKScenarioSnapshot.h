@@ -12,7 +12,7 @@
 // no placeholder, and keeps the object identifiers of the plan it came
 // from, so results of a copy can be matched to the live plan's tasks.
 //
-// This stands in for the plan's XML form until that exists.
+// Plain records rather than the plan's XML form: a copy needs no parsing.
 
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"

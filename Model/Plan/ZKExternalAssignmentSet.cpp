@@ -5,6 +5,7 @@
 #include "Model/Plan/ZKTask.h"
 #include "Model/WorkTime/AssignedDates.h"
 #include "Model/WorkTime/ZKDateTime.h"
+#include "Platform/Foundation/MainThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,7 @@ bool isRegistered(const ZKExternalAssignmentSource* source)
 
 void ZKExternalAssignmentSet::registerExternalAssignmentSource(const Ref<ZKExternalAssignmentSource>& source)
 {
+    ZK_CHECK_MAIN_THREAD("ZKExternalAssignmentSet::registerExternalAssignmentSource");
     if (!source)
         return;
     if (!registry())
@@ -54,6 +56,7 @@ void ZKExternalAssignmentSet::registerExternalAssignmentSource(const Ref<ZKExter
 
 void ZKExternalAssignmentSet::unregisterExternalAssignmentSource(const Ref<ZKExternalAssignmentSource>& source)
 {
+    ZK_CHECK_MAIN_THREAD("ZKExternalAssignmentSet::unregisterExternalAssignmentSource");
     auto* sources = registry();
     if (!source || !sources)
         return;

@@ -16,9 +16,9 @@
 // The resource lists every instantiated assignment of it (specific ones
 // included); a material's units, the totals and the tasks told of a
 // schedule change come from them.
-// Still to come: the index of assigned dates and its levelling copy,
-// external assignment sets and the XML form (the copy then goes through
-// it).
+// Its assigned dates (WorkTime/AssignedDates.h), the sets of outside load
+// (ZKExternalAssignmentSet.h) and its XML form (XML/ZKResourceXML.cpp)
+// live in files of their own.
 //
 // Main thread only.
 

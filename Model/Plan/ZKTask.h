@@ -16,10 +16,10 @@
 // priority and levelling state (ZKTaskPriority.cpp), type changes and
 // splits (ZKTaskSplits.cpp) and operations on sets of tasks (ZKTaskSets.cpp).
 //
-// Still to come: the scheduling engine's date caches beyond the dates it
-// hands in, the engine's issue objects (a plain stand-in holds kind and
-// severity meanwhile), copies through the XML form (ZKTaskXML.cpp) and the
-// debugging colour marks.
+// The scheduling engine's share (dates, limits, issues, the pass) lives in
+// Model/Scheduling (docs/engine.md), the XML form in ZKTaskXML.cpp, and
+// the debugging colour marks in
+// ZKTaskDebugMarks.cpp.
 //
 // Main thread only.
 

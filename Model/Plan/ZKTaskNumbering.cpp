@@ -4,6 +4,7 @@
 
 #include "Model/Plan/ZKTask.h"
 
+#include "Model/Plan/ZKDependency.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 
@@ -91,22 +92,33 @@ void ZKTask::invalidateHeadingStrings()
     }
 }
 
-// Dependency links (which would announce "prerequisites" and "dependents"
-// on the linked tasks around a heading change) are later work; the
-// announcements of this task and its chunks are complete.
+// Other tasks show this task's number in their link texts: around a change
+// of its heading, its dependents announce "prerequisites" and its
+// prerequisites "dependents".
 int32_t ZKTask::updateNumericalOrderWithNumber(int32_t n, bool ancestorChangedPosition, bool flatMode)
 {
     const bool moved = ancestorChangedPosition || (taskFlags_ & PositionDidChangeFlag);
     const bool headingChanges = flatMode ? n != numericalOrder_ : moved;
     std::vector<ZKTask*> chunks;
-    if (isSplitTask_ && children()) {
-        for (const auto& child : *children()) {
-            if (auto* chunk = dynamic_cast<ZKTask*>(child.get()))
-                chunks.push_back(chunk);
-        }
-    }
+    std::vector<Ref<ZKTask>> dependentTasks, prerequisiteTasks;
     if (headingChanges) {
+        if (isSplitTask_ && children()) {
+            for (const auto& child : *children()) {
+                if (auto* chunk = dynamic_cast<ZKTask*>(child.get()))
+                    chunks.push_back(chunk);
+            }
+        }
+        for (const Ref<ZKDependency>& link : dependents())
+            if (Ref<ZKTask> task = link->dependent())
+                dependentTasks.push_back(std::move(task));
+        for (const Ref<ZKDependency>& link : prerequisites())
+            if (Ref<ZKTask> task = link->prerequisite())
+                prerequisiteTasks.push_back(std::move(task));
         willChangeValueForKey("headingString");
+        for (const Ref<ZKTask>& task : dependentTasks)
+            task->willChangeValueForKey("prerequisites");
+        for (const Ref<ZKTask>& task : prerequisiteTasks)
+            task->willChangeValueForKey("dependents");
         for (ZKTask* chunk : chunks)
             chunk->willChangeValueForKey("headingString");
     }
@@ -117,6 +129,10 @@ int32_t ZKTask::updateNumericalOrderWithNumber(int32_t n, bool ancestorChangedPo
     }
     setFlag(PositionDidChangeFlag, false);
     if (headingChanges) {
+        for (const Ref<ZKTask>& task : dependentTasks)
+            task->didChangeValueForKey("prerequisites");
+        for (const Ref<ZKTask>& task : prerequisiteTasks)
+            task->didChangeValueForKey("dependents");
         didChangeValueForKey("headingString");
         for (ZKTask* chunk : chunks)
             chunk->didChangeValueForKey("headingString");

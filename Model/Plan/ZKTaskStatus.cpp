@@ -4,6 +4,7 @@
 #include "Model/Plan/ZKTask.h"
 
 #include "Model/Plan/ModelStrings.h"
+#include "Model/Plan/ZKDependency.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Platform/Foundation/Calendar.h"
@@ -345,6 +346,20 @@ void ZKTask::endEditing()
 
 // --- Key-value fallbacks
 
+namespace {
+
+template <class T>
+Value objectsValue(const std::vector<Ref<T>>& objects)
+{
+    ValueArray items;
+    items.reserve(objects.size());
+    for (const Ref<T>& object : objects)
+        items.push_back(Value(Ref<Object>(object)));
+    return Value(std::move(items));
+}
+
+} // namespace
+
 Value ZKTask::realValueForUndefinedKey(std::string_view key) const
 {
     if (key == "startConstraintDate")
@@ -367,9 +382,9 @@ Value ZKTask::realValueForUndefinedKey(std::string_view key) const
     if (key == ZKTaskTypeString)
         return Value(taskTypeString());
     if (key == ZKStartDate)
-        return boxDateTime(startDate_);
+        return boxDateTime(startDate());
     if (key == ZKEndDate)
-        return boxDateTime(endDate_);
+        return boxDateTime(endDate());
     if (key == ZKEffort || key == ZKEffortDone || key == ZKEffortRemaining || key == ZKTime) {
         if (isMilestone())
             return Value();
@@ -378,9 +393,8 @@ Value ZKTask::realValueForUndefinedKey(std::string_view key) const
         if (key == ZKEffortDone)
             return Value(effortDone_);
         if (key == ZKEffortRemaining)
-            return Value(effort_ - effortDone_);
-        // Durations arrive with the effort and duration arithmetic.
-        return Value();
+            return Value(effortRemaining());
+        return Value(duration());
     }
     if (key == ZKPriority)
         return isStandardTask() ? Value(priority_) : Value();
@@ -388,22 +402,28 @@ Value ZKTask::realValueForUndefinedKey(std::string_view key) const
         return Value(completed());
     if (key == ZKCost)
         return Value(staticCost_);
-    // Without assignments (later work) resources cost nothing, so the
-    // total is the task's own cost.
     if (key == ZKAssignmentCost)
-        return Value(0.0);
+        return Value(assignmentsCost());
     if (key == ZKTaskTotalCost || key == "Total Cost")
-        return Value(staticCost_);
+        return Value(totalCost());
     if (key == ZKAssigned)
-        return Value(std::string());
-    if (key == ZKPrerequisiteNumbers || key == "Dependencies" || key == ZKDependentNumbers)
-        return Value(ValueArray());
-    if (key == ZKViolations) {
-        ValueArray kinds;
-        for (const Ref<ZKIssue>& issue : issues_)
-            kinds.push_back(Value(issue->issueKind()));
-        return Value(std::move(kinds));
-    }
+        return Value(assignedResourcesString());
+    if (key == ZKStartConstraint)
+        return noEarlierThanConstrainedTaskEnd_ == 0 ? boxDateTime(noEarlierThanConstraintDate_) : Value();
+    if (key == ZKEndAfterConstraint)
+        return noEarlierThanConstrainedTaskEnd_ == 1 ? boxDateTime(noEarlierThanConstraintDate_) : Value();
+    if (key == ZKStartBeforeConstraint)
+        return noLaterThanConstrainedTaskEnd_ == 0 ? boxDateTime(noLaterThanConstraintDate_) : Value();
+    if (key == ZKEndConstraint)
+        return noLaterThanConstrainedTaskEnd_ == 1 ? boxDateTime(noLaterThanConstraintDate_) : Value();
+    if (key == ZKResourceLeveledDate)
+        return boxDateTime(resourceLeveledDate_);
+    if (key == ZKPrerequisiteNumbers || key == "Dependencies")
+        return objectsValue(prerequisites());
+    if (key == ZKDependentNumbers)
+        return objectsValue(dependents());
+    if (key == ZKViolations)
+        return objectsValue(issues());
     if (key == ZKStatus)
         return Value(statusDictionary());
     if (key == ZKNoteContents)
@@ -416,12 +436,10 @@ Value ZKTask::realValueForUndefinedKey(std::string_view key) const
     }
     if (key == ZKTaskLevel)
         return Value(level());
-    // Constraint and levelled dates and slack arrive with the scheduling
-    // engine's fields; until then they are absent.
-    if (key == ZKStartConstraint || key == ZKEndConstraint || key == ZKStartBeforeConstraint
-        || key == ZKEndAfterConstraint || key == ZKResourceLeveledDate || key == ZKFreeSlack
-        || key == ZKTotalSlack)
-        return Value();
+    if (key == ZKFreeSlack)
+        return Value(freeSlack());
+    if (key == ZKTotalSlack)
+        return Value(totalSlack());
     return ZKProjectItem::valueForUndefinedKey(key);
 }
 

@@ -1,4 +1,5 @@
 #include "Model/Tracking/ZKPublishSubscribeActionType.h"
+#include "Platform/Foundation/MainThread.h"
 
 #include <algorithm>
 
@@ -50,6 +51,7 @@ void ZKPublishSubscribeActionType::registerPublishActionTypeName(std::string tit
                                                                  std::string className, std::string bundle,
                                                                  Factory factory)
 {
+    ZK_CHECK_MAIN_THREAD("ZKPublishSubscribeActionType::registerPublishActionTypeName");
     Registry& r = registry();
     r.types.push_back(make<ZKPublishSubscribeActionType>(std::move(title), std::move(category), singleton,
                                                          allowNewActions, std::move(className), std::move(bundle),

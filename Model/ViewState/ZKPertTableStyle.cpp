@@ -154,12 +154,21 @@ Ref<ZKPertTableStyle> ZKPertTableStyle::styleByAppendingRowWithTemplate(std::str
     return withTemplate(templateString() + "\n" + std::string(rowTemplate));
 }
 
-std::vector<std::string> ZKPertTableStyle::observedKeyPaths() const
+std::vector<KeyValueObserverToken> ZKPertTableStyle::addObserver(const KeyValueObserver& observer, ZKTask& ofTask) const
 {
-    std::vector<std::string> keyPaths;
-    for (const auto& [key, index] : positionDictionary_)
-        keyPaths.push_back(ZKTask::keyForIdentifier(key));
-    return keyPaths;
+    std::vector<KeyValueObserverToken> observations;
+    for (const auto& [key, index] : positionDictionary_) {
+        const std::string keyPath = ZKTask::keyForIdentifier(key);
+        if (KeyValueObserverToken token = ofTask.addObserver(observer, keyPath, KeyValueObservingOptionInitial))
+            observations.push_back(token);
+    }
+    return observations;
+}
+
+void ZKPertTableStyle::removeObserver(const std::vector<KeyValueObserverToken>& observations, ZKTask& ofTask) const
+{
+    for (KeyValueObserverToken token : observations)
+        ofTask.removeObserver(token);
 }
 
 } // namespace zk

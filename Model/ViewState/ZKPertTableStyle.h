@@ -10,6 +10,7 @@
 //
 // Main thread only.
 
+#include "Platform/Foundation/KeyValueCoding.h"
 #include "Platform/Foundation/Object.h"
 
 #include <map>
@@ -21,6 +22,7 @@
 namespace zk {
 
 class ZKProjectItemAttribute;
+class ZKTask;
 
 struct ZKTableSize {
     double width = 0;
@@ -73,9 +75,13 @@ public:
     void setRowCellCountArray(std::vector<int> a) { rowCellCountArray_ = std::move(a); }
     void setTableSize(ZKTableSize size) { tableSize_ = size; }
 
-    // The key paths a node observes on its task (every key of the position
-    // dictionary mapped through ZKTask::keyForIdentifier once more).
-    std::vector<std::string> observedKeyPaths() const;
+    // Has the task tell the observer of changes of every shown attribute:
+    // one registration per key of the position dictionary, under that key
+    // mapped through ZKTask::keyForIdentifier once more, each with one
+    // notice at once holding the current value. Answers the registrations
+    // for removeObserver.
+    std::vector<KeyValueObserverToken> addObserver(const KeyValueObserver& observer, ZKTask& ofTask) const;
+    void removeObserver(const std::vector<KeyValueObserverToken>& observations, ZKTask& ofTask) const;
 
 private:
     std::map<std::string, int> positionDictionary_;

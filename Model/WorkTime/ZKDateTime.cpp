@@ -13,88 +13,15 @@ namespace zk {
 
 // --- Memory
 
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool keepsFreedDates = false;  // let the sanitizer see every date go
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool keepsFreedDates = false;
-#else
-constexpr bool keepsFreedDates = true;
-#endif
-#else
-constexpr bool keepsFreedDates = true;
-#endif
-
-// The freed dates of one thread, handed out again last in, first out. A
-// date freed on another thread than the one that made it simply joins that
-// thread's list. Once the thread's list is gone (the thread is ending),
-// dates go back to the heap.
-class FreedDates {
-public:
-    ~FreedDates()
-    {
-        ended_ = true;
-        while (head_) {
-            Node* node = head_;
-            head_ = node->next;
-            ::operator delete(node);
-        }
-    }
-
-    void* take()
-    {
-        if (!head_)
-            return nullptr;
-        Node* node = head_;
-        head_ = node->next;
-        --count_;
-        return node;
-    }
-
-    bool keep(void* memory)
-    {
-        if (ended_ || count_ >= mostKept)
-            return false;
-        head_ = new (memory) Node{head_};
-        ++count_;
-        return true;
-    }
-
-private:
-    // About 1.5 MB of dates at most, enough for the dates of a pass over a
-    // large plan.
-    static constexpr size_t mostKept = size_t(1) << 15;
-    struct Node {
-        Node* next;
-    };
-    Node* head_ = nullptr;
-    size_t count_ = 0;
-    bool ended_ = false;
-};
-
-FreedDates& freedDates()
-{
-    thread_local FreedDates dates;
-    return dates;
-}
-
-} // namespace
-
+// Plain heap memory: a per-thread list of freed dates measured no faster than
+// the allocator's own per-thread caches.
 void* ZKDateTime::operator new(std::size_t size)
 {
-    if (keepsFreedDates && size == sizeof(ZKDateTime)) {
-        if (void* memory = freedDates().take())
-            return memory;
-    }
     return ::operator new(size);
 }
 
-void ZKDateTime::operator delete(void* memory, std::size_t size) noexcept
+void ZKDateTime::operator delete(void* memory, std::size_t) noexcept
 {
-    if (keepsFreedDates && size == sizeof(ZKDateTime) && freedDates().keep(memory))
-        return;
     ::operator delete(memory);
 }
 

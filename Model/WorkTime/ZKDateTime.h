@@ -77,7 +77,7 @@ public:
     std::string description() const;
 
     // Dates are made and let go by the ten thousand in every scheduling
-    // pass: their memory is kept for the next ones on each thread.
+    // pass; their memory comes from the heap, the one place to pool it.
     static void* operator new(std::size_t size);
     static void operator delete(void* memory, std::size_t size) noexcept;
 

@@ -48,8 +48,8 @@ public:
 
     static NotificationCenter& defaultCenter();
 
-    // `object` filters by poster identity; the centre does not keep it alive,
-    // so remove the observer before that object goes away.
+    // `object` filters by poster identity while it lives. Removal also waits
+    // for calls running on other threads (NotificationObservation.h).
     Token addObserver(std::string name, const Object* object, Callback callback);
     void removeObserver(Token token);
 

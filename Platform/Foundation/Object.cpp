@@ -49,17 +49,31 @@ WeakControl* Object::weakControl() const noexcept
     return c;
 }
 
-Object::~Object() = default;
+// Clears the object pointer so that weak references see the object gone.
+static void detach(WeakControl* c) noexcept
+{
+    SpinGuard guard(c->lock);
+    c->object.store(nullptr, std::memory_order_release);
+}
 
-void Object::destroy() const noexcept
+// A destructor may make a weak reference to its own object (handing itself
+// to a table that holds objects weakly, say). When the object had no control
+// block until then, the block was made after destroy() looked for one: it is
+// detached and released here, so that the reference sees the object gone
+// instead of freed memory.
+Object::~Object()
 {
     if (WeakControl* c = weakControl_.load(std::memory_order_acquire)) {
-        {
-            SpinGuard guard(c->lock);
-            c->object.store(nullptr, std::memory_order_release);
-        }
+        detach(c);
         c->releaseWeak();
     }
+}
+
+// Weak references stop answering the object before its destructors run.
+void Object::destroy() const noexcept
+{
+    if (WeakControl* c = weakControl_.load(std::memory_order_acquire))
+        detach(c);
     delete this;
 }
 

@@ -1,6 +1,11 @@
 #include "Platform/Foundation/RunLoop.h"
 
+#include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/MainThread.h"
+
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <thread>
 
 namespace zk {
@@ -35,6 +40,12 @@ void RunLoop::performOnMainThread(std::function<void()> closure)
         return;
     }
     main().post(std::move(closure));
+}
+
+void checkMainThread(const char* entryPoint)
+{
+    if (!RunLoop::isMainThread()) [[unlikely]]
+        ZK_FATAL(std::string(entryPoint) + " called off the main thread");
 }
 
 void RunLoop::post(std::function<void()> closure)
@@ -95,6 +106,48 @@ void RunLoop::removeEndOfTurnObserver(ObserverToken token)
     endOfTurnObservers_.erase(it);
 }
 
+namespace {
+
+// The loops whose turns run on this thread, innermost last, as a chain of
+// plain pointers (usable while the thread ends).
+struct TurnOnThisThread {
+    const RunLoop* loop;
+    const TurnOnThisThread* outer;
+};
+thread_local const TurnOnThisThread* innermostTurn = nullptr;
+
+bool isRunningTurnOf(const RunLoop* loop)
+{
+    for (const TurnOnThisThread* turn = innermostTurn; turn; turn = turn->outer)
+        if (turn->loop == loop)
+            return true;
+    return false;
+}
+
+// Runs one piece of a turn. The first exception of a turn is kept to be
+// thrown once the turn is complete; later ones are logged, so that one
+// failing closure neither stops the others nor goes unnoticed.
+void runCatching(const std::function<void()>& work, std::exception_ptr& firstFailure)
+{
+    try {
+        work();
+    } catch (...) {
+        if (!firstFailure) {
+            firstFailure = std::current_exception();
+            return;
+        }
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            logError(std::string("RunLoop: a closure failed after an earlier one of the same turn: ") + e.what());
+        } catch (...) {
+            logError("RunLoop: a closure failed after an earlier one of the same turn");
+        }
+    }
+}
+
+} // namespace
+
 void RunLoop::runOneTurn()
 {
     std::deque<std::function<void()>> closures;
@@ -109,25 +162,38 @@ void RunLoop::runOneTurn()
             dueTimers.push_back(std::move(node.mapped()));
         }
     }
+    // A turn run from inside a closure or an observer of another turn (a
+    // wait that keeps the loop going) runs only closures and timers: the
+    // end of the turn belongs to the outermost one, so the undo manager's
+    // group of that turn stays open until it ends.
+    const bool outermost = !isRunningTurnOf(this);
+    TurnOnThisThread turn{this, innermostTurn};
+    innermostTurn = &turn;
+    std::exception_ptr firstFailure;
     for (auto& closure : closures)
-        closure();
+        runCatching(closure, firstFailure);
     for (auto& timer : dueTimers)
-        timer();
+        runCatching(timer, firstFailure);
 
-    std::vector<std::shared_ptr<Observer>> observers;
-    {
-        std::lock_guard lock(mutex_);
-        observers = endOfTurnObservers_;
-    }
-    for (const auto& observer : observers) {
-        bool alive;
+    if (outermost) {
+        std::vector<std::shared_ptr<Observer>> observers;
         {
             std::lock_guard lock(mutex_);
-            alive = observer->alive;
+            observers = endOfTurnObservers_;
         }
-        if (alive)
-            observer->callback();
+        for (const auto& observer : observers) {
+            bool alive;
+            {
+                std::lock_guard lock(mutex_);
+                alive = observer->alive;
+            }
+            if (alive)
+                runCatching(observer->callback, firstFailure);
+        }
     }
+    innermostTurn = turn.outer;
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
 }
 
 bool RunLoop::hasPendingWorkLocked(Clock::time_point now) const

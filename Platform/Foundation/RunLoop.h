@@ -7,8 +7,8 @@
 // timers due at that moment (earliest first), then the end-of-turn observers
 // (the undo manager closes its by-event group there). Work queued during a
 // turn waits for the next one. post() and the timer calls are thread-safe;
-// the turns themselves run on one thread at a time.
-//
+// the turns run on one thread at a time. A turn inside another runs no end-
+// of-turn observers (the outer one does), and a throw cuts no turn short.
 // Time for timers is the steady clock plus an offset that tests move with
 // advanceClock(), so a test never has to sleep.
 
@@ -52,7 +52,7 @@ public:
     ObserverToken addEndOfTurnObserver(std::function<void()> callback);
     void removeEndOfTurnObserver(ObserverToken token);
 
-    void runOneTurn();
+    void runOneTurn();  // then rethrows the first exception of the turn
     // Runs turns while closures are queued or timers are due (at least one
     // turn, so that end-of-turn work happens), but no more than maxTurns.
     // True when the loop became idle.

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/UndoManager.h"
 
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 
@@ -111,6 +112,7 @@ void UndoManager::trimToLevels(std::vector<std::unique_ptr<Group>>& stack, size_
 
 void UndoManager::addAction(Ref<Object> target, std::function<void()> action)
 {
+    ZK_CHECK_MAIN_THREAD("UndoManager::registerUndo");
     if (!isUndoRegistrationEnabled() || !action)
         return;
     if (openGroups_.empty()) {
@@ -134,6 +136,7 @@ void UndoManager::registerUndo(std::function<void()> action) { addAction(nullptr
 
 void UndoManager::removeAllActions()
 {
+    ZK_CHECK_MAIN_THREAD("UndoManager::removeAllActions");
     undoStack_.clear();
     redoStack_.clear();
     // Open groups stay open (their owners will close them) but lose their
@@ -144,6 +147,7 @@ void UndoManager::removeAllActions()
 
 void UndoManager::removeAllActions(const Object* withTarget)
 {
+    ZK_CHECK_MAIN_THREAD("UndoManager::removeAllActions");
     if (!withTarget)
         return;
     for (auto* stack : {&undoStack_, &redoStack_}) {
@@ -157,6 +161,7 @@ void UndoManager::removeAllActions(const Object* withTarget)
 
 void UndoManager::beginUndoGrouping()
 {
+    ZK_CHECK_MAIN_THREAD("UndoManager::beginUndoGrouping");
     // All changes of one turn form one step: an explicit group opened at
     // level 0 goes inside the turn's by-event group.
     if (openGroups_.empty() && groupsByEvent_ && !undoing_ && !redoing_)
@@ -166,6 +171,7 @@ void UndoManager::beginUndoGrouping()
 
 void UndoManager::endUndoGrouping()
 {
+    ZK_CHECK_MAIN_THREAD("UndoManager::endUndoGrouping");
     if (openGroups_.empty()) {
         logError("UndoManager: endUndoGrouping without a matching beginUndoGrouping");
         return;
@@ -194,6 +200,7 @@ void UndoManager::endOfTurn()
 
 void UndoManager::undo()
 {
+    ZK_CHECK_MAIN_THREAD("UndoManager::undo");
     closeByEventGroupIfOpen();
     if (!openGroups_.empty()) {
         logError("UndoManager: undo while an undo group is open; ignored");
@@ -216,6 +223,7 @@ void UndoManager::undo()
 
 void UndoManager::redo()
 {
+    ZK_CHECK_MAIN_THREAD("UndoManager::redo");
     closeByEventGroupIfOpen();
     if (!openGroups_.empty()) {
         logError("UndoManager: redo while an undo group is open; ignored");
@@ -249,6 +257,7 @@ bool UndoManager::canRedo() const { return !redoStack_.empty(); }
 
 void UndoManager::setActionName(std::string actionName)
 {
+    ZK_CHECK_MAIN_THREAD("UndoManager::setActionName");
     // While undoing or redoing the step keeps the name it had; while
     // registration is off nothing is recorded that the name could describe.
     if (undoing_ || redoing_ || !isUndoRegistrationEnabled())

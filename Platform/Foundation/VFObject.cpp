@@ -88,6 +88,30 @@ Value filter(const ValueArray& a, const ValueArray& b, bool keepMembers)
     return Value(std::move(result));
 }
 
+// Keeps an object alive while its observers hear of a change: an observer
+// may drop the last strong reference to the object it observes, and the
+// dispatch still reads the object's bookkeeping afterwards. An object that
+// no reference owns (one on the stack, or one being made or destroyed) is
+// left alone.
+class KeepAlive {
+public:
+    explicit KeepAlive(const Object& object) : object_(object.retainCount() > 0 ? &object : nullptr)
+    {
+        if (object_)
+            object_->retain();
+    }
+    ~KeepAlive()
+    {
+        if (object_)
+            object_->release();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    const Object* object_;
+};
+
 } // namespace
 
 VFObject::VFObject() = default;
@@ -214,6 +238,7 @@ void VFObject::baseDidChange(KeyValueChange, const std::vector<size_t>&, std::st
 void VFObject::announceWillChange(std::string_view key, KeyValueChange kind, const std::vector<size_t>& indexes,
                                   const ValueArray* setObjects, const KeyValueSetMutation* mutation)
 {
+    KeepAlive keepAlive(*this);
     ObservationInfo& info = *observationInfo_;
     ObservationInfo::Announcement announcement;
     announcement.key = std::string(key);
@@ -289,6 +314,7 @@ void VFObject::announceWillChange(std::string_view key, KeyValueChange kind, con
 
 void VFObject::announceDidChange(std::string_view key)
 {
+    KeepAlive keepAlive(*this);
     ObservationInfo& info = *observationInfo_;
     ObservationInfo::Announcement announcement;
     auto match = std::find_if(info.pending.rbegin(), info.pending.rend(),
@@ -355,6 +381,7 @@ KeyValueObserverToken VFObject::addObserver(KeyValueObserver observer, std::stri
         KeyValueChangeInfo notice{this, entry->key, KeyValueChange::Setting, {}, {}, {}, false};
         if (options & KeyValueObservingOptionNew)
             notice.newValue = valueForKey(entry->key);
+        KeepAlive keepAlive(*this);
         ++observationInfo_->dispatchDepth;
         entry->callback(notice);
         --observationInfo_->dispatchDepth;

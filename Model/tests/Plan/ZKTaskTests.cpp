@@ -1,10 +1,13 @@
 #include "Model/tests/PlanFixture.h"
 
 #include "Model/Plan/ZKProjectItemAttributeSet.h"
+#include "Model/Plan/ZKResourceType.h"
 #include "Model/Scheduling/ZKIssueClasses.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zk {
 namespace {
@@ -196,6 +199,37 @@ TEST_F(TaskTest, InFlatModeOnlyRenumberedTasksAnnounceTheirHeading)
     EXPECT_EQ(heard, (std::map<std::string, int>{{"A", 1}, {"B", 1}}));
     for (size_t i = 0; i < tokens.size(); ++i)
         std::vector<Ref<ZKTask>>{a, b, c}[i]->removeObserver(tokens[i]);
+}
+
+// Tasks linked to a renumbered task hear that their link texts change.
+TEST_F(TaskTest, LinkedTasksHearOfRenumbering)
+{
+    Ref<ZKTask> first, before, middle, after;
+    edit([&] {
+        project->setUseFlatNumbering(true);
+        first = titled(ZKTask::StandardTask, "First");
+        before = titled(ZKTask::StandardTask, "Before");
+        middle = titled(ZKTask::StandardTask, "Middle");
+        after = titled(ZKTask::StandardTask, "After");
+        ZKDependency::dependencyWithPrerequisite(before, middle);
+        ZKDependency::dependencyWithPrerequisite(middle, after);
+    });
+    ASSERT_EQ(middle->numericalOrder(), 3);
+    std::vector<std::string> heard;
+    const auto listen = [&](const Ref<ZKTask>& task, const char* key) {
+        return task->addObserver(
+            [&heard, t = task.get()](const KeyValueChangeInfo& info) { heard.push_back(t->title() + " " + info.keyPath); },
+            key);
+    };
+    const KeyValueObserverToken onAfter = listen(after, "prerequisites");
+    const KeyValueObserverToken onBefore = listen(before, "dependents");
+    // Moving the first task to the end renumbers every other task.
+    edit([&] { actual->rootTask()->insertObject(first, actual->rootTask()->countOfChildren()); });
+    EXPECT_EQ(middle->numericalOrder(), 2);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"After prerequisites", "Before dependents"}));
+    after->removeObserver(onAfter);
+    before->removeObserver(onBefore);
 }
 
 TEST_F(TaskTest, TheFirstChildMakesATaskAGroupAndUndoRestoresThePlan)
@@ -472,6 +506,76 @@ TEST_F(TaskTest, IdentifiersReadAsKeysAndNilStoresZero)
 
     edit([&] { task->setNilValueForKey("effort"); });
     EXPECT_EQ(task->effort(), 0);
+}
+
+// The identifiers read through the task's own answers: costs with the
+// assignments', the assigned names, the links, the constraint and levelled
+// dates, the duration and the slack.
+TEST_F(TaskTest, IdentifiersAnswerWhatTheTaskComputes)
+{
+    Ref<ZKTask> before, task;
+    Ref<ZKDependency> link;
+    Ref<ZKResource> ann;
+    const Ref<ZKDateTime> notBefore = make<ZKDateTime>(int64_t(2), 9 * 3600.0);
+    const Ref<ZKDateTime> leveled = make<ZKDateTime>(int64_t(5), 8 * 3600.0);
+    edit([&] {
+        before = titled(ZKTask::StandardTask, "Before");
+        task = titled(ZKTask::StandardTask, "Task");
+        ann = addResource(ZKResourceType::StaffRank);
+        ann->setName("Ann");
+        ann->setCostPerHour(0);
+        ann->setCostPerUse(410);
+        task->setStaticCost(10);
+        link = ZKDependency::dependencyWithPrerequisite(before, task);
+        ZKAssignment::assignmentWithTask(task, 1.0, ann);
+        task->setNoEarlierThanConstraintDate(notBefore);
+        task->setResourceLeveledDate(leveled);
+    });
+    ASSERT_EQ(task->assignments().size(), 1u);
+    ASSERT_FALSE(task->assignedResourcesString().empty());
+
+    const auto number = [](double n) { return Value(n); };
+    const auto date = [](const Ref<ZKDateTime>& d) { return Value(d->nsDate()); };
+    const auto objects = [](std::initializer_list<Ref<Object>> items) {
+        ValueArray array;
+        for (const auto& item : items)
+            array.push_back(Value(item));
+        return Value(std::move(array));
+    };
+    struct Case {
+        const ZKTask* task;
+        std::string key;
+        Value expected;
+    };
+    const Case cases[] = {
+        {task.get(), ZKAssignmentCost, number(410)},
+        {task.get(), ZKTaskTotalCost, number(420)},
+        {task.get(), "Total Cost", number(420)},
+        {task.get(), ZKAssigned, Value(task->assignedResourcesString())},
+        {task.get(), ZKPrerequisiteNumbers, objects({link})},
+        {task.get(), "Dependencies", objects({link})},
+        {task.get(), ZKDependentNumbers, objects({})},
+        {before.get(), ZKDependentNumbers, objects({link})},
+        {task.get(), ZKStartConstraint, date(notBefore)},
+        {task.get(), "startConstraintDate", date(notBefore)},
+        {task.get(), ZKEndAfterConstraint, Value()},
+        {task.get(), ZKStartBeforeConstraint, Value()},
+        {task.get(), ZKEndConstraint, Value()},
+        {task.get(), ZKResourceLeveledDate, date(leveled)},
+        {task.get(), ZKTime, number(task->duration())},
+        {task.get(), ZKEffortRemaining, number(task->effortRemaining())},
+        {task.get(), ZKFreeSlack, number(task->freeSlack())},
+        {task.get(), ZKTotalSlack, number(task->totalSlack())},
+        {task.get(), ZKStartDate, date(task->startDate())},
+        {task.get(), ZKViolations, Value(ValueArray())},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.task->valueForKey(c.key), c.expected) << c.key;
+
+    // The constraint's side decides which identifier answers it.
+    edit([&] { task->setNoEarlierThanConstrainedTaskEnd(1); });
+    EXPECT_TRUE(task->valueForKey(ZKStartConstraint).isNull());
+    EXPECT_EQ(task->valueForKey(ZKEndAfterConstraint), date(notBefore));
 }
 
 TEST_F(TaskTest, ComparatorsOrderByEndEffortAndPosition)

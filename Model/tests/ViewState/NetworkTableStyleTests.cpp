@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zk;
 
 namespace {
@@ -102,3 +104,37 @@ TEST(ZKPertTableStyle, CustomDataCellsShowTheirCustomDataAttribute)
     EXPECT_EQ(style->headingForLabelAtIndex(1), "Budget code");
     EXPECT_EQ(style->positionDictionary().at("Budget code"), 1);
 }
+
+namespace {
+
+// A node hears of every attribute its style shows: once at once, then on
+// each change, until it stops observing.
+TEST(ZKPertTableStyle, ANodeObservesEveryShownAttributeOfItsTask)
+{
+    Ref<ZKPertTableStyle> style = ZKPertTableStyle::withTemplate(std::string("Title\nPriority:|Budget code"));
+    ASSERT_TRUE(style);
+    Ref<ZKTask> task = make<ZKTask>();
+    std::vector<std::string> heard;
+    const std::vector<KeyValueObserverToken> observations =
+        style->addObserver([&](const KeyValueChangeInfo& info) { heard.push_back(info.keyPath); }, *task);
+    std::vector<std::string> expected;
+    for (const auto& [key, index] : style->positionDictionary())
+        expected.push_back(ZKTask::keyForIdentifier(key));
+    std::sort(heard.begin(), heard.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(observations.size(), 3u);
+
+    heard.clear();
+    task->setTitle("Renamed");
+    task->setPriority(700);
+    EXPECT_EQ(heard, (std::vector<std::string>{"title", ZKTask::keyForIdentifier(ZKPriority)}));
+
+    style->removeObserver(observations, *task);
+    EXPECT_FALSE(task->hasObservers());
+    heard.clear();
+    task->setTitle("Again");
+    EXPECT_TRUE(heard.empty());
+}
+
+} // namespace

@@ -179,6 +179,33 @@ TEST(KeyValueObserving, ObserversRemovedDuringANotificationAreNotCalled)
     EXPECT_FALSE(s->hasObservers()) << "an unobserved object drops its bookkeeping";
 }
 
+// An observer may drop the last owner of the object it observes; the rest of
+// the dispatch still runs on a live object, which goes once it is done.
+TEST(KeyValueObserving, AnObserverThatDropsTheLastOwnerDoesNotEndTheDispatch)
+{
+    Ref<Shape> owner = make<Shape>();
+    Shape* shape = owner.get();
+    Weak<Shape> watch(owner);
+    std::vector<std::string> calls;
+    // Dependents hear the did-change first, so "area" runs before "width".
+    shape->addObserver([&](const KeyValueChangeInfo&) { calls.push_back("area"); owner.reset(); }, "area",
+                       KeyValueObservingOptionNew);
+    shape->addObserver([&](const KeyValueChangeInfo& info) {
+        calls.push_back("width " + std::to_string(int(info.newValue.doubleValue())));
+        EXPECT_FALSE(watch.expired());
+    }, "width", oldAndNew);
+    shape->setWidth(7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"area", "width 7"}));
+    EXPECT_TRUE(watch.expired());
+
+    // The same for the initial notice.
+    owner = make<Shape>();
+    watch = Weak<Shape>(owner);
+    owner->addObserver([&](const KeyValueChangeInfo&) { owner.reset(); }, "width",
+                       KeyValueObservingOptionInitial | KeyValueObservingOptionNew);
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(KeyValueObserving, OverriddenHooksSeeTheAnnouncedKeyOnly)
 {
     Ref<TrackedShape> s = make<TrackedShape>();

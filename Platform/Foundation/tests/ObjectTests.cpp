@@ -52,6 +52,33 @@ TEST(Object, WeakLockRacesWithLastReleaseSafely)
     }
 }
 
+// A destructor may hand its object to something that holds it weakly; the
+// reference must see the object gone afterwards, whether or not the object
+// had weak references before.
+struct RegistersOnTheWayOut : Object {
+    explicit RegistersOnTheWayOut(std::vector<Weak<RegistersOnTheWayOut>>& table, bool hadWeak) : table(table)
+    {
+        if (hadWeak)
+            table.push_back(Weak<RegistersOnTheWayOut>(this));
+    }
+    ~RegistersOnTheWayOut() override { table.push_back(Weak<RegistersOnTheWayOut>(this)); }
+    std::vector<Weak<RegistersOnTheWayOut>>& table;
+};
+
+TEST(Object, AWeakReferenceMadeInTheDestructorSeesTheObjectGone)
+{
+    for (bool hadWeak : {false, true}) {
+        SCOPED_TRACE(hadWeak ? "with an earlier weak reference" : "without one");
+        std::vector<Weak<RegistersOnTheWayOut>> table;
+        make<RegistersOnTheWayOut>(table, hadWeak);
+        ASSERT_EQ(table.size(), hadWeak ? 2u : 1u);
+        for (const auto& weak : table) {
+            EXPECT_FALSE(weak.lock());
+            EXPECT_EQ(weak.peek(), nullptr);
+        }
+    }
+}
+
 TEST(Value, NumbersConvertAndDictionariesCompareByContent)
 {
     Value d = ValueDictionary{{"b", 2}, {"a", ValueArray{1.5, "x", true}}};

@@ -1,9 +1,11 @@
 #include "Platform/Foundation/OperationQueue.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UndoManager.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +127,54 @@ TEST(OperationQueue, MainQueueRunsOnTheMainLoop)
     EXPECT_FALSE(ran);
     OperationQueue::main().waitUntilAllOperationsAreFinished();
     EXPECT_TRUE(ran);
+}
+
+// Waiting for the main queue inside a turn runs turns within it: those must
+// not end the outer turn (its undo group stays open until the outer turn
+// ends, and the end-of-turn observers run once).
+TEST(RunLoop, ATurnInsideATurnLeavesTheEndOfTheTurnToTheOuterOne)
+{
+    RunLoop& loop = RunLoop::main();
+    loop.runUntilIdle();
+    auto undo = make<UndoManager>(&loop);
+    int endsOfTurn = 0;
+    RunLoop::ObserverToken token = loop.addEndOfTurnObserver([&] { ++endsOfTurn; });
+    bool operationRan = false;
+    int endsSeenAfterWait = -1;
+    loop.post([&] {
+        undo->registerUndo([] {});
+        OperationQueue::main().addOperation([&] { operationRan = true; });
+        OperationQueue::main().waitUntilAllOperationsAreFinished();
+        undo->registerUndo([] {});
+        endsSeenAfterWait = endsOfTurn;
+    });
+    loop.runOneTurn();
+    loop.removeEndOfTurnObserver(token);
+    EXPECT_TRUE(operationRan);
+    EXPECT_EQ(endsSeenAfterWait, 0);
+    EXPECT_EQ(endsOfTurn, 1);
+    // Both registrations landed in the one group of the outer turn.
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    EXPECT_FALSE(undo->canUndo());
+}
+
+TEST(RunLoop, AThrowingClosureDoesNotDropTheRestOfTheTurn)
+{
+    RunLoop loop;
+    std::vector<std::string> ran;
+    loop.addEndOfTurnObserver([&] { ran.push_back("end"); });
+    loop.post([&] { ran.push_back("first"); throw std::runtime_error("first failure"); });
+    loop.post([&] { ran.push_back("second"); throw std::logic_error("second failure"); });
+    loop.scheduleTimer(0, [&] { ran.push_back("timer"); });
+    try {
+        loop.runOneTurn();
+        ADD_FAILURE() << "the first failure was not passed on";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first failure");
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "timer", "end"}));
+    EXPECT_FALSE(loop.hasPendingWork());
 }
 
 } // namespace

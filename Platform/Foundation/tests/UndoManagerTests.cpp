@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zk;
@@ -259,6 +260,22 @@ TEST(UndoManagerHelpers, StepsKeepTheirTargetsAliveAndANullManagerIsANoOp)
     EXPECT_TRUE(weak.lock()) << "the undo step holds its target";
     um->removeAllActions();
     EXPECT_FALSE(weak.lock());
+}
+
+// Registration belongs to the main thread; debug builds stop a call from
+// anywhere else at once rather than let it corrupt the stacks.
+TEST(UndoManagerDeathTest, RegisteringOffTheMainThreadStopsDebugBuilds)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RunLoop loop;
+    Ref<UndoManager> um = make<UndoManager>(&loop);
+    EXPECT_DEATH(std::thread([&] { um->registerUndo([] {}); }).join(),
+                 "UndoManager::registerUndo called off the main thread");
+    um->registerUndo([] {});
+    EXPECT_TRUE(um->canUndo());
 }
 
 } // namespace
