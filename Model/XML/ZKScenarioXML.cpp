@@ -90,6 +90,9 @@ void cleanItemsInEngine(ZKDifferenceEngine* engine, const Ref<Item>& notMatching
 {
     if (!engine)
         return;
+    // Told in one line: a cut outline can leave thousands unconnected.
+    size_t unconnected = 0;
+    std::string first;
     for (const Ref<VDObject>& object : engine->allObjects()) {
         Ref<Item> item = dynamicRefCast<Item>(object);
         if (!item || item->isPrototype())
@@ -97,10 +100,15 @@ void cleanItemsInEngine(ZKDifferenceEngine* engine, const Ref<Item>& notMatching
         Ref<ZKProjectItem> root = item->rootItem();
         if (!root || root.get() == notMatchingRoot.get())
             continue;
-        logWarning(formatLocalized("item '%@' with id '%@' is not connected to the root",
-                                   {item->title(), prefix + std::to_string(item->objectId())}));
+        if (unconnected++ == 0)
+            first = formatLocalized("item '%@' with id '%@' is not connected to the root",
+                                    {item->title(), prefix + std::to_string(item->objectId())});
         root->setScenario(nullptr);
     }
+    if (unconnected == 1)
+        logWarning(first);
+    else if (unconnected > 1)
+        logWarning(first + " (nor are " + std::to_string(unconnected - 1) + " more items); they are left out");
 }
 
 } // namespace
@@ -235,6 +243,28 @@ bool ZKScenario::writeContentsXML(VFXMLDocument& document, const std::set<int64_
         document.appendElement("tracking-changes");
     return true;
 }
+
+namespace {
+
+// Readers take a child only where it belongs, so an element out of place
+// hides the ones after it (tasks, resources). What is left unread at the
+// end is told in one line rather than lost unseen.
+void warnOfUnreadElements(VFXMLCursor& cursor)
+{
+    Ref<VFXMLElement> first = cursor.peekNextChildElement();
+    if (!first)
+        return;
+    size_t count = 0;
+    while (cursor.openNextChildElement()) {
+        ++count;
+        cursor.closeElement();
+    }
+    logWarning("line " + std::to_string(first->line()) + ": <" + first->name() +
+               "> is out of place in the scenario; it and " + std::to_string(count - 1) +
+               " elements after it were not read");
+}
+
+} // namespace
 
 bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext,
                                  Error* error)
@@ -389,6 +419,7 @@ bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext
         metadataDifferenceEngine_->discardChanges();
     }
 
+    warnOfUnreadElements(cursor);
     isLoading_ = wasLoading;
     return true;
 }
