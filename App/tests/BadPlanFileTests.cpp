@@ -108,7 +108,7 @@ const BadPlan badPlans[] = {
     {"effort-not-work.zklx", Expect::Opens, "task 2, <effort>"},
     {"lead-beyond-range.zklx", Expect::Opens, "the link has no lead"},
     {"units-not-positive.zklx", Expect::Opens, "which are not positive"},
-    {"element-out-of-place.zklx", Expect::Opens, "<surprise> is out of place"},
+    {"element-out-of-place.zklx", Expect::Opens, "<surprise> is not part of a scenario; it is skipped"},
     {"changelog-garbage.zklx", Expect::Opens, "change log (__changelog.xml) could not be read"},
     {"changelog-entity.zklx", Expect::Opens, "the entity reference \"&oops;\" is not allowed"},
     {"toc-doctype.zklx", Expect::Refused, "__TOC.xml line 2: the document declares a document type"},

@@ -264,6 +264,30 @@ void warnOfUnreadElements(VFXMLCursor& cursor)
                " elements after it were not read");
 }
 
+// The elements of a scenario after its own values, in their order.
+bool isScenarioSection(const std::string& name)
+{
+    static const std::unordered_set<std::string> sections{
+        "prototype-task", "prototype-resource", "top-resource",     "resource",
+        "top-task",       "task",               "critical-path",    "tracking-changes"};
+    return sections.count(name) != 0;
+}
+
+// Skips the elements before the next section that belong to none, each with
+// a warning: left in place, an unknown element would hide every section
+// after it (the tasks, the resources).
+void skipForeignElements(VFXMLCursor& cursor)
+{
+    while (Ref<VFXMLElement> next = cursor.peekNextChildElement()) {
+        if (isScenarioSection(next->name()))
+            return;
+        cursor.openNextChildElement();
+        cursor.closeElement();
+        logWarning("line " + std::to_string(next->line()) + ": <" + next->name() +
+                   "> is not part of a scenario; it is skipped");
+    }
+}
+
 } // namespace
 
 bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext,
@@ -291,6 +315,7 @@ bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext
         return false;
     }
 
+    skipForeignElements(cursor);
     while (cursor.openNextChildElementNamed("prototype-task")) {
         if (cursor.openNextChildElementNamed(ZKTask::xmlElementName())) {
             Ref<ZKTask> task = make<ZKTask>();
@@ -347,6 +372,7 @@ bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext
         cursor.closeElement();
     }
 
+    skipForeignElements(cursor);
     if (ZKDifferenceEngine* engine = resourceDifferenceEngine_.get()) {
         engine->setIsLoading(false);
         if (rootResource_)
@@ -365,6 +391,7 @@ bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext
         cleanItemsInEngine<ZKResource>(engine, rootResource_, ZKResource::idPrefix());
     }
 
+    skipForeignElements(cursor);
     if (ZKDifferenceEngine* engine = taskDifferenceEngine_.get()) {
         engine->setIsLoading(false);
         if (rootTask_)
@@ -389,6 +416,7 @@ bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext
         engine->setIsLoading(false);
     }
 
+    skipForeignElements(cursor);
     bool readPath = false;
     while (cursor.openNextChildElementNamed("critical-path")) {
         const std::optional<int64_t> rootId = decimalIdentifier(cursor.attributeNamed("root"));
