@@ -6,7 +6,7 @@
 // fault.) make_bad_plans.py in that folder writes the collection.
 
 #include "App/ZKDocument.h"
-#include "Model/ZKScenarioArchiving.h"
+#include "Model/Plan/ZKScenarioArchiving.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/VFFileWrapper.h"

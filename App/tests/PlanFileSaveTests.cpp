@@ -6,7 +6,7 @@
 #include "App/ZKLegacyPlanFile.h"
 #include "App/ZKSchedulePrinter.h"
 #include "App/ZKZarvik2Exporter.h"
-#include "Model/ZKDependency.h"
+#include "Model/Plan/ZKDependency.h"
 #include "Model/tests/PlanFixture.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/VFFileWrapper.h"
