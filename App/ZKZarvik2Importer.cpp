@@ -118,7 +118,10 @@ void loadChangeLog(ZKDocument& document, ZKScenario& actual, const Data& bytes)
     Ref<VFXMLDocument> log = ZKPlanXMLDocumentWithData(bytes, &logError);
     if (log && actual.loadChangeLogData(log, &logError))
         return;
-    logWarning("The plan's change log (__changelog.xml) could not be read: " + logError.localizedDescription +
+    std::string reason = logError.localizedDescription;
+    while (!reason.empty() && reason.back() == '.')
+        reason.pop_back();
+    logWarning("The plan's change log (__changelog.xml) could not be read: " + reason +
                ". It is kept as it is; changes made now are not added to it.");
     document.setUnreadChangeLog(bytes);
 }

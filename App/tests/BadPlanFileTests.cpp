@@ -110,7 +110,7 @@ const BadPlan badPlans[] = {
     {"units-not-positive.zklx", Expect::Opens, "which are not positive"},
     {"element-out-of-place.zklx", Expect::Opens, "<surprise> is not part of a scenario; it is skipped"},
     {"changelog-garbage.zklx", Expect::Opens, "change log (__changelog.xml) could not be read"},
-    {"changelog-entity.zklx", Expect::Opens, "the entity reference \"&oops;\" is not allowed"},
+    {"changelog-entity.zklx", Expect::Opens, "change log (__changelog.xml) could not be read: line 2"},
     {"toc-doctype.zklx", Expect::Refused, "__TOC.xml line 2: the document declares a document type"},
     {"toc-cut-short.zklx", Expect::Refused, "__TOC.xml line"},
     {"scenario-doctype.zklx", Expect::Refused, "declares a document type"},
@@ -147,8 +147,9 @@ TEST_F(BadPlanFileTest, EveryFileOfTheCollectionIsListed)
         listed.insert(plan.name);
     for (const fs::directory_entry& entry : fs::directory_iterator(collection)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".zklx" || entry.path().extension() == ".zarvik")
+        if (entry.path().extension() == ".zklx" || entry.path().extension() == ".zarvik") {
             EXPECT_TRUE(listed.count(name)) << name << " has no expectation";
+        }
     }
 }
 
@@ -191,8 +192,9 @@ TEST_F(BadPlanFileTest, EachPlanIsRefusedWithItsReasonOrOpensAndSavesWhole)
             for (const fs::directory_entry& member : fs::directory_iterator(path)) {
                 const fs::path copy = saved / member.path().filename();
                 EXPECT_TRUE(fs::exists(copy)) << member.path().filename();
-                if (member.path().filename() == "__changelog.xml" && contains(first.err, "change log"))
+                if (member.path().filename() == "__changelog.xml" && contains(first.err, "change log")) {
                     EXPECT_EQ(contentsOf(copy), contentsOf(member.path()));
+                }
             }
         }
     }

@@ -101,9 +101,10 @@ TEST_F(PlanFileSaveTest, FolderPackageSavedOverItselfKeepsForeignMembersAndPermi
     writeFile(path / "notes.txt", bytes("the user's notes"));
     fs::create_directory(path / "images");
     writeFile(path / "images" / "floor.png", bytes("\x89PNG"));
+    // A private plan: the folders 700, the files 600.
     ASSERT_EQ(::chmod(path.c_str(), 0700), 0);
-    ASSERT_EQ(::chmod((path / "__TOC.xml").c_str(), 0600), 0);
-    ASSERT_EQ(::chmod((path / "notes.txt").c_str(), 0600), 0);
+    for (const fs::directory_entry& member : fs::recursive_directory_iterator(path))
+        ASSERT_EQ(::chmod(member.path().c_str(), member.is_directory() ? 0700 : 0600), 0);
 
     Ref<ZKDocument> read = open(path);
     ASSERT_TRUE(read);
@@ -115,10 +116,15 @@ TEST_F(PlanFileSaveTest, FolderPackageSavedOverItselfKeepsForeignMembersAndPermi
     EXPECT_EQ(modeOf(path), 0700u);
     EXPECT_EQ(modeOf(path / "__TOC.xml"), 0600u);
     EXPECT_EQ(modeOf(path / "notes.txt"), 0600u);
-    // A member the old package did not have gets no access the folder
-    // withheld from others.
-    for (const fs::directory_entry& member : fs::directory_iterator(path))
+    for (const fs::directory_entry& member : fs::recursive_directory_iterator(path))
         EXPECT_EQ(modeOf(member.path()) & 0077, 0u) << member.path();
+    // A member new to the package gets no access the folder withheld.
+    Error error;
+    Ref<VFFileWrapper> package = VFFileWrapper::readFromPath(path, &error);
+    ASSERT_TRUE(package) << error.description();
+    package->addRegularFile(bytes("new"), "new.txt");
+    ASSERT_TRUE(package->writeToPath(path, &error)) << error.description();
+    EXPECT_EQ(modeOf(path / "new.txt") & 0077, 0u);
     Ref<ZKDocument> again = open(path);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->project()->title(), "Edited");
@@ -229,7 +235,7 @@ std::string printed(const ZKProject& project, ZKScenario& scenario)
     return text;
 }
 
-class ScheduleListingTest : public PlanTest {};
+class ScheduleListingTest : public test::PlanTest {};
 
 // Ordering a critical path of n linked tasks took n^3 steps.
 TEST_F(ScheduleListingTest, LongCriticalPathIsListedInOrderQuickly)
