@@ -328,9 +328,12 @@ bool ZKZarvik2Importer::loadIntoDocument(ZKDocument& document, const Data& fromZ
 bool ZKZarvik2Importer::populateError(Error* error, const VFFileWrapper& forFileWrapper, const std::string& reason)
 {
     if (error) {
+        std::string why = reason;
+        while (!why.empty() && why.back() == '.')
+            why.pop_back();
         *error = Error(ZKErrorDomain, 0,
                        "File " + forFileWrapper.filename() + " does not appear to contain valid Zarvik data" +
-                           (reason.empty() ? std::string(".") : ": " + reason + "."));
+                           (why.empty() ? std::string(".") : ": " + why + "."));
         error->userInfo["NSErrorFailingURLStringKey"] = "file://" + forFileWrapper.filename();
     }
     return false;
