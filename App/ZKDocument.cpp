@@ -5,14 +5,18 @@
 #include "App/ZKImporter.h"
 #include "App/ZKLegacyPlanFile.h"
 #include "App/ZKWindowController.h"
+#include "App/ZKZarvik2Exporter.h"
 #include "Model/Plan/ZKCurrency.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
+#include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/VFFileWrapper.h"
 #include "Platform/Foundation/VFXMLElement.h"
+
+#include <fstream>
 
 namespace zk {
 
@@ -26,6 +30,17 @@ std::string typeForPath(const std::filesystem::path& path)
     if (extension == std::string(".") + ZKZarvikFileExtension)
         return ZKZarvikDocumentType;
     return extension.empty() ? std::string() : extension.substr(1);
+}
+
+// What the legacy reader noted (links to no object, values refused or
+// clamped), as warnings; a long log is cut, saying how much was left out.
+void warnOfReadingLog(const std::vector<std::string>& log)
+{
+    constexpr size_t shown = 20;
+    for (size_t i = 0; i < log.size() && i < shown; ++i)
+        logWarning(log[i]);
+    if (log.size() > shown)
+        logWarning("... and " + std::to_string(log.size() - shown) + " more such messages");
 }
 
 } // namespace
@@ -74,11 +89,20 @@ void ZKDocument::setIosViewState(Ref<VFXMLElement> state)
 Ref<ZKDocument> ZKDocument::openDocument(const std::filesystem::path& path, Error* error)
 {
     std::string type = typeForPath(path);
+    // A plan opened through a symbolic link is read where the link points;
+    // links inside a package are never followed.
+    std::optional<std::filesystem::path> resolved = VFFileWrapper::resolvedTopLevelPath(path, error);
+    if (!resolved)
+        return nullptr;
+    VFFileWrapper::removeStaleSaves(*resolved);
     if (type == ZKZarvikDocumentType) {
         Ref<ZKDocument> document = make<ZKDocument>(Unfilled{});
         document->setFileURL(path);
-        if (!ZKLegacyPlanFile::readPlan(*document->project(), path, nullptr, nullptr, error))
+        std::optional<ZKLegacyPlanFile::ReadResult> read =
+            ZKLegacyPlanFile::readPlan(*document->project(), *resolved, nullptr, nullptr, error);
+        if (!read)
             return nullptr;
+        warnOfReadingLog(read->log);
         document->setFileType(ZKZarvikDocumentType);
         document->undoManager()->removeAllActions();
         return document;
@@ -88,7 +112,10 @@ Ref<ZKDocument> ZKDocument::openDocument(const std::filesystem::path& path, Erro
         fail(error, ZKErrorDomain, 0, "Zarvik cannot open files of the type \"" + type + "\".");
         return nullptr;
     }
-    return importer->documentFromLocation(path, type, error);
+    Ref<ZKDocument> document = importer->documentFromLocation(*resolved, type, error);
+    if (document)
+        document->setFileURL(path);
+    return document;
 }
 
 bool ZKDocument::readFromFileWrapper(const VFFileWrapper& fileWrapper, const std::string& ofType, Error* error)
@@ -115,28 +142,75 @@ bool ZKDocument::readFromFileWrapper(const VFFileWrapper& fileWrapper, const std
     return true;
 }
 
+namespace {
+
+// Whether the file at the path is a regular file (a package saved as one zip
+// file, or a single-file legacy plan) rather than a folder.
+bool isSingleFile(const std::filesystem::path& path)
+{
+    std::error_code code;
+    return std::filesystem::is_regular_file(path, code);
+}
+
+bool startsCompressed(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    Data head(2, 0);
+    return in.read(reinterpret_cast<char*>(head.data()), 2) && ZKLegacyPlanFile::dataMightBeCompressed(head);
+}
+
+} // namespace
+
+Ref<VFFileWrapper> ZKDocument::wrapperForSave(ZKExporter& exporter, ZKWindowController& window,
+                                              const std::filesystem::path& target, const std::string& ofType,
+                                              Error* error)
+{
+    // A plan saved over one of the single-file forms keeps that form.
+    if (isSingleFile(target)) {
+        if (auto* native = dynamic_cast<ZKZarvik2Exporter*>(&exporter)) {
+            std::optional<Data> zip = native->zipDataForDocument(*this, error);
+            return zip ? VFFileWrapper::regularFile(std::move(*zip)) : nullptr;
+        }
+        if (ofType == ZKZarvikDocumentType) {
+            Ref<VFFileWrapper> package = exporter.fileWrapperForWindowController(window);
+            VFFileWrapper* contents = package ? package->fileWrapperNamed(ZKLegacyContentsFileName) : nullptr;
+            if (!contents)
+                return nullptr;
+            if (!startsCompressed(target))
+                return VFFileWrapper::regularFile(contents->regularFileContents());
+            std::optional<Data> compressed = ZKLegacyPlanFile::gzipCompressedData(contents->regularFileContents(), error);
+            return compressed ? VFFileWrapper::regularFile(std::move(*compressed)) : nullptr;
+        }
+    }
+    Ref<VFFileWrapper> wrapper = exporter.fileWrapperForWindowController(window);
+    if (!wrapper) {
+        if (std::optional<Data> data = exporter.dataForWindowController(window, error))
+            wrapper = VFFileWrapper::regularFile(std::move(*data));
+    }
+    return wrapper;
+}
+
 bool ZKDocument::writeToPath(const std::filesystem::path& path, const std::string& ofType, Error* error)
 {
     Ref<ZKExporter> exporter = ZKExporter::exporterForFileType(ofType);
     if (!exporter)
         return fail(error, ZKErrorDomain, 0, "Zarvik cannot write files of the type \"" + ofType + "\".");
+    // Saving to a symbolic link replaces the file it points to.
+    std::optional<std::filesystem::path> target = VFFileWrapper::resolvedTopLevelPath(path, error);
+    if (!target)
+        return false;
     exporter->setExportControlSettings({});
     Ref<ZKWindowController> window = frontWindowController();
     savingToURL_ = path;
-    Ref<VFFileWrapper> wrapper = exporter->fileWrapperForWindowController(*window);
     Error writeError;
-    if (!wrapper) {
-        std::optional<Data> data = exporter->dataForWindowController(*window, &writeError);
-        if (data)
-            wrapper = VFFileWrapper::regularFile(std::move(*data));
-    }
+    Ref<VFFileWrapper> wrapper = wrapperForSave(*exporter, *window, *target, ofType, &writeError);
     exporter->invalidate();
     bool ok = false;
     if (!wrapper) {
         if (!writeError.isSet())
             writeError = Error(ZKErrorDomain, 0, "The plan could not be written as \"" + ofType + "\".");
     } else {
-        ok = wrapper->writeToPath(path, &writeError);
+        ok = wrapper->writeToPath(*target, &writeError);
     }
     savingToURL_.reset();
     if (!ok) {
@@ -174,15 +248,23 @@ void ZKDocument::addBaggageToWrapper(VFFileWrapper& wrapper) const
 void ZKDocument::keepBaggageFromWrapper(const VFFileWrapper& wrapper)
 {
     baggage_.clear();
+    std::set<std::string> kept;
     Value names = UserDefaults::standardUserDefaults().objectForKey("BaggageFilenames");
-    if (!names.isArray())
-        return;
-    for (const Value& name : names.arrayValue()) {
-        if (!name.isString() || !VFIsSinglePathComponent(name.stringValue()))
-            continue;
-        if (VFFileWrapper* member = wrapper.fileWrapperNamed(name.stringValue()))
-            baggage_.emplace_back(name.stringValue(), Ref<VFFileWrapper>(member));
+    if (names.isArray()) {
+        for (const Value& name : names.arrayValue()) {
+            if (!name.isString() || !VFIsSinglePathComponent(name.stringValue()))
+                continue;
+            if (VFFileWrapper* member = wrapper.fileWrapperNamed(name.stringValue());
+                member && kept.insert(name.stringValue()).second)
+                baggage_.emplace_back(name.stringValue(), Ref<VFFileWrapper>(member));
+        }
     }
+    if (readMemberNames_) {
+        for (const auto& [name, member] : wrapper.fileWrappers())
+            if (!readMemberNames_->count(name) && kept.insert(name).second)
+                baggage_.emplace_back(name, member);
+    }
+    readMemberNames_.reset();
 }
 
 } // namespace zk

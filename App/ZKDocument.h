@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace zk {
 
 class UndoManager;
 class VFFileWrapper;
+class ZKExporter;
 class VFXMLElement;
 class ZKProject;
 class ZKScenario;
@@ -88,15 +90,31 @@ public:
     void updateChangeCountCleared() { changeCount_ = 0; }
 
     // Files of the package that the model does not read but that a save
-    // carries over (the user default "BaggageFilenames" lists their names).
+    // carries over: those the user default "BaggageFilenames" names, and
+    // every member the reader did not take (a user's notes, images), so that
+    // saving a package writes back all it held.
     void addBaggageToWrapper(VFFileWrapper& wrapper) const;
     void keepBaggageFromWrapper(const VFFileWrapper& wrapper);
+    // The names of the package members the reader took; set by the reader
+    // of a folder package before the document keeps its baggage.
+    void setReadMemberNames(std::set<std::string> names) { readMemberNames_ = std::move(names); }
+
+    // The bytes of a change log that could not be read when the plan was
+    // opened. A save writes them back as they were rather than replacing the
+    // history by a new, empty log.
+    const std::optional<Data>& unreadChangeLog() const { return unreadChangeLog_; }
+    void setUnreadChangeLog(std::optional<Data> bytes) { unreadChangeLog_ = std::move(bytes); }
 
     // The importer reading into the document, kept while it reads.
     const Ref<ZKImporter>& importer() const { return importer_; }
     void setImporter(Ref<ZKImporter> importer) { importer_ = std::move(importer); }
 
 private:
+    // What a save writes to the target: the exporter's package, or the
+    // single-file form of the plan already there.
+    Ref<VFFileWrapper> wrapperForSave(ZKExporter& exporter, ZKWindowController& window,
+                                      const std::filesystem::path& target, const std::string& ofType, Error* error);
+
     Ref<UndoManager> undo_;
     Ref<ZKProject> project_;
     std::optional<std::filesystem::path> fileURL_;
@@ -110,6 +128,8 @@ private:
     std::vector<Ref<ZKWindowController>> windowControllers_;
     long changeCount_ = 0;
     std::vector<std::pair<std::string, Ref<VFFileWrapper>>> baggage_;
+    std::optional<std::set<std::string>> readMemberNames_;
+    std::optional<Data> unreadChangeLog_;
     Ref<ZKImporter> importer_;
 };
 

@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zk {
@@ -61,7 +62,8 @@ public:
     void setNewerVersionHandler(NewerVersionHandler handler) { newerVersionHandler_ = std::move(handler); }
     const std::optional<std::filesystem::path>& documentFolder() const { return documentFolder_; }
     void setDocumentFolder(std::optional<std::filesystem::path> folder) { documentFolder_ = std::move(folder); }
-    // The lines logged for links that name no object, in order.
+    // The lines logged for links that name no object and for values refused
+    // or clamped, in order.
     const std::vector<std::string>& log() const { return log_; }
 
     // --- Project part
@@ -89,6 +91,10 @@ public:
                                           const TaskSet* forTaskSet) const;
     // First pass: the task's own values.
     void loadTaskAttributes(ZKTask& task, const ValueDictionary& archive) const;
+    // A work amount (seconds) of a task's entry: 0 when absent; a value that
+    // is no finite, non-negative number reads as 0 and one beyond the most a
+    // task holds as that most, each logged with the task and the key.
+    double workIn(const ZKTask& task, const ValueDictionary& archive, std::string_view key) const;
     // Second pass: children, prerequisites, assignments and the older effort
     // conversions. With `relateToNewObjectsOnly`, identifiers are used only
     // when the engine translated them in the change set being applied.
@@ -135,7 +141,7 @@ public:
     static Ref<ZKDateTime> scenarioDateFromString(std::string_view text);
 
 private:
-    void logLine(std::string line) { log_.push_back(std::move(line)); }
+    void logLine(std::string line) const { log_.push_back(std::move(line)); }
     // With `rootTaskId`, the entry of that identifier fills the scenario's
     // own root task instead of making a new task.
     std::vector<Ref<ZKTask>> unarchiveTasks(const ValueDictionary& archive, const ResourceMapping* resourceMapping,
@@ -151,7 +157,11 @@ private:
     int32_t loadingVersion_ = currentVersion;
     NewerVersionHandler newerVersionHandler_;
     std::optional<std::filesystem::path> documentFolder_;
-    std::vector<std::string> log_;
+    mutable std::vector<std::string> log_;
+    // Children that could not be placed within the outline's depth during
+    // one unarchiving: told in one line.
+    size_t outlineDepthCuts_ = 0;
+    std::string firstOutlineDepthCut_;
     // Archived identifier to the object made for it during one unarchiving.
     TaskMapping translatedTasks_;
     ResourceMapping translatedResources_;

@@ -12,6 +12,7 @@
 #include "Model/Tracking/ZKDifferenceEngine.h"
 #include "Model/WorkTime/ZKDuration.h"
 #include "Model/WorkTime/ZKSchedule.h"
+#include "Model/XML/ZKObjectXML.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,29 @@ ValueDictionary ZKLegacyArchive::taskArchiveDictionary(ZKTask& task, ZKScenario*
     return dict;
 }
 
+// The largest effort a task holds (seconds), as the effort setter cuts it.
+constexpr double maximumLegacyEffort = 691200000;
+
+double ZKLegacyArchive::workIn(const ZKTask& task, const ValueDictionary& archive, std::string_view key) const
+{
+    const Value* entry = entryIn(archive, key);
+    if (!entry)
+        return 0;
+    const double seconds = entry->isNumber() ? entry->doubleValue() : std::nan("");
+    if (!std::isfinite(seconds) || seconds < 0) {
+        logLine("task '" + task.title() + "': " + std::string(key) + " " +
+                (entry->isNumber() ? std::to_string(seconds) : std::string("(not a number)")) +
+                " is no amount of work; it is read as 0");
+        return 0;
+    }
+    if (seconds > maximumLegacyEffort) {
+        logLine("task '" + task.title() + "': " + std::string(key) + " " + std::to_string(seconds) +
+                " seconds is more work than a task holds; it is cut to the most it holds");
+        return maximumLegacyEffort;
+    }
+    return seconds;
+}
+
 void ZKLegacyArchive::loadTaskAttributes(ZKTask& task, const ValueDictionary& archive) const
 {
     task.setIsLoading(true);
@@ -164,8 +188,8 @@ void ZKLegacyArchive::loadTaskAttributes(ZKTask& task, const ValueDictionary& ar
     if (group) {
         task.setIsGroup(true);
     } else {
-        task.setEffort(double(floatIn(archive, "effort", 0)));
-        task.setEffortDone(double(floatIn(archive, "effortDone", 0)));
+        task.setEffort(workIn(task, archive, "effort"));
+        task.setEffortDone(workIn(task, archive, "effortDone"));
         if (task.effort() == 0) {
             task.setCompleted(double(std::clamp(floatIn(archive, "completionPercentage", 0), 0.0f, 1.0f)));
             task.setTaskType(ZKTask::Milestone);
@@ -173,7 +197,15 @@ void ZKLegacyArchive::loadTaskAttributes(ZKTask& task, const ValueDictionary& ar
     }
     const auto date = [&](std::string_view key) -> Ref<ZKDateTime> {
         std::optional<std::string> text = stringIn(archive, key);
-        return text ? ZKTask::dateForArchiveString(*text) : nullptr;
+        if (!text || text->empty())
+            return nullptr;
+        Ref<ZKDateTime> read = ZKTask::dateForArchiveString(*text);
+        if (read && ZKIsPlanDate(*read))
+            return read;
+        logLine("task '" + task.title() + "': " + std::string(key) + " \"" + *text + "\" " +
+                (read ? std::string("lies outside ") + ZKPlanDateRangeText : std::string("is no date")) +
+                "; it is ignored");
+        return nullptr;
     };
     if (Ref<ZKDateTime> leveled = date("desiredStart"))
         task.setResourceLeveledDate(leveled);
@@ -248,8 +280,8 @@ void ZKLegacyArchive::loadTaskRelationships(ZKTask& task, const ValueDictionary&
                 continue;
             }
             if (!task.canHoldChildWithinOutlineDepth(*child)) {
-                logLine("task '" + child->title() + "' would lie more than "
-                        + std::to_string(ZKProjectItem::maximumOutlineDepth) + " levels deep");
+                if (outlineDepthCuts_++ == 0)
+                    firstOutlineDepthCut_ = child->title();
                 continue;
             }
             task.addChildTask(child);
@@ -271,6 +303,14 @@ void ZKLegacyArchive::loadTaskRelationships(ZKTask& task, const ValueDictionary&
             if (!ghost)
                 continue;
             ghost->loadFromArchiveDictionary(entry.dictionaryValue());
+            // A lead the model cannot hold is read as none; said here as the
+            // XML reader says it.
+            if (const Value& lead = entry["leadTimeSeconds"]; lead.isNumber()) {
+                const double seconds = lead.doubleValue();
+                if (!std::isfinite(seconds) || std::fabs(seconds) >= 9.0e15)
+                    logLine("task '" + task.title() + "': the lead of its link from '" + pre->title() + "' (" +
+                            std::to_string(seconds) + ") is no lead the plan can hold; the link has no lead");
+            }
             Ref<ZKDependency> existing = task.prerequisiteForTask(*pre);
             if (existing && existing->prerequisiteAlignedToEnd() == ghost->prerequisiteAlignedToEnd()
                 && existing->dependentAlignedToEnd() == ghost->dependentAlignedToEnd())
@@ -322,6 +362,9 @@ void ZKLegacyArchive::loadTaskRelationships(ZKTask& task, const ValueDictionary&
             }
             if (std::isfinite(units) && units > 0)
                 ZKAssignment::assignmentWithTask(self, double(units), resource);
+            else
+                logLine("task '" + task.title() + "' has an assignment of resource id " + idText(element) +
+                        " with units that are not positive; it is left out");
         }
     }
 
@@ -454,6 +497,7 @@ std::vector<Ref<ZKTask>> ZKLegacyArchive::unarchiveTasks(const ValueDictionary& 
             made.emplace_back(task, &dict);
         }
     }
+    outlineDepthCuts_ = 0;
     for (const auto& [task, dict] : made) {
         if (task == intoScenario.rootTask()) {
             // The root keeps only its children from the archive.
@@ -465,6 +509,10 @@ std::vector<Ref<ZKTask>> ZKLegacyArchive::unarchiveTasks(const ValueDictionary& 
         }
         loadTaskRelationships(*task, *dict, resourceMapping, onlyNew);
     }
+    if (outlineDepthCuts_ > 0)
+        logLine(std::to_string(outlineDepthCuts_) + " tasks would lie more than " +
+                std::to_string(ZKProjectItem::maximumOutlineDepth) + " levels deep (the first: '" +
+                firstOutlineDepthCut_ + "'); they are not placed under their groups");
 
     std::vector<Ref<ZKTask>> result;
     if (const Value* top = entryIn(archive, "topTasks")) {

@@ -25,6 +25,14 @@ bool readError(Error* error, const std::string& reason)
 std::optional<Data> readFileBounded(const std::filesystem::path& path, Error* error)
 {
     std::error_code code;
+    // Links are not followed: a package's member that is a link could lead
+    // anywhere on the disk. (A plan opened through a link is read where the
+    // link points before its path gets here.)
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, code))) {
+        readError(error, "\"" + path.filename().string() +
+                             "\" is a symbolic link, which plan files do not follow.");
+        return std::nullopt;
+    }
     if (!std::filesystem::is_regular_file(path, code)) {
         readError(error, "\"" + path.filename().string() + "\" is not a readable file.");
         return std::nullopt;
@@ -64,11 +72,28 @@ std::optional<Data> ZKLegacyPlanFile::decompressedData(const Data& data, Error* 
     };
     if (data.empty())
         return failed("no data");
+    const auto tooLarge = [&]() -> std::optional<Data> {
+        readError(error, "The plan is too large: its compressed data expands to more than " +
+                             std::to_string(limit >> 20) + " MB.");
+        return std::nullopt;
+    };
+    Data out;
+    // A single gzip member ends with its expanded size (modulo 4 GiB): one
+    // that declares more than the limit is refused before inflating, and a
+    // smaller one sizes the output at once. The inflated bytes are counted
+    // all the same, whatever the trailer says.
+    if (data.size() >= 18 && data[0] == 0x1f && data[1] == 0x8b) {
+        const size_t n = data.size();
+        const uint32_t declared = uint32_t(data[n - 4]) | uint32_t(data[n - 3]) << 8 | uint32_t(data[n - 2]) << 16 |
+                                  uint32_t(data[n - 1]) << 24;
+        if (declared > limit)
+            return tooLarge();
+        out.reserve(declared);
+    }
     z_stream stream{};
     // 32 + 15: detect gzip or zlib from the header, the largest window.
     if (inflateInit2(&stream, 32 + 15) != Z_OK)
         return failed("the decompressor could not start");
-    Data out;
     uint8_t buffer[64 * 1024];
     size_t consumed = 0;
     int status = Z_OK;
@@ -88,7 +113,7 @@ std::optional<Data> ZKLegacyPlanFile::decompressedData(const Data& data, Error* 
             const size_t produced = sizeof buffer - stream.avail_out;
             if (out.size() + produced > limit) {
                 inflateEnd(&stream);
-                return failed("it expands to more than " + std::to_string(limit >> 20) + " MB");
+                return tooLarge();
             }
             out.insert(out.end(), buffer, buffer + produced);
         } while (stream.avail_out == 0 && status != Z_STREAM_END);
@@ -171,6 +196,21 @@ std::optional<ZKLegacyPlanFile::ReadResult> ZKLegacyPlanFile::readPlan(
     std::optional<ValueDictionary> contents = contentsDictionaryFromPath(path, error);
     if (!contents)
         return std::nullopt;
+    // A plan written by any version holds at least its version and display
+    // settings; a dictionary without a single entry holds no plan, and a
+    // task list of another type would open as an empty plan.
+    if (contents->empty()) {
+        readError(error, "File " + path.filename().string() + " does not appear to contain valid Zarvik data: "
+                             "its property list is empty.");
+        return std::nullopt;
+    }
+    for (const char* key : {"tasks", "resources"}) {
+        if (auto it = contents->find(key); it != contents->end() && !it->second.isArray()) {
+            readError(error, "File " + path.filename().string() + " does not appear to contain valid Zarvik data: "
+                                 "its \"" + key + "\" entry is not a list.");
+            return std::nullopt;
+        }
+    }
 
     UndoManager* undo = project.undoManager();
     if (undo)

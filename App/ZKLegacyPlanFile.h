@@ -29,8 +29,8 @@ extern const char* const ZKLegacyContentsFileName;
 
 class ZKLegacyPlanFile {
 public:
-    // 512 MiB.
-    static constexpr size_t maximumContentsSize = size_t(512) << 20;
+    // 256 MiB, the most the XML reader takes.
+    static constexpr size_t maximumContentsSize = size_t(256) << 20;
 
     // Starts with the gzip or the zlib header.
     static bool dataMightBeCompressed(const Data& data);

@@ -10,6 +10,7 @@
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Tracking/ZKDifferenceEngine.h"
 #include "Model/WorkTime/ZKSchedule.h"
+#include "Model/XML/ZKObjectXML.h"
 #include "Platform/Foundation/DateFormatter.h"
 
 #include <algorithm>
@@ -351,8 +352,15 @@ bool ZKLegacyArchive::loadScenario(ZKScenario& scenario, const ValueDictionary& 
     loadScenarioSettingsFromArchive(scenario, archive);
     loadObjectRelationships(scenario, archive);
     if (std::optional<std::string> start = stringIn(archive, "startDate")) {
-        if (Ref<ZKDateTime> date = scenarioDateFromString(*start))
+        Ref<ZKDateTime> date = scenarioDateFromString(*start);
+        if (date && ZKIsPlanDate(*date))
             scenario.setStartDate(date);
+        else
+            logLine("the plan's start date \"" + *start + "\" " +
+                    (date ? std::string("lies outside ") + ZKPlanDateRangeText : std::string("is no date")) +
+                    "; it is ignored");
+    } else if (entryIn(archive, "startDate")) {
+        logLine("the plan's start date is no date text; it is ignored");
     } else {
         scenario.setHasGenericDates(true);
     }

@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace zk {
@@ -43,14 +46,6 @@ std::string hours(double seconds)
     return buffer;
 }
 
-int depthOf(const ZKTask& task)
-{
-    int depth = 0;
-    for (Ref<ZKTask> parent = task.parentTask(); parent && parent->parentTask(); parent = parent->parentTask())
-        ++depth;
-    return depth;
-}
-
 std::tuple<int64_t, double, int64_t, double, int32_t> dateOrder(const ZKTask& task)
 {
     const Ref<ZKDateTime> start = task.startDate();
@@ -62,40 +57,82 @@ std::tuple<int64_t, double, int64_t, double, int32_t> dateOrder(const ZKTask& ta
 // The tasks ordered so that each comes after its prerequisites among them;
 // of the tasks free to come next, the earliest (by start, end, outline) goes
 // first. Two milestones at the same moment thus keep their link's order.
+// Each task and each link is visited a bounded number of times.
 std::vector<Ref<ZKTask>> inLinkOrder(std::vector<Ref<ZKTask>> tasks)
 {
-    std::sort(tasks.begin(), tasks.end(),
-              [](const Ref<ZKTask>& a, const Ref<ZKTask>& b) { return dateOrder(*a) < dateOrder(*b); });
-    const auto contains = [&](const std::vector<Ref<ZKTask>>& list, const Ref<ZKTask>& task) {
-        return std::find(list.begin(), list.end(), task) != list.end();
-    };
-    std::vector<Ref<ZKTask>> ordered;
-    while (ordered.size() < tasks.size()) {
-        Ref<ZKTask> next;
-        for (const auto& task : tasks) {
-            if (contains(ordered, task))
-                continue;
-            const auto& links = task->prerequisites();
-            const bool ready = std::none_of(links.begin(), links.end(), [&](const Ref<ZKDependency>& link) {
-                Ref<ZKTask> prerequisite = link->prerequisite();
-                return link->isActive() && contains(tasks, prerequisite) && !contains(ordered, prerequisite);
-            });
-            if (ready) {
-                next = task;
-                break;
-            }
-        }
-        // Active links never form a loop; should one appear, date order
-        // decides for the rest.
-        if (!next) {
-            for (const auto& task : tasks)
-                if (!contains(ordered, task))
-                    ordered.push_back(task);
-            break;
-        }
-        ordered.push_back(next);
+    std::vector<std::tuple<int64_t, double, int64_t, double, int32_t>> keys;
+    std::vector<size_t> byDate(tasks.size());
+    keys.reserve(tasks.size());
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        keys.push_back(dateOrder(*tasks[i]));
+        byDate[i] = i;
     }
+    std::stable_sort(byDate.begin(), byDate.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<Ref<ZKTask>> sorted;
+    sorted.reserve(tasks.size());
+    for (size_t i : byDate)
+        sorted.push_back(tasks[i]);
+
+    // Each task's place in date order; a task listed twice counts once.
+    std::unordered_map<const ZKTask*, size_t> place;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        place.emplace(sorted[i].get(), i);
+    std::vector<size_t> waitingFor(sorted.size(), 0);
+    std::vector<std::vector<size_t>> dependents(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (place.at(sorted[i].get()) != i)
+            continue;
+        for (const Ref<ZKDependency>& link : sorted[i]->prerequisites()) {
+            if (!link->isActive())
+                continue;
+            Ref<ZKTask> prerequisite = link->prerequisite();
+            auto found = prerequisite ? place.find(prerequisite.get()) : place.end();
+            if (found == place.end() || found->second == i)
+                continue;
+            ++waitingFor[i];
+            dependents[found->second].push_back(i);
+        }
+    }
+
+    // The ready tasks, earliest in date order first.
+    std::priority_queue<size_t, std::vector<size_t>, std::greater<>> ready;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (place.at(sorted[i].get()) == i && waitingFor[i] == 0)
+            ready.push(i);
+    std::vector<bool> placed(sorted.size(), false);
+    std::vector<Ref<ZKTask>> ordered;
+    ordered.reserve(sorted.size());
+    while (!ready.empty()) {
+        const size_t next = ready.top();
+        ready.pop();
+        placed[next] = true;
+        ordered.push_back(sorted[next]);
+        for (size_t dependent : dependents[next])
+            if (--waitingFor[dependent] == 0)
+                ready.push(dependent);
+    }
+    // Active links never form a loop; should one appear, date order decides
+    // for the rest (a task listed twice comes once).
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (!placed[i] && place.at(sorted[i].get()) == i)
+            ordered.push_back(sorted[i]);
     return ordered;
+}
+
+// The widest title column printed: longer titles are cut, so that one huge
+// title does not pad every row of the listing to its width.
+constexpr size_t maximumTitleWidth = 60;
+
+// The text cut to at most `width` bytes, ending in "..." when cut; a cut
+// never splits a UTF-8 character.
+std::string fitted(const std::string& text, size_t width)
+{
+    if (text.size() <= width)
+        return text;
+    size_t end = width > 3 ? width - 3 : 0;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "...";
 }
 
 } // namespace
@@ -103,25 +140,39 @@ std::vector<Ref<ZKTask>> inLinkOrder(std::vector<Ref<ZKTask>> tasks)
 void printSchedule(const ZKProject& project, ZKScenario& scenario, std::FILE* out)
 {
     const std::vector<Ref<ZKTask>> tasks = scenario.rootTask()->allTasksButSelf();
-    std::vector<Ref<ZKTask>> shown;
+    // Each task's depth below the top level, from its parent's (parents come
+    // before their children in the list).
+    std::unordered_map<const ZKTask*, size_t> depths;
+    const auto depthOf = [&](const ZKTask& task) -> size_t {
+        Ref<ZKTask> parent = task.parentTask();
+        if (!parent || !parent->parentTask())
+            return 0;
+        auto found = depths.find(parent.get());
+        return found == depths.end() ? 0 : found->second + 1;
+    };
+    std::vector<std::pair<Ref<ZKTask>, std::string>> shown;
     size_t titleWidth = 4;
     for (const auto& task : tasks) {
+        const size_t depth = depthOf(*task);
+        depths[task.get()] = depth;
         // A split task's chunks are part of it; it is shown as one line.
         if (task->isSplitChunk())
             continue;
-        shown.push_back(task);
-        titleWidth = std::max(titleWidth, size_t(depthOf(*task)) * 2 + task->title().size());
+        std::string indented = fitted(std::string(std::min(depth, maximumTitleWidth) * 2, ' ') + task->title(),
+                                      maximumTitleWidth);
+        titleWidth = std::max(titleWidth, indented.size());
+        shown.emplace_back(task, std::move(indented));
     }
 
+    const std::string projectTitle = fitted(project.title(), 4 * maximumTitleWidth);
     if (scenario.hasFixedEndDate())
-        std::fprintf(out, "%s: scheduled back from %s\n\n", project.title().c_str(), text(scenario.endDate()).c_str());
+        std::fprintf(out, "%s: scheduled back from %s\n\n", projectTitle.c_str(), text(scenario.endDate()).c_str());
     else
-        std::fprintf(out, "%s: scheduled forward from %s\n\n", project.title().c_str(),
+        std::fprintf(out, "%s: scheduled forward from %s\n\n", projectTitle.c_str(),
                      text(scenario.startDate()).c_str());
     std::fprintf(out, "%-6s %-*s  %-20s  %-20s  %11s  %s\n", "#", int(titleWidth), "Task", "Start", "End", "Total slack",
                 "Critical");
-    for (const auto& task : shown) {
-        const std::string indented = std::string(size_t(depthOf(*task)) * 2, ' ') + task->title();
+    for (const auto& [task, indented] : shown) {
         std::fprintf(out, "%-6s %-*s  %-20s  %-20s  %11s  %s\n", task->wbsNumber().c_str(), int(titleWidth),
                     indented.c_str(), text(task->startDate()).c_str(), text(task->endDate()).c_str(),
                     hours(task->totalSlack()).c_str(), task->isOnCriticalPath() ? "yes" : "no");
@@ -139,7 +190,8 @@ void printSchedule(const ZKProject& project, ZKScenario& scenario, std::FILE* ou
     path = inLinkOrder(path);
     std::fprintf(out, "\nCritical path:\n");
     for (const auto& task : path)
-        std::fprintf(out, "  %-6s %-*s  %s - %s\n", task->wbsNumber().c_str(), int(titleWidth), task->title().c_str(),
+        std::fprintf(out, "  %-6s %-*s  %s - %s\n", task->wbsNumber().c_str(), int(titleWidth),
+                    fitted(task->title(), maximumTitleWidth).c_str(),
                     text(task->startDate()).c_str(), text(task->endDate()).c_str());
     std::fprintf(out, "\nPlan ends %s.\n", text(scenario.rootTask()->endDate()).c_str());
 
@@ -149,7 +201,8 @@ void printSchedule(const ZKProject& project, ZKScenario& scenario, std::FILE* ou
         for (const auto& issue : issues) {
             Ref<ZKTask> task = issue->task();
             std::fprintf(out, "  %s %s: %s\n", issue->type() == ZKIssue::ErrorIssue ? "error" : "warning",
-                        task ? task->title().c_str() : "?", issue->shortDescription().c_str());
+                        task ? fitted(task->title(), maximumTitleWidth).c_str() : "?",
+                        issue->shortDescription().c_str());
         }
     }
 }

@@ -219,7 +219,10 @@ Ref<VFFileWrapper> ZKZarvik2Exporter::fileWrapperForWindowController(ZKWindowCon
     }
 
     Ref<ZKScenario> editing = windowController.editingScenario();
-    if (editing) {
+    if (const std::optional<Data>& unread = document->unreadChangeLog()) {
+        // The history that could not be read goes back as it came.
+        package->addRegularFile(*unread, "__changelog.xml");
+    } else if (editing) {
         if (!syncsWithRepository)
             editing->truncateChangeLogs(SystemDate::now().dateByAddingTimeInterval(-2 * secondsPerDay));
         if (Ref<VFXMLDocument> log = editing->generateChangeLogDataIfModifiedSince(std::nullopt, false, autosave)) {
@@ -269,7 +272,10 @@ std::optional<Data> ZKZarvik2Exporter::zipDataForDocument(ZKDocument& document, 
         zip.appendFolder(*pageAttachments, std::string(TYPageAttachmentsFolderName) + "/", now, nullptr);
     if (!zip.appendData(*toc, "__TOC.xml", now, error))
         return std::nullopt;
-    if (Ref<ZKScenario> editing = window->editingScenario()) {
+    if (const std::optional<Data>& unread = document.unreadChangeLog()) {
+        if (!zip.appendData(*unread, "__changelog.xml", now, error))
+            return std::nullopt;
+    } else if (Ref<ZKScenario> editing = window->editingScenario()) {
         if (Ref<VFXMLDocument> log =
                 editing->generateChangeLogDataIfModifiedSince(std::nullopt, false, isAutosave(document)))
             if (!zip.appendData(log->xmlData(), "__changelog.xml", now, error))

@@ -9,13 +9,18 @@
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKScenarioArchiving.h"
+#include "Model/Plan/ZKScenarioPlaceholder.h"
 #include "Model/Tracking/ZKPublishSubscribeAction.h"
 #include "Model/ViewState/TYPageAdornment.h"
 #include "Model/ViewState/ZKPersistentWindowState.h"
+#include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/VFObjectXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
 #include "Platform/Foundation/VFXMLDocument.h"
 #include "Platform/Unzip/VUUnzipArchive.h"
+
+#include <set>
+#include <string>
 
 namespace zk {
 
@@ -104,6 +109,53 @@ void addWindowControllers(ZKDocument& document, const WindowStates& states)
     }
 }
 
+// Loads the change log into the actual scenario. A log that cannot be read
+// does not keep the plan from opening: the user is told, and its bytes are
+// kept so that a save writes them back rather than an empty history.
+void loadChangeLog(ZKDocument& document, ZKScenario& actual, const Data& bytes)
+{
+    Error logError;
+    Ref<VFXMLDocument> log = ZKPlanXMLDocumentWithData(bytes, &logError);
+    if (log && actual.loadChangeLogData(log, &logError))
+        return;
+    std::string reason = logError.localizedDescription;
+    while (!reason.empty() && reason.back() == '.')
+        reason.pop_back();
+    logWarning("The plan's change log (__changelog.xml) could not be read: " + reason +
+               ". It is kept as it is; changes made now are not added to it.");
+    document.setUnreadChangeLog(bytes);
+}
+
+// The actual scenario, loaded now so that a scenario that cannot be read
+// gives its reason.
+Ref<ZKScenario> loadActualScenario(ZKProject& project, Error* error)
+{
+    Ref<ZKScenarioPlaceholder> placeholder = project.actualScenarioPlaceholder();
+    if (!placeholder)
+        return nullptr;
+    return placeholder->scenarioInProject(project, error);
+}
+
+// The names of the members a table of contents makes the reader take: the
+// table itself, the change log, the page attachments, each scenario's file
+// and each action's cached data.
+std::set<std::string> memberNamesRead(const VFXMLDocument& toc, const ZKProject& project)
+{
+    std::set<std::string> names{"__TOC.xml", "__changelog.xml", TYPageAttachmentsFolderName};
+    if (Ref<VFXMLElement> projectElement = toc.rootElement()->firstChildNamed(ZKProject::xmlElementName())) {
+        for (const VFXMLChild& child : projectElement->children()) {
+            if (!child.isElement() || child.element()->name() != ZKScenario::xmlElementName())
+                continue;
+            const std::string filename = child.element()->attributeNamed("filename").value_or(std::string());
+            names.insert(filename.empty() ? child.element()->attributeNamed("name").value_or(std::string()) + ".xml"
+                                          : filename);
+        }
+    }
+    for (const Ref<ZKPublishSubscribeAction>& action : project.publishingActions())
+        names.insert(action->uuid() + ".plist");
+    return names;
+}
+
 void giveLocaleCurrencyWhenNone(ZKProject& project)
 {
     if (!project.selectedCurrency())
@@ -125,14 +177,19 @@ bool ZKZarvik2Importer::loadIntoDocument(ZKDocument& document, const VFFileWrapp
 
     VFFileWrapper* tocMember = fromFileWrapper.fileWrapperNamed("__TOC.xml");
     if (!tocMember || !tocMember->isRegularFile())
-        return populateError(error, fromFileWrapper);
-    Ref<VFXMLDocument> toc =
-        VFXMLDocument::withData(tocMember->regularFileContents(), nullptr, ZKZarvik2Exporter::whitespaceBehavior());
-    if (!toc || toc->rootElement()->name() != XMLRootElementName)
-        return populateError(error, fromFileWrapper);
+        return populateError(error, fromFileWrapper, "it holds no table of contents (__TOC.xml)");
+    Error tocError;
+    Ref<VFXMLDocument> toc = ZKPlanXMLDocumentWithData(tocMember->regularFileContents(), &tocError,
+                                                       ZKZarvik2Exporter::whitespaceBehavior());
+    if (!toc)
+        return populateError(error, fromFileWrapper, "__TOC.xml " + tocError.localizedDescription);
+    if (toc->rootElement()->name() != XMLRootElementName)
+        return populateError(error, fromFileWrapper,
+                             "__TOC.xml starts with <" + toc->rootElement()->name() + ">, not <" +
+                                 XMLRootElementName + ">");
     if (std::optional<std::string> xmlns = toc->rootElement()->attributeNamed("xmlns");
         xmlns && *xmlns != ZKPlanXMLNamespace)
-        return populateError(error, fromFileWrapper);
+        return populateError(error, fromFileWrapper, "__TOC.xml is of another namespace (\"" + *xmlns + "\")");
 
     VFXMLCursor cursor = toc->cursor();
     document.setFileFormatVersion(VFXMLIntValue(cursor.attributeNamed("file-format-version").value_or("0")));
@@ -152,7 +209,7 @@ bool ZKZarvik2Importer::loadIntoDocument(ZKDocument& document, const VFFileWrapp
             return false;
     }
     if (project.scenarioPlaceholders().empty())
-        return populateError(error, fromFileWrapper);
+        return populateError(error, fromFileWrapper, "its table of contents lists no scenario");
 
     loadCachedActionData(project, [&](const std::string& name) -> std::optional<Data> {
         VFFileWrapper* member = fromFileWrapper.fileWrapperNamed(name);
@@ -161,16 +218,17 @@ bool ZKZarvik2Importer::loadIntoDocument(ZKDocument& document, const VFFileWrapp
         return member->regularFileContents();
     });
 
-    Ref<ZKScenario> actual = project.actualScenario();
+    Error scenarioError;
+    Ref<ZKScenario> actual = loadActualScenario(project, &scenarioError);
     if (!actual)
-        return populateError(error, fromFileWrapper);
+        return populateError(error, fromFileWrapper,
+                             scenarioError.isSet() ? scenarioError.localizedDescription
+                                                   : std::string("its actual scenario cannot be read"));
     if (project.isSubscribedToServerDocument())
         actual->setIsTrackingChanges(true);
-    if (VFFileWrapper* log = fromFileWrapper.fileWrapperNamed("__changelog.xml"); log && log->isRegularFile()) {
-        // A log that cannot be read does not keep the plan from opening.
-        if (Ref<VFXMLDocument> logDocument = VFXMLDocument::withData(log->regularFileContents(), nullptr))
-            actual->loadChangeLogData(logDocument, nullptr);
-    }
+    if (VFFileWrapper* log = fromFileWrapper.fileWrapperNamed("__changelog.xml"); log && log->isRegularFile())
+        loadChangeLog(document, *actual, log->regularFileContents());
+    document.setReadMemberNames(memberNamesRead(*toc, project));
 
     document.setFileType(ZKZarvik2DocumentType);
     giveLocaleCurrencyWhenNone(project);
@@ -203,15 +261,18 @@ bool ZKZarvik2Importer::loadIntoDocument(ZKDocument& document, const VFFileWrapp
 
 bool ZKZarvik2Importer::loadIntoDocument(ZKDocument& document, const Data& fromZipData, Error* error)
 {
-    Ref<VUUnzipArchive> zip = VUUnzipArchive::archiveWithData(fromZipData, error);
+    // No member of a plan is larger than the XML reader takes.
+    Ref<VUUnzipArchive> zip = VUUnzipArchive::archiveWithData(fromZipData, error, VFXMLDocument::maximumDataSize);
     if (!zip)
         return false;
     std::optional<Data> tocData = zip->dataForEntryNamed("__TOC.xml", error);
     if (!tocData)
         return false;
-    Ref<VFXMLDocument> toc = VFXMLDocument::withData(*tocData, error, ZKZarvik2Exporter::whitespaceBehavior());
+    Error tocError;
+    Ref<VFXMLDocument> toc = ZKPlanXMLDocumentWithData(*tocData, &tocError, ZKZarvik2Exporter::whitespaceBehavior());
     if (!toc)
-        return false;
+        return fail(error, ZKErrorDomain, 0,
+                    "The plan archive's table of contents cannot be read: __TOC.xml " + tocError.localizedDescription);
 
     VFXMLCursor cursor = toc->cursor();
     document.setFileFormatVersion(VFXMLIntValue(cursor.attributeNamed("file-format-version").value_or("0")));
@@ -239,17 +300,24 @@ bool ZKZarvik2Importer::loadIntoDocument(ZKDocument& document, const Data& fromZ
         return zip->dataForEntryNamed(name, nullptr);
     });
 
-    Ref<ZKScenario> actual = project.actualScenario();
+    Error scenarioError;
+    Ref<ZKScenario> actual = loadActualScenario(project, &scenarioError);
     if (!actual)
-        return fail(error, ZKErrorDomain, 0, "The plan archive holds no scenario.");
+        return fail(error, ZKErrorDomain, 0,
+                    scenarioError.isSet() ? "The plan archive's scenario cannot be read: " +
+                                                scenarioError.localizedDescription
+                                          : std::string("The plan archive holds no scenario."));
     if (project.isSubscribedToServerDocument())
         actual->setIsTrackingChanges(true);
-    std::optional<Data> logData = zip->dataForEntryNamed("__changelog.xml", error);
-    if (!logData)
-        return false;
-    Ref<VFXMLDocument> log = VFXMLDocument::withData(*logData, error);
-    if (!log || !actual->loadChangeLogData(log, error))
-        return false;
+    // A plan without a change log opens with an empty history.
+    if (zip->entryNamed("__changelog.xml")) {
+        Error logError;
+        if (std::optional<Data> logData = zip->dataForEntryNamed("__changelog.xml", &logError))
+            loadChangeLog(document, *actual, *logData);
+        else
+            return fail(error, ZKErrorDomain, 0,
+                        "The plan archive's change log cannot be read: " + logError.localizedDescription);
+    }
 
     document.setFileType(ZKZarvik2DocumentType);
     giveLocaleCurrencyWhenNone(project);
@@ -257,11 +325,15 @@ bool ZKZarvik2Importer::loadIntoDocument(ZKDocument& document, const Data& fromZ
     return true;
 }
 
-bool ZKZarvik2Importer::populateError(Error* error, const VFFileWrapper& forFileWrapper)
+bool ZKZarvik2Importer::populateError(Error* error, const VFFileWrapper& forFileWrapper, const std::string& reason)
 {
     if (error) {
+        std::string why = reason;
+        while (!why.empty() && why.back() == '.')
+            why.pop_back();
         *error = Error(ZKErrorDomain, 0,
-                       "File " + forFileWrapper.filename() + " does not appear to contain valid Zarvik data.");
+                       "File " + forFileWrapper.filename() + " does not appear to contain valid Zarvik data" +
+                           (why.empty() ? std::string(".") : ": " + why + "."));
         error->userInfo["NSErrorFailingURLStringKey"] = "file://" + forFileWrapper.filename();
     }
     return false;

@@ -6,6 +6,8 @@
 
 #include "App/ZKImporter.h"
 
+#include <string>
+
 namespace zk {
 
 class ZKZarvik2Importer : public ZKImporter {
@@ -20,8 +22,9 @@ public:
     bool loadIntoDocument(ZKDocument& document, const VFFileWrapper& fromFileWrapper, Error* error) override;
     bool loadIntoDocument(ZKDocument& document, const Data& fromZipData, Error* error);
 
-    // Always false: the error says the file holds no valid plan (code 0).
-    static bool populateError(Error* error, const VFFileWrapper& forFileWrapper);
+    // Always false: the error says the file holds no valid plan (code 0),
+    // and why when a reason is given.
+    static bool populateError(Error* error, const VFFileWrapper& forFileWrapper, const std::string& reason = {});
 };
 
 } // namespace zk

@@ -168,7 +168,7 @@ TEST_F(PackageTest, PackagesThatHoldNoPlanAreRefusedNamingTheFile)
     }
 }
 
-TEST_F(PackageTest, ChangeLogIsRequiredOnlyInTheZipForm)
+TEST_F(PackageTest, PlanWithoutAChangeLogOpensInEitherForm)
 {
     fs::path path = folder_ / "Plan.zklx";
     Error error;
@@ -189,7 +189,8 @@ TEST_F(PackageTest, ChangeLogIsRequiredOnlyInTheZipForm)
     ASSERT_TRUE(stripped);
     Ref<ZKDocument> read = make<ZKDocument>(ZKDocument::Unfilled{});
     ZKZarvik2Importer importer;
-    EXPECT_FALSE(importer.loadIntoDocument(*read, *stripped, &error));
+    ASSERT_TRUE(importer.loadIntoDocument(*read, *stripped, &error)) << error.description();
+    EXPECT_EQ(dump(*read), dump(*document_));
 }
 
 // A save killed at any moment leaves the old or the new plan on disk, never

@@ -1,6 +1,7 @@
 #include "Model/Plan/ZKScenarioArchiving.h"
 
 #include "Model/Plan/ZKScenario.h"
+#include "Platform/Foundation/VFXMLDocument.h"
 
 #include <mutex>
 
@@ -8,6 +9,19 @@ namespace zk {
 
 const char* const ZKPlanXMLNamespace = "http://www.varoworks.com/namespace/Zarvik/v2";
 const char* const ZKScenarioArchivingErrorDomain = "ZKScenarioArchivingErrorDomain";
+
+Ref<VFXMLDocument> ZKPlanXMLDocumentWithData(const Data& data, Error* error,
+                                             VFXMLWhitespaceBehavior whitespaceBehavior)
+{
+    Ref<VFXMLDocument> document = VFXMLDocument::withData(data, error, std::move(whitespaceBehavior));
+    if (document && document->documentTypeLine() != 0) {
+        fail(error, VFXMLErrorDomain, VFXMLParseError,
+             "line " + std::to_string(document->documentTypeLine()) +
+                 ": the document declares a document type, which plan files do not have.");
+        return nullptr;
+    }
+    return document;
+}
 
 namespace {
 

@@ -5,6 +5,9 @@
 // setShared(), and null puts the scenario element back.
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/VFXMLWhitespaceBehavior.h"
+#include "Platform/Foundation/Value.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +23,12 @@ class ZKScenario;
 extern const char* const ZKPlanXMLNamespace;
 // The error domain of scenario loading and writing.
 extern const char* const ZKScenarioArchivingErrorDomain;
+
+// Reads one XML document of a plan (the table of contents, a scenario, the
+// change log) as VFXMLDocument::withData does; plan XML has no document
+// type, so a document that declares one is refused, with its line.
+Ref<VFXMLDocument> ZKPlanXMLDocumentWithData(const Data& data, Error* error,
+                                             VFXMLWhitespaceBehavior whitespaceBehavior = {});
 
 class ZKScenarioArchiving {
 public:

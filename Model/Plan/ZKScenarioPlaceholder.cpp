@@ -94,7 +94,7 @@ Ref<ZKScenario> ZKScenarioPlaceholder::scenarioInProject(ZKProject& project, Err
         logLoadFailure("Unable to load scenario \"%@\" from filename \"%@\".", name_, filename());
         return nullptr;
     }
-    Ref<VFXMLDocument> document = VFXMLDocument::withData(*xmlData_, error, whitespaceBehavior());
+    Ref<VFXMLDocument> document = ZKPlanXMLDocumentWithData(*xmlData_, error, whitespaceBehavior());
     const Ref<VFXMLElement> root = document ? document->rootElement() : nullptr;
     const std::optional<std::string> xmlns = root ? root->attributeNamed("xmlns") : std::nullopt;
     if (!root || root->name() != scenarioElementName || (xmlns && *xmlns != ZKPlanXMLNamespace)) {

@@ -60,6 +60,11 @@ bool ZKAssignment::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveConte
         float units = readFloatFromCursor(cursor, "units");
         if (!std::isfinite(units))
             return fail(error, ZKAssignmentXMLErrorDomain, 0, "An assignment has units that are not a number.");
+        // No units, or fewer, is no assignment (the units setter would
+        // drop it without a word).
+        if (units <= 0)
+            return fail(error, ZKAssignmentXMLErrorDomain, 0,
+                        "An assignment has units of " + VFXMLStringFromFloat(units) + ", which are not positive.");
         setUnitsAssigned(double(units));
     }
     Ref<ZKTask> owner = task();

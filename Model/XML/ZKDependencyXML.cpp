@@ -157,13 +157,20 @@ bool ZKDependency::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveConte
             std::string text = VFCharacterDataFromElement(cursor.currentElement());
             float number = float(VFXMLDoubleValue(text));
             // Text that is no finite number, or a lead beyond what the
-            // model holds, leaves the link without that lead.
+            // model holds, leaves the link without that lead, and says so.
+            bool taken = text.empty();
             if (!text.empty() && std::isfinite(number)) {
-                if (isPercentage && std::fabs(number) * 100.0 < 2147483647.0)
+                if (isPercentage && std::fabs(number) * 100.0 < 2147483647.0) {
                     setLeadTimePercentage(int32_t(std::lround(double(number) * 100.0)));
-                else if (!isPercentage && std::fabs(number) < 9.0e15)
+                    taken = true;
+                } else if (!isPercentage && std::fabs(number) < 9.0e15) {
                     setLeadTimeDuration(ZKDuration::withWork(double(number)));
+                    taken = true;
+                }
             }
+            if (!taken)
+                warnOfReadValue("lead-time", cursor.currentElement()->line(),
+                                "\"" + text + "\" is no lead the plan can hold; the link has no lead");
         }
         cursor.closeElement();
     }

@@ -238,7 +238,7 @@ bool ZKResource::writeXMLElementsFromResources(const std::vector<Ref<ZKResource>
 
 std::vector<Ref<ZKResource>> ZKResource::resourcesFromXMLCursor(VFXMLCursor& cursor, ZKScenario& intoScenario,
                                                                 ZKAttachmentArchiveContext* attachmentArchiveContext,
-                                                                Error* error)
+                                                                Error*)
 {
     ZKDifferenceEngine* engine = intoScenario.resourceDifferenceEngine();
     auto lookUp = [&](int64_t id) -> Ref<ZKResource> {
@@ -262,13 +262,18 @@ std::vector<Ref<ZKResource>> ZKResource::resourcesFromXMLCursor(VFXMLCursor& cur
     }
     while (cursor.openNextChildElementNamed(xmlElementName())) {
         int64_t id = resourceIdForXMLCursor(cursor, "id");
+        const int line = cursor.currentElement()->line();
         Ref<ZKResource> resource = lookUp(id);
         if (!resource)
             resource = makeResource(id);
-        bool ok = resource->readContentsXML(cursor, nullptr, attachmentArchiveContext, error);
+        Error resourceError;
+        bool ok = resource->readContentsXML(cursor, nullptr, attachmentArchiveContext, &resourceError);
         cursor.closeElement();
+        // One resource that cannot be read in full does not cost the plan
+        // its other resources and its tasks: it keeps what was read.
         if (!ok)
-            return {};
+            logWarning("line " + std::to_string(line) + ": resource " + std::to_string(id) +
+                       " was not read in full: " + resourceError.localizedDescription);
     }
     return result;
 }

@@ -90,6 +90,9 @@ void cleanItemsInEngine(ZKDifferenceEngine* engine, const Ref<Item>& notMatching
 {
     if (!engine)
         return;
+    // Told in one line: a cut outline can leave thousands unconnected.
+    size_t unconnected = 0;
+    std::string first;
     for (const Ref<VDObject>& object : engine->allObjects()) {
         Ref<Item> item = dynamicRefCast<Item>(object);
         if (!item || item->isPrototype())
@@ -97,10 +100,15 @@ void cleanItemsInEngine(ZKDifferenceEngine* engine, const Ref<Item>& notMatching
         Ref<ZKProjectItem> root = item->rootItem();
         if (!root || root.get() == notMatchingRoot.get())
             continue;
-        logWarning(formatLocalized("item '%@' with id '%@' is not connected to the root",
-                                   {item->title(), prefix + std::to_string(item->objectId())}));
+        if (unconnected++ == 0)
+            first = formatLocalized("item '%@' with id '%@' is not connected to the root",
+                                    {item->title(), prefix + std::to_string(item->objectId())});
         root->setScenario(nullptr);
     }
+    if (unconnected == 1)
+        logWarning(first);
+    else if (unconnected > 1)
+        logWarning(first + " (nor are " + std::to_string(unconnected - 1) + " more items); they are left out");
 }
 
 } // namespace
@@ -236,6 +244,52 @@ bool ZKScenario::writeContentsXML(VFXMLDocument& document, const std::set<int64_
     return true;
 }
 
+namespace {
+
+// Readers take a child only where it belongs, so an element out of place
+// hides the ones after it (tasks, resources). What is left unread at the
+// end is told in one line rather than lost unseen.
+void warnOfUnreadElements(VFXMLCursor& cursor)
+{
+    Ref<VFXMLElement> first = cursor.peekNextChildElement();
+    if (!first)
+        return;
+    size_t count = 0;
+    while (cursor.openNextChildElement()) {
+        ++count;
+        cursor.closeElement();
+    }
+    logWarning("line " + std::to_string(first->line()) + ": <" + first->name() +
+               "> is out of place in the scenario; it and " + std::to_string(count - 1) +
+               " elements after it were not read");
+}
+
+// The elements of a scenario after its own values, in their order.
+bool isScenarioSection(const std::string& name)
+{
+    static const std::unordered_set<std::string> sections{
+        "prototype-task", "prototype-resource", "top-resource",     "resource",
+        "top-task",       "task",               "critical-path",    "tracking-changes"};
+    return sections.count(name) != 0;
+}
+
+// Skips the elements before the next section that belong to none, each with
+// a warning: left in place, an unknown element would hide every section
+// after it (the tasks, the resources).
+void skipForeignElements(VFXMLCursor& cursor)
+{
+    while (Ref<VFXMLElement> next = cursor.peekNextChildElement()) {
+        if (isScenarioSection(next->name()))
+            return;
+        cursor.openNextChildElement();
+        cursor.closeElement();
+        logWarning("line " + std::to_string(next->line()) + ": <" + next->name() +
+                   "> is not part of a scenario; it is skipped");
+    }
+}
+
+} // namespace
+
 bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext,
                                  Error* error)
 {
@@ -261,6 +315,7 @@ bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext
         return false;
     }
 
+    skipForeignElements(cursor);
     while (cursor.openNextChildElementNamed("prototype-task")) {
         if (cursor.openNextChildElementNamed(ZKTask::xmlElementName())) {
             Ref<ZKTask> task = make<ZKTask>();
@@ -317,6 +372,7 @@ bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext
         cursor.closeElement();
     }
 
+    skipForeignElements(cursor);
     if (ZKDifferenceEngine* engine = resourceDifferenceEngine_.get()) {
         engine->setIsLoading(false);
         if (rootResource_)
@@ -335,6 +391,7 @@ bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext
         cleanItemsInEngine<ZKResource>(engine, rootResource_, ZKResource::idPrefix());
     }
 
+    skipForeignElements(cursor);
     if (ZKDifferenceEngine* engine = taskDifferenceEngine_.get()) {
         engine->setIsLoading(false);
         if (rootTask_)
@@ -359,6 +416,7 @@ bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext
         engine->setIsLoading(false);
     }
 
+    skipForeignElements(cursor);
     bool readPath = false;
     while (cursor.openNextChildElementNamed("critical-path")) {
         const std::optional<int64_t> rootId = decimalIdentifier(cursor.attributeNamed("root"));
@@ -389,6 +447,7 @@ bool ZKScenario::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext
         metadataDifferenceEngine_->discardChanges();
     }
 
+    warnOfUnreadElements(cursor);
     isLoading_ = wasLoading;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "Model/WorkTime/SystemDateExtensions.h"
 #include "Model/WorkTime/ZKScheduleWorkSpans.h"
 #include "Model/XML/ZKObjectXML.h"
+#include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/SystemDateXML.h"
 #include "Platform/Foundation/VFObjectXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
@@ -98,43 +99,48 @@ struct Span {
     double start, end;
 };
 
-// The spans of one "schedule-day" (the cursor stands in it); false with the
-// reason for a span outside the day or ending before it starts.
-bool readSpans(VFXMLCursor& cursor, const std::string& dayName, std::vector<Span>& spans, Error* error)
+// The spans of one "schedule-day" (the cursor stands in it). A span outside
+// the day or ending before it starts is left out with a warning that names
+// its line.
+void readSpans(VFXMLCursor& cursor, const std::string& dayName, std::vector<Span>& spans)
 {
     while (cursor.openNextChildElementNamed(ZKSchedule::spanElementName())) {
+        const int line = cursor.currentElement()->line();
         double start = readFloatFromCursor(cursor, "start-time");
         double end = readFloatFromCursor(cursor, "end-time");
         cursor.closeElement();
-        if (!(start >= 0 && end <= secondsPerDay && start <= end))
-            return fail(error, ZKScheduleXMLErrorDomain, 0,
-                        "The work hours of " + dayName + " run from " + std::to_string(start) + " to " +
-                            std::to_string(end) + " seconds, outside the day.");
+        if (!(start >= 0 && end <= secondsPerDay && start <= end)) {
+            logWarning("line " + std::to_string(line) + ": skipped <" + ZKSchedule::spanElementName() + "> of " +
+                       dayName + ": it runs from " + VFXMLStringFromDouble(start) + " to " + VFXMLStringFromDouble(end) +
+                       " seconds, outside the day");
+            continue;
+        }
         spans.push_back(Span{start, end});
     }
-    return true;
 }
 
 } // namespace
 
 bool ZKSchedule::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* attachmentArchiveContext,
-                                 Error* error)
+                                 Error*)
 {
-    // The whole week is checked before the schedule changes, so a refused
-    // element leaves the schedule as it was.
+    // The whole week is read before the schedule changes. A day of an
+    // unknown name, or a span outside its day, is left out with a warning;
+    // the rest of the schedule still loads.
     std::vector<std::pair<int, std::vector<Span>>> days;
     while (cursor.openNextChildElementNamed(dayElementName())) {
+        const int line = cursor.currentElement()->line();
         std::string name = cursor.attributeNamed("day-of-week").value_or(std::string());
         auto it = std::find(weekdays().begin(), weekdays().end(), name);
         if (it == weekdays().end()) {
             cursor.closeElement();
-            return fail(error, ZKScheduleXMLErrorDomain, 0, "Unknown day of the week \"" + name + "\" in a schedule.");
+            logWarning("line " + std::to_string(line) + ": skipped <" + dayElementName() +
+                       "> of the unknown day of the week \"" + name + "\"");
+            continue;
         }
         std::vector<Span> spans;
-        bool ok = readSpans(cursor, name, spans, error);
+        readSpans(cursor, name, spans);
         cursor.closeElement();
-        if (!ok)
-            return false;
         days.emplace_back(int(it - weekdays().begin()), std::move(spans));
     }
 

@@ -24,8 +24,11 @@
 #include "Platform/Foundation/VFXMLDocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace zk {
 
@@ -34,13 +37,49 @@ namespace {
 // The largest effort a task may hold (seconds), as the effort setter cuts it.
 constexpr double kMaximumEffort = 691200000;
 
-// A work amount read from a file: not a number, infinite or negative counts
-// as 0, more than the maximum effort as the maximum.
-double sanitizedWork(std::optional<double> seconds)
+// The number a text holds, surrounding blanks aside; none for text that is
+// no number.
+std::optional<double> numberInText(std::string_view text)
 {
-    if (!seconds || !std::isfinite(*seconds) || *seconds < 0)
-        return 0;
-    return std::min(*seconds, kMaximumEffort);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || end != text.data() + text.size() ||
+        (code != std::errc() && code != std::errc::result_out_of_range))
+        return std::nullopt;
+    return code == std::errc() ? value : (text.front() == '-' ? -HUGE_VAL : HUGE_VAL);
+}
+
+// A work amount (seconds) read from the next child element when it has that
+// name. Text that is no number, a value that is not finite or is negative
+// counts as 0, more than the maximum effort as the maximum; each with a
+// warning that names the task and the field.
+std::optional<double> readWork(VFXMLCursor& cursor, std::string_view name)
+{
+    if (!cursor.openNextChildElementNamed(name))
+        return std::nullopt;
+    const int line = cursor.currentElement()->line();
+    const std::string text = cursor.currentElement()->characterData();
+    cursor.closeElement();
+    if (text.empty())
+        return std::nullopt;
+    const std::optional<double> seconds = numberInText(text);
+    if (!seconds || !std::isfinite(*seconds) || *seconds < 0) {
+        warnOfReadValue(name, line, "\"" + text + "\" is no amount of work; it is read as 0");
+        return 0.0;
+    }
+    if (*seconds > kMaximumEffort) {
+        warnOfReadValue(name, line, text + " seconds is more work than a task holds; it is read as " +
+                                        VFXMLStringFromDouble(kMaximumEffort));
+        return kMaximumEffort;
+    }
+    return *seconds;
 }
 
 bool writesExtendedXML(const ZKTask& task)
@@ -82,6 +121,15 @@ Ref<ZKTask> taskWithId(ZKDifferenceEngine* engine, int64_t id)
 // before the element that names it as a child, or a placeholder prerequisite,
 // would otherwise be gone before its element or its clean-up comes.
 thread_local std::vector<Ref<ZKTask>>* tasksMadeWhileReading = nullptr;
+
+// The children a read of a task list could not place within the outline's
+// depth: told in one line when the list is read, rather than one per task.
+struct DepthCuts {
+    size_t count = 0;
+    int64_t firstChild = 0;
+    int64_t firstParent = 0;
+};
+thread_local DepthCuts* depthCutsWhileReading = nullptr;
 
 void keepWhileReading(const Ref<ZKTask>& task)
 {
@@ -472,18 +520,18 @@ bool ZKTask::readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKResour
     // Work values are stored as read: the estimate setters would derive the
     // effort from the estimates and change it.
     if (!isGroup()) {
-        effort_ = sanitizedWork(readDoubleNumber(nullptr, {}, cursor, "effort"));
-        std::optional<double> min = readDoubleNumber(nullptr, {}, cursor, "min-estimate");
-        std::optional<double> expected = readDoubleNumber(nullptr, {}, cursor, "expected-estimate");
-        std::optional<double> max = readDoubleNumber(nullptr, {}, cursor, "max-estimate");
-        minEffortEstimate_ = min ? sanitizedWork(min) : effort_;
-        expectedEffortEstimate_ = expected ? sanitizedWork(expected) : effort_;
-        maxEffortEstimate_ = max ? sanitizedWork(max) : effort_;
+        effort_ = readWork(cursor, "effort").value_or(0);
+        std::optional<double> min = readWork(cursor, "min-estimate");
+        std::optional<double> expected = readWork(cursor, "expected-estimate");
+        std::optional<double> max = readWork(cursor, "max-estimate");
+        minEffortEstimate_ = min.value_or(effort_);
+        expectedEffortEstimate_ = expected.value_or(effort_);
+        maxEffortEstimate_ = max.value_or(effort_);
     }
     if (std::optional<double> fraction = readDoubleNumber(nullptr, {}, cursor, "completion-percentage"))
         setCompleted(std::isfinite(*fraction) ? *fraction : 0);
-    if (std::optional<double> done = readDoubleNumber(nullptr, {}, cursor, "effort-done"))
-        effortDone_ = std::min(sanitizedWork(done), effort_);
+    if (std::optional<double> done = readWork(cursor, "effort-done"))
+        effortDone_ = std::min(*done, effort_);
 
     if (Ref<ZKDateTime> date = readDateStoringWithKey(nullptr, {}, cursor, "locked-start-date"))
         setStartLockedDate(date);
@@ -552,8 +600,16 @@ bool ZKTask::readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKResour
             continue;
         }
         if (!canHoldChildWithinOutlineDepth(*child)) {
-            logWarning("task " + std::to_string(id) + " would lie more than " +
-                       std::to_string(maximumOutlineDepth) + " levels deep under task " + std::to_string(objectId()));
+            if (DepthCuts* cuts = depthCutsWhileReading) {
+                if (cuts->count++ == 0) {
+                    cuts->firstChild = id;
+                    cuts->firstParent = objectId();
+                }
+            } else {
+                logWarning("task " + std::to_string(id) + " would lie more than " +
+                           std::to_string(maximumOutlineDepth) + " levels deep under task " +
+                           std::to_string(objectId()));
+            }
             continue;
         }
         insertObject(child, countOfChildren());
@@ -588,8 +644,13 @@ bool ZKTask::readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKResour
         }
         Ref<ZKDependency> link =
             ZKDependency::dependencyWithPrerequisite(prerequisite, self, ZKDependency::FinishToStart);
-        if (link && !link->readContentsXML(cursor, attachmentArchiveContext, nullptr))
+        const int line = cursor.currentElement()->line();
+        Error linkError;
+        if (link && !link->readContentsXML(cursor, attachmentArchiveContext, &linkError)) {
             link->remove();
+            warnOfReadValue(ZKDependency::xmlElementName(), line,
+                            linkError.localizedDescription + " The link is left out.");
+        }
         cursor.closeElement();
     }
 
@@ -614,10 +675,15 @@ bool ZKTask::readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKResour
                 (*withResourceMapping)[id] = resource;
             resource->setScenario(owner.get());
         }
+        const int line = cursor.currentElement()->line();
         Ref<ZKAssignment> assignment =
             ZKAssignment::assignmentWithTask(self, unitsToAssignAtOnce(*this, cursor, *resource), resource);
-        if (assignment && !assignment->readContentsXML(cursor, attachmentArchiveContext, nullptr))
+        Error assignmentError;
+        if (assignment && !assignment->readContentsXML(cursor, attachmentArchiveContext, &assignmentError)) {
             assignment->remove();
+            warnOfReadValue(ZKAssignment::xmlElementName(), line,
+                            assignmentError.localizedDescription + " The assignment is left out.");
+        }
         cursor.closeElement();
     }
 
@@ -680,6 +746,9 @@ std::vector<Ref<ZKTask>> ZKTask::tasksFromXMLCursor(VFXMLCursor& cursor, ZKScena
     std::vector<Ref<ZKTask>> made;
     std::vector<Ref<ZKTask>>* outerPass = tasksMadeWhileReading;
     tasksMadeWhileReading = &made;
+    DepthCuts cuts;
+    DepthCuts* outerCuts = depthCutsWhileReading;
+    depthCutsWhileReading = &cuts;
     Ref<ZKTask> milestone = externalMilestoneTaskAtScenarioStart(intoScenario.startDate());
     std::set<int64_t> read;
     while (cursor.openNextChildElementNamed(xmlElementName())) {
@@ -704,9 +773,17 @@ std::vector<Ref<ZKTask>> ZKTask::tasksFromXMLCursor(VFXMLCursor& cursor, ZKScena
             task->setScenario(&intoScenario);
             keepWhileReading(task);
         }
-        task->readContentsXML(cursor, nullptr, true, milestone, attachmentArchiveContext, error);
+        {
+            ZKReadingScope scope("task " + std::to_string(id));
+            task->readContentsXML(cursor, nullptr, true, milestone, attachmentArchiveContext, error);
+        }
         cursor.closeElement();
     }
+    depthCutsWhileReading = outerCuts;
+    if (cuts.count > 0)
+        logWarning(std::to_string(cuts.count) + " tasks would lie more than " + std::to_string(maximumOutlineDepth) +
+                   " levels deep (the first: task " + std::to_string(cuts.firstChild) + " under task " +
+                   std::to_string(cuts.firstParent) + "); they and the tasks below them are left out of the plan");
 
     std::vector<Ref<ZKTask>> result;
     if (topId) {

@@ -430,7 +430,11 @@ VCardCard readCard(std::string_view input)
         } else if (name == "FN" && !haveFN) {
             card.formattedName = unescapeText(line.value);
             haveFN = true;
-        } else if (name == "N" && !haveN) {
+        } else if (name == "N" && haveN) {
+            // A card has one N. A second one is dropped: kept as an unknown
+            // line it would become the first N of a group card (which
+            // writes none of its own) when the card is read again.
+        } else if (name == "N") {
             card.nameComponents = splitStructured(line.value);
             if (card.nameComponents.size() > 5)
                 refuse(number, "N has more than five components");

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,10 +70,30 @@ public:
     // put in place in one rename (a folder swaps with the old one, which is
     // removed afterwards), so that the path holds the old or the new version
     // at every moment. Fails, leaving the old version, on any write error.
+    //
+    // A path that is a symbolic link is followed: the file or folder it
+    // points to is replaced and the link stays. Replacing keeps the
+    // permissions of the old version (of the folder and of each member of
+    // the same name); new members get no more access than the old folder
+    // gave. Hidden temporaries that killed saves left beside the path are
+    // removed first.
     bool writeToPath(const std::filesystem::path& path, Error* error) const;
 
+    // Removes what saves to `path` left beside it when they were killed (the
+    // hidden ".NAME.saving-..." folders and files). A save in progress holds
+    // a lock on its temporary and is left alone; nothing is removed while
+    // the path itself is missing, as a temporary may then hold the only copy.
+    static void removeStaleSaves(const std::filesystem::path& path);
+
+    // The path a top-level symbolic link points to (followed to the end),
+    // or the path itself when it is no link; none, with the reason, for a
+    // link that leads nowhere.
+    static std::optional<std::filesystem::path> resolvedTopLevelPath(const std::filesystem::path& path,
+                                                                     Error* error);
+
 private:
-    bool writeTree(const std::filesystem::path& path, Error* error) const;
+    struct WriteModes;
+    bool writeTree(const std::filesystem::path& path, const WriteModes& modes, Error* error) const;
 
     bool isDirectory_ = false;
     std::string filename_;

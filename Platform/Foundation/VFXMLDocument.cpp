@@ -4,10 +4,12 @@
 #include "Platform/Foundation/SystemDateXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -378,6 +380,8 @@ public:
     }
 
     Ref<VFXMLElement> takeRoot() { return std::move(root_); }
+    // The line of the document type declaration; 0 when there is none.
+    int documentTypeLine() const { return documentTypeLine_; }
     // The first entity reference met, in document order.
     const std::optional<std::string>& refusal() const { return refusal_; }
 
@@ -395,6 +399,7 @@ public:
         sax.processingInstruction = [](void*, const xmlChar*, const xmlChar*) {};
         sax.startElement = nullptr;
         sax.endElement = nullptr;
+        sax.internalSubset = internalSubset;
     }
 
 private:
@@ -432,6 +437,16 @@ private:
         if (TreeBuilder* builder = of(context))
             builder->startElement(localname, prefix, uri, namespaceCount, namespaces,
                                   attributeCount - defaultedCount, attributes);
+    }
+
+    // Noted, then handed to libxml2's own handler, which records the
+    // declaration on its scratch document (never applied to ours).
+    static void internalSubset(void* context, const xmlChar* name, const xmlChar* externalId,
+                               const xmlChar* systemId)
+    {
+        if (TreeBuilder* builder = of(context); builder && builder->documentTypeLine_ == 0)
+            builder->documentTypeLine_ = std::max(builder->currentLine(), 1);
+        xmlSAX2InternalSubset(context, name, externalId, systemId);
     }
 
     static void endElementNs(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
@@ -479,6 +494,7 @@ private:
         std::string spelled;
         Ref<VFXMLElement> element = make<VFXMLElement>(std::string(nameOf(localname, prefix, uri, spelled)));
         const int line = currentLine();
+        element->setLine(line);
         element->reserveAttributes(size_t(namespaceCount) + size_t(attributeCount));
         // Namespace declarations come back as the attributes they were
         // written as.
@@ -588,6 +604,7 @@ private:
     size_t depth_ = 0;
     std::string text_;
     std::optional<std::string> refusal_;
+    int documentTypeLine_ = 0;
 };
 
 void initializeLibXML()
@@ -603,7 +620,7 @@ Ref<VFXMLDocument> VFXMLDocument::withString(std::string_view xml, Error* error,
 {
     if (xml.size() > maximumDataSize || xml.size() > size_t(INT_MAX)) {
         fail(error, VFXMLErrorDomain, VFXMLDocumentTooLargeError,
-             "The XML document is larger than " + std::to_string(maximumDataSize) + " bytes.");
+             "The XML document is too large: it is larger than " + std::to_string(maximumDataSize) + " bytes.");
         return nullptr;
     }
     initializeLibXML();
@@ -652,6 +669,7 @@ Ref<VFXMLDocument> VFXMLDocument::withString(std::string_view xml, Error* error,
         return nullptr;
     }
     document->root_ = builder.takeRoot();
+    document->documentTypeLine_ = builder.documentTypeLine();
     if (!document->root_) {
         fail(error, VFXMLErrorDomain, VFXMLParseError, "The XML document has no root element.");
         return nullptr;

@@ -55,6 +55,10 @@ public:
                                          VFXMLWhitespaceBehavior whitespaceBehavior = {});
 
     const Ref<VFXMLElement>& rootElement() const { return root_; }
+    // The line of the document type declaration of a read document; 0 when
+    // it declares none. Its subset is never applied; readers of formats that
+    // have no document type refuse such a document.
+    int documentTypeLine() const { return documentTypeLine_; }
     const VFXMLWhitespaceBehavior& whitespaceBehavior() const { return whitespaceBehavior_; }
 
     // Writing. The top element is the innermost pushed element, the root
@@ -100,6 +104,7 @@ private:
     VFXMLDocument() = default;
 
     Ref<VFXMLElement> root_;
+    int documentTypeLine_ = 0;
     std::vector<Ref<VFXMLElement>> elementStack_;
     VFXMLWhitespaceBehavior whitespaceBehavior_;
     ValueDictionary userObjects_;

@@ -54,6 +54,10 @@ public:
     explicit VFXMLElement(std::string name) : name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
+    // The line of the document the element starts on; 0 for an element made
+    // in memory.
+    int line() const { return line_; }
+    void setLine(int line) { line_ = line; }
 
     const std::vector<VFXMLChild>& children() const { return children_; }
     // Appends an element child.
@@ -102,6 +106,7 @@ private:
     std::string name_;
     std::vector<std::pair<std::string, std::string>> attributes_;
     std::vector<VFXMLChild> children_;
+    int line_ = 0;
 };
 
 // The element's character data (the texts of its direct children); "" for a

@@ -4,6 +4,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <string>
+
 namespace zk {
 
 const char* const VUUnzipErrorDomain = "VUUnzip";
@@ -63,8 +66,16 @@ Ref<VUUnzipArchive> VUUnzipArchive::archiveWithData(Data data, Error* error, uin
             return nullptr;
         }
         total += stat.size;
-        if (stat.size > maxEntryBytes || total > maxTotalBytes) {
-            fail(error, VUUnzipErrorDomain, ZIP_ER_MEMORY, "The zip entry \"" + name + "\" is too large");
+        if (stat.size > maxEntryBytes) {
+            fail(error, VUUnzipErrorDomain, ZIP_ER_MEMORY,
+                 "The zip entry \"" + name + "\" is too large: it expands to " + std::to_string(stat.size) +
+                     " bytes, more than the " + std::to_string(maxEntryBytes) + " allowed");
+            return nullptr;
+        }
+        if (total > maxTotalBytes) {
+            fail(error, VUUnzipErrorDomain, ZIP_ER_MEMORY,
+                 "The zip archive is too large: its entries expand to more than " + std::to_string(maxTotalBytes) +
+                     " bytes");
             return nullptr;
         }
         archive->entries_.push_back({name, stat.size, name.back() == '/'});
@@ -100,10 +111,15 @@ std::optional<Data> VUUnzipArchive::dataForEntry(const Entry& entry, Error* erro
         return std::nullopt;
     }
     // One byte more than declared is asked for, so that data longer than its
-    // header says is caught instead of silently cut.
-    Data data(size_t(entry.uncompressedSize) + 1);
+    // header says is caught instead of silently cut. The buffer grows with
+    // what actually inflates, so a header that declares more than the data
+    // holds costs no memory.
+    const zip_uint64_t wanted = entry.uncompressedSize + 1;
+    Data data(size_t(std::min<zip_uint64_t>(wanted, zip_uint64_t(1) << 20)));
     zip_uint64_t done = 0;
-    while (done < data.size()) {
+    while (done < wanted) {
+        if (done == data.size())
+            data.resize(size_t(std::min<zip_uint64_t>(wanted, zip_uint64_t(data.size()) * 2)));
         zip_int64_t n = zip_fread(file, data.data() + done, data.size() - done);
         if (n < 0) {
             failZip(error, "Cannot inflate the zip entry \"" + entry.name + "\"", zip_file_get_error(file));

@@ -6,6 +6,7 @@
 #include "Model/Scheduling/ZKIssueClasses.h"
 #include "Model/WorkTime/ElapsedDuration.h"
 #include "Model/WorkTime/ZKSchedule.h"
+#include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/SystemDateXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
 #include "Platform/Foundation/VFXMLDocument.h"
@@ -279,24 +280,39 @@ TEST_F(ScheduleXMLTest, CustomDaysBoundsAndCalendarsRoundTripWithTheSameBytes)
     EXPECT_EQ(written(*back)->xmlString(), first->xmlString());
 }
 
-TEST_F(ScheduleXMLTest, OutOfRangeDaysAndSpansFailAndLeaveTheScheduleAlone)
+// A day of no known name, or a span outside its day, is left out with a
+// warning naming the element and its line; the rest of the schedule loads.
+TEST_F(ScheduleXMLTest, OutOfRangeDaysAndSpansAreSkippedWithAWarningAndTheRestLoads)
 {
-    const char* bad[] = {
-        R"(<schedule><schedule-day day-of-week="funday"/></schedule>)",
-        R"(<schedule><schedule-day/></schedule>)",
-        R"(<schedule><schedule-day day-of-week="monday"><time-span start-time="-1" end-time="3600"/></schedule-day></schedule>)",
-        R"(<schedule><schedule-day day-of-week="monday"><time-span start-time="0" end-time="90000"/></schedule-day></schedule>)",
-        R"(<schedule><schedule-day day-of-week="monday"><time-span start-time="7200" end-time="3600"/></schedule-day></schedule>)",
-        R"(<schedule><schedule-day day-of-week="monday"><time-span start-time="nan" end-time="3600"/></schedule-day></schedule>)",
-        R"(<schedule><schedule-day day-of-week="sunday"/><schedule-day day-of-week="someday"/></schedule>)",
+    const struct {
+        const char* xml;
+        const char* warning;
+    } bad[] = {
+        {R"(<schedule><schedule-day day-of-week="funday"/>)", "line 1: skipped <schedule-day> of the unknown day"},
+        {R"(<schedule><schedule-day/>)", "unknown day of the week \"\""},
+        {R"(<schedule><schedule-day day-of-week="monday"><time-span start-time="-1" end-time="3600"/></schedule-day>)",
+         "skipped <time-span> of monday: it runs from -1 to 3600 seconds"},
+        {R"(<schedule><schedule-day day-of-week="monday">
+<time-span start-time="90000" end-time="-5"/></schedule-day>)",
+         "line 2: skipped <time-span> of monday: it runs from 90000 to -5 seconds"},
+        {R"(<schedule><schedule-day day-of-week="monday"><time-span start-time="7200" end-time="3600"/></schedule-day>)",
+         "from 7200 to 3600"},
+        {R"(<schedule><schedule-day day-of-week="monday"><time-span start-time="nan" end-time="3600"/></schedule-day>)",
+         "from nan to 3600"},
     };
-    for (const char* xml : bad) {
+    for (const auto& c : bad) {
+        // Tuesday, after the bad element, still loads.
+        const std::string xml = std::string(c.xml) +
+                                R"(<schedule-day day-of-week="tuesday"><time-span start-time="3600" end-time="7200"/>)"
+                                R"(</schedule-day></schedule>)";
         Ref<ZKSchedule> schedule = make<ZKSchedule>();
         VFXMLCursor cursor = parse(xml)->cursor();
+        ScopedLogCapture log;
         Error error;
-        EXPECT_FALSE(schedule->readContentsXML(cursor, nullptr, &error)) << xml;
-        EXPECT_FALSE(error.localizedDescription.empty()) << xml;
-        EXPECT_FALSE(schedule->isCustomSchedule()) << xml;
+        EXPECT_TRUE(schedule->readContentsXML(cursor, nullptr, &error)) << xml;
+        EXPECT_TRUE(log.contains(c.warning)) << xml;
+        EXPECT_TRUE(schedule->hasCustomScheduleForDayOfTheWeek(2)) << xml;
+        EXPECT_EQ(schedule->timeSpansForDayOfWeek(2), (std::vector<double>{3600, 7200})) << xml;
     }
 }
 

@@ -131,6 +131,23 @@ TEST(VCardTest, GroupsListTheirMembers)
     EXPECT_EQ(back->members, group.members);
 }
 
+// A card read and written must write the same text when read again, also
+// for the repeated N lines that a group card of either version may carry.
+TEST(VCardTest, RepeatedNameLinesWriteTheSameCardTwice)
+{
+    for (const char* version : {"3.0", "4.0"}) {
+        const std::string text = std::string("BEGIN:VCARD\r\nVERSION:") + version +
+                                 "\r\nKIND:group\r\nFN:Team\r\nN:\r\nN:\r\nN:Other;;;;\r\nEND:VCARD\r\n";
+        Error error;
+        std::optional<VCardCard> card = parseVCard(text, &error);
+        ASSERT_TRUE(card) << version << ": " << error.description();
+        const std::string once = writeVCard(*card);
+        std::optional<VCardCard> again = parseVCard(once, &error);
+        ASSERT_TRUE(again) << version << ": " << error.description();
+        EXPECT_EQ(writeVCard(*again), once) << version;
+    }
+}
+
 TEST(VCardTest, MalformedCardsGiveAnErrorNamingTheLine)
 {
     struct Case {
