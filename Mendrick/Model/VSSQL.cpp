@@ -112,7 +112,8 @@ std::string VSTimestampText(SystemDate date)
     auto day = floor<days>(time);
     date::year_month_day ymd{day};
     date::hh_mm_ss<microseconds> tod{time - day};
-    char buffer[64];
+    // Room for the widest value of every field, so that nothing is cut.
+    char buffer[160];
     std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02lld:%02lld:%02lld.%06lld+00", int(ymd.year()),
                   unsigned(ymd.month()), unsigned(ymd.day()), (long long)tod.hours().count(),
                   (long long)tod.minutes().count(), (long long)tod.seconds().count(),

@@ -22,7 +22,6 @@ namespace zk {
 
 namespace {
 
-const char* const ZKScheduleXMLErrorDomain = "com.varoworks.Zarvik.ErrorDomain";
 constexpr double secondsPerDay = 86400;
 
 bool writesExtendedXML(ZKScheduleDelegate* delegate)

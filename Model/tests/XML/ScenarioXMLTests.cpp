@@ -151,10 +151,11 @@ TEST_F(ScenarioXMLTest, ReadingFollowsTheFixedChildOrder)
     const Case cases[] = {
         {"start date read forward", "", date + "<granularity>days</granularity>" + twoTasks + "<tracking-changes/>", 2,
          true, true},
-        // Only "end-date" is looked for: the "start-date" is not taken and
-        // hides every later child.
-        {"fixed end hides a start date", " fixed-end=\"true\"",
-         date + "<granularity>hours</granularity>" + twoTasks + "<tracking-changes/>", 0, false, false},
+        // Only "end-date" is looked for: the "start-date" is not taken, and
+        // the values after it are skipped with a warning; the tasks and the
+        // later sections are still read.
+        {"fixed end skips a start date", " fixed-end=\"true\"",
+         date + "<granularity>hours</granularity>" + twoTasks + "<tracking-changes/>", 0, true, false},
         {"no date keeps generic dates", "", std::string("<granularity>exact</granularity>") + twoTasks, 0, false,
          false},
     };
