@@ -4,12 +4,12 @@ target_compile_options(zk_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused
 # GCC 12 reports false positives inside the standard library's variant and
 # string code when it inlines at -O2 and -O3 (maybe-uninitialized, restrict,
 # and string copies whose bounds it cannot prove: stringop-overflow,
-# array-bounds); they hide real ones. The sanitized builds check bounds
-# for real.
+# stringop-overread, array-bounds); they hide real ones. The sanitized
+# builds check bounds for real.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(zk_options INTERFACE -Wno-maybe-uninitialized -Wno-restrict)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(zk_options INTERFACE -Wno-stringop-overflow -Wno-array-bounds)
+    target_compile_options(zk_options INTERFACE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
   endif()
 endif()
 if(ZK_WERROR)
