@@ -119,7 +119,8 @@ def google(name):
                 continue
             benchmark = run["name"].removesuffix("/manual_time")
             if "ns_per_day" in run:
-                figures[f"{name} {benchmark} (ns per day)"] = float(run["ns_per_day"])
+                # An inverted rate counter: the JSON holds seconds per day.
+                figures[f"{name} {benchmark} (ns per day)"] = float(run["ns_per_day"]) * 1e9
             elif run.get("items_per_second"):
                 figures[f"{name} {benchmark} (ns per item)"] = 1e9 / float(run["items_per_second"])
             else:
@@ -164,7 +165,11 @@ def reference_figures():
     return figures
 
 
+FAILED = []
+
+
 def run(program, arguments, cpus, threaded):
+    program = program.resolve()
     command = [str(program)] + arguments
     if cpus:
         chosen = cpus if threaded else cpus.split(",")[0]
@@ -173,6 +178,7 @@ def run(program, arguments, cpus, threaded):
                             cwd=program.parent)
     if result.returncode != 0:
         print(f"  {program.name} failed ({result.returncode}): {result.stderr.strip()[-300:]}", file=sys.stderr)
+        FAILED.append(program.name)
     return result.stdout
 
 
@@ -233,6 +239,9 @@ def main():
         print(f"\nnot built, left out: {', '.join(missing)}")
     load = os.getloadavg()
     print(f"load average during the comparison: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}")
+    if FAILED:
+        print(f"\nfailed to run: {', '.join(sorted(set(FAILED)))}")
+        return 1
     if worse:
         print(f"\n{len(worse)} figure(s) worse than recorded by more than {options.tolerance:.0%}:")
         for key, recorded, value, ratio in worse:
