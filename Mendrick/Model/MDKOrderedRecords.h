@@ -62,6 +62,9 @@ public:
     void setReferenceOid(Value oid) { setValueAt(referenceOidIndex, std::move(oid)); }
     const Value& statTypeOid() const { return valueAt(statTypeOidIndex); }
     void setStatTypeOid(Value oid) { setValueAt(statTypeOidIndex, std::move(oid)); }
+    // The type, through the shared session's registry at every read.
+    Ref<MDKStatType> statType() const;
+    void setStatType(const Ref<MDKStatType>& type);
     uint64_t value() const { return uint64_t(valueAt(valueIndex).integerValue()); }
     void setValue(uint64_t v) { setValueAt(valueIndex, Value((long long)v)); }
     void willSave() override;

@@ -1,5 +1,7 @@
 #include "Mendrick/Model/MDKProject.h"
 
+#include "Mendrick/Model/MDKOrderedRecords.h"
+
 #include "Mendrick/Model/MDKPerson.h"
 #include "Mendrick/Model/MDKServer.h"
 #include "Mendrick/Model/VSSQL.h"

@@ -5,6 +5,10 @@
 
 #include "Mendrick/Model/VSDatabaseObject.h"
 
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace zk {
@@ -12,6 +16,7 @@ namespace zk {
 class MDKMilestone;
 class MDKArea;
 class MDKPerson;
+class MDKStat;
 
 class MDKProject : public VSDatabaseObject {
 public:
@@ -69,6 +74,7 @@ public:
     static int projectOidIndex, dueDateIndex, shouldHighlightIndex;
 
     MDKMilestone();
+    ~MDKMilestone() override;
     static Ref<MDKMilestone> unassignedMilestone();
 
     // The display name; the NAME column holds the annotated name, which
@@ -92,12 +98,27 @@ public:
     int compare(const VSDatabaseObject& other) const override;
     void didSave() override;
 
+    // Statistics by the text of their type's identifier (VSDescription), in
+    // the order they were recorded.
+    using StatsByType = std::map<std::string, std::vector<Ref<MDKStat>>>;
+    using StatsCompletion = std::function<void(const std::optional<StatsByType>&)>;
+    // The statistics recorded from the start to before the end. A fetch
+    // from the same start as the last one answers the kept result at once.
+    void fetchMilestoneStatsFromDate(SystemDate start, SystemDate end, StatsCompletion completion);
+    // The statistics recorded on the date's calendar day.
+    void fetchMilestoneStatsForDate(SystemDate date, StatsCompletion completion);
+    // Counts the milestone's bugs for every statistic type now: one new,
+    // unsaved statistic per type, handed over once all are counted.
+    void createCurrentMilestoneStatsWithCompletionBlock(std::function<void(const StatsByType&)> completion);
+
 protected:
     void valueDidChange(int index) override;
 
 private:
     std::string name_;
     bool isMilestone_ = false;
+    std::optional<SystemDate> cachedStatsStart_;
+    std::optional<StatsByType> cachedStats_;
 };
 
 class MDKArea : public VSDatabaseObject {
