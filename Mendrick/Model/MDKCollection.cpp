@@ -145,6 +145,10 @@ bool MDKCollection::setArchiveData(const Data& data, Error* error)
 
 void MDKCollection::valueDidChange(int index)
 {
+    if (index == editableNameIndex) {
+        announceChange("displayName");
+        announceChange("sidebarDisplay");
+    }
     // A row read from the database brings its archive; the terms follow it.
     if (index == archiveDataIndex && isLoading()) {
         Error error;
@@ -232,6 +236,8 @@ bool MDKCollection::fetchBugs(Error* error)
         },
         error);
     isFetching_ = false;
+    // The sidebar shows the count of new bugs.
+    announceChange("sidebarDisplay");
     return ok;
 }
 

@@ -51,6 +51,7 @@ void MDKSearchesGroup::childrenChanged()
     rebuilding_ = true;
     setValueAt(archiveDataIndex, Value(MDKKeyedArchive::archivedDataWithRootDictionary({{"childItems", Value(oids)}})));
     rebuilding_ = false;
+    announceChange("childItems");
 }
 
 void MDKSearchesGroup::addCollection(const Ref<MDKCollection>& collection) { addCollection(collection, 0); }
@@ -103,6 +104,8 @@ void MDKSearchesGroup::removeUnregisteredCollections()
 
 void MDKSearchesGroup::valueDidChange(int index)
 {
+    if (index == nameIndex)
+        announceChange("displayName");
     if (index != archiveDataIndex || rebuilding_)
         return;
     const Value& archive = valueAt(archiveDataIndex);
@@ -129,6 +132,7 @@ void MDKSearchesGroup::rebuildChildren(const ValueArray& oids)
             children.push_back(collection);
     }
     children_ = std::move(children);
+    announceChange("childItems");
 }
 
 bool MDKSearchesGroup::isEdited() const

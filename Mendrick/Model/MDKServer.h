@@ -9,6 +9,7 @@
 // login, a fetch or a save has finished, handlers called, when its call
 // returns. The model is used from one thread.
 
+#include "Mendrick/Model/MDKFetchOperations.h"
 #include "Mendrick/Model/MDKOid.h"
 #include "Mendrick/Model/VSPostgresConnection.h"
 #include "Platform/Foundation/Error.h"
@@ -280,16 +281,10 @@ private:
     std::set<MDKOidKey> staleCollectionOids_;
     std::vector<Value> pendingRefreshCollectionOids_;
 
-    struct NoteRequest { std::function<void(MDKNote&)> found; std::function<void()> completed; };
-    struct ChangeRequest { std::function<void(MDKChangeLogEntry&)> found; std::function<void()> completed; };
-    struct AttachmentRequest {
-        std::map<MDKOidKey, Ref<MDKNote>> notesByOid;
-        std::function<void(MDKAttachment&)> found;
-        std::function<void()> completed;
-    };
-    std::vector<std::pair<MDKOidKey, NoteRequest>> pendingNotes_;
-    std::vector<std::pair<MDKOidKey, ChangeRequest>> pendingChanges_;
-    std::vector<std::pair<MDKOidKey, AttachmentRequest>> pendingAttachments_;
+    // Requests waiting for the next batch of their kind, by bug identity.
+    std::vector<std::pair<MDKOidKey, MDKFetchNoteOperation>> pendingNotes_;
+    std::vector<std::pair<MDKOidKey, MDKFetchChangeLogOperation>> pendingChanges_;
+    std::vector<std::pair<MDKOidKey, MDKFetchAttachmentOperation>> pendingAttachments_;
     bool fetchingNotes_ = false, fetchingChanges_ = false, fetchingAttachments_ = false;
     bool batchingFetches_ = false;
 

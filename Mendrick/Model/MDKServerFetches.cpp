@@ -175,7 +175,7 @@ void MDKServer::performBatchedFetches(const std::function<void()>& block)
 void MDKServer::fetchNotesForBug(const MDKBug& bug, std::function<void(MDKNote&)> foundNote,
                                  std::function<void()> completedBlock)
 {
-    pendingNotes_.emplace_back(MDKKeyForOid(bug.oid()), NoteRequest{std::move(foundNote), std::move(completedBlock)});
+    pendingNotes_.emplace_back(MDKKeyForOid(bug.oid()), MDKFetchNoteOperation{std::move(foundNote), std::move(completedBlock)});
     if (!batchingFetches_)
         fetchPendingNotes();
 }
@@ -183,7 +183,7 @@ void MDKServer::fetchNotesForBug(const MDKBug& bug, std::function<void(MDKNote&)
 void MDKServer::fetchChangesForBug(const MDKBug& bug, std::function<void(MDKChangeLogEntry&)> foundEntry,
                                    std::function<void()> completedBlock)
 {
-    pendingChanges_.emplace_back(MDKKeyForOid(bug.oid()), ChangeRequest{std::move(foundEntry), std::move(completedBlock)});
+    pendingChanges_.emplace_back(MDKKeyForOid(bug.oid()), MDKFetchChangeLogOperation{std::move(foundEntry), std::move(completedBlock)});
     if (!batchingFetches_)
         fetchPendingChanges();
 }
@@ -193,135 +193,115 @@ void MDKServer::fetchAttachmentsForBug(const MDKBug& bug, std::map<MDKOidKey, Re
                                        std::function<void()> completedBlock)
 {
     pendingAttachments_.emplace_back(
-        MDKKeyForOid(bug.oid()), AttachmentRequest{std::move(notesByOid), std::move(foundAttachment), std::move(completedBlock)});
+        MDKKeyForOid(bug.oid()), MDKFetchAttachmentOperation{std::move(notesByOid), std::move(foundAttachment), std::move(completedBlock)});
     if (!batchingFetches_)
         fetchPendingAttachments();
 }
 
-// Runs `sql` (with "%@" standing for the placeholder list) over the bug
-// identifiers of the requests, in chunks, and hands each row to `row`.
-template <class Request>
-static void runBatch(VSPostgresConnection* connection, const std::vector<std::pair<MDKOidKey, Request>>& requests,
-                     const std::string& sqlBefore, const std::string& sqlAfter,
-                     const std::function<void(const VSPostgresResult&, int)>& row)
+// Serves every waiting request of one kind with one query (in chunks of
+// bound identifiers): takes the whole pending list, hands each row with the
+// requests filed under the row's bug to `row`, calls every request's
+// completion once, then serves what arrived meanwhile. A request made while
+// a batch of its kind runs waits for the next batch.
+template <class Operation, class RowHandler>
+static void serveBatch(VSPostgresConnection* connection, std::vector<std::pair<MDKOidKey, Operation>>& pending,
+                       bool& running, const std::string& sqlBefore, const std::string& sqlAfter, int bugColumn,
+                       const RowHandler& row)
 {
-    std::vector<MDKOidKey> keys;
-    std::set<MDKOidKey> seen;
-    for (const auto& [key, request] : requests)
-        if (!key.empty() && seen.insert(key).second)
-            keys.push_back(key);
-    for (size_t start = 0; start < keys.size() && connection; start += maximumListParameters) {
-        size_t count = std::min(maximumListParameters, keys.size() - start);
-        ValueArray parameters;
-        for (size_t i = 0; i < count; ++i)
-            parameters.push_back(MDKOidForKey(keys[start + i]));
-        Error error;
-        auto result = connection->execute(sqlBefore + VSListOfPlaceholders(1, unsigned(count)) + sqlAfter, parameters, &error);
-        if (!result) {
-            logWarning("Batched fetch failed: " + error.localizedDescription);
-            continue;
+    while (!pending.empty() && !running) {
+        running = true;
+        std::vector<std::pair<MDKOidKey, Operation>> requests = std::move(pending);
+        pending.clear();
+        std::multimap<MDKOidKey, const Operation*> byBug;
+        std::vector<MDKOidKey> keys;
+        for (const auto& [key, request] : requests) {
+            if (!key.empty() && byBug.find(key) == byBug.end())
+                keys.push_back(key);
+            byBug.emplace(key, &request);
         }
-        for (int r = 0; r < result->rowCount(); ++r)
-            row(*result, r);
+        std::vector<const Operation*> filed;
+        for (size_t start = 0; start < keys.size() && connection; start += maximumListParameters) {
+            const size_t count = std::min(maximumListParameters, keys.size() - start);
+            ValueArray parameters;
+            for (size_t i = 0; i < count; ++i)
+                parameters.push_back(MDKOidForKey(keys[start + i]));
+            Error error;
+            auto result = connection->execute(sqlBefore + VSListOfPlaceholders(1, unsigned(count)) + sqlAfter,
+                                              parameters, &error);
+            if (!result) {
+                logWarning("Batched fetch failed: " + error.localizedDescription);
+                continue;
+            }
+            for (int r = 0; r < result->rowCount(); ++r) {
+                auto range = byBug.equal_range(MDKKeyForOid(result->value(r, bugColumn)));
+                filed.clear();
+                for (auto it = range.first; it != range.second; ++it)
+                    filed.push_back(it->second);
+                if (!filed.empty())
+                    row(*result, r, filed);
+            }
+        }
+        for (auto& [key, request] : requests)
+            if (request.completedBlock)
+                request.completedBlock();
+        running = false;
     }
 }
 
 void MDKServer::fetchPendingNotes()
 {
-    if (pendingNotes_.empty() || fetchingNotes_)
-        return;
-    fetchingNotes_ = true;
-    auto requests = std::move(pendingNotes_);
-    pendingNotes_.clear();
-    std::multimap<MDKOidKey, size_t> byBug;
-    for (size_t i = 0; i < requests.size(); ++i)
-        byBug.emplace(requests[i].first, i);
-    runBatch(readOnlyServer_.get(), requests,
-             std::string("SELECT ") + noteColumns + " from REPORT r where r.OID_BUG in (",
-             ") ORDER BY r.DATE_RECORD_ADDED;", [&](const VSPostgresResult& result, int row) {
-                 auto note = noteForOid(result.value(row, 0));
-                 applyValuesToNote(*note, result, row);
-                 auto range = byBug.equal_range(MDKKeyForOid(result.value(row, 6)));
-                 for (auto it = range.first; it != range.second; ++it)
-                     if (requests[it->second].second.found)
-                         requests[it->second].second.found(*note);
-             });
-    for (auto& [key, request] : requests)
-        if (request.completed)
-            request.completed();
-    fetchingNotes_ = false;
-    fetchPendingNotes();
+    serveBatch(readOnlyServer_.get(), pendingNotes_, fetchingNotes_,
+               std::string("SELECT ") + noteColumns + " from REPORT r where r.OID_BUG in (",
+               ") ORDER BY r.DATE_RECORD_ADDED;", 6,
+               [&](const VSPostgresResult& result, int row, const std::vector<const MDKFetchNoteOperation*>& filed) {
+                   auto note = noteForOid(result.value(row, 0));
+                   applyValuesToNote(*note, result, row);
+                   for (const auto* request : filed)
+                       if (request->foundNoteBlock)
+                           request->foundNoteBlock(*note);
+               });
 }
 
 void MDKServer::fetchPendingChanges()
 {
-    if (pendingChanges_.empty() || fetchingChanges_)
-        return;
-    fetchingChanges_ = true;
-    auto requests = std::move(pendingChanges_);
-    pendingChanges_.clear();
-    std::multimap<MDKOidKey, size_t> byBug;
-    for (size_t i = 0; i < requests.size(); ++i)
-        byBug.emplace(requests[i].first, i);
-    runBatch(readOnlyServer_.get(), requests,
-             "SELECT bl.OID_BUG, l.OID, l.LOG_DATE, l.OID_AUTHOR, l.KEY, l.NEW_VALUE, l.OLD_VALUE FROM LOG l, BUG_LOG bl "
-             "WHERE bl.OID_BUG IN (",
-             ") AND bl.OID_LOG = l.OID;", [&](const VSPostgresResult& result, int row) {
-                 auto entry = entryFromRow(result, row);
-                 auto range = byBug.equal_range(MDKKeyForOid(result.value(row, 0)));
-                 for (auto it = range.first; it != range.second; ++it)
-                     if (requests[it->second].second.found)
-                         requests[it->second].second.found(*entry);
-             });
-    for (auto& [key, request] : requests)
-        if (request.completed)
-            request.completed();
-    fetchingChanges_ = false;
-    fetchPendingChanges();
+    serveBatch(readOnlyServer_.get(), pendingChanges_, fetchingChanges_,
+               "SELECT bl.OID_BUG, l.OID, l.LOG_DATE, l.OID_AUTHOR, l.KEY, l.NEW_VALUE, l.OLD_VALUE FROM LOG l, BUG_LOG bl "
+               "WHERE bl.OID_BUG IN (",
+               ") AND bl.OID_LOG = l.OID;", 0,
+               [&](const VSPostgresResult& result, int row, const std::vector<const MDKFetchChangeLogOperation*>& filed) {
+                   auto entry = entryFromRow(result, row);
+                   for (const auto* request : filed)
+                       if (request->foundChangeLogEntryBlock)
+                           request->foundChangeLogEntryBlock(*entry);
+               });
 }
 
 void MDKServer::fetchPendingAttachments()
 {
-    if (pendingAttachments_.empty() || fetchingAttachments_)
-        return;
-    fetchingAttachments_ = true;
-    auto requests = std::move(pendingAttachments_);
-    pendingAttachments_.clear();
-    std::multimap<MDKOidKey, size_t> byBug;
-    for (size_t i = 0; i < requests.size(); ++i)
-        byBug.emplace(requests[i].first, i);
-    runBatch(readOnlyServer_.get(), requests,
-             "SELECT r.OID_BUG, a.DATE_LAST_MODIFIED, a.DATE_RECORD_ADDED, a.OID, a.OID_NOTE, a.ORDINAL FROM ATTACHMENT "
-             "a, REPORT r WHERE r.OID_BUG in (",
-             ") AND a.OID_NOTE = r.OID ORDER BY a.OID_NOTE, a.ORDINAL;", [&](const VSPostgresResult& result, int row) {
-                 auto range = byBug.equal_range(MDKKeyForOid(result.value(row, 0)));
-                 if (range.first == range.second)
-                     return;
-                 // With several requests for one bug the last one's notes decide.
-                 auto last = std::prev(range.second);
-                 const auto& notes = requests[last->second].second.notesByOid;
-                 auto note = notes.find(MDKKeyForOid(result.value(row, 4)));
-                 if (note == notes.end())
-                     return;
-                 Ref<MDKAttachment> attachment = note->second->cachedAttachmentWithOid(result.value(row, 3));
-                 if (!attachment)
-                     attachment = make<MDKAttachment>();
-                 attachment->loadServerStateUsingBlock([&] {
-                     attachment->setDateUpdated(dateOf(result.value(row, 1)));
-                     attachment->setDateRecordAdded(dateOf(result.value(row, 2)));
-                     attachment->setOid(result.value(row, 3));
-                     attachment->setNoteOid(result.value(row, 4));
-                     attachment->setOrdinal(unsigned(result.value(row, 5).integerValue()));
-                 });
-                 for (auto it = range.first; it != range.second; ++it)
-                     if (requests[it->second].second.found)
-                         requests[it->second].second.found(*attachment);
-             });
-    for (auto& [key, request] : requests)
-        if (request.completed)
-            request.completed();
-    fetchingAttachments_ = false;
-    fetchPendingAttachments();
+    serveBatch(readOnlyServer_.get(), pendingAttachments_, fetchingAttachments_,
+               "SELECT r.OID_BUG, a.DATE_LAST_MODIFIED, a.DATE_RECORD_ADDED, a.OID, a.OID_NOTE, a.ORDINAL FROM ATTACHMENT "
+               "a, REPORT r WHERE r.OID_BUG in (",
+               ") AND a.OID_NOTE = r.OID ORDER BY a.OID_NOTE, a.ORDINAL;", 0,
+               [&](const VSPostgresResult& result, int row, const std::vector<const MDKFetchAttachmentOperation*>& filed) {
+                   // With several requests for one bug the last one's notes decide.
+                   const auto& notes = filed.back()->notesByOid;
+                   auto note = notes.find(MDKKeyForOid(result.value(row, 4)));
+                   if (note == notes.end())
+                       return;
+                   Ref<MDKAttachment> attachment = note->second->cachedAttachmentWithOid(result.value(row, 3));
+                   if (!attachment)
+                       attachment = make<MDKAttachment>();
+                   attachment->loadServerStateUsingBlock([&] {
+                       attachment->setDateUpdated(dateOf(result.value(row, 1)));
+                       attachment->setDateRecordAdded(dateOf(result.value(row, 2)));
+                       attachment->setOid(result.value(row, 3));
+                       attachment->setNoteOid(result.value(row, 4));
+                       attachment->setOrdinal(unsigned(result.value(row, 5).integerValue()));
+                   });
+                   for (const auto* request : filed)
+                       if (request->foundAttachmentBlock)
+                           request->foundAttachmentBlock(*attachment);
+               });
 }
 
 std::optional<Data> MDKServer::fetchAttachmentData(const MDKAttachment& attachment, Error* error)

@@ -3,6 +3,8 @@
 #include "Mendrick/Model/VSSQL.h"
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <algorithm>
+
 namespace zk {
 
 VSRecordClass::VSRecordClass(std::string table, Kind kind, std::string nameColumn)
@@ -103,6 +105,41 @@ void VSDatabaseObject::setValueAt(int index, Value value)
     }
     slot = std::move(value);
     valueDidChange(index);
+    announceChange(class_->columns()[size_t(index)].key);
+}
+
+uint64_t VSDatabaseObject::addChangeObserver(ChangeObserver observer)
+{
+    const uint64_t token = nextObserverToken_++;
+    changeObservers_.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void VSDatabaseObject::removeChangeObserver(uint64_t token)
+{
+    std::erase_if(changeObservers_, [&](const auto& entry) { return entry.first == token; });
+}
+
+void VSDatabaseObject::announceChange(std::string_view key)
+{
+    // Nobody can observe a record under construction, and taking a
+    // reference to it then would free it: only records with observers go on.
+    if (changeObservers_.empty())
+        return;
+    // Observers may come and go while they are told: tell those registered
+    // now that are still registered when their turn comes.
+    Ref<VSDatabaseObject> keepAlive(this);
+    std::vector<uint64_t> tokens;
+    for (const auto& entry : changeObservers_)
+        tokens.push_back(entry.first);
+    for (uint64_t token : tokens) {
+        auto found = std::find_if(changeObservers_.begin(), changeObservers_.end(),
+                                  [&](const auto& entry) { return entry.first == token; });
+        if (found == changeObservers_.end())
+            continue;
+        ChangeObserver observer = found->second;
+        observer(*this, key);
+    }
 }
 
 void VSDatabaseObject::setServerValueAt(int index, Value value)

@@ -114,6 +114,13 @@ public:
     virtual void serverStartedLoading() {}
     virtual void serverFinishedLoading() {}
 
+    // Observers of the record's keys: told the key after every change of a
+    // column (edits and loads alike) and of the derived keys the record
+    // announces. An observer may remove itself or others while it is told.
+    using ChangeObserver = std::function<void(VSDatabaseObject& record, std::string_view key)>;
+    uint64_t addChangeObserver(ChangeObserver observer);
+    void removeChangeObserver(uint64_t token);
+
     // Base ordering: ordinal (ordered records), else name, else identifier.
     virtual int compare(const VSDatabaseObject& other) const;
     // The value a search for this record uses: its identifier.
@@ -125,6 +132,8 @@ protected:
     void setServerValueAt(int index, Value value);
     // Called for every stored change of a column, edits and loads alike.
     virtual void valueDidChange(int index) {}
+    // Tells the observers that the key changed.
+    void announceChange(std::string_view key);
 
 private:
     const VSRecordClass* class_;
@@ -134,6 +143,8 @@ private:
     bool firstSave_ = true;
     bool saving_ = false;
     std::optional<SystemDate> pendingDateUpdated_;
+    std::vector<std::pair<uint64_t, ChangeObserver>> changeObservers_;
+    uint64_t nextObserverToken_ = 1;
 };
 
 // Typed reads of record values.

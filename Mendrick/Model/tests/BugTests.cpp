@@ -196,3 +196,35 @@ TEST_F(MendrickBugs, AnAttachmentLargerThanTheLimitIsNotRead)
 
 } // namespace
 } // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+TEST_F(MendrickBugs, BatchedNoteFetchesServeLateRequestsInTheNextBatch)
+{
+    auto bug = server_->bugNumber(1001);
+    auto noNotes = make<MDKBug>();  // never saved: nothing can be filed under it
+    std::vector<std::string> calls;
+    int firstFound = 0, secondFound = 0;
+    server_->performBatchedFetches([&] {
+        server_->fetchNotesForBug(*bug, [&](MDKNote&) {
+            if (firstFound++ == 0)
+                server_->fetchNotesForBug(*bug, [&](MDKNote&) { ++secondFound; calls.push_back("late found"); },
+                                          [&] { calls.push_back("late completed"); });
+        }, [&] { calls.push_back("first completed"); });
+        server_->fetchNotesForBug(*bug, nullptr, [&] { calls.push_back("twin completed"); });
+        server_->fetchNotesForBug(*noNotes, [&](MDKNote&) { calls.push_back("found for a bug without notes"); },
+                                  [&] { calls.push_back("empty completed"); });
+    });
+    EXPECT_EQ(firstFound, 2);
+    EXPECT_EQ(secondFound, 2) << "the late request gets every note of the bug";
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[0], "first completed");
+    EXPECT_EQ(calls[1], "twin completed");
+    EXPECT_EQ(calls[2], "empty completed");
+    EXPECT_EQ(calls[3], "late found") << "served by the next batch, after the running one completed";
+    EXPECT_EQ(calls[5], "late completed");
+}
+
+} // namespace
+} // namespace zk::testing
