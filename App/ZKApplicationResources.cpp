@@ -27,8 +27,11 @@ fs::path installedResourcesFolder()
 fs::path applicationResourcesFolder()
 {
     std::error_code code;
+    // The build folder mirrors the installed layout for some files (the
+    // schemas) but not the program's own resources: an installed folder
+    // counts only when it holds them.
     fs::path installed = installedResourcesFolder();
-    if (!installed.empty() && fs::is_directory(installed, code))
+    if (!installed.empty() && fs::is_directory(installed / "Templates", code))
         return installed;
     fs::path built = ZK_RESOURCES_DIR;
     if (!built.empty() && fs::is_directory(built, code))
