@@ -2,6 +2,7 @@
 #include "App/ZKDocumentTemplatesController.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKTask.h"
 #include "Platform/Foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ TEST(FactoryTemplateTest, EmptyPlanOpens)
     RunLoop::main().runUntilIdle();
     Ref<ZKScenario> actual = document->project()->actualScenario();
     ASSERT_TRUE(actual);
-    EXPECT_TRUE(actual->allTasks().empty());
+    for (const Ref<ZKTask>& task : actual->allTasks())
+        EXPECT_EQ(task.get(), actual->rootTask().get()) << "only the hidden root task";
     document = nullptr;
     RunLoop::main().runUntilIdle();
 }
