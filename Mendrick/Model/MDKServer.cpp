@@ -39,9 +39,21 @@ static Ref<MDKServer>& sharedSlot()
 MDKServer::MDKServer(UserDefaults& defaults, SecretStore& secrets, MDKClientInfo client)
     : defaults_(defaults), secrets_(secrets), client_(std::move(client))
 {
+    // The watcher on the database host is made on the main thread.
+    Weak<MDKServer> weak(this);
+    RunLoop::main().post([weak] {
+        if (Ref<MDKServer> self = weak.lock())
+            self->performBlockWhenServerIsReachable([] {});
+    });
 }
 
-MDKServer::~MDKServer() = default;
+MDKServer::~MDKServer()
+{
+    if (refreshTimer_)
+        RunLoop::main().cancelTimer(refreshTimer_);
+    if (serverReachability_)
+        serverReachability_->stop();
+}
 
 MDKServer& MDKServer::sharedServer() { return sharedServerWithAutoLogin(true); }
 
@@ -250,6 +262,7 @@ void MDKServer::finishLogin()
     updateHistoricalReferenceDate();
     refreshCollectionsWithCompletionBlock(nullptr);
     updateConnection();
+    scheduleRefreshTimer();
     logInfo("Logged in");
     NotificationCenter::defaultCenter().post(MDKServerDidLoginNotificationName, this);
     auto blocks = std::move(loginCompleteBlocks_);

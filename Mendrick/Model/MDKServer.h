@@ -13,9 +13,12 @@
 #include "Mendrick/Model/MDKOid.h"
 #include "Mendrick/Model/VSPostgresConnection.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/NetReachability.h"
+#include "Platform/Foundation/RunLoop.h"
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,6 +49,11 @@ extern const char* const MDKErrorDomain;
 extern const char* const MDKServerDidLoginNotificationName;
 extern const char* const MDKServerHadCommunicationErrorMessageKey;
 extern const char* const MDKServerDidRefreshCollectionsNotificationName;
+// Login progress: posted with the phase, the number of phases and a text.
+extern const char* const MDKServerSetupProgressNotificationName;
+extern const char* const MDKServerSetupProgressKey;
+extern const char* const MDKServerSetupTotalKey;
+extern const char* const MDKServerSetupProgressMessageKey;
 
 // Codes of MDKErrorDomain raised by the session.
 enum MDKServerErrorCode : long {
@@ -70,7 +78,7 @@ struct MDKSQLQuery {
     std::vector<std::string> extra;  // extra result columns
 };
 
-class MDKServer : public Object {
+class MDKServer : public Object, public VFNetReachabilityDelegate {
 public:
     using ConnectionErrorBlock = std::function<void(MDKServer&, const Error&, std::function<void()> callback)>;
 
@@ -109,6 +117,20 @@ public:
     VSPostgresConnection* readOnlyServer() const { return readOnlyServer_.get(); }
     VSPostgresConnection* updateConnection();
     VSPostgresConnection* backgroundUpdateServer();
+
+    // Runs the block once the database host can be reached: at once when it
+    // can, else when the watcher next finds it reachable. Without a block and
+    // with the host unreachable the caller waits a second (a retry's pace).
+    void performBlockWhenServerIsReachable(std::function<void()> block);
+    void reachabilityDidUpdate(VFNetReachability& reachability, bool reachable, bool usingCell) override;
+    VFNetReachability* serverReachability() const { return serverReachability_.get(); }
+    // The periodic refresh: a one-shot timer of the interval
+    // "MDKServerReferenceDataRefreshTimeInterval", armed again after each
+    // refresh; from the first login on.
+    void scheduleRefreshTimer();
+    void refreshTimerFired();
+    bool hasRefreshTimer() const { return refreshTimer_ != 0; }
+    void postSetupProgress(unsigned phase, const std::string& status);
 
     // Reloads schema check, collections, reference data and last-seen dates.
     void refreshWithCompletionBlock(std::function<void()> completion);
@@ -287,6 +309,13 @@ private:
     std::vector<std::pair<MDKOidKey, MDKFetchAttachmentOperation>> pendingAttachments_;
     bool fetchingNotes_ = false, fetchingChanges_ = false, fetchingAttachments_ = false;
     bool batchingFetches_ = false;
+
+    void performReachabilityBlocks();
+    Ref<VFNetReachability> serverReachability_;
+    std::mutex reachabilityBlocksLock_;
+    std::vector<std::function<void()>> reachabilityBlocks_;
+    bool hasFirstReachableUpdate_ = false;
+    RunLoop::TimerId refreshTimer_ = 0;
 
     uint64_t maximumAttachmentBytes_ = defaultMaximumAttachmentBytes;
     std::optional<SystemDate> historicalReferenceDate_;

@@ -9,9 +9,13 @@
 #include "Mendrick/Model/MDKPerson.h"
 #include "Mendrick/Model/MDKProject.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/NotificationObservation.h"
+#include "Platform/Foundation/RunLoop.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zk::testing {
 namespace {
@@ -116,6 +120,60 @@ TEST_F(MendrickSession, ThePasswordLivesInAnOwnerOnlyFileAndAnOpenFileIsRefused)
     auto session = makeSession(PostgresCluster::appPassword(), false);
     chmod((folder_ + "/secrets-1.plist").c_str(), 0640);
     EXPECT_FALSE(session->hasCredentials());
+}
+
+} // namespace
+} // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+struct ReachabilityRecorder : VFNetReachabilityDelegate {
+    std::vector<bool> reports;
+    void reachabilityDidUpdate(VFNetReachability&, bool reachable, bool) override { reports.push_back(reachable); }
+};
+
+TEST(MendrickReachability, TheWatcherReportsItsFirstLookAndEachChange)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("mendrick-reach-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    ReachabilityRecorder recorder;
+    auto watcher = make<VFNetReachability>(folder.string(), &recorder, 0.05);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.reports.size() == 1; }, 5.0));
+    EXPECT_FALSE(recorder.reports[0]);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.reports.size() == 2; }, 5.0));
+    EXPECT_TRUE(recorder.reports[1]);
+    watcher->stop();
+    std::filesystem::remove_all(folder);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(recorder.reports.size(), 2u) << "nothing after stop";
+    EXPECT_TRUE(VFNetReachability::hostIsReachable("localhost"));
+    EXPECT_FALSE(VFNetReachability::hostIsReachable("no-such-host.invalid"));
+}
+
+TEST_F(MendrickSession, LoginArmsTheRefreshAndBlocksWaitForTheHost)
+{
+    EXPECT_TRUE(server_->isLoggedIn());
+    EXPECT_TRUE(server_->hasRefreshTimer());
+    bool ran = false;
+    server_->performBlockWhenServerIsReachable([&] { ran = true; });
+    EXPECT_TRUE(ran) << "the cluster's socket folder is there";
+
+    std::vector<ValueDictionary> progress;
+    NotificationObservation observation(NotificationCenter::defaultCenter(), MDKServerSetupProgressNotificationName,
+                                        nullptr, [&](const Notification& n) { progress.push_back(n.userInfo); });
+    server_->postSetupProgress(20, "Waiting");
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0][MDKServerSetupProgressKey].integerValue(), 13);
+    EXPECT_EQ(progress[0][MDKServerSetupProgressMessageKey].stringValue(), "Waiting");
+
+    // The timer refreshes and arms itself again.
+    server_->defaults().setObject(Value(0.01), "MDKServerReferenceDataRefreshTimeInterval");
+    server_->scheduleRefreshTimer();
+    RunLoop::main().advanceClock(1);
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(server_->hasRefreshTimer());
 }
 
 } // namespace
