@@ -9,6 +9,7 @@
 
 #include "Mendrick/Model/MDKEvent.h"
 #include "Mendrick/Model/MDKNote.h"
+#include "Mendrick/Model/MDKOid.h"
 #include "Mendrick/Model/MDKOrderedRecords.h"
 #include "Mendrick/Model/VSDatabaseObject.h"
 
@@ -125,8 +126,18 @@ public:
     std::vector<Ref<MDKNote>> unsavedNotes() const;
     bool hasUnsavedNotes() const { return !unsavedNotes().empty(); }
     void addNote(const Ref<MDKNote>& note);
+    void addNotes(const std::vector<Ref<MDKNote>>& notes);
     Ref<MDKNote> addUnsavedNoteWithString(std::string text);
     void deleteUnsavedNote(const Ref<MDKNote>& note);
+
+    // Merging another bug into this one: its notes and votes move here, it
+    // is closed as superseded, and each bug gets a note citing the other.
+    // Both are saved by the caller; until then discarding either undoes it.
+    void mergeBug(const Ref<MDKBug>& other);
+    bool canMerge() const;
+    bool canAcceptMerge() const;
+    // The bug this one is being merged into, until both are saved.
+    const Ref<MDKBug>& mergeDestination() const { return mergeDestination_; }
 
     // History: saved notes and change-log entries, then the entries of the
     // current edits, then unsaved notes. The first call loads them.
@@ -149,6 +160,11 @@ private:
     bool ownsNote(const MDKNote& note) const;
     void removeUnsavedNote(const Ref<MDKNote>& note);
     void pruneUnsavedNotesBeforeSave();
+    void pendingMergeDidDiscardChanges(MDKBug& merged);
+    // A bug in a pending merge with this one is saved with it and dates
+    // itself; touching its row in the same save would defeat its own
+    // check against concurrent changes.
+    bool isMergePartner(const MDKBug& bug) const;
     Value changeLogValue(const std::string& changeLogKey, bool original) const;
     std::string changeLogText(const std::string& changeLogKey, const Value& value) const;
     void appendNoteFlagEntries(std::vector<Ref<MDKNewChangeLogEntry>>& entries, SystemDate logDate,
@@ -161,6 +177,15 @@ private:
     bool originalStatusIsClosed_ = false;
     bool skipSave_ = false;
     std::vector<Ref<MDKNote>> unsavedNotes_;
+    // Bugs being merged into this one, by identity: the bug, the note this
+    // bug got for it and the votes it brought.
+    struct PendingMerge {
+        Weak<MDKBug> bug;
+        Ref<MDKNote> note;
+        int votes = 0;
+    };
+    std::map<MDKOidKey, PendingMerge> bugsToMerge_;
+    Ref<MDKBug> mergeDestination_;
     std::vector<Ref<MDKNote>> notesInSave_;
     std::vector<Ref<MDKNewChangeLogEntry>> entriesInSave_;
     std::optional<std::vector<Ref<VSDatabaseObject>>> savedEvents_;

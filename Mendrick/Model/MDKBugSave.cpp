@@ -33,7 +33,8 @@ bool MDKBug::isEditable() const
     return p && p->shouldBugsBeEditable();
 }
 
-bool MDKBug::areBugFieldsEditable() const { return isEditable(); }
+// A bug being merged into another keeps its fields as the merge left them.
+bool MDKBug::areBugFieldsEditable() const { return isEditable() && !mergeDestination_; }
 
 // The value of a change-log key, from the current column values or, with
 // `original`, from the values before the first edit.
@@ -252,7 +253,7 @@ void MDKBug::addUpdateOperationsToTransaction(VSPostgresTransaction& transaction
         if (entry->key().rfind("moved ", 0) == 0)
             entry->setChangedValue(longCitation());
         for (const auto& bug : entry->affectedBugs)
-            if (bug.get() != this && std::find(touched.begin(), touched.end(), bug) == touched.end())
+            if (bug.get() != this && !isMergePartner(*bug) && std::find(touched.begin(), touched.end(), bug) == touched.end())
                 touched.push_back(bug);
         entry->saveToTransaction(transaction);
     }
@@ -300,6 +301,9 @@ void MDKBug::didSave()
     }
     for (const auto& note : notesInSave_)
         std::erase(unsavedNotes_, note);
+    // A merge is done once its bugs are saved.
+    bugsToMerge_.clear();
+    mergeDestination_ = nullptr;
     // Saved entries stay among the events; they no longer need their bugs.
     for (const auto& entry : entriesInSave_)
         entry->affectedBugs.clear();
@@ -319,11 +323,23 @@ void MDKBug::saveFailed(const Error& error)
 
 void MDKBug::discardChanges()
 {
+    // Bugs being merged into this one go back first; each undoes its part
+    // here as it discards.
+    std::vector<Ref<MDKBug>> merging;
+    for (const auto& [key, merge] : bugsToMerge_)
+        if (Ref<MDKBug> bug = merge.bug.lock())
+            merging.push_back(bug);
+    for (const auto& bug : merging)
+        bug->discardChanges();
     auto notes = unsavedNotes_;
     for (const auto& note : notes)
         removeUnsavedNote(note);
     VSDatabaseObject::discardChanges();
     cacheOriginalStatus();
+    if (Ref<MDKBug> destination = std::move(mergeDestination_)) {
+        mergeDestination_ = nullptr;
+        destination->pendingMergeDidDiscardChanges(*this);
+    }
     refresh();
 }
 

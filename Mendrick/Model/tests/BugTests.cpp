@@ -228,3 +228,52 @@ TEST_F(MendrickBugs, BatchedNoteFetchesServeLateRequestsInTheNextBatch)
 
 } // namespace
 } // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+size_t noteRows(VSPostgresConnection& c, const Value& bugOid)
+{
+    Error error;
+    auto r = c.execute("SELECT COUNT(*) FROM REPORT WHERE OID_BUG = $1", {bugOid}, &error);
+    return r ? size_t(r->value(0, 0).integerValue()) : 0;
+}
+
+TEST_F(MendrickBugs, MergingMovesNotesAndVotesAndDiscardingUndoesIt)
+{
+    auto into = server_->bugNumber(1003), merged = server_->bugNumber(1004);
+    ASSERT_TRUE(into->canAcceptMerge() && merged->canMerge());
+    const int votesInto = into->votes(), votesMerged = merged->votes();
+    const std::string statusMerged = merged->status()->name();
+    const size_t notesInto = noteRows(admin(), into->oid()), notesMerged = noteRows(admin(), merged->oid());
+    ASSERT_GT(notesMerged, 0u);
+
+    into->mergeBug(merged);
+    EXPECT_EQ(merged->status()->name(), "Superseded");
+    EXPECT_TRUE(merged->isClosed());
+    EXPECT_EQ(merged->mergeDestination().get(), into.get());
+    EXPECT_FALSE(merged->areBugFieldsEditable());
+    EXPECT_FALSE(into->canMerge()) << "a bug something is merged into cannot itself be merged";
+    EXPECT_EQ(into->votes(), votesInto + votesMerged);
+    EXPECT_EQ(into->unsavedNotes().size(), notesMerged + 1);
+    EXPECT_EQ(merged->unsavedNotes().size(), 1u);
+    EXPECT_NE(merged->unsavedNotes().front()->text().find("superseded by"), std::string::npos);
+
+    merged->discardChanges();
+    EXPECT_EQ(merged->status()->name(), statusMerged);
+    EXPECT_FALSE(merged->mergeDestination());
+    EXPECT_TRUE(into->unsavedNotes().empty());
+    EXPECT_EQ(into->votes(), votesInto) << "the votes the merged bug brought leave with it";
+
+    into->mergeBug(merged);
+    Error error;
+    ASSERT_TRUE(server_->synchronouslySaveObjects({into, merged}, [&](const Error& e) { error = e; }))
+        << error.description();
+    EXPECT_EQ(noteRows(admin(), into->oid()), notesInto + notesMerged + 1);
+    EXPECT_EQ(noteRows(admin(), merged->oid()), 1u);
+    EXPECT_FALSE(merged->mergeDestination());
+    EXPECT_TRUE(merged->isClosed());
+}
+
+} // namespace
+} // namespace zk::testing
