@@ -5,6 +5,12 @@
 #include "Mendrick/Model/MDKPerson.h"
 #include "Mendrick/Model/VSSQL.h"
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+#include <chrono>
+#include <cstdio>
+#include <unordered_set>
 
 #include <algorithm>
 
@@ -30,6 +36,8 @@ MDKCollection::MDKCollection() : VSDatabaseObject(sqlClass())
 {
     setServerValueAt(editableNameIndex, Value("Untitled Collection"));
     setServerValueAt(archiveDataIndex, Value(archiveData()));
+    if (auto* s = server(); s && s->defaults().boolForKey("NewCollectionsShouldHideBadge"))
+        setShouldHideBadge(true);
 }
 
 MDKCollection::MDKCollection(ValueDictionary searchTerms) : MDKCollection() { setSearchTerms(std::move(searchTerms)); }
@@ -213,22 +221,35 @@ void MDKCollection::updateVisibleBugs()
     if (bugLimit_ && sorted.size() >= *bugLimit_)
         sorted.resize(*bugLimit_);
     // Bugs already visible keep their place; newly kept ones join at the end.
-    std::erase_if(bugs_, [&](const Ref<MDKBug>& b) { return std::find(sorted.begin(), sorted.end(), b) == sorted.end(); });
+    addBugs(sorted);
+    std::unordered_set<const MDKBug*> kept;
     for (const auto& bug : sorted)
-        if (std::find(bugs_.begin(), bugs_.end(), bug) == bugs_.end())
-            bugs_.push_back(bug);
+        kept.insert(bug.get());
+    std::vector<Ref<MDKBug>> dropped;
+    for (const auto& bug : bugs_)
+        if (!kept.count(bug.get()))
+            dropped.push_back(bug);
+    removeBugs(dropped);
 }
 
-bool MDKCollection::fetchBugs(Error* error)
+bool MDKCollection::fetchBugs(Error* error) { return fetchBugsWithCompletionBlock(nullptr, error); }
+
+bool MDKCollection::fetchBugsWithCompletionBlock(const std::function<void(const std::vector<Ref<MDKBug>>&)>& block,
+                                                 Error* error)
 {
     auto* s = server();
     if (!s)
         return fail(error, MDKErrorDomain, 0, "Not connected to the bug database.");
-    isFetching_ = true;
+    const auto started = std::chrono::steady_clock::now();
     auto query = sqlQueryForSearchTerms(searchTerms_);
+    if (!isFetching_)
+        NotificationCenter::defaultCenter().post(MDKCollectionDidBeginFetchingNotification, this);
+    isFetching_ = true;
+    std::chrono::steady_clock::time_point found = started;
     bool ok = s->findBugsMatchingSQLQuery(
         query,
         [&](const std::vector<Ref<MDKBug>>& bugs, const std::map<int64_t, double>* relevance) {
+            found = std::chrono::steady_clock::now();
             fetchedBugs_ = bugs;
             updateVisibleBugs();
             relevance_ = relevance ? std::optional(*relevance) : std::nullopt;
@@ -236,6 +257,17 @@ bool MDKCollection::fetchBugs(Error* error)
         },
         error);
     isFetching_ = false;
+    static const bool timingLog = s->defaults().boolForKey("ServerTimingLogEnabled");
+    if (timingLog && ok) {
+        const auto seconds = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+        char times[96];
+        std::snprintf(times, sizeof times, " fetchTime=%1.2f updateTime=%1.2f", seconds(started, found),
+                      seconds(found, std::chrono::steady_clock::now()));
+        logInfo("-fetchBugs [" + query.sql + "]" + times);
+    }
+    if (block)
+        block(bugs_);
+    NotificationCenter::defaultCenter().post(MDKCollectionDidEndFetchingNotification, this);
     // The sidebar shows the count of new bugs.
     announceChange("sidebarDisplay");
     return ok;
@@ -244,6 +276,35 @@ bool MDKCollection::fetchBugs(Error* error)
 size_t MDKCollection::newBugs() const
 {
     return size_t(std::count_if(bugs_.begin(), bugs_.end(), [](const Ref<MDKBug>& b) { return b->isUnviewed(); }));
+}
+
+void MDKCollection::addBugs(const std::vector<Ref<MDKBug>>& bugs)
+{
+    std::unordered_set<const MDKBug*> visible;
+    for (const auto& bug : bugs_)
+        visible.insert(bug.get());
+    bool added = false;
+    for (const auto& bug : bugs) {
+        if (bug && visible.insert(bug.get()).second) {
+            bugs_.push_back(bug);
+            added = true;
+        }
+    }
+    if (added)
+        announceChange("bugs");
+}
+
+void MDKCollection::removeBugs(const std::vector<Ref<MDKBug>>& bugs)
+{
+    if (bugs.empty())
+        return;
+    std::unordered_set<const MDKBug*> leaving;
+    for (const auto& bug : bugs)
+        leaving.insert(bug.get());
+    const size_t before = bugs_.size();
+    std::erase_if(bugs_, [&](const Ref<MDKBug>& bug) { return leaving.count(bug.get()) > 0; });
+    if (bugs_.size() != before)
+        announceChange("bugs");
 }
 
 void MDKCollection::willSave()

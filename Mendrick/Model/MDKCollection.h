@@ -6,6 +6,7 @@
 #include "Mendrick/Model/MDKServer.h"
 #include "Mendrick/Model/VSDatabaseObject.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,10 @@ struct MDKSortDescriptor {
     friend bool operator==(const MDKSortDescriptor&, const MDKSortDescriptor&) = default;
 };
 
+// Posted with the collection around each fetch of its bugs.
+extern const char* const MDKCollectionDidBeginFetchingNotification;
+extern const char* const MDKCollectionDidEndFetchingNotification;
+
 class MDKCollection : public VSDatabaseObject {
 public:
     static const VSRecordClass& sqlClass();
@@ -56,6 +61,25 @@ public:
 
     MDKCollection();
     explicit MDKCollection(ValueDictionary searchTerms);
+    // A bug list of those numbers.
+    static Ref<MDKCollection> withBugNumbers(const std::vector<int64_t>& numbers);
+    // The sidebar file's entry: a collection the session holds under the
+    // entry's identity, else a new one from its name, archive and badge.
+    static Ref<MDKCollection> fromPropertyList(const ValueDictionary& propertyList);
+    ValueDictionary propertyList() const;
+
+    // The order of collections without one of their own (a preference).
+    static std::vector<MDKSortDescriptor> defaultSortDescriptors();
+    static void setDefaultSortDescriptors(const std::vector<MDKSortDescriptor>& descriptors);
+
+    // Links: "bug:///collection/<owner login>/<identity in hex>".
+    std::string collectionURL() const;
+    std::string longCitation() const;
+    static bool isCollectionURL(std::string_view url);
+    static std::optional<Value> oidForCollectionURL(std::string_view url);
+    // The collection the link names (made and fetched when the session
+    // does not hold it yet); null for a link that names none.
+    static Ref<MDKCollection> collectionFromURL(std::string_view url);
 
     // The condition, parameters and tables of a bug search. Every value is
     // bound; nothing from the terms enters the statement's text.
@@ -71,6 +95,14 @@ public:
     void setOwnerOid(Value oid) { setValueAt(ownerOidIndex, std::move(oid)); }
     bool isEditable() const;
     bool isSmart() const;
+    bool isSelectable() const { return true; }
+    bool isDroppable() const { return isEditable() && !isSmart(); }
+    bool childrenDroppable() const { return false; }
+    // A search over dates only.
+    bool isCalendarSearch() const;
+    std::string imageName() const;
+    // Renames and saves at once.
+    void setDisplayName(std::string name);
 
     const ValueDictionary& searchTerms() const { return searchTerms_; }
     void setSearchTerms(ValueDictionary terms);
@@ -89,7 +121,23 @@ public:
     void setInvalid(bool invalid) { invalid_ = invalid; }
 
     bool fetchBugs(Error* error = nullptr);
+    // Fetches and hands the visible bugs to the block (when given).
+    bool fetchBugsWithCompletionBlock(const std::function<void(const std::vector<Ref<MDKBug>>&)>& block,
+                                      Error* error = nullptr);
     const std::vector<Ref<MDKBug>>& bugs() const { return bugs_; }
+    // The visible list: bugs join at the end, once each.
+    void addBug(const Ref<MDKBug>& bug);
+    void addBugs(const std::vector<Ref<MDKBug>>& bugs);
+    void removeBugs(const std::vector<Ref<MDKBug>>& bugs);
+    // Adds the bugs to the list and their numbers to the "bugList" term.
+    void addBugToSearch(const Ref<MDKBug>& bug);
+    void addBugsToSearch(const std::vector<Ref<MDKBug>>& bugs);
+    bool hadError() const { return hadError_; }
+    void setHadError(bool hadError) { hadError_ = hadError; }
+    // The sidebar badge of new bugs, hidden per collection (a preference).
+    bool shouldHideBadge() const;
+    void setShouldHideBadge(bool hide);
+    void setOid(Value oid) override;
     const std::optional<std::map<int64_t, double>>& bugRelevance() const { return relevance_; }
     bool isFetching() const { return isFetching_; }
     bool fetchCompleted() const { return fetchCompleted_; }
@@ -112,7 +160,7 @@ private:
     std::optional<size_t> bugLimit_;
     std::vector<Ref<MDKBug>> fetchedBugs_, bugs_;
     std::optional<std::map<int64_t, double>> relevance_;
-    bool invalid_ = false, isFetching_ = false, fetchCompleted_ = false, skipSave_ = false;
+    bool invalid_ = false, isFetching_ = false, fetchCompleted_ = false, skipSave_ = false, hadError_ = false;
 };
 
 } // namespace zk

@@ -386,15 +386,8 @@ Ref<VSDatabaseObject> MDKSidebarContainer::sidebarItemForPropertyList(const Valu
         return nullptr;
     auto name = propertyList.find("name");
     const std::string itemName = name != propertyList.end() && name->second.isString() ? name->second.stringValue() : "";
-    if (className->second.stringValue() == "MDKCollection") {
-        auto terms = propertyList.find("searchTerms");
-        auto collection = make<MDKCollection>(terms != propertyList.end() && terms->second.isDictionary()
-                                                  ? terms->second.dictionaryValue()
-                                                  : ValueDictionary{});
-        if (!itemName.empty())
-            collection->setEditableName(itemName);
-        return collection;
-    }
+    if (className->second.stringValue() == "MDKCollection")
+        return MDKCollection::fromPropertyList(propertyList);
     if (className->second.stringValue() == "MDKSearchesGroup")
         return make<MDKSearchesGroup>(itemName.empty() ? std::string("NO NAME SET") : itemName);
     return nullptr;
