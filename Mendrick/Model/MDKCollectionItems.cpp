@@ -24,6 +24,11 @@ UserDefaults& defaults() { return server() ? server()->defaults() : UserDefaults
 
 constexpr const char* kBadgeHiddenPrefix = "MDKCollectionBadgeHidden:";
 
+// Terms over dates: a search of only these is a calendar search.
+constexpr std::string_view kDatedSearchKeys[] = {"dateEdited",           "editedBeforeDate",    "reportedBeforeDate",
+                                                 "reportedAfterDate",    "editedByMeBeforeDate", "editedByMeAfterDate",
+                                                 "dueBeforeDate",        "dueAfterDate"};
+
 std::string lowerHex(const Value& oid)
 {
     std::string hex = oid.isData() ? VSHexString(oid.dataValue()) : std::string();
@@ -176,13 +181,11 @@ Ref<MDKCollection> MDKCollection::collectionFromURL(std::string_view url)
 
 bool MDKCollection::isCalendarSearch() const
 {
-    static const char* const dated[] = {"dateEdited",         "editedBeforeDate",     "reportedBeforeDate",
-                                        "reportedAfterDate",  "editedByMeBeforeDate", "editedByMeAfterDate",
-                                        "dueBeforeDate",      "dueAfterDate"};
     if (searchTerms_.empty())
         return false;
     return std::all_of(searchTerms_.begin(), searchTerms_.end(), [](const auto& term) {
-        return std::any_of(std::begin(dated), std::end(dated), [&](const char* key) { return term.first == key; });
+        return std::any_of(std::begin(kDatedSearchKeys), std::end(kDatedSearchKeys),
+                           [&](std::string_view key) { return term.first == key; });
     });
 }
 
