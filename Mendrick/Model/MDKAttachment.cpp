@@ -4,6 +4,7 @@
 #include "Mendrick/Model/VSSQL.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/StringUtilities.h"
 #include "Platform/Foundation/VFFileWrapper.h"
 #include "Platform/Unzip/VUUnzipArchive.h"
 #include "Platform/Unzip/VUZipArchive.h"
@@ -26,6 +27,8 @@ const VSRecordClass& MDKAttachment::sqlClass()
 }
 
 MDKAttachment::MDKAttachment() : VSDatabaseObject(sqlClass()) {}
+
+MDKAttachment::~MDKAttachment() = default;
 
 bool MDKAttachment::VSOidsEqualValue(const Value& oid) const { return VSOidsEqual(oid, noteOid()); }
 
@@ -56,8 +59,10 @@ Ref<MDKAttachment> MDKAttachment::withFileWrapper(const VFFileWrapper& wrapper)
 
 void MDKAttachment::setZipData(Data data)
 {
-    if (!zipData() || *zipData() != data)
+    if (!zipData() || *zipData() != data) {
+        cachedWrapper_ = nullptr;
         setValueAt(zipDataIndex, Value(std::move(data)));
+    }
     downloadState_ = 2;
     NotificationCenter::defaultCenter().post(MDKAttachmentUpdatedStatusNotificationName, this);
 }
@@ -84,6 +89,8 @@ bool MDKAttachment::beginDownload(Error* error)
 
 Ref<VFFileWrapper> MDKAttachment::fileWrapper() const
 {
+    if (cachedWrapper_)
+        return cachedWrapper_;
     if (!zipData() || zipData()->empty())
         return nullptr;
     Error error;
@@ -100,23 +107,86 @@ Ref<VFFileWrapper> MDKAttachment::fileWrapper() const
             logWarning(placeholderName() + ": Unable to unarchive zip file: error=" + error.localizedDescription);
             return nullptr;
         }
-        return VFFileWrapper::regularFile(std::move(*data), top);
+        cachedWrapper_ = VFFileWrapper::regularFile(std::move(*data), top);
+        return cachedWrapper_;
     }
     auto folder = VFFileWrapper::directory(top);
     for (const auto& entry : archive->entries()) {
         if (entry.isDirectory || entry.name.rfind(top + "/", 0) != 0)
             continue;
         auto data = archive->dataForEntry(entry, &error);
-        if (!data)
+        if (!data) {
+            logWarning(placeholderName() + ": Unable to unarchive zip file: error=" + error.localizedDescription);
             return nullptr;
-        // Members below the top folder keep the last part of their path.
-        folder->addRegularFile(std::move(*data), entry.name.substr(entry.name.rfind('/') + 1));
+        }
+        // Members keep their place in the folder tree below the top folder.
+        VFFileWrapper* parent = folder.get();
+        const std::vector<std::string> parts = componentsSeparatedByCharacter(entry.name.substr(top.size() + 1), '/');
+        for (size_t i = 0; i + 1 < parts.size(); ++i) {
+            if (parts[i].empty())
+                continue;
+            VFFileWrapper* child = parent->fileWrapperNamed(parts[i]);
+            if (!child || !child->isDirectory()) {
+                auto made = VFFileWrapper::directory(parts[i]);
+                child = made.get();
+                parent->addFileWrapper(std::move(made));
+            }
+            parent = child;
+        }
+        if (!parts.empty() && !parts.back().empty())
+            parent->addRegularFile(std::move(*data), parts.back());
     }
+    cachedWrapper_ = folder;
     return folder;
+}
+
+bool MDKAttachment::setFileWrapper(const Ref<VFFileWrapper>& wrapper)
+{
+    if (!wrapper || wrapper.get() == cachedWrapper_.get())
+        return wrapper != nullptr;
+    Ref<MDKAttachment> packed = withFileWrapper(*wrapper);
+    if (!packed) {
+        setZipData(Data());
+        return false;
+    }
+    setZipData(*packed->zipData());
+    cachedWrapper_ = wrapper;
+    return true;
+}
+
+ValueDictionary MDKAttachment::archivedForm() const
+{
+    ValueDictionary form{{"oid", oid()}};
+    if (auto added = dateRecordAdded())
+        form["dateRecordAdded"] = Value(*added);
+    if (auto updated = dateUpdated())
+        form["dateUpdated"] = Value(*updated);
+    if (zipData())
+        form["zipData"] = Value(*zipData());
+    return form;
+}
+
+Ref<MDKAttachment> MDKAttachment::fromArchivedForm(const ValueDictionary& form)
+{
+    auto attachment = make<MDKAttachment>();
+    attachment->loadServerStateUsingBlock([&] {
+        auto entry = [&](const char* key) {
+            auto found = form.find(key);
+            return found == form.end() ? Value() : found->second;
+        };
+        attachment->setOid(entry("oid"));
+        attachment->setDateRecordAdded(dateOf(entry("dateRecordAdded")));
+        attachment->setDateUpdated(dateOf(entry("dateUpdated")));
+        if (Value zip = entry("zipData"); zip.isData())
+            attachment->setZipData(zip.dataValue());
+    });
+    return attachment;
 }
 
 std::string MDKAttachment::filename() const
 {
+    if (cachedWrapper_ && !cachedWrapper_->preferredFilename().empty())
+        return cachedWrapper_->preferredFilename();
     if (zipData() && !zipData()->empty()) {
         Error error;
         auto archive = VUUnzipArchive::archiveWithData(*zipData(), &error, maximumZipBytes, maximumZipBytes);

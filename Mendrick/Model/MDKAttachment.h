@@ -20,6 +20,7 @@ public:
     static constexpr size_t maximumZipBytes = size_t(512) << 20;
 
     MDKAttachment();
+    ~MDKAttachment() override;
     // An unsaved attachment holding the file tree zipped; null when it
     // cannot be packed or is too large.
     static Ref<MDKAttachment> withFileWrapper(const VFFileWrapper& wrapper);
@@ -35,9 +36,23 @@ public:
     int downloadState() const { return downloadState_; }
     // Reads the bytes (bounded); false with the reason when they cannot be had.
     bool beginDownload(Error* error);
+    bool loadAttachment(Error* error) { return beginDownload(error); }
+    bool isDownloading() const { return downloadState_ == 1; }
     bool downloadCompleted() const { return downloadState_ == 2; }
 
-    // The unpacked tree, or null; and the names shown for it.
+    // Packs the tree into the bytes; false (and empty bytes) when it cannot
+    // be packed or is too large.
+    bool setFileWrapper(const Ref<VFFileWrapper>& wrapper);
+    // Whatever a caller keeps with the attachment; the model never reads it.
+    const Value& additionalInfo() const { return additionalInfo_; }
+    void setAdditionalInfo(Value info) { additionalInfo_ = std::move(info); }
+
+    // The archived form: identity, dates and bytes (not the note or place).
+    ValueDictionary archivedForm() const;
+    static Ref<MDKAttachment> fromArchivedForm(const ValueDictionary& form);
+
+    // The unpacked tree (folders keep their nesting), or null; and the names
+    // shown for it.
     Ref<VFFileWrapper> fileWrapper() const;
     std::string filename() const;
     std::string displayFilename() const;
@@ -47,6 +62,8 @@ private:
     std::string placeholderName() const;
 
     int downloadState_ = 0;
+    mutable Ref<VFFileWrapper> cachedWrapper_;
+    Value additionalInfo_;
 };
 
 } // namespace zk

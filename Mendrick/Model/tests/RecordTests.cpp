@@ -1,5 +1,6 @@
 // Record-level behaviour that needs no database: value texts, archives in
 // columns, change-log grouping, milestone names, estimates.
+#include "Mendrick/Model/MDKAttachment.h"
 #include "Mendrick/Model/MDKBug.h"
 #include "Mendrick/Model/MDKChangeLogEntry.h"
 #include "Mendrick/Model/MDKKeyedArchive.h"
@@ -7,6 +8,7 @@
 #include "Mendrick/Model/MDKProject.h"
 #include "Mendrick/Model/VSSQL.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/VFFileWrapper.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -145,3 +147,36 @@ TEST(MendrickRecords, RemainingEstimateFollowsEstimateAndWorkDone)
 
 } // namespace
 } // namespace zk
+
+namespace zk::testing {
+namespace {
+
+TEST(MendrickRecords, AnAttachedFolderUnpacksWithItsNestingAndTheArchivedFormReadsBack)
+{
+    auto folder = VFFileWrapper::directory("report.wrapper");
+    folder->addRegularFile(Data{'a'}, "notes.txt");
+    auto inner = VFFileWrapper::directory("logs");
+    inner->addRegularFile(Data{'b'}, "notes.txt");  // the same name one level down
+    folder->addFileWrapper(inner);
+    auto attachment = MDKAttachment::withFileWrapper(*folder);
+    ASSERT_TRUE(attachment);
+    EXPECT_EQ(attachment->displayFilename(), "report");
+
+    auto again = MDKAttachment::fromArchivedForm(attachment->archivedForm());
+    Ref<VFFileWrapper> tree = again->fileWrapper();
+    ASSERT_TRUE(tree && tree->isDirectory());
+    ASSERT_TRUE(tree->fileWrapperNamed("notes.txt"));
+    EXPECT_EQ(tree->fileWrapperNamed("notes.txt")->regularFileContents(), Data{'a'});
+    VFFileWrapper* logs = tree->fileWrapperNamed("logs");
+    ASSERT_TRUE(logs && logs->isDirectory()) << "nested folders are kept, not flattened";
+    EXPECT_EQ(logs->fileWrapperNamed("notes.txt")->regularFileContents(), Data{'b'});
+    EXPECT_TRUE(again->downloadCompleted());
+    EXPECT_FALSE(again->isEdited()) << "archived bytes are stored state";
+
+    auto file = make<MDKAttachment>();
+    EXPECT_TRUE(file->setFileWrapper(VFFileWrapper::regularFile(Data{'c'}, "one.txt")));
+    EXPECT_EQ(file->filename(), "one.txt");
+}
+
+} // namespace
+} // namespace zk::testing
