@@ -175,7 +175,7 @@ bool MDKNote::shouldTextBeEditable() const
     auto b = bug();
     if ((b && !b->areBugFieldsEditable()) || isMarkdown())
         return false;
-    return firstSave() || isDraft();
+    return firstSave() || isDraft() || enableOverrideEdit_;
 }
 
 std::string MDKNote::dateStringForDate(SystemDate date)
@@ -201,6 +201,7 @@ bool MDKNote::isEdited() const
 void MDKNote::willSave()
 {
     VSDatabaseObject::willSave();
+    enableOverrideEdit_ = false;
     if (firstSave()) {
         auto* server = MDKServer::sharedServerIfAny();
         ZK_ASSERT(server && server->loggedInPerson(), "a new note needs its author");

@@ -49,6 +49,37 @@ public:
     // reporter of a crash-sorter line ("Crash: name"); empty when none.
     static std::string reporterAddressInText(std::string_view text);
     static std::string dateStringForDate(SystemDate date);
+    // "unsaved", "draft", else the event's date (marked when obsolete).
+    static std::string dateStringForEvent(const MDKEvent& event);
+
+    // Texts of the bug history written as text, and its marks.
+    static std::string interEventSeparator() { return "\n\n" + std::string(40, '-') + "\n"; }
+    static std::string separatorString() { return "\n"; }
+    static std::string unsavedEventString() { return "\u270E"; }
+    static std::string unreadEventString() { return "\u2022"; }
+    static std::string conflictingEventString() { return "\u26A0"; }
+    // Letters or digits, "@", letters or digits, ".", letters or digits.
+    static bool isEmailAddress(std::string_view text);
+    // The support ticket's address: the setting "MDKTicketServerBaseURL"
+    // followed by the ticket's display path.
+    static std::string rtLinkStringForRTNumberString(std::string_view number);
+    // The number of a "Ticket:" line of the text, trimmed; "" when none.
+    std::string rtTicketString() const;
+
+    // A saved note stays editable through the edit action this long.
+    static constexpr double editableNoteTimeout = 300;
+    std::optional<SystemDate> originalDate() const { return dateRecordAdded(); }
+    // The edit action's title; empty when the note can no longer be edited.
+    std::string editNoteActionTitle(std::optional<SystemDate> now = std::nullopt) const;
+    bool canToggleSticky() const { return !isDraft(); }
+    bool canToggleDraft(std::optional<SystemDate> now = std::nullopt) const;
+    bool canToggleObsolete() const { return true; }
+    bool canToggleMarkdown() const { return true; }
+    // The user unlocked a saved note for editing (cleared by the save).
+    bool enableOverrideEdit() const { return enableOverrideEdit_; }
+    void setEnableOverrideEdit(bool on) { enableOverrideEdit_ = on; }
+    bool isFetchingAttachments() const { return isFetchingAttachments_; }
+    void setIsFetchingAttachments(bool on) { isFetchingAttachments_ = on; }
 
     // Record life cycle.
     bool isEdited() const override;
@@ -86,6 +117,11 @@ private:
     Weak<MDKBug> unsavedBug_;
     bool hasCountedVote_ = false, isNewRemoteEvent_ = false, isEventInConflict_ = false;
     bool attachmentsEdited_ = false;
+    bool enableOverrideEdit_ = false, isFetchingAttachments_ = false;
 };
+
+// Splits "Name <address>": the part before "<" (when not empty) and the part
+// between the brackets (when not empty); without both brackets nothing.
+void parseFullEmailStringIntoNameAndEmail(std::string_view text, std::string* name, std::string* email);
 
 } // namespace zk

@@ -180,3 +180,42 @@ TEST(MendrickRecords, AnAttachedFolderUnpacksWithItsNestingAndTheArchivedFormRea
 
 } // namespace
 } // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+TEST(MendrickRecords, NoteTextsAddressesAndTickets)
+{
+    struct Case { const char* text; bool address; };
+    for (const Case& c : {Case{"tess@example.com", true}, Case{"  tess @ example . com", true},
+                          Case{"t.ess@example.com", false}, Case{"tess@example", false}, Case{"@example.com", false}})
+        EXPECT_EQ(MDKNote::isEmailAddress(c.text), c.address) << c.text;
+
+    std::string name = "kept", email = "kept";
+    parseFullEmailStringIntoNameAndEmail("Tess Tester <tess@example.com>", &name, &email);
+    EXPECT_EQ(name, "Tess Tester ");
+    EXPECT_EQ(email, "tess@example.com");
+    name = email = "kept";
+    parseFullEmailStringIntoNameAndEmail("<tess@example.com", &name, &email);
+    EXPECT_EQ(name + email, "keptkept");
+
+    auto note = MDKNote::emptyNote();
+    note->setText("Customer wrote in.\n  Ticket: 4711  \nMore text");
+    EXPECT_EQ(note->rtTicketString(), "4711");
+    EXPECT_EQ(note->editNoteActionTitle(), "Edit Unsaved Note");
+    EXPECT_EQ(MDKNote::dateStringForEvent(*note), "unsaved");
+    EXPECT_EQ(MDKNote::interEventSeparator(), "\n\n" + std::string(40, '-') + "\n");
+
+    auto saved = MDKNote::emptyNote();
+    const SystemDate added = SystemDate::now();
+    saved->loadServerStateUsingBlock([&] {
+        saved->setOid(Value(VSGenerateUniqueId()));
+        saved->setDateRecordAdded(added);
+    });
+    EXPECT_EQ(saved->editNoteActionTitle(added.dateByAddingTimeInterval(299)).rfind("Edit Note (available until ", 0), 0u);
+    EXPECT_EQ(saved->editNoteActionTitle(added.dateByAddingTimeInterval(301)), "");
+    EXPECT_FALSE(saved->canToggleDraft(added.dateByAddingTimeInterval(301)));
+}
+
+} // namespace
+} // namespace zk::testing
