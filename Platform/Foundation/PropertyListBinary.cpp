@@ -133,6 +133,12 @@ private:
     // flattened depth first. Answers the object's number through `index`.
     bool flatten(const Value& v, Error* error, uint64_t* index = nullptr)
     {
+        if (isUID(v)) {
+            if (index)
+                *index = objects_.size();
+            objects_.push_back(Entry{v, {}});
+            return true;
+        }
         if (std::optional<ScalarKey> key = scalarKey(v)) {
             auto [it, inserted] = scalars_.emplace(*key, objects_.size());
             if (index)
@@ -185,6 +191,16 @@ private:
         }
         objects_[self].refs = std::move(refs);
         return true;
+    }
+
+    // {"CF$UID": n} with n >= 0 is a keyed archive's object reference,
+    // written with the format's own UID marker.
+    static bool isUID(const Value& v)
+    {
+        if (!v.isDictionary() || v.dictionaryValue().size() != 1)
+            return false;
+        const auto& [key, value] = *v.dictionaryValue().begin();
+        return key == "CF$UID" && value.isInteger() && value.integerValue() >= 0;
     }
 
     static std::optional<ScalarKey> scalarKey(const Value& v)
@@ -269,6 +285,13 @@ private:
                 appendBigEndian(out, r, refSize_);
             break;
         case Value::Type::Dictionary:
+            if (isUID(v)) {
+                const uint64_t uid = uint64_t(v.dictionaryValue().begin()->second.integerValue());
+                const int n = byteCountFor(uid);
+                out.push_back(uint8_t(0x80 | (n - 1)));
+                appendBigEndian(out, uid, n);
+                break;
+            }
             writeSize(out, 0xD0, e.refs.size() / 2);
             for (uint64_t r : e.refs)
                 appendBigEndian(out, r, refSize_);
@@ -478,6 +501,15 @@ private:
                 corrupt("A string runs past the end of the object area.");
             need(pos, 2 * n, "A string");
             return Value(utf16ToUTF8(pos, n));
+        }
+        case 0x8: {
+            // A keyed archive's reference to another object: read as the
+            // dictionary {"CF$UID": n}, as the XML form writes it.
+            const int n = low + 1;
+            if (n > 8)
+                unsupported("A UID is longer than 64 bits.");
+            need(pos, n, "A UID");
+            return Value(ValueDictionary{{"CF$UID", Value(static_cast<long long>(bigEndian(d_.data() + pos, n)))}});
         }
         case 0xA: {
             uint64_t n = readCount(low, pos);

@@ -104,6 +104,25 @@ TEST(PropertyList, BinaryFormMatchesAnIndependentWriter)
     EXPECT_EQ(*read, value);
 }
 
+// Keyed archives refer to their objects by UID; read and written as the
+// dictionary {"CF$UID": n}, and byte for byte as another writer puts them.
+TEST(PropertyList, UIDsOfKeyedArchivesRoundTripInTheBinaryForm)
+{
+    const Data expected = hexData(
+        "62706c6973743030d20102030a58246f626a656374735424746f70a2040555246e756c6cd20607080953626967516b81012c8000"
+        "d10b0c54726f6f748001080d161b1e24292d2f3234373c0000000000000101000000000000000d000000000000000000000000"
+        "0000003e");
+    auto uid = [](long long n) { return Value(ValueDictionary{{"CF$UID", Value(n)}}); };
+    const Value value = ValueDictionary{
+        {"$top", ValueDictionary{{"root", uid(1)}}},
+        {"$objects", ValueArray{"$null", ValueDictionary{{"k", uid(0)}, {"big", uid(300)}}}},
+    };
+    std::optional<Value> read = propertyListFromData(expected, nullptr);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, value);
+    EXPECT_EQ(propertyListData(value, PropertyListFormat::Binary), expected);
+}
+
 TEST(PropertyList, ValuesWithoutPropertyListFormAreRefused)
 {
     struct Case {
@@ -219,7 +238,7 @@ TEST(PropertyList, MalformedBinaryListsGiveErrors)
     add("trailing garbage", [&] { BinaryList l = good; l.trailing = {0, 0, 0}; return l; }());
     add("non-string key", BinaryList{{{0xD1, 0x01, 0x01}, intOne}});
     add("duplicate key", BinaryList{{{0xD2, 0x01, 0x01, 0x02, 0x02}, {0x51, 'k'}, intOne}});
-    add("uid object", BinaryList{{{0x80, 0x01}}});
+    add("uid past the objects", BinaryList{{{0x87, 0x01}}});
     add("null object", BinaryList{{{0x00}}});
     add("non-ASCII byte in ASCII string", BinaryList{{{0x51, 0xE9}}});
     add("unpaired surrogate", BinaryList{{{0x61, 0xD8, 0x00}}});
