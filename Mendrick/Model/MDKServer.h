@@ -199,6 +199,10 @@ public:
     Ref<MDKSearchesGroup> collectionGroupForOid(const Value& oid, bool createIfMissing);
     Ref<MDKCollection> collectionForOid(const Value& oid, bool createIfMissing, bool autoFetch = false);
     bool isStaleCollectionOid(const Value& oid) const { return staleCollectionOids_.count(MDKKeyForOid(oid)) > 0; }
+    // Reloads the collection group of that identity (and the foreign
+    // collections it names); the collection form refreshes the group too.
+    void refreshCollectionGroupWithOid(const Value& oid, std::function<void()> completion);
+    void refreshCollectionWithOid(const Value& oid, std::function<void()> completion);
 
     // Bug queries and batched fetches.
     using FoundBugsBlock = std::function<void(const std::vector<Ref<MDKBug>>&, const std::map<int64_t, double>* relevance)>;

@@ -82,6 +82,19 @@ void MDKServer::refreshCollectionGroups(const std::string& condition, const Valu
     cleanUpCollections(groups);
 }
 
+void MDKServer::refreshCollectionGroupWithOid(const Value& oid, std::function<void()> completion)
+{
+    if (readOnlyServer_ && oid.isData())
+        refreshCollectionGroups("OID = $1", {oid});
+    if (completion)
+        completion();
+}
+
+void MDKServer::refreshCollectionWithOid(const Value& oid, std::function<void()> completion)
+{
+    refreshCollectionGroupWithOid(oid, std::move(completion));
+}
+
 void MDKServer::addPendingRefreshForCollectionOid(const Value& oid)
 {
     ZK_ASSERT(oid.isData(), "a collection is refreshed by its identifier");

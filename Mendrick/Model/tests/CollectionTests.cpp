@@ -160,3 +160,25 @@ TEST_F(MendrickCollections, LinksPropertyListsAndBadges)
 
 } // namespace
 } // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+TEST_F(MendrickCollections, OneGroupIsReloadedByItsIdentity)
+{
+    auto group = make<MDKSearchesGroup>("Mine");
+    group->setOwnerOid(server_->loggedInPerson()->oid());
+    Error error;
+    ASSERT_TRUE(server_->synchronouslySaveObjects({group}, [&](const Error& e) { error = e; })) << error.description();
+    ASSERT_TRUE(admin().execute("UPDATE COLLECTION_GROUP SET NAME = 'Renamed elsewhere', DATE_LAST_MODIFIED = now() + "
+                                "interval '1 minute' WHERE OID = $1",
+                                {group->oid()}, &error))
+        << error.description();
+    bool done = false;
+    server_->refreshCollectionGroupWithOid(group->oid(), [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(group->name(), "Renamed elsewhere");
+}
+
+} // namespace
+} // namespace zk::testing
