@@ -244,7 +244,7 @@ protected:
 
 TEST_F(TreePlanPropertyTest, RandomEditsMatchAFreshTreeAndUndoRestoresTreeAndSelection)
 {
-    for (uint32_t seed : {1u, 2u, 3u}) {
+    for (uint32_t seed : {1u, 2u, 3u, 12u}) {
         rng.seed(seed);
         // A random plan: groups several levels deep.
         std::vector<Ref<ZKTask>> tasks{actual->rootTask()};
@@ -299,7 +299,9 @@ TEST_F(TreePlanPropertyTest, RandomEditsMatchAFreshTreeAndUndoRestoresTreeAndSel
             case 5: {
                 kind = "move";
                 TYTreeNodes nodes = allNodes(*controller);
-                TYTreeNode* target = pick(4) == 0 ? controller->rootNode() : nodes[pick(nodes.size())].get();
+                // A filter may leave no node shown.
+                TYTreeNode* target =
+                    nodes.empty() || pick(4) == 0 ? controller->rootNode() : nodes[pick(nodes.size())].get();
                 if (!selected.empty() && !target->isDescendantOfAnyNode(selected))
                     controller->moveNodes(TYTreeNode::topNodesForNodes(selected),
                                           *TYTreeNodeInsertionLocation::locationWithParent(target, pick(target->countOfChildNodes() + 1)),
