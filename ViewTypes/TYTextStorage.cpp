@@ -356,13 +356,17 @@ void TYTextStorage::replaceCharacters(TYTextRange range, std::u16string_view str
 
 void TYTextStorage::replaceCharacters(TYTextRange range, const TYTextStorage& attributedString)
 {
+    if (&attributedString == this) {
+        replaceCharacters(range, *copy());
+        return;
+    }
     beginEditing();
     range = clipped(range, length());
     replaceCharacters(range, std::u16string_view(attributedString.string_));
     size_t start = range.location;
-    splitRunAt(start);
-    splitRunAt(start + attributedString.length());
     for (const Run& source : attributedString.runs_) {
+        splitRunAt(start);
+        splitRunAt(start + source.length);
         size_t at = 0;
         for (Run& run : runs_) {
             if (at >= start && at < start + source.length)
@@ -455,7 +459,8 @@ bool TYTextStorage::replaceAllOfPattern(TYFindPattern& pattern, const ReplaceCal
             replaceCharacters(found, std::u16string_view(replacement), undoManager);
             if (didReplace)
                 didReplace(found, replacement);
-            position = found.location + replacement.size();
+            // An empty match moves on by one more, so that the search ends.
+            position = found.location + replacement.size() + (found.length == 0 ? 1 : 0);
         } else {
             // A declined match: go on past it, so that the search ends.
             position = found.location + std::max<size_t>(found.length, 1);

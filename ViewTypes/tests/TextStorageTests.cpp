@@ -69,8 +69,10 @@ TEST(TextStorage, RunsFollowEditsAndCopies)
     auto target = text("[]");
     target->replaceCharacters({1, 0}, *part);
     EXPECT_EQ(target->plainString(), "[Zde]");
-    EXPECT_EQ(target->attribute("bold", 3), Value(true));
-    EXPECT_EQ(target->attribute("bold", 4), Value());
+    EXPECT_EQ(target->attribute("bold", 0), Value());
+    EXPECT_EQ(target->attribute("bold", 2, &run), Value(true));
+    EXPECT_EQ(run, (TYTextRange{1, 2}));
+    EXPECT_EQ(target->attribute("bold", 3), Value());
     EXPECT_EQ(target->wordCount(), 1u);
 
     storage->removeAttribute("bold", {0, storage->length()});
@@ -138,6 +140,38 @@ TEST(TextStorage, ReplaceAllWithUndo)
     EXPECT_TRUE(storage->findPattern(anyA, {3, 4}, &found));
     EXPECT_EQ(found, (TYTextRange{5, 1}));
     EXPECT_FALSE(storage->findPattern(anyA, {2, 3}, &found));
+}
+
+// Matches the empty string before every character.
+class EmptyMatch final : public TYFindPattern {
+public:
+    explicit EmptyMatch(std::u16string replacement) : replacement_(std::move(replacement)) {}
+    bool findInRange(TYTextRange range, const std::u16string&, TYTextRange* found) override
+    {
+        *found = {range.location, 0};
+        return true;
+    }
+    std::u16string replacementStringForLastFind() override { return replacement_; }
+
+private:
+    std::u16string replacement_;
+};
+
+TEST(TextStorage, ReplaceAllEndsOnEmptyMatchesAndSelfInsertion)
+{
+    auto storage = text("abc");
+    EmptyMatch dash(u"-");
+    EXPECT_TRUE(storage->replaceAllOfPattern(dash, nullptr, nullptr, nullptr));
+    EXPECT_EQ(storage->plainString(), "-a-b-c");
+    EmptyMatch nothing(u"");
+    EXPECT_TRUE(storage->replaceAllOfPattern(nothing, nullptr, nullptr, nullptr));
+    EXPECT_EQ(storage->plainString(), "-a-b-c");
+
+    storage->addAttribute("bold", Value(true), {0, 2});
+    storage->replaceCharacters({storage->length(), 0}, *storage);
+    EXPECT_EQ(storage->plainString(), "-a-b-c-a-b-c");
+    EXPECT_EQ(storage->attribute("bold", 7), Value(true));
+    EXPECT_EQ(storage->attribute("bold", 8), Value());
 }
 
 TEST(TextStorage, AttachmentsComparisonAndBackground)
