@@ -30,14 +30,6 @@ bool numberOf(const Value& v, long double& out)
     return false;
 }
 
-std::string folded(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 } // namespace
 
 int TYCompareValues(const Value& a, const Value& b)
@@ -72,13 +64,6 @@ int TYCompareWithSortDescriptors(const VFObject& a, const VFObject& b, const TYS
             return c;
     }
     return 0;
-}
-
-bool TYValueMatchesStringSearchTerm(const Value& value, const std::string& term)
-{
-    if (!value.isString() || term.empty())
-        return false;
-    return folded(value.stringValue()).find(folded(term)) != std::string::npos;
 }
 
 } // namespace zk

@@ -43,8 +43,4 @@ using TYSortDescriptors = std::vector<TYSortDescriptor>;
 // The descriptors' verdict on two objects, first deciding descriptor wins.
 int TYCompareWithSortDescriptors(const VFObject& a, const VFObject& b, const TYSortDescriptors& descriptors);
 
-// Whether `value` holds `term`, ignoring case (ASCII and Latin-1 letters);
-// the empty string matches nothing.
-bool TYValueMatchesStringSearchTerm(const Value& value, const std::string& term);
-
 } // namespace zk

@@ -295,8 +295,14 @@ void TYTreeNode::setModelChildren(const Value& children)
             flags_.needsArrangement = true;
             flags_.descendantNeedsArrangement = true;
             if (!flags_.isArrangingTree) {
+                // What the ancestors hand down is the best visibility among
+                // all of them, not the parent's alone: a neutral child shows
+                // below a matching grandparent too. The parent keeps what it
+                // was handed at its last arrangement.
                 TYTreeNode* parent = parentNode();
-                arrangeTreeInController(*controller, parent ? parent->localVisibility() : 1);
+                const unsigned ancestorVisibility =
+                    parent ? std::max<unsigned>(parent->flags_.localVisibility, parent->flags_.handedVisibility) : 1;
+                arrangeTreeInController(*controller, ancestorVisibility);
             }
         }
     }

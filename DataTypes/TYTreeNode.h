@@ -269,6 +269,9 @@ private:
         bool childrenNeedIndexAmongSiblingsUpdated : 1 = false;
         // The visibility this subtree last answered its parent's arrangement.
         unsigned lastAnswer : 2 = 1;
+        // The best visibility of the ancestors, as handed to the node at its
+        // last arrangement.
+        unsigned handedVisibility : 2 = 1;
     };
 
     TYTreeNodes hiddenChildNodes_;

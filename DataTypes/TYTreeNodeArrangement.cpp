@@ -122,6 +122,7 @@ unsigned TYTreeNode::arrangeTreeInController(TYTreeController& controller, unsig
     // children.
     auto enter = [&](TYTreeNode& node, unsigned m) -> int {
         node.flags_.isArrangingTree = true;
+        node.flags_.handedVisibility = m & 3;
         if (node.flags_.needsArrangement) {
             unsigned v;
             if (node.flags_.isTransientlyAdded)
@@ -186,6 +187,7 @@ unsigned TYTreeNode::arrangeTreeInController(TYTreeController& controller, unsig
 void TYTreeNode::arrangeNodeInController(TYTreeController& controller, unsigned maximumAncestorVisibility)
 {
     flags_.isArrangingLocally = true;
+    flags_.handedVisibility = maximumAncestorVisibility & 3;
     const unsigned mPrime = std::max<unsigned>(flags_.localVisibility, maximumAncestorVisibility);
     // Both decided before anything moves, so a child hidden now is not shown
     // again in the same pass.

@@ -3,6 +3,7 @@
 // summaries and arrangement depend on, and check states.
 
 #include "DataTypes/Summaries/TYSummaryComputation.h"
+#include "DataTypes/TYFrameworkExtensions.h"
 #include "DataTypes/TYPopulation.h"
 #include "DataTypes/TYTreeController.h"
 #include "DataTypes/TYTreeNode.h"

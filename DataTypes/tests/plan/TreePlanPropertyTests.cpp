@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -52,6 +53,17 @@ public:
         if (t.title().size() > 1 && (t.title().back() - '0') % 3 == 0)
             return TYTreeNodeVisibilityMatchingVisible;
         return t.countOfChildren() > 0 ? TYTreeNodeVisibilityNeutral : TYTreeNodeVisibilityHidden;
+    }
+    // The filter reads the title and the children: changes of either
+    // re-arrange a node, hidden ones included (a hidden leaf that becomes a
+    // group turns neutral).
+    void addAutomaticRearrangementKeyPaths(std::set<std::string>& keyPaths) override
+    {
+        TYTreeController::addAutomaticRearrangementKeyPaths(keyPaths);
+        if (filter) {
+            keyPaths.insert("title");
+            keyPaths.insert("childrenSet");
+        }
     }
     TYTreeNodeExpansionState* expansionState() override { return &expansion_; }
     std::vector<ValueArray> representedObjectPathsForObject(const Ref<VFObject>& object, bool) override
@@ -232,7 +244,7 @@ protected:
 
 TEST_F(TreePlanPropertyTest, RandomEditsMatchAFreshTreeAndUndoRestoresTreeAndSelection)
 {
-    for (uint32_t seed : {1u, 2u, 3u}) {
+    for (uint32_t seed : {1u, 2u, 3u, 12u}) {
         rng.seed(seed);
         // A random plan: groups several levels deep.
         std::vector<Ref<ZKTask>> tasks{actual->rootTask()};
@@ -260,13 +272,7 @@ TEST_F(TreePlanPropertyTest, RandomEditsMatchAFreshTreeAndUndoRestoresTreeAndSel
             Error error;
             document.undo->beginUndoGrouping();
             registerSelection(controller, controller->selectedObjects());
-            // Filter toggles (case 8) are left out for now: with a filter on,
-            // redoing a group can show a neutral group that the step itself
-            // left hidden; the mismatch is still open.
-            size_t choice = pick(10);
-            if (choice == 8)
-                choice = 9;
-            switch (choice) {
+            switch (pick(10)) {
             case 0:
                 kind = "add";
                 controller->addItemAtLocation(*controller->nodeInsertionLocation(nullptr, TYTreeInsertionCommand::AddItem),
@@ -293,7 +299,9 @@ TEST_F(TreePlanPropertyTest, RandomEditsMatchAFreshTreeAndUndoRestoresTreeAndSel
             case 5: {
                 kind = "move";
                 TYTreeNodes nodes = allNodes(*controller);
-                TYTreeNode* target = pick(4) == 0 ? controller->rootNode() : nodes[pick(nodes.size())].get();
+                // A filter may leave no node shown.
+                TYTreeNode* target =
+                    nodes.empty() || pick(4) == 0 ? controller->rootNode() : nodes[pick(nodes.size())].get();
                 if (!selected.empty() && !target->isDescendantOfAnyNode(selected))
                     controller->moveNodes(TYTreeNode::topNodesForNodes(selected),
                                           *TYTreeNodeInsertionLocation::locationWithParent(target, pick(target->countOfChildNodes() + 1)),
