@@ -42,7 +42,7 @@ bool isFileSystemPath(const fs::path& path)
 // and moves it over the target, so that a reader never sees half a file.
 void writeDocumentAtomically(const HNMSPCXMLDocument& document, const fs::path& target)
 {
-    Data bytes = document.XMLDataWithOptions(HNMSPCXMLNodePrettyPrint);
+    Data bytes = document.XMLDataWithOptions(HNMSPCXMLNodePrettyPrint | HNMSPCXMLNodeCompactEmptyElement);
     fs::path temporary = target;
     temporary += ".tmp-" + std::to_string(::getpid());
     {
@@ -58,6 +58,27 @@ void writeDocumentAtomically(const HNMSPCXMLDocument& document, const fs::path& 
         fs::remove(temporary, code);
         throw HNMSPINamedException(kImporterException, "Failed to write '" + target.string() + "'.");
     }
+}
+
+// The file of the template's actual scenario: the one its table of contents
+// names for "Actual" when that is a plain file name, else "Actual.xml".
+std::string templateActualScenarioFile(HNMSPCXMLDocument& toc)
+{
+    Ref<HNMSPCXMLElement> root = toc.rootElement();
+    Ref<HNMSPCXMLElement> project = root ? mspiChildElement(*root, "project") : nullptr;
+    if (project)
+        for (const Ref<HNMSPCXMLElement>& scenario : project->elementsForName("scenario")) {
+            Ref<HNMSPCXMLNode> name = scenario->attributeForName("name");
+            Ref<HNMSPCXMLNode> file = scenario->attributeForName("filename");
+            if (!name || name->stringValue() != "Actual" || !file)
+                continue;
+            std::string text = file->stringValue().value_or("");
+            bool plain = !text.empty() && text != "." && text != ".." && text.find('/') == std::string::npos &&
+                         text.find('\\') == std::string::npos && text.find('\0') == std::string::npos;
+            if (plain)
+                return text;
+        }
+    return "Actual.xml";
 }
 
 } // namespace
@@ -139,9 +160,11 @@ bool HNMSPIMPPImporter::runImport(const fs::path& source, const fs::path& destin
                                    "MSPIMPPImporter importFromMppURL:toZklxBundleURL:Failed to copy ZK2 Template "
                                    "bundle to destination directory.");
 
-    Ref<HNMSPCXMLDocument> templateDocument = newXmlDocFromUrlStripNamespace((bundlePath_ / "Actual.xml").string(), nullptr);
     std::optional<std::string> tocNamespace;
     Ref<HNMSPCXMLDocument> tocDocument = newXmlDocFromUrlStripNamespace((bundlePath_ / "__TOC.xml").string(), &tocNamespace);
+    std::string templateScenarioFile = templateActualScenarioFile(*tocDocument);
+    Ref<HNMSPCXMLDocument> templateDocument =
+        newXmlDocFromUrlStripNamespace((bundlePath_ / templateScenarioFile).string(), nullptr);
 
     log("Step 1: Get version of MS Project input MPP document...");
     HNMSPIMPPVersionReader versionReader(source.string());
@@ -170,6 +193,10 @@ bool HNMSPIMPPImporter::runImport(const fs::path& source, const fs::path& destin
 
     log("  Writing out imported Zarvik document bundle ...");
     writeDocumentAtomically(*actual, bundlePath_ / "Actual.xml");
+    // The table of contents now names "Actual.xml"; the template's own
+    // scenario file is no longer part of the plan.
+    if (templateScenarioFile != "Actual.xml")
+        fs::remove(bundlePath_ / templateScenarioFile, code);
 
     for (int baseline = 0; baseline <= 10; ++baseline) {
         std::string name = baseline == 0 ? "Baseline" : "Baseline" + std::to_string(baseline);

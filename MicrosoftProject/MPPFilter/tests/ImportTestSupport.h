@@ -1,0 +1,78 @@
+#pragma once
+// Helpers of the import tests: a scratch folder, the template plan package
+// (an empty plan written by the package writer, standing in for the
+// application's factory template), and the MPP files of the shared data.
+
+#include "App/ZKDocument.h"
+#include "App/ZKDocumentTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zk::test {
+
+namespace fs = std::filesystem;
+
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "mppimport-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~ScratchFolder() { fs::remove_all(path_); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// An empty plan package, written once per test program.
+inline const fs::path& templatePackage()
+{
+    static ScratchFolder folder;
+    static fs::path path = [] {
+        fs::path package = folder.path() / "Empty Plan.zklx";
+        Ref<ZKDocument> document = make<ZKDocument>();
+        Error error;
+        EXPECT_TRUE(document->writeToPath(package, ZKZarvik2DocumentType, &error)) << error.description();
+        return package;
+    }();
+    return path;
+}
+
+inline std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every MPP file of the shared data, sorted; empty when the data is absent.
+inline std::vector<fs::path> sharedMppFiles()
+{
+    std::vector<fs::path> files;
+    for (const char* name : {"mpp", "mpp-more"}) {
+        fs::path folder = fs::path(ZK_SHARED_TESTDATA_DIR) / name;
+        std::error_code code;
+        if (!fs::is_directory(folder, code))
+            continue;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() == ".mpp")
+                files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace zk::test
