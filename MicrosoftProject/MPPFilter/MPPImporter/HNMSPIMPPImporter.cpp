@@ -6,6 +6,8 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/Mapper/HNMSPIMapperSupport.h"
 
+#include "Platform/Foundation/Diagnostics.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -89,6 +91,8 @@ void HNMSPIMPPImporter::log(const std::string& line) const
 {
     if (log_)
         log_(line);
+    else
+        logInfo(line);
 }
 
 fs::path HNMSPIMPPImporter::freePath(const fs::path& path)

@@ -81,6 +81,32 @@ std::map<std::string, StoredTask> storedTasks(const fs::path& file)
     return tasks;
 }
 
+// The tasks whose scheduled dates differ from MS Project's, by plan (the
+// file name after its "mppN" prefix) and task, with the reason.
+const std::map<std::pair<std::string, std::string>, const char*>& knownDisagreements()
+{
+    static const std::map<std::pair<std::string, std::string>, const char*> known = {
+        {{"duration", "t8"}, "elapsed duration of 1 elapsed day: the engine spreads it over working days"},
+        {{"duration", "t9"}, "elapsed duration of 1 elapsed week: the engine spreads it over working days"},
+        {{"duration", "t10"}, "elapsed duration of 1 elapsed month: the engine spreads it over working days"},
+        {{"relations", "t5"}, "start-to-finish link: the engine ends at the close of Friday, MS Project at the "
+                              "start of Monday (the same working instant)"},
+        {{"resource", "t3"}, "contoured assignment: the split pieces carry the work, not its daily contour"},
+        {{"resource", "t4"}, "actual start on a Saturday: the engine starts at the next working time"},
+    };
+    return known;
+}
+
+// "duration" of "mpp12duration.mpp"; the whole stem for other files.
+std::string planKey(const fs::path& file)
+{
+    std::string stem = file.stem().string();
+    for (const char* prefix : {"mpp12", "mpp9"})
+        if (stem.rfind(prefix, 0) == 0)
+            return stem.substr(std::string(prefix).size());
+    return stem;
+}
+
 enum class Expected { Imports, RefusedFormat, RefusedPassword, KnownReaderGap };
 
 Expected expectationFor(const fs::path& file)
@@ -155,8 +181,13 @@ TEST(MppImportOfRealFiles, ImportsOpensAndAgreesWithStoredDates)
                 ++agreed;
                 continue;
             }
+            auto known = knownDisagreements().find({planKey(file), task->idRefString()});
+            std::string reason = known != knownDisagreements().end() ? known->second : "NOT EXPLAINED";
             disagreements += "    " + task->idRefString() + " '" + found->second.name + "': " + start + " - " + end +
-                             " against " + found->second.start + " - " + found->second.finish + "\n";
+                             " against " + found->second.start + " - " + found->second.finish + ": " + reason + "\n";
+            EXPECT_NE(known, knownDisagreements().end())
+                << task->idRefString() << " " << start << " - " << end << " against " << found->second.start
+                << " - " << found->second.finish;
         }
         comparedTotal += compared;
         agreedTotal += agreed;

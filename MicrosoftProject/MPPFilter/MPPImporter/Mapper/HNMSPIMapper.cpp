@@ -10,6 +10,8 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/Mapper/HNMSPIMapperSupport.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/Mapper/HNMSPIProjectMapper.h"
 
+#include "Platform/Foundation/Diagnostics.h"
+
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -90,6 +92,8 @@ void HNMSPIMapper::log(const std::string& line) const
 {
     if (log_)
         log_(line);
+    else
+        logInfo(line);
 }
 
 HNMSPIXQuery& HNMSPIMapper::mspProjectQuery() const
