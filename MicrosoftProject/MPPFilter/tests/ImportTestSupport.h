@@ -1,7 +1,6 @@
 #pragma once
 // Helpers of the import tests: a scratch folder, the template plan package
-// (an empty plan written by the package writer, standing in for the
-// application's factory template), and the MPP files of the shared data.
+// and the MPP files of the shared data.
 
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
@@ -36,18 +35,10 @@ private:
     fs::path path_;
 };
 
-// An empty plan package, written once per test program.
-inline const fs::path& templatePackage()
+// The application's factory template "Empty Plan", from which imports start.
+inline fs::path templatePackage()
 {
-    static ScratchFolder folder;
-    static fs::path path = [] {
-        fs::path package = folder.path() / "Empty Plan.zklx";
-        Ref<ZKDocument> document = make<ZKDocument>();
-        Error error;
-        EXPECT_TRUE(document->writeToPath(package, ZKZarvik2DocumentType, &error)) << error.description();
-        return package;
-    }();
-    return path;
+    return fs::path(ZK_FACTORY_TEMPLATE);
 }
 
 inline std::string fileText(const fs::path& path)
