@@ -121,9 +121,15 @@ Expected expectationFor(const fs::path& file)
     return Expected::Imports;
 }
 
-TEST(MppImportOfRealFiles, ImportsOpensAndAgreesWithStoredDates)
+// One test per folder of the shared data, so that test runs can share them out.
+class MppImportOfRealFiles : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MppImportOfRealFiles, ImportsOpensAndAgreesWithStoredDates)
 {
-    std::vector<fs::path> files = test::sharedMppFiles();
+    std::vector<fs::path> files;
+    for (const fs::path& file : test::sharedMppFiles())
+        if (file.parent_path().filename() == GetParam())
+            files.push_back(file);
     if (files.empty())
         GTEST_SKIP() << "the shared MPP test data is not there";
     Calendar::setCachedCalendarTimeZone("UTC");
@@ -195,10 +201,16 @@ TEST(MppImportOfRealFiles, ImportsOpensAndAgreesWithStoredDates)
                     disagreements.c_str());
         fs::remove_all(*package);
     }
-    std::printf("all plans: %zu/%zu tasks agree\n", agreedTotal, comparedTotal);
+    std::printf("%s: %zu/%zu tasks agree\n", GetParam(), agreedTotal, comparedTotal);
     setMinimumLogLevel(level);
-    EXPECT_GT(imported, 100);
+    EXPECT_GT(imported, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedData, MppImportOfRealFiles,
+                         ::testing::Values("assignment-assignments", "calendar-calendars", "project-properties",
+                                           "resource-text", "task-dates", "task-durations", "task-links", "task-text",
+                                           "calendar-recurring-exceptions", "misc", "resource-numbers",
+                                           "task-baselines", "task-flags"));
 
 } // namespace
 } // namespace zk
