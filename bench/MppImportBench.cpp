@@ -10,12 +10,12 @@
 //
 // Each measure is repeated and its median reported with the ratio of the two.
 //
+// The package starts from the application's factory template "Empty Plan".
+//
 //   mpp_import_bench [FILE.mpp [REPETITIONS]]
 //
 // Without a file, the largest MPP file of the shared test data is used.
 
-#include "App/ZKDocument.h"
-#include "App/ZKDocumentTypes.h"
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLRoot.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsProjectReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -103,12 +104,7 @@ int main(int argc, char** argv)
     setMinimumLogLevel(LogLevel::Warning);
     fs::path scratch = fs::temp_directory_path() / ("mpp_import_bench-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
-    fs::path templatePackage = scratch / "Empty Plan.zklx";
-    Error error;
-    if (!make<ZKDocument>()->writeToPath(templatePackage, ZKZarvik2DocumentType, &error)) {
-        std::fprintf(stderr, "mpp_import_bench: %s\n", error.localizedDescription.c_str());
-        return 1;
-    }
+    fs::path templatePackage = ZK_FACTORY_TEMPLATE;
     fs::path output = scratch / "out";
     fs::create_directories(output);
 
