@@ -6,6 +6,8 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/Mapper/HNMSPIMapperSupport.h"
 
+#include "Platform/Foundation/Diagnostics.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -42,7 +44,7 @@ bool isFileSystemPath(const fs::path& path)
 // and moves it over the target, so that a reader never sees half a file.
 void writeDocumentAtomically(const HNMSPCXMLDocument& document, const fs::path& target)
 {
-    Data bytes = document.XMLDataWithOptions(HNMSPCXMLNodePrettyPrint);
+    Data bytes = document.XMLDataWithOptions(HNMSPCXMLNodePrettyPrint | HNMSPCXMLNodeCompactEmptyElement);
     fs::path temporary = target;
     temporary += ".tmp-" + std::to_string(::getpid());
     {
@@ -60,6 +62,27 @@ void writeDocumentAtomically(const HNMSPCXMLDocument& document, const fs::path& 
     }
 }
 
+// The file of the template's actual scenario: the one its table of contents
+// names for "Actual" when that is a plain file name, else "Actual.xml".
+std::string templateActualScenarioFile(HNMSPCXMLDocument& toc)
+{
+    Ref<HNMSPCXMLElement> root = toc.rootElement();
+    Ref<HNMSPCXMLElement> project = root ? mspiChildElement(*root, "project") : nullptr;
+    if (project)
+        for (const Ref<HNMSPCXMLElement>& scenario : project->elementsForName("scenario")) {
+            Ref<HNMSPCXMLNode> name = scenario->attributeForName("name");
+            Ref<HNMSPCXMLNode> file = scenario->attributeForName("filename");
+            if (!name || name->stringValue() != "Actual" || !file)
+                continue;
+            std::string text = file->stringValue().value_or("");
+            bool plain = !text.empty() && text != "." && text != ".." && text.find('/') == std::string::npos &&
+                         text.find('\\') == std::string::npos && text.find('\0') == std::string::npos;
+            if (plain)
+                return text;
+        }
+    return "Actual.xml";
+}
+
 } // namespace
 
 HNMSPIMPPImporter::HNMSPIMPPImporter(const ValueDictionary& info, MSPILog log) : info_(info), log_(std::move(log)) {}
@@ -68,6 +91,8 @@ void HNMSPIMPPImporter::log(const std::string& line) const
 {
     if (log_)
         log_(line);
+    else
+        logInfo(line);
 }
 
 fs::path HNMSPIMPPImporter::freePath(const fs::path& path)
@@ -139,9 +164,11 @@ bool HNMSPIMPPImporter::runImport(const fs::path& source, const fs::path& destin
                                    "MSPIMPPImporter importFromMppURL:toZklxBundleURL:Failed to copy ZK2 Template "
                                    "bundle to destination directory.");
 
-    Ref<HNMSPCXMLDocument> templateDocument = newXmlDocFromUrlStripNamespace((bundlePath_ / "Actual.xml").string(), nullptr);
     std::optional<std::string> tocNamespace;
     Ref<HNMSPCXMLDocument> tocDocument = newXmlDocFromUrlStripNamespace((bundlePath_ / "__TOC.xml").string(), &tocNamespace);
+    std::string templateScenarioFile = templateActualScenarioFile(*tocDocument);
+    Ref<HNMSPCXMLDocument> templateDocument =
+        newXmlDocFromUrlStripNamespace((bundlePath_ / templateScenarioFile).string(), nullptr);
 
     log("Step 1: Get version of MS Project input MPP document...");
     HNMSPIMPPVersionReader versionReader(source.string());
@@ -170,6 +197,10 @@ bool HNMSPIMPPImporter::runImport(const fs::path& source, const fs::path& destin
 
     log("  Writing out imported Zarvik document bundle ...");
     writeDocumentAtomically(*actual, bundlePath_ / "Actual.xml");
+    // The table of contents now names "Actual.xml"; the template's own
+    // scenario file is no longer part of the plan.
+    if (templateScenarioFile != "Actual.xml")
+        fs::remove(bundlePath_ / templateScenarioFile, code);
 
     for (int baseline = 0; baseline <= 10; ++baseline) {
         std::string name = baseline == 0 ? "Baseline" : "Baseline" + std::to_string(baseline);

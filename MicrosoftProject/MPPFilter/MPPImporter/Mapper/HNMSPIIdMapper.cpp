@@ -49,10 +49,13 @@ void HNMSPIHammockTaskMapper::processHammockLinks()
 {
     if (!preHammockTaskID_ || !postHammockTaskID_ || !hammockTask_)
         return;
-    hammockTask_->addChildElementWithName("prerequisite-task")->setAttributeWithName("idref", *preHammockTaskID_);
-    Ref<HNMSPCXMLElement> end = hammockTask_->addChildElementWithName("prerequisite-task");
+    Ref<HNMSPCXMLElement> start = HNMSPCXMLNode::elementWithName("prerequisite-task");
+    start->setAttributeWithName("idref", *preHammockTaskID_);
+    mspiInsertTaskChild(*hammockTask_, start);
+    Ref<HNMSPCXMLElement> end = HNMSPCXMLNode::elementWithName("prerequisite-task");
     end->setAttributeWithName("idref", *postHammockTaskID_);
     end->setAttributeWithName("kind", std::string_view("SF"));
+    mspiInsertTaskChild(*hammockTask_, end);
     preHammockTaskID_.reset();
     postHammockTaskID_.reset();
     hammockTask_ = nullptr;

@@ -10,6 +10,8 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/Mapper/HNMSPIMapperSupport.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/Mapper/HNMSPIProjectMapper.h"
 
+#include "Platform/Foundation/Diagnostics.h"
+
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -90,6 +92,8 @@ void HNMSPIMapper::log(const std::string& line) const
 {
     if (log_)
         log_(line);
+    else
+        logInfo(line);
 }
 
 HNMSPIXQuery& HNMSPIMapper::mspProjectQuery() const
@@ -210,8 +214,9 @@ void HNMSPIMapper::map()
     std::vector<Ref<HNMSPCXMLNode>> namespaces = root->namespaces();
     if (!namespaces.empty())
         log("xmlns: " + namespaces.front()->stringValue().value_or(""));
+    // A template saved without a window has no window state to update; the
+    // plan then opens with the default one.
     Ref<HNMSPCXMLElement> window = mspiChildElement(*root, "window");
-    mspiAssert(window != nullptr, "Failed to get 'scenario/window' element from TOC XML DOM");
     Ref<HNMSPCXMLElement> projectTOC = mspiChildElement(*root, "project");
     mspiAssert(projectTOC != nullptr, "Failed to get 'scenario/project' element from TOC XML DOM");
 
@@ -229,6 +234,8 @@ void HNMSPIMapper::map()
     }
     if (named.size() == 1) {
         scenarioEntry = named.front();
+        // The scenario's file is the one the driver writes.
+        scenarioEntry->setAttributeWithName("filename", name + ".xml");
     } else {
         scenarioEntry = HNMSPCXMLNode::elementWithName("scenario");
         scenarioEntry->setAttributeWithName("id", std::string_view());
@@ -252,10 +259,10 @@ void HNMSPIMapper::map()
     raiseCounter("next-task-id", mspTaskMaxId_);
     raiseCounter("next-resource-id", mspResourceMaxId_);
 
-    Ref<HNMSPCXMLElement> editingScenario = mspiChildElement(*window, "editing-scenario");
-    mspiAssert(editingScenario != nullptr, "Failed to get 'window/editing-scenario' from TOC XML DOM.");
+    Ref<HNMSPCXMLElement> editingScenario = window ? mspiChildElement(*window, "editing-scenario") : nullptr;
+    mspiAssert(!window || editingScenario, "Failed to get 'window/editing-scenario' from TOC XML DOM.");
     if (isBaselineScenario()) {
-        if (isFirstBaseline_) {
+        if (isFirstBaseline_ && window) {
             Ref<HNMSPCXMLElement> comparison = mspiChildElement(*window, "comparison-scenario");
             if (!comparison) {
                 comparison = HNMSPCXMLNode::elementWithName("comparison-scenario");
@@ -272,7 +279,8 @@ void HNMSPIMapper::map()
         Ref<HNMSPCXMLElement> currencyFormat = getGanttSettingsElement("currency-format", *projectTOC);
         mspiAssert(currencyFormat != nullptr, "Failed to get/create 'project/currency-format' element from TOC XML DOM");
         currencyFormat->setStringValue(currencyPattern(currencySymbol, currencyDigits, currencyPosition));
-        editingScenario->setStringValue(scenarioId);
+        if (editingScenario)
+            editingScenario->setStringValue(scenarioId);
         if (userDataChanged_)
             updateTOCUserData();
 
@@ -292,7 +300,7 @@ void HNMSPIMapper::map()
 
     // The group tasks shown expanded. One "expanded-items" element is kept:
     // the plan reads only one, so every scenario adds the groups it lacks.
-    Ref<HNMSPCXMLElement> taskView = mspiChildElement(*window, "task-view");
+    Ref<HNMSPCXMLElement> taskView = window ? mspiChildElement(*window, "task-view") : nullptr;
     Ref<HNMSPCXMLElement> outline = taskView ? mspiChildElement(*taskView, "outline") : nullptr;
     if (outline) {
         Ref<HNMSPCXMLElement> expanded = mspiChildElement(*outline, "expanded-items");

@@ -26,7 +26,7 @@ class HNMSPIMPPAbsReader;
 class HNMSPIMPPAbsProjectReader;
 class HNMSPIProjectMapper;
 
-// One line of the import's progress log.
+// One line of the import's progress log; an empty one logs to the process log.
 using MSPILog = std::function<void(const std::string&)>;
 
 class HNMSPIMapper {

@@ -40,6 +40,49 @@ void mspiInsertAfter(HNMSPCXMLElement& parent, const Ref<HNMSPCXMLNode>& element
     parent.insertChild(element, anchor.index() + 1);
 }
 
+namespace {
+
+// The children of a plan task in the order the reader takes them.
+const char* const kTaskChildOrder[] = {
+    "title", "type", "schedule-type", "schedule", "split", "splittable", "leveled-start", "priority", "effort",
+    "completion-percentage", "effort-done", "locked-start-date", "locked-end-date", "start-constraint-date",
+    "end-constraint-date", "recalculate", "fixed-duration", "static-cost", "start-date", "end-date", "duration",
+    "actual-duration", "resource-cost", "total-cost", "cost-done", "preleveled-start", "preleveled-finish",
+    "elapsed-leveling-delay", "child-task", "note", "attachment", "user-data", "prerequisite-task", "assignment",
+    "start-no-earlier-than", "end-no-earlier-than", "start-no-later-than", "end-no-later-than",
+};
+
+std::optional<size_t> taskChildPlace(std::string_view name)
+{
+    for (size_t place = 0; place < sizeof(kTaskChildOrder) / sizeof(kTaskChildOrder[0]); ++place)
+        if (name == kTaskChildOrder[place])
+            return place;
+    return std::nullopt;
+}
+
+} // namespace
+
+void mspiInsertTaskChild(HNMSPCXMLElement& task, const Ref<HNMSPCXMLNode>& child)
+{
+    std::optional<size_t> place = taskChildPlace(child->name());
+    if (!place) {
+        task.addChild(child);
+        return;
+    }
+    std::vector<Ref<HNMSPCXMLNode>> children = task.children();
+    for (size_t at = children.size(); at > 0; --at) {
+        const Ref<HNMSPCXMLNode>& existing = children[at - 1];
+        if (existing->kind() != HNMSPCXMLElementKind)
+            continue;
+        std::optional<size_t> existingPlace = taskChildPlace(existing->name());
+        if (existingPlace && *existingPlace <= *place) {
+            task.insertChild(child, existing->index() + 1);
+            return;
+        }
+    }
+    task.insertChild(child, 0);
+}
+
 std::optional<std::string> mspiString(HNMSPIXQuery& object, std::string_view path)
 {
     Error error;

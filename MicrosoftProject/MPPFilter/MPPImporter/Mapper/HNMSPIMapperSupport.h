@@ -57,6 +57,11 @@ void mspiInsertAfter(HNMSPCXMLElement& parent, const Ref<HNMSPCXMLNode>& element
 // The last child element of that name; null when there is none.
 Ref<HNMSPCXMLElement> mspiLastChildElement(const HNMSPCXMLNode& parent, std::string_view name);
 
+// Inserts a child into a plan "task" element at its place in the order the
+// plan's reader takes a task's children (after the children of the same or
+// an earlier place, before those of a later one).
+void mspiInsertTaskChild(HNMSPCXMLElement& task, const Ref<HNMSPCXMLNode>& child);
+
 // Query helpers that answer none for an absent or unreadable value.
 std::optional<std::string> mspiString(HNMSPIXQuery& object, std::string_view path);
 std::optional<int64_t> mspiInt(HNMSPIXQuery& object, std::string_view path);

@@ -282,25 +282,27 @@ void HNMSPIProjectMapper::buildMspTasks(const ValueArray& tasks, const Assignmen
             std::vector<Ref<HNMSPCXMLElement>> pieces = timephased.newSplitTasksFromMspdiTask(*task);
             if (!pieces.empty()) {
                 mspiAssert(pieces.size() >= 2, "Minimum number of task splits must be 2.");
+                // The pieces are the task's children; each element goes
+                // where the plan's reader looks for it.
                 Ref<HNMSPCXMLElement> split = HNMSPCXMLNode::elementWithName("split");
-                if (Ref<HNMSPCXMLElement> type = mspiChildElement(*element, "type")) {
-                    element->replaceChildAtIndex(type->index(), split);
-                } else if (Ref<HNMSPCXMLElement> title = mspiChildElement(*element, "title")) {
-                    mspiInsertAfter(*element, split, *title);
-                } else {
-                    element->insertChild(split, 0);
-                }
+                if (Ref<HNMSPCXMLElement> type = mspiChildElement(*element, "type"))
+                    type->detach();
+                mspiInsertTaskChild(*element, split);
                 if (std::optional<SystemDate> end = timephased.taskEndDate()) {
                     std::string text = HNMSPIDateTimeUtilities::mppToZklxDateTime(*end);
-                    mspiChildElementMaking(*element, "end-date")->setStringValue(text);
+                    if (Ref<HNMSPCXMLElement> date = mspiChildElement(*element, "end-date"))
+                        date->setStringValue(text);
+                    else
+                        mspiInsertTaskChild(*element, HNMSPCXMLNode::elementWithName("end-date", text));
                     for (const char* name : {"locked-end-date", "end-constraint-date"})
                         if (Ref<HNMSPCXMLElement> date = mspiChildElement(*element, name))
                             date->setStringValue(text);
                 }
                 double effort = 0;
                 for (const Ref<HNMSPCXMLElement>& piece : pieces) {
-                    Ref<HNMSPCXMLElement> reference = element->addChildElementWithName("child-task");
+                    Ref<HNMSPCXMLElement> reference = HNMSPCXMLNode::elementWithName("child-task");
                     reference->setAttributeWithName("idref", attributeText(*piece, "id"));
+                    mspiInsertTaskChild(*element, reference);
                     std::string pieceEffort = elementText(*piece, "effort");
                     if (!pieceEffort.empty())
                         effort += std::strtod(pieceEffort.c_str(), nullptr);
@@ -311,7 +313,7 @@ void HNMSPIProjectMapper::buildMspTasks(const ValueArray& tasks, const Assignmen
                     if (Ref<HNMSPCXMLElement> existing = mspiChildElement(*element, "effort"))
                         existing->setStringValue(text);
                     else
-                        mspiInsertAfter(*element, HNMSPCXMLNode::elementWithName("effort", text), *split);
+                        mspiInsertTaskChild(*element, HNMSPCXMLNode::elementWithName("effort", text));
                 }
             }
         }
