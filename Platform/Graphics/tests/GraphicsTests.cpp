@@ -56,8 +56,9 @@ TEST(Color, ConversionsRoundTripAndScaleBrightness)
         EXPECT_NEAR(made.blue, c.rgb.blue, 1e-9);
         auto [h, s, b] = made.hsb();
         EXPECT_NEAR(b, c.b, 1e-9);
-        if (c.s > 0)
+        if (c.s > 0) {
             EXPECT_NEAR(h, c.h, 1e-9);
+        }
     }
     RGBAColor darker = RGBAColor{0.8, 0.4, 0.2, 0.5}.withBrightnessScaledBy(0.5);
     EXPECT_NEAR(darker.red, 0.4, 1e-9);
