@@ -168,8 +168,9 @@ TEST(Views, TrackingAreasReportEnteringLeavingAndTheirCursor)
     for (Point p : {Point{10, 10}, Point{120, 120}, Point{130, 130}, Point{10, 10}}) {
         move.locationInWindow = p;
         window.sendEvent(move);
-        if (p.x == 130)
+        if (p.x == 130) {
             EXPECT_EQ(window.currentCursor(), Cursor::PointingHand);
+        }
     }
     EXPECT_EQ(view->log, (std::vector<std::string>{"entered", "exited"}));
     EXPECT_EQ(window.currentCursor(), Cursor::Arrow);
