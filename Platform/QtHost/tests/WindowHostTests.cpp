@@ -112,8 +112,9 @@ TEST_F(WindowHostTest, PaintsTheViewsAndLayersAtTheDevicePixelRatio)
     QImage image = shot.toImage();
     double ratio = shot.devicePixelRatio();
     // The tests run once at ratio 1 and once at ratio 2 (QT_SCALE_FACTOR).
-    if (const char* factor = std::getenv("QT_SCALE_FACTOR"))
+    if (const char* factor = std::getenv("QT_SCALE_FACTOR")) {
         EXPECT_EQ(ratio, std::atof(factor));
+    }
     EXPECT_EQ(image.pixel(static_cast<int>(100 * ratio), static_cast<int>(50 * ratio)), 0xff0000ffu);
     EXPECT_EQ(image.pixel(static_cast<int>(10 * ratio), static_cast<int>(10 * ratio)), 0xffffffffu);
 }
