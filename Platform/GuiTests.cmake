@@ -1,6 +1,7 @@
 # zk_add_gui_tests(target lib folder): like zk_add_tests, for libraries that
 # draw: the tests run on Qt's windowless "offscreen" platform with the DejaVu
-# fonts alone, so that text measures and renders the same on every machine.
+# fonts alone (GuiTestEnvironment.cpp), so that text measures and renders the
+# same on every machine.
 set(ZK_TEST_FONTCONFIG ${PROJECT_BINARY_DIR}/testfonts/fonts.conf)
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/testfonts/cache)
 file(WRITE ${ZK_TEST_FONTCONFIG}.in
@@ -19,8 +20,9 @@ configure_file(${ZK_TEST_FONTCONFIG}.in ${ZK_TEST_FONTCONFIG} COPYONLY)
 
 function(zk_add_gui_tests target lib folder)
   file(GLOB _sources CONFIGURE_DEPENDS ${folder}/*.cpp)
-  add_executable(${target} ${_sources})
+  add_executable(${target} ${_sources} ${PROJECT_SOURCE_DIR}/Platform/GuiTestEnvironment.cpp)
   target_link_libraries(${target} PRIVATE ${lib} GTest::gtest GTest::gtest_main zk_options)
-  target_compile_definitions(${target} PRIVATE ZK_TEST_DATA_DIR="${folder}/data")
-  zk_register_tests(${target} "TZ=UTC;QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${PROJECT_BINARY_DIR}/testfonts/fonts.conf;QT_SCALE_FACTOR=1")
+  target_compile_definitions(${target} PRIVATE ZK_TEST_DATA_DIR="${folder}/data"
+                             ZK_TEST_FONTCONFIG="${PROJECT_BINARY_DIR}/testfonts/fonts.conf")
+  zk_register_tests(${target} "TZ=UTC")
 endfunction()
