@@ -138,6 +138,10 @@ ZKGanttScale* ZKGanttScale::summaryScale() const
 
 ZKGanttScale* ZKGanttScale::drawingScaleForVisualScale(ZKVisualScale&, const Font*, float) { return this; }
 
+// Automatic has no units of its own.
+Ref<ZKDateTime> ZKGanttScale::startDateForDate(const ZKDateTime*) const { return nullptr; }
+Ref<ZKDateTime> ZKGanttScale::nextDateAfterDate(const ZKDateTime*) const { return nullptr; }
+
 void ZKGanttScale::headerFormatsDidChange()
 {
     Value formats = UserDefaults::standardUserDefaults().objectForKey(scaleName() + "HeaderFormats");

@@ -69,9 +69,9 @@ public:
     ZKGanttScale* summaryScale() const;
 
     // The start of the unit holding the date; null for no date.
-    virtual Ref<ZKDateTime> startDateForDate(const ZKDateTime* date) const { return nullptr; }
+    virtual Ref<ZKDateTime> startDateForDate(const ZKDateTime* date) const;
     // A unit start moved on by one unit.
-    virtual Ref<ZKDateTime> nextDateAfterDate(const ZKDateTime* date) const { return nullptr; }
+    virtual Ref<ZKDateTime> nextDateAfterDate(const ZKDateTime* date) const;
 
     // Units of plans with relative dates, counted from the scenario's start
     // (from its end when it has a fixed end date).

@@ -96,8 +96,9 @@ TEST_F(GanttLineTest, RoutesOfTheFourLinkKinds)
         SCOPED_TRACE(c.kind);
         EXPECT_EQ(l->startX(), std::floor(c.leavesEnd ? pre.maxX() : pre.minX()) + 0.5);
         double inset = prerequisite->ending - 1;
-        if (dep.width() >= 2 * inset)
+        if (dep.width() >= 2 * inset) {
             EXPECT_EQ(l->endX(), std::floor(c.entersEnd ? dep.maxX() - inset : dep.minX() + inset) + 0.5);
+        }
         Point s = l->startPoint(), e = l->endPoint();
         EXPECT_EQ(s, (Point{l->startX(), std::floor(pre.midY()) + 0.5}));
         EXPECT_EQ(e, (Point{l->endX(), std::floor(dep.minY()) + 0.5}));  // the dependent is below: its top edge
@@ -142,8 +143,9 @@ TEST_F(GanttLineTest, MilestonesNarrowBarsLabelsAndRowsAbove)
     edit([&] { a->setIsGroup(true); });
     prerequisite->expanded = true;
     Rect pre = prerequisite->bar;
-    if (l->startPoint().x == l->startX())
+    if (l->startPoint().x == l->startX()) {
         EXPECT_EQ(l->startPoint().y, std::floor(pre.minY() + pre.height() / 3) + 0.5);
+    }
 }
 
 TEST_F(GanttLineTest, RowsAndLinesDoNotKeepEachOtherAlive)
