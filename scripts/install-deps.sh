@@ -8,6 +8,7 @@ packages=(
   python3 python3-olefile libgsf-bin libjavascriptcoregtk-4.1-dev
   tj3 unrtf libzip-dev zlib1g-dev
   postgresql libpq-dev
+  qt6-base-dev fonts-dejavu-core graphviz poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

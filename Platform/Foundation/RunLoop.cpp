@@ -55,6 +55,24 @@ void RunLoop::post(std::function<void()> closure)
         queue_.push_back(std::move(closure));
     }
     wakeUp_.notify_all();
+    wakeHost();
+}
+
+void RunLoop::setWakeUpHook(std::function<void()> hook)
+{
+    std::lock_guard lock(mutex_);
+    wakeUpHook_ = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+}
+
+void RunLoop::wakeHost()
+{
+    std::shared_ptr<const std::function<void()>> hook;
+    {
+        std::lock_guard lock(mutex_);
+        hook = wakeUpHook_;
+    }
+    if (hook)
+        (*hook)();
 }
 
 RunLoop::TimerId RunLoop::scheduleTimer(double secondsFromNow, std::function<void()> closure)
@@ -71,6 +89,7 @@ RunLoop::TimerId RunLoop::scheduleTimer(double secondsFromNow, std::function<voi
         dueOfTimer_.emplace(id, due);
     }
     wakeUp_.notify_all();
+    wakeHost();
     return id;
 }
 
@@ -268,6 +287,7 @@ void RunLoop::advanceClock(double seconds)
         clockOffset_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     }
     wakeUp_.notify_all();
+    wakeHost();
 }
 
 } // namespace zk

@@ -69,6 +69,11 @@ public:
     // Seconds until the next timer, or a negative number when none waits.
     double secondsUntilNextTimer() const;
 
+    // Called, on the posting thread and with no lock held, after every post,
+    // timer change and clock move, so that a host event loop sleeping in its
+    // own wait (Qt's) wakes up and runs a turn. Empty by default.
+    void setWakeUpHook(std::function<void()> hook);
+
     // The loop's idea of now: the steady clock moved by advanceClock().
     Clock::time_point now() const;
     void advanceClock(double seconds);
@@ -76,6 +81,7 @@ public:
 private:
     struct Observer;
     bool hasPendingWorkLocked(Clock::time_point now) const;
+    void wakeHost();
 
     mutable std::mutex mutex_;
     std::condition_variable wakeUp_;
@@ -87,6 +93,7 @@ private:
     std::vector<std::shared_ptr<Observer>> endOfTurnObservers_;
     Clock::duration clockOffset_{};
     uint64_t nextId_ = 1;
+    std::shared_ptr<const std::function<void()>> wakeUpHook_;
 };
 
 } // namespace zk

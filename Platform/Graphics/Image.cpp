@@ -1,0 +1,50 @@
+#include "Platform/Graphics/Image.h"
+
+#include "Platform/Graphics/QtBridge.h"
+
+namespace zk {
+
+Image::Image(int pixelWidth, int pixelHeight, double scale)
+    : impl_(std::make_unique<Impl>()), scale_(scale > 0 ? scale : 1)
+{
+    impl_->image = QImage(std::max(pixelWidth, 1), std::max(pixelHeight, 1), QImage::Format_ARGB32_Premultiplied);
+    impl_->image.fill(Qt::transparent);
+}
+
+Image::Image(std::unique_ptr<Impl> impl, double scale) : impl_(std::move(impl)), scale_(scale > 0 ? scale : 1) {}
+
+Image::~Image() = default;
+
+Ref<Image> Image::readPNG(const std::string& path, double scale)
+{
+    QImage image;
+    if (!image.load(QString::fromStdString(path)))
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return make<Image>(std::move(impl), scale);
+}
+
+bool Image::writePNG(const std::string& path) const
+{
+    QImage copy = impl_->image;
+    // Readers learn the scale from the resolution: 72 dots per inch a point.
+    int dotsPerMeter = static_cast<int>(std::lround(72 * scale_ / 0.0254));
+    copy.setDotsPerMeterX(dotsPerMeter);
+    copy.setDotsPerMeterY(dotsPerMeter);
+    return copy.save(QString::fromStdString(path), "PNG");
+}
+
+int Image::pixelWidth() const { return impl_->image.width(); }
+int Image::pixelHeight() const { return impl_->image.height(); }
+
+uint32_t Image::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= impl_->image.width() || y >= impl_->image.height())
+        return 0;
+    return reinterpret_cast<const uint32_t*>(impl_->image.constScanLine(y))[x];
+}
+
+size_t Image::byteSize() const { return static_cast<size_t>(impl_->image.sizeInBytes()); }
+
+} // namespace zk

@@ -1,0 +1,43 @@
+#pragma once
+// An immutable bitmap image: pixels in 32-bit premultiplied ARGB, native
+// little-endian byte order (blue first in memory), with the scale that maps
+// its pixels to points. Layer contents and the image caches hold these.
+
+#include "Platform/Foundation/Object.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zk {
+
+class Image final : public RefCounted {
+public:
+    // A transparent image of the given pixel size.
+    Image(int pixelWidth, int pixelHeight, double scale);
+    ~Image() override;
+
+    // Null when the file cannot be read as an image.
+    static Ref<Image> readPNG(const std::string& path, double scale = 1);
+    bool writePNG(const std::string& path) const;
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    double scale() const { return scale_; }
+    // The size in points: pixels divided by the scale.
+    Size size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+    // 0xAARRGGBB premultiplied; 0 outside the image.
+    uint32_t pixel(int x, int y) const;
+    size_t byteSize() const;
+
+    struct Impl;
+    Impl& impl() const { return *impl_; }
+    explicit Image(std::unique_ptr<Impl> impl, double scale);
+
+private:
+    std::unique_ptr<Impl> impl_;
+    double scale_;
+};
+
+} // namespace zk

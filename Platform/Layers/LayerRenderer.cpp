@@ -1,0 +1,174 @@
+#include "Platform/Layers/LayerRenderer.h"
+
+#include "Platform/Graphics/DrawingContext.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/Layers/Layer.h"
+
+#include <algorithm>
+
+namespace zk {
+
+namespace {
+
+Path shapeOf(const Layer& layer)
+{
+    Rect b = layer.bounds().standardized();
+    return layer.cornerRadius() > 0 ? Path::roundedRect(b, layer.cornerRadius()) : Path::rect(b);
+}
+
+// Where the contents image goes in the bounds under the layer's gravity.
+Rect contentsDestination(const Layer& layer, Size imageSize)
+{
+    Rect b = layer.bounds().standardized();
+    Rect cr = layer.contentsRect();
+    Size shown{imageSize.width * cr.width(), imageSize.height * cr.height()};
+    double left = b.minX(), right = b.maxX() - shown.width, centerX = b.midX() - shown.width / 2;
+    double top = b.minY(), bottom = b.maxY() - shown.height, centerY = b.midY() - shown.height / 2;
+    switch (layer.contentsGravity()) {
+    case ContentsGravity::Resize: return b;
+    case ContentsGravity::Center: return {Point{centerX, centerY}, shown};
+    case ContentsGravity::Top: return {Point{centerX, top}, shown};
+    case ContentsGravity::Bottom: return {Point{centerX, bottom}, shown};
+    case ContentsGravity::Left: return {Point{left, centerY}, shown};
+    case ContentsGravity::Right: return {Point{right, centerY}, shown};
+    case ContentsGravity::TopLeft: return {Point{left, top}, shown};
+    case ContentsGravity::TopRight: return {Point{right, top}, shown};
+    case ContentsGravity::BottomLeft: return {Point{left, bottom}, shown};
+    case ContentsGravity::BottomRight: return {Point{right, bottom}, shown};
+    }
+    return b;
+}
+
+void drawContents(Layer& layer, DrawingContext& context)
+{
+    if (layer.drawsAsPaths()) {
+        layer.drawInVectorContext(context);
+        return;
+    }
+    if (context.isVectorContext()) {
+        if (layer.drawInVectorContext(context))
+            return;
+        if (layer.drawsContent()) {
+            // Drawing straight into the page keeps text and paths as vectors.
+            context.saveGState();
+            context.clipToRect(layer.bounds());
+            layer.drawInContext(context);
+            context.restoreGState();
+            return;
+        }
+    }
+    Image* image = layer.contents();
+    if (!image)
+        return;
+    Rect cr = layer.contentsRect();
+    Size size = image->size();
+    Rect source{cr.origin.x * size.width, cr.origin.y * size.height, cr.size.width * size.width, cr.size.height * size.height};
+    context.drawImage(*image, contentsDestination(layer, size), source);
+}
+
+void renderOne(Layer& model, DrawingContext& context, const RenderOptions& options, bool isRoot)
+{
+    Ref<Layer> shownRef = options.presentation ? model.presentation() : Ref<Layer>(&model);
+    Layer& shown = *shownRef;
+    if (shown.isHidden() || shown.opacity() <= 0)
+        return;
+    context.saveGState();
+    if (!isRoot) {
+        // The presentation copy has no superlayer: use the model's for the
+        // sublayer transform, the copy's own geometry for the rest.
+        AffineTransform own = AffineTransform::translation(
+                                  -(shown.bounds().origin.x + shown.anchorPoint().x * shown.bounds().size.width),
+                                  -(shown.bounds().origin.y + shown.anchorPoint().y * shown.bounds().size.height))
+                                  .concatenated(shown.transform())
+                                  .concatenated(AffineTransform::translation(shown.position().x, shown.position().y));
+        context.concat(own);
+    }
+    if (shown.opacity() < 1)
+        context.setAlpha(shown.opacity() * 1.0);
+
+    Path shape = shapeOf(shown);
+    if (shown.shadowOpacity() > 0) {
+        context.saveGState();
+        context.setShadow(shown.shadowOffset(), shown.shadowRadius(),
+                          shown.shadowColor().withAlpha(shown.shadowColor().alpha * shown.shadowOpacity()));
+        context.setFillColor(shown.backgroundColor().alpha > 0 ? shown.backgroundColor() : RGBAColor::clear());
+        // The shadow of the layer's shape even when its background is clear.
+        context.clipToRect(shown.bounds().insetBy(-shown.shadowRadius() * 3 - std::abs(shown.shadowOffset().width),
+                                                  -shown.shadowRadius() * 3 - std::abs(shown.shadowOffset().height)));
+        context.fillPath(shown.shadowPath() ? *shown.shadowPath() : shape);
+        context.restoreGState();
+    }
+    if (Layer* mask = shown.mask()) {
+        Path maskShape = mask->cornerRadius() > 0 ? Path::roundedRect(mask->frame(), mask->cornerRadius())
+                                                  : Path::rect(mask->frame());
+        context.clipToPath(maskShape);
+    }
+    if (shown.backgroundColor().alpha > 0) {
+        context.setFillColor(shown.backgroundColor());
+        context.fillPath(shape);
+    }
+    if (shown.masksToBounds())
+        context.clipToPath(shape);
+    // The model layer draws: the copy has no subclass behaviour.
+    drawContents(model, context);
+
+    std::vector<Layer*> subs = model.sublayersInDrawingOrder();
+    if (!subs.empty()) {
+        context.saveGState();
+        if (!shown.sublayerTransform().isIdentity()) {
+            Rect b = shown.bounds();
+            Point anchor{b.origin.x + shown.anchorPoint().x * b.size.width, b.origin.y + shown.anchorPoint().y * b.size.height};
+            context.concat(AffineTransform::translation(-anchor.x, -anchor.y)
+                               .concatenated(shown.sublayerTransform())
+                               .concatenated(AffineTransform::translation(anchor.x, anchor.y)));
+        }
+        for (Layer* sub : subs)
+            renderOne(*sub, context, options, false);
+        context.restoreGState();
+    }
+    if (shown.borderWidth() > 0 && shown.borderColor().alpha > 0) {
+        double w = shown.borderWidth();
+        Rect b = shown.bounds().standardized().insetBy(w / 2, w / 2);
+        context.setStrokeColor(shown.borderColor());
+        context.setLineWidth(w);
+        context.strokePath(shown.cornerRadius() > 0 ? Path::roundedRect(b, std::max(0.0, shown.cornerRadius() - w / 2))
+                                                    : Path::rect(b));
+    }
+    context.restoreGState();
+}
+
+void prepare(Layer& layer, bool vector)
+{
+    if (!vector)
+        layer.displayIfNeeded();
+    for (const Ref<Layer>& sub : layer.sublayers())
+        prepare(*sub, vector);
+}
+
+} // namespace
+
+void renderLayer(Layer& root, DrawingContext& context, RenderOptions options)
+{
+    root.layoutIfNeeded();
+    prepare(root, context.isVectorContext());
+    renderOne(root, context, options, true);
+}
+
+Ref<Image> renderLayerToImage(Layer& root, const Rect& area, double scale, RenderOptions options)
+{
+    BitmapContext context(area.size, scale);
+    context.translate(-area.origin.x, -area.origin.y);
+    renderLayer(root, context, options);
+    return context.makeImage();
+}
+
+bool renderLayerToPDF(Layer& root, const Rect& area, const std::string& path)
+{
+    VectorContext context(path, area.size);
+    context.translate(-area.origin.x, -area.origin.y);
+    renderLayer(root, context);
+    return context.finish();
+}
+
+} // namespace zk
