@@ -1,0 +1,1 @@
+#include "SyncTestSupport.h"
