@@ -295,6 +295,7 @@ ApacheServer* ApacheServer::shared(std::string* reason)
          << "Redirect 302 /away http://localhost:" << http << "/htdocs-echo\n"
          << "Redirect 302 /samehost http://127.0.0.1:" << http << "/dav/\n"
          << "Alias /htdocs-echo " << f << "/htdocs/index.html\n"
+         << "Alias \"/*api/1/match\" " << f << "/htdocs/match.txt\n"
          << "Alias /dav " << f << "/dav\n"
          << "<Directory " << f << "/dav>\n  Dav On\n  AuthType Basic\n  AuthName \"zarvik\"\n"
          << "  AuthBasicProvider file\n  AuthUserFile " << f << "/htpasswd\n  Require valid-user\n</Directory>\n"

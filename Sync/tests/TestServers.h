@@ -9,7 +9,8 @@
 // host name "localhost" (another host for the client), and every request
 // is logged with its Host and Authorization headers. Flag files switch on
 // faults: "fault-500" (every /dav request answers 500) and "fault-500-put"
-// (every PUT answers 500).
+// (every PUT answers 500). "/*api/1/match" answers the text of the file
+// "htdocs/match.txt" (the sync service's user-name check).
 //
 // Under root the server's children run as www-data (or nobody), which owns
 // the data folders.
