@@ -53,6 +53,9 @@ void ZKHTTPStateMachine::start()
         request.url = rootURL_;
     if (state->httpMethod_)
         request.httpMethod = *state->httpMethod_;
+    // Seconds without progress before a request fails as timed out.
+    double timeout = UserDefaults::standardUserDefaults().doubleForKey("ZKHTTPRequestTimeout");
+    request.timeoutInterval = timeout > 0 ? timeout : 60;
     if (state->setupRequest_ && !state->setupRequest_(request)) {
         if (delegate_)
             delegate_->httpStateMachineCompleted(*this);

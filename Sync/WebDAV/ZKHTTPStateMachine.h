@@ -10,6 +10,9 @@
 // usually own the states they lead to: `invalidate` breaks those cycles and
 // must be called when the machine is done.
 //
+// Each request fails as timed out after the seconds of the user default
+// "ZKHTTPRequestTimeout" (60 when unset) without progress.
+//
 // Main thread only.
 
 #include "Platform/Foundation/Error.h"

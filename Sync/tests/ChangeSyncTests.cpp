@@ -195,3 +195,96 @@ TEST_F(ChangeSyncTest, TwoClientsPublishAndUpdateToTheSamePlan)
 
 } // namespace
 } // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+// Faults: the local plan stays as it was, the error says what went wrong,
+// and a retry once the fault is gone publishes everything exactly once.
+TEST_F(ChangeSyncTest, FaultsLeaveThePlanIntactAndARetrySucceeds)
+{
+    makeFirstClient();
+
+    // The server goes away right after the plan's zip was written: the
+    // folder is left without a log, which the retry repairs.
+    bool stopped = false;
+    std::function<void()> watch = [&] {
+        if (apache->requestLog().find("wrapper.zip 201") != std::string::npos) {
+            apache->stop();
+            stopped = true;
+            return;
+        }
+        RunLoop::main().scheduleTimer(0.001, watch);
+    };
+    RunLoop::main().scheduleTimer(0, watch);
+    std::string before = first.dump();
+    auto interrupted = first.publish();
+    std::string reason;
+    ASSERT_TRUE(apache->restart(&reason)) << reason;
+    EXPECT_TRUE(stopped);
+    if (stopped) {
+        ASSERT_TRUE(interrupted);
+        EXPECT_EQ(interrupted->domain, "org.w3.http");
+        EXPECT_FALSE(interrupted->localizedDescription.empty());
+        EXPECT_FALSE(first.action->hasBeenPublished());
+    }
+    EXPECT_EQ(first.dump(), before);
+    auto retried = first.publish();
+    ASSERT_FALSE(retried) << retried->description();
+    ASSERT_TRUE(first.action->hasBeenPublished());
+
+    // 500 on every write.
+    first.rename("Ben Okafor", "Ben Okafor-Smith");
+    before = first.dump();
+    apache->setFault("fault-500-put", true);
+    auto failed = first.publish();
+    apache->setFault("fault-500-put", false);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->domain, "org.w3.http");
+    EXPECT_EQ(failed->code, 500);
+    EXPECT_EQ(first.dump(), before);
+
+    // A wrong password: refused, named as such.
+    first.account->setPassword(std::string("wrong"));
+    auto refused = first.publish();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, ZKPublishActionAccountRefusedError);
+    first.account->setPassword(apache->password);
+
+    // A server that never answers: the request times out.
+    SilentServer silent;
+    UserDefaults::standardUserDefaults().setObject(1, "ZKHTTPRequestTimeout");
+    auto slowAccount = webDAVAccount(*apache, "/dav/" + folder + "/");
+    slowAccount->setServerAddress("http://127.0.0.1:" + std::to_string(silent.port()) + "/dav/" + folder + "/");
+    slowAccount->setVerified(true);
+    first.action->setServerAccount(slowAccount);
+    auto slow = first.publish();
+    UserDefaults::standardUserDefaults().removeObjectForKey("ZKHTTPRequestTimeout");
+    ASSERT_TRUE(slow);
+    EXPECT_EQ(slow->localizedDescription, "The request timed out.");
+    EXPECT_EQ(first.dump(), before);
+    first.action->setServerAccount(first.account);
+
+    // After the faults the change goes out once and the other copy gets it.
+    auto published = first.publish();
+    ASSERT_FALSE(published) << published->description();
+    openSecondClient();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(second.resource("Ben Okafor-Smith"));
+    EXPECT_EQ(second.dump(), first.dump());
+
+    // The plan's folder disappears from the server: the next publish finds
+    // the log missing and writes the whole plan again.
+    fs::remove_all(planFolder());
+    first.rename("Carla Diaz", "Carla Diaz Ruiz");
+    auto rewritten = first.publish();
+    ASSERT_FALSE(rewritten) << rewritten->description();
+    EXPECT_TRUE(fs::exists(planFolder() + "/wrapper.zip"));
+    auto caughtUp = second.update();
+    EXPECT_FALSE(caughtUp) << caughtUp->description();
+    EXPECT_TRUE(second.resource("Carla Diaz Ruiz"));
+    EXPECT_EQ(second.dump(), first.dump());
+}
+
+} // namespace
+} // namespace zk::testing
