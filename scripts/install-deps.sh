@@ -8,6 +8,7 @@ packages=(
   python3 python3-olefile libgsf-bin libjavascriptcoregtk-4.1-dev
   tj3 unrtf libzip-dev zlib1g-dev
   postgresql libpq-dev
+  apache2 radicale xandikos litmus libssl-dev
 )
 missing=()
 for p in "${packages[@]}"; do
