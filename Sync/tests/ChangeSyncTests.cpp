@@ -12,6 +12,8 @@
 #include "examples/ExamplePlan.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include "Platform/Foundation/UserDefaults.h"
 
 namespace zk::testing {
@@ -284,6 +286,56 @@ TEST_F(ChangeSyncTest, FaultsLeaveThePlanIntactAndARetrySucceeds)
     EXPECT_FALSE(caughtUp) << caughtUp->description();
     EXPECT_TRUE(second.resource("Carla Diaz Ruiz"));
     EXPECT_EQ(second.dump(), first.dump());
+}
+
+} // namespace
+} // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+// A log from the server that names an object this plan does not have, or
+// repeats a change it already has, changes nothing it should not.
+TEST_F(ChangeSyncTest, ServerLogWithUnknownObjectsOrRepeatedSetsLeavesThePlanSound)
+{
+    makeFirstClient();
+    ASSERT_FALSE(first.publish());
+    openSecondClient();
+    ASSERT_FALSE(HasFatalFailure());
+    first.rename("Ben Okafor", "Ben Okafor-Smith");
+    ASSERT_FALSE(first.publish());
+
+    std::string logPath = planFolder() + "/__changelog.xml";
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string log = text.str();
+    size_t setStart = log.rfind("<resource-change-set");
+    ASSERT_NE(setStart, std::string::npos);
+    size_t setEnd = log.find("</resource-change-set>", setStart) + std::string("</resource-change-set>").size();
+    std::string repeated = log.substr(setStart, setEnd - setStart);
+    std::string unknown = repeated;
+    for (size_t at = unknown.find("idref=\""); at != std::string::npos; at = unknown.find("idref=\"", at + 1)) {
+        size_t close = unknown.find('"', at + 7);
+        unknown.replace(at + 7, close - at - 7, "r987654");
+    }
+    size_t end = log.rfind("</changelog>");
+    log.insert(end, repeated + unknown);
+    std::ofstream(logPath, std::ios::trunc) << log;
+
+    // The known change is taken in; the rest is skipped.
+    auto merged = second.update();
+    EXPECT_FALSE(merged) << merged->description();
+    EXPECT_TRUE(second.resource("Ben Okafor-Smith"));
+    EXPECT_EQ(second.dump(), first.dump());
+    EXPECT_FALSE(second.resource("r987654"));
+    // The plan still writes and reads back.
+    Error error;
+    auto zip = ZKWebDAVChangeSyncAction::syncDelegate()->zipDataForProject(*second.project, &error);
+    ASSERT_TRUE(zip) << error.description();
+    auto reread = ZKWebDAVChangeSyncAction::syncDelegate()->documentFromZipData(*zip, &error);
+    ASSERT_TRUE(reread.project) << error.description();
+    EXPECT_EQ(test::dumpPlan(*reread.project), second.dump());
 }
 
 } // namespace
