@@ -45,4 +45,16 @@ std::optional<std::vector<DAVResponse>> parseMultistatus(const Data& data, Error
     return responses;
 }
 
+std::optional<std::string> firstRefusedPropertyStatus(const Data& proppatchAnswer)
+{
+    auto responses = parseMultistatus(proppatchAnswer, nullptr);
+    if (!responses)
+        return std::nullopt;
+    for (const auto& response : *responses)
+        for (const auto& propstat : response.propstats)
+            if (!propstat.isSuccess())
+                return propstat.status;
+    return std::nullopt;
+}
+
 } // namespace zk

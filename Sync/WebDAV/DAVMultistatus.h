@@ -31,6 +31,11 @@ struct DAVResponse {
 // reason) for data that is not XML.
 std::optional<std::vector<DAVResponse>> parseMultistatus(const Data& data, Error* error);
 
+// The status text of the first property the server did not store, from a
+// PROPPATCH answer (a 207 whose propstats are not all "200 OK"); none when
+// every property was stored.
+std::optional<std::string> firstRefusedPropertyStatus(const Data& proppatchAnswer);
+
 // The text of the first child element with the name, or none.
 std::optional<std::string> textOfChild(const Ref<VFXMLElement>& element, std::string_view name);
 

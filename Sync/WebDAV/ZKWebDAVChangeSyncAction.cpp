@@ -324,15 +324,9 @@ std::optional<Error> ZKWebDAVChangeSyncAction::refusedProperty(const Data& body)
 {
     // A PROPPATCH answers 207 even when the server refused a property; only
     // a 200 for every property means it was written.
-    auto responses = parseMultistatus(body, nullptr);
-    if (!responses)
+    if (!firstRefusedPropertyStatus(body))
         return std::nullopt;
-    for (const auto& response : *responses)
-        for (const auto& propstat : response.propstats)
-            if (!propstat.isSuccess())
-                return errorInAction(this, ZKWebDAVPropertyRefusedError,
-                                     "The server refused to store the plan's properties.");
-    return std::nullopt;
+    return errorInAction(this, ZKWebDAVPropertyRefusedError, "The server refused to store the plan's properties.");
 }
 
 Ref<ZKHTTPStateMachine> ZKWebDAVChangeSyncAction::newPublishStateMachine()

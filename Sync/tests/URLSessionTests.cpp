@@ -1,5 +1,7 @@
 #include "SyncTestSupport.h"
 
+#include "Sync/WebDAV/DAVMultistatus.h"
+
 #include <chrono>
 #include <thread>
 
@@ -185,6 +187,35 @@ TEST(URLSession, SelfSignedCertificateIsTrustedOnlyWhenPinnedForTheSession)
     FetchResult stale = fetch(expiredSession, makeRequest("https://127.0.0.1:" + std::to_string(apache->expiredPort) + "/"));
     ASSERT_TRUE(stale.error);
     EXPECT_EQ(stale.error->code, ZKURLErrorServerCertificateHasBadDate);
+}
+
+} // namespace
+} // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+// A PROPPATCH answers 207 even when a property was refused; the refusal is
+// found in the answer.
+TEST(DAVMultistatus, RefusedPropertyIsFoundInA207Answer)
+{
+    ZK_REQUIRE_APACHE(apache);
+    URLSession session(credentials(apache->user, apache->password));
+    std::string url = apache->httpURL("/dav/proppatch-target.txt");
+    ASSERT_FALSE(fetch(session, makeRequest(url, "PUT", "x")).error);
+    auto patch = [&](const std::string& property) {
+        return fetch(session, makeRequest(url, "PROPPATCH",
+                                          "<?xml version=\"1.0\"?><propertyupdate xmlns=\"DAV:\"><set><prop>" + property +
+                                              "</prop></set></propertyupdate>"));
+    };
+    FetchResult stored = patch("<displayname>Plan</displayname>");
+    EXPECT_EQ(stored.status(), 207);
+    EXPECT_FALSE(firstRefusedPropertyStatus(stored.body));
+    FetchResult refused = patch("<getetag>\"forged\"</getetag>");
+    EXPECT_EQ(refused.status(), 207);
+    auto status = firstRefusedPropertyStatus(refused.body);
+    ASSERT_TRUE(status) << refused.text();
+    EXPECT_NE(status->find("HTTP/1.1 "), std::string::npos);
 }
 
 } // namespace
