@@ -12,7 +12,10 @@
 #include "examples/ExamplePlan.h"
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <iostream>
+#include <random>
 #include <sstream>
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -115,9 +118,12 @@ protected:
 
     // The second person opens the published plan: the zip, then the log
     // merged into it, the action bound to the second account.
-    void openSecondClient()
+    void openSecondClient() { openClient(second, true); }
+
+    void openClient(Client& client, bool otherUser)
     {
-        second.account = account(true);
+        Client& second = client;
+        second.account = account(otherUser);
         auto manager = ZKWebDAVSessionManager::webDAVSessionManagerForServerAccount(second.account);
         std::string base = *second.account->connectURL() + first.action->publishingUUID() + ".zklr/";
         FetchResult zip = fetch(manager->session(), makeRequest(base + "wrapper.zip"));
@@ -336,6 +342,66 @@ TEST_F(ChangeSyncTest, ServerLogWithUnknownObjectsOrRepeatedSetsLeavesThePlanSou
     auto reread = ZKWebDAVChangeSyncAction::syncDelegate()->documentFromZipData(*zip, &error);
     ASSERT_TRUE(reread.project) << error.description();
     EXPECT_EQ(test::dumpPlan(*reread.project), second.dump());
+}
+
+} // namespace
+} // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+// Four copies edit the plan at random, each its own resource, publishing
+// and updating in between; no change is lost and all end equal.
+TEST_F(ChangeSyncTest, FourClientsWithManyEditsEndEqual)
+{
+    constexpr int kEdits = 200;
+    constexpr int kEditsPerRound = 20;
+    makeFirstClient();
+    ASSERT_FALSE(first.publish());
+    std::vector<Client> others(3);
+    for (Client& client : others) {
+        openClient(client, true);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    std::vector<Client*> clients{&first, &others[0], &others[1], &others[2]};
+    const std::vector<std::string> resources{"Anna Berg", "Ben Okafor", "Carla Diaz", "Movers crew"};
+    std::vector<std::string> current = resources;
+    std::mt19937 random(20261217);
+    auto started = std::chrono::steady_clock::now();
+    int publishes = 0, refusals = 0;
+    for (int round = 0; round < kEdits / kEditsPerRound; ++round) {
+        for (size_t i = 0; i < clients.size(); ++i) {
+            Client& client = *clients[i];
+            for (int edit = 0; edit < kEditsPerRound; ++edit) {
+                std::string name = resources[i] + " " + std::to_string(random() % 100000);
+                client.rename(current[i], name);
+                current[i] = name;
+            }
+            // Publish; an out-of-date copy updates first and tries again.
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                auto error = client.publish();
+                ++publishes;
+                if (!error)
+                    break;
+                ASSERT_EQ(error->code, ZKPublishActionServerVersionChangedError) << error->description();
+                ++refusals;
+                auto updated = client.update();
+                ASSERT_FALSE(updated) << updated->description();
+            }
+        }
+    }
+    for (Client* client : clients) {
+        auto updated = client->update();
+        ASSERT_FALSE(updated) << updated->description();
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (Client* client : clients) {
+        for (size_t i = 0; i < current.size(); ++i)
+            EXPECT_TRUE(client->resource(current[i])) << current[i];
+        EXPECT_EQ(client->dump(), first.dump());
+    }
+    std::cout << "[ load     ] 4 clients x " << kEdits << " edits: " << publishes << " publishes (" << refusals
+              << " out of date, then updated) in " << seconds << " s\n";
 }
 
 } // namespace
