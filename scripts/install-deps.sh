@@ -9,6 +9,7 @@ packages=(
   tj3 unrtf libzip-dev zlib1g-dev
   postgresql libpq-dev
   qt6-base-dev fonts-dejavu-core graphviz poppler-utils
+  apache2 libssl-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 // legacy plan (".zarvik"); OUT is written as the type its extension names.
 // Dates are shown in UTC.
 
+#include "App/ZKWebDAVMacDelegate.h"
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKSchedulePrinter.h"
@@ -43,6 +44,8 @@ std::string typeForSavePath(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // Plans kept in a WebDAV repository keep their sync action.
+    zk::ZKWebDAVMacDelegate::install();
     std::string planPath;
     std::string savePath;
     for (int i = 1; i < argc; ++i) {

@@ -1,0 +1,408 @@
+#include "SyncTestSupport.h"
+
+#include "App/ZKDocument.h"
+#include "App/ZKWebDAVMacDelegate.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKResource.h"
+#include "Model/tests/PlanFixture.h"
+#include "Sync/WebDAV/ZKWebDAVChangeSyncAction.h"
+#include "Sync/WebDAV/ZKWebDAVSessionManager.h"
+#include "Platform/Foundation/VFXMLDocument.h"
+#include "examples/ExamplePlan.h"
+
+#include <filesystem>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include "Platform/Foundation/UserDefaults.h"
+
+namespace zk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One person's copy of the plan: a document, its change-sync action, and
+// the account through which it reaches the repository.
+struct Client {
+    Ref<ZKDocument> document;
+    ZKProject* project = nullptr;
+    Ref<ZKWebDAVChangeSyncAction> action;
+    Ref<ZKServerAccount> account;
+    std::unique_ptr<ExamplePlan> example;
+
+    // Publish (direction 0) or refresh (1) pass of the project's queue; the
+    // action's error, none on success.
+    std::optional<Error> run(int32_t direction)
+    {
+        bool done = false;
+        auto finished = [&](ZKProject&, const std::optional<Error>&) { done = true; };
+        if (direction == 0)
+            project->publishWithCompletionHandler(finished);
+        else
+            project->updateSubscriptionsWithCompletionHandler(finished);
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 60)) << "no report";
+        RunLoop::main().runUntilIdle();
+        return action->lastError();
+    }
+    std::optional<Error> publish() { return run(0); }
+    std::optional<Error> update() { return run(1); }
+
+    Ref<ZKResource> resource(const std::string& name) const
+    {
+        for (const auto& member : project->actualScenario()->rootResource()->childResources())
+            if (member->name() == name)
+                return member;
+        return {};
+    }
+    void rename(const std::string& from, const std::string& to)
+    {
+        auto found = resource(from);
+        ASSERT_TRUE(found) << from;
+        UndoManager& undo = *project->undoManager();
+        undo.beginUndoGrouping();
+        found->setName(to);
+        undo.endUndoGrouping();
+        RunLoop::main().runUntilIdle();
+    }
+    std::string dump() const
+    {
+        RunLoop::main().runUntilIdle();
+        return test::dumpPlan(*project);
+    }
+};
+
+class ChangeSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZK_REQUIRE_APACHE(server);
+        apache = server;
+        ZKWebDAVMacDelegate::install();
+        folder = "repo-" + std::to_string(freePort());
+        fs::create_directories(apache->davFolder() + "/" + folder);
+        fs::permissions(apache->davFolder() + "/" + folder, fs::perms::all);
+    }
+    void TearDown() override
+    {
+        for (Client* client : {&first, &second})
+            if (client->action)
+                client->action->setServerAccount({});
+        RunLoop::main().runUntilIdle();
+    }
+
+    Ref<ZKServerAccount> account(bool otherUser)
+    {
+        auto result = webDAVAccount(*apache, "/dav/" + folder + "/", otherUser);
+        result->setVerified(true);
+        return result;
+    }
+
+    // The first person makes the plan and publishes it.
+    void makeFirstClient()
+    {
+        first.document = make<ZKDocument>();
+        first.project = first.document->project();
+        first.example = std::make_unique<ExamplePlan>(*first.project);
+        first.project->setTitle("Office move");
+        first.account = account(false);
+        first.action = make<ZKWebDAVChangeSyncAction>();
+        first.action->setServerAccount(first.account);
+        first.action->setProject(first.project);
+        first.project->addAction(first.action);
+        first.action->addedToProject();
+        first.project->setPublishAllocations(false);
+    }
+
+    // The second person opens the published plan: the zip, then the log
+    // merged into it, the action bound to the second account.
+    void openSecondClient() { openClient(second, true); }
+
+    void openClient(Client& client, bool otherUser)
+    {
+        Client& second = client;
+        second.account = account(otherUser);
+        auto manager = ZKWebDAVSessionManager::webDAVSessionManagerForServerAccount(second.account);
+        std::string base = *second.account->connectURL() + first.action->publishingUUID() + ".zklr/";
+        FetchResult zip = fetch(manager->session(), makeRequest(base + "wrapper.zip"));
+        ASSERT_EQ(zip.status(), 200);
+        FetchResult log = fetch(manager->session(), makeRequest(base + "__changelog.xml"));
+        ASSERT_EQ(log.status(), 200);
+        Error error;
+        ZKSyncDocument opened = ZKWebDAVChangeSyncAction::syncDelegate()->documentFromZipData(zip.body, &error);
+        ASSERT_TRUE(opened.project) << error.description();
+        second.document = dynamicRefCast<ZKDocument>(opened.document);
+        second.project = opened.project;
+        ASSERT_EQ(second.project->publishingActions().size(), 1u);
+        second.action = dynamicRefCast<ZKWebDAVChangeSyncAction>(second.project->publishingActions().front());
+        ASSERT_TRUE(second.action);
+        second.action->setServerAccount(second.account);
+        second.action->setETag(zip.response->valueForHeader("ETag"));
+        second.action->setLastSeenChangeDate(second.project->actualScenario()->latestChangesDate());
+        second.action->applyChangelogData(log.body, &error);
+        second.action->setETag(log.response->valueForHeader("ETag"));
+    }
+
+    std::string planFolder() const
+    {
+        return apache->davFolder() + "/" + folder + "/" + first.action->publishingUUID() + ".zklr";
+    }
+
+    ApacheServer* apache = nullptr;
+    std::string folder;
+    Client first, second;
+};
+
+TEST_F(ChangeSyncTest, TwoClientsPublishAndUpdateToTheSamePlan)
+{
+    makeFirstClient();
+    auto published = first.publish();
+    ASSERT_FALSE(published) << published->description();
+    EXPECT_TRUE(first.action->hasBeenPublished());
+    EXPECT_TRUE(fs::exists(planFolder() + "/wrapper.zip"));
+    EXPECT_TRUE(fs::exists(planFolder() + "/__changelog.xml"));
+    openSecondClient();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(second.dump(), first.dump());
+
+    // Each renames a different resource; the first publishes first.
+    first.rename("Ben Okafor", "Ben Okafor-Smith");
+    second.rename("Carla Diaz", "Carla Diaz Ruiz");
+    auto firstLogBefore = fs::file_size(planFolder() + "/__changelog.xml");
+    auto firstPublish = first.publish();
+    EXPECT_NE(fs::file_size(planFolder() + "/__changelog.xml"), firstLogBefore);
+    ASSERT_FALSE(firstPublish) << firstPublish->description();
+
+    // The second copy is out of date: its publish is refused, nothing is
+    // overwritten.
+    auto refused = second.publish();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, ZKPublishActionServerVersionChangedError);
+    EXPECT_TRUE(first.resource("Ben Okafor-Smith"));
+
+    // It takes in the first's change and then publishes its own.
+    auto updated = second.update();
+    ASSERT_FALSE(updated) << updated->description();
+    EXPECT_TRUE(second.resource("Ben Okafor-Smith"));
+    EXPECT_TRUE(second.resource("Carla Diaz Ruiz"));
+    auto secondPublish = second.publish();
+    ASSERT_FALSE(secondPublish) << secondPublish->description();
+
+    auto firstUpdate = first.update();
+    ASSERT_FALSE(firstUpdate) << firstUpdate->description();
+    EXPECT_TRUE(first.resource("Carla Diaz Ruiz"));
+    EXPECT_EQ(first.dump(), second.dump());
+
+    // Nothing new: an update answers 304, a publish sends only the HEAD.
+    EXPECT_FALSE(first.update());
+    EXPECT_FALSE(first.publish());
+    EXPECT_EQ(first.dump(), second.dump());
+}
+
+} // namespace
+} // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+// Faults: the local plan stays as it was, the error says what went wrong,
+// and a retry once the fault is gone publishes everything exactly once.
+TEST_F(ChangeSyncTest, FaultsLeaveThePlanIntactAndARetrySucceeds)
+{
+    makeFirstClient();
+
+    // The server goes away right after the plan's zip was written: the
+    // folder is left without a log, which the retry repairs.
+    bool stopped = false;
+    std::function<void()> watch = [&] {
+        if (apache->requestLog().find("wrapper.zip 201") != std::string::npos) {
+            apache->stop();
+            stopped = true;
+            return;
+        }
+        RunLoop::main().scheduleTimer(0.001, watch);
+    };
+    RunLoop::main().scheduleTimer(0, watch);
+    std::string before = first.dump();
+    auto interrupted = first.publish();
+    std::string reason;
+    ASSERT_TRUE(apache->restart(&reason)) << reason;
+    EXPECT_TRUE(stopped);
+    if (stopped) {
+        ASSERT_TRUE(interrupted);
+        EXPECT_EQ(interrupted->domain, "org.w3.http");
+        EXPECT_FALSE(interrupted->localizedDescription.empty());
+        EXPECT_FALSE(first.action->hasBeenPublished());
+    }
+    EXPECT_EQ(first.dump(), before);
+    auto retried = first.publish();
+    ASSERT_FALSE(retried) << retried->description();
+    ASSERT_TRUE(first.action->hasBeenPublished());
+
+    // 500 on every write.
+    first.rename("Ben Okafor", "Ben Okafor-Smith");
+    before = first.dump();
+    apache->setFault("fault-500-put", true);
+    auto failed = first.publish();
+    apache->setFault("fault-500-put", false);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->domain, "org.w3.http");
+    EXPECT_EQ(failed->code, 500);
+    EXPECT_EQ(first.dump(), before);
+
+    // A wrong password: refused, named as such.
+    first.account->setPassword(std::string("wrong"));
+    auto refused = first.publish();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, ZKPublishActionAccountRefusedError);
+    first.account->setPassword(apache->password);
+
+    // A server that never answers: the request times out.
+    SilentServer silent;
+    UserDefaults::standardUserDefaults().setObject(1, "ZKHTTPRequestTimeout");
+    auto slowAccount = webDAVAccount(*apache, "/dav/" + folder + "/");
+    slowAccount->setServerAddress("http://127.0.0.1:" + std::to_string(silent.port()) + "/dav/" + folder + "/");
+    slowAccount->setVerified(true);
+    first.action->setServerAccount(slowAccount);
+    auto slow = first.publish();
+    UserDefaults::standardUserDefaults().removeObjectForKey("ZKHTTPRequestTimeout");
+    ASSERT_TRUE(slow);
+    EXPECT_EQ(slow->localizedDescription, "The request timed out.");
+    EXPECT_EQ(first.dump(), before);
+    first.action->setServerAccount(first.account);
+
+    // After the faults the change goes out once and the other copy gets it.
+    auto published = first.publish();
+    ASSERT_FALSE(published) << published->description();
+    openSecondClient();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(second.resource("Ben Okafor-Smith"));
+    EXPECT_EQ(second.dump(), first.dump());
+
+    // The plan's folder disappears from the server: the next publish finds
+    // the log missing and writes the whole plan again.
+    fs::remove_all(planFolder());
+    first.rename("Carla Diaz", "Carla Diaz Ruiz");
+    auto rewritten = first.publish();
+    ASSERT_FALSE(rewritten) << rewritten->description();
+    EXPECT_TRUE(fs::exists(planFolder() + "/wrapper.zip"));
+    auto caughtUp = second.update();
+    EXPECT_FALSE(caughtUp) << caughtUp->description();
+    EXPECT_TRUE(second.resource("Carla Diaz Ruiz"));
+    EXPECT_EQ(second.dump(), first.dump());
+}
+
+} // namespace
+} // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+// A log from the server that names an object this plan does not have, or
+// repeats a change it already has, changes nothing it should not.
+TEST_F(ChangeSyncTest, ServerLogWithUnknownObjectsOrRepeatedSetsLeavesThePlanSound)
+{
+    makeFirstClient();
+    ASSERT_FALSE(first.publish());
+    openSecondClient();
+    ASSERT_FALSE(HasFatalFailure());
+    first.rename("Ben Okafor", "Ben Okafor-Smith");
+    ASSERT_FALSE(first.publish());
+
+    std::string logPath = planFolder() + "/__changelog.xml";
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string log = text.str();
+    size_t setStart = log.rfind("<resource-change-set");
+    ASSERT_NE(setStart, std::string::npos);
+    size_t setEnd = log.find("</resource-change-set>", setStart) + std::string("</resource-change-set>").size();
+    std::string repeated = log.substr(setStart, setEnd - setStart);
+    std::string unknown = repeated;
+    for (size_t at = unknown.find("idref=\""); at != std::string::npos; at = unknown.find("idref=\"", at + 1)) {
+        size_t close = unknown.find('"', at + 7);
+        unknown.replace(at + 7, close - at - 7, "r987654");
+    }
+    size_t end = log.rfind("</changelog>");
+    log.insert(end, repeated + unknown);
+    std::ofstream(logPath, std::ios::trunc) << log;
+
+    // The known change is taken in; the rest is skipped.
+    auto merged = second.update();
+    EXPECT_FALSE(merged) << merged->description();
+    EXPECT_TRUE(second.resource("Ben Okafor-Smith"));
+    EXPECT_EQ(second.dump(), first.dump());
+    EXPECT_FALSE(second.resource("r987654"));
+    // The plan still writes and reads back.
+    Error error;
+    auto zip = ZKWebDAVChangeSyncAction::syncDelegate()->zipDataForProject(*second.project, &error);
+    ASSERT_TRUE(zip) << error.description();
+    auto reread = ZKWebDAVChangeSyncAction::syncDelegate()->documentFromZipData(*zip, &error);
+    ASSERT_TRUE(reread.project) << error.description();
+    EXPECT_EQ(test::dumpPlan(*reread.project), second.dump());
+}
+
+} // namespace
+} // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+// Four copies edit the plan at random, each its own resource, publishing
+// and updating in between; no change is lost and all end equal.
+TEST_F(ChangeSyncTest, FourClientsWithManyEditsEndEqual)
+{
+    constexpr int kEdits = 200;
+    constexpr int kEditsPerRound = 20;
+    makeFirstClient();
+    ASSERT_FALSE(first.publish());
+    std::vector<Client> others(3);
+    for (Client& client : others) {
+        openClient(client, true);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    std::vector<Client*> clients{&first, &others[0], &others[1], &others[2]};
+    const std::vector<std::string> resources{"Anna Berg", "Ben Okafor", "Carla Diaz", "Movers crew"};
+    std::vector<std::string> current = resources;
+    std::mt19937 random(20261217);
+    auto started = std::chrono::steady_clock::now();
+    int publishes = 0, refusals = 0;
+    for (int round = 0; round < kEdits / kEditsPerRound; ++round) {
+        for (size_t i = 0; i < clients.size(); ++i) {
+            Client& client = *clients[i];
+            for (int edit = 0; edit < kEditsPerRound; ++edit) {
+                std::string name = resources[i] + " " + std::to_string(random() % 100000);
+                client.rename(current[i], name);
+                current[i] = name;
+            }
+            // Publish; an out-of-date copy updates first and tries again.
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                auto error = client.publish();
+                ++publishes;
+                if (!error)
+                    break;
+                ASSERT_EQ(error->code, ZKPublishActionServerVersionChangedError) << error->description();
+                ++refusals;
+                auto updated = client.update();
+                ASSERT_FALSE(updated) << updated->description();
+            }
+        }
+    }
+    for (Client* client : clients) {
+        auto updated = client->update();
+        ASSERT_FALSE(updated) << updated->description();
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (Client* client : clients) {
+        for (size_t i = 0; i < current.size(); ++i)
+            EXPECT_TRUE(client->resource(current[i])) << current[i];
+        EXPECT_EQ(client->dump(), first.dump());
+    }
+    std::cout << "[ load     ] 4 clients x " << kEdits << " edits: " << publishes << " publishes (" << refusals
+              << " out of date, then updated) in " << seconds << " s\n";
+}
+
+} // namespace
+} // namespace zk::testing
