@@ -224,7 +224,11 @@ void MSPIMapper::updateTOC(const std::string& scenarioID)
     Ref<HNMSPCXMLElement> tocRoot = zklxTOCXmlDoc_ ? zklxTOCXmlDoc_->rootElement() : nullptr;
     if (!tocRoot)
         mspiFailure("Failed to get 'scenario/window' element from TOC XML DOM");
-    Ref<HNMSPCXMLElement> window = requiredChild(*tocRoot, "window", "Failed to get 'scenario/window' element from TOC XML DOM");
+    // A package saved without a window (by a program without windows) has
+    // no window settings to update.
+    Ref<HNMSPCXMLElement> window = mspChildElement(*tocRoot, "window");
+    if (!window)
+        logInfo("The table of contents holds no window; its window settings are left out.");
     Ref<HNMSPCXMLElement> project =
         requiredChild(*tocRoot, "project", "Failed to get 'scenario/project' element from TOC XML DOM");
 
@@ -251,6 +255,8 @@ void MSPIMapper::updateTOC(const std::string& scenarioID)
         insertAfter(*project, entry, *anchor);
     }
     entry->setAttributeWithName("id", scenarioID);
+    // The entry names the file the driver writes.
+    entry->setAttributeWithName("filename", scenarioName + ".xml");
 
     auto raise = [&](const char* name, int64_t maxId, const char* failure) {
         Ref<HNMSPCXMLElement> counter = mspChildElement(*project, name);
@@ -263,7 +269,7 @@ void MSPIMapper::updateTOC(const std::string& scenarioID)
     raise("next-resource-id", mspResourceMaxId_, "Failed to get 'project/next-resource-id' element from TOC XML DOM");
 
     if (isBaselineScenario()) {
-        if (isFirstBaseline_) {
+        if (isFirstBaseline_ && window) {
             Ref<HNMSPCXMLElement> comparison = mspChildElement(*window, "comparison-scenario");
             if (!comparison) {
                 Ref<HNMSPCXMLElement> editing = mspChildElement(*window, "editing-scenario");
@@ -284,10 +290,12 @@ void MSPIMapper::updateTOC(const std::string& scenarioID)
         if (!currency)
             mspiFailure("Failed to get/create 'project/currency-format' element from TOC XML DOM");
         currency->setStringValue(currencyPattern());
-        Ref<HNMSPCXMLElement> editing = mspChildElement(*window, "editing-scenario");
-        if (!editing)
-            mspiFailure("Failed to get 'window/editing-scenario' from TOC XML DOM.");
-        editing->setStringValue(scenarioID);
+        if (window) {
+            Ref<HNMSPCXMLElement> editing = mspChildElement(*window, "editing-scenario");
+            if (!editing)
+                mspiFailure("Failed to get 'window/editing-scenario' from TOC XML DOM.");
+            editing->setStringValue(scenarioID);
+        }
         if (userDataChanged_)
             updateTOCUserData();
         int64_t hoursPerDay = mspMinutesPerDay_ < 0 ? 8 : mspMinutesPerDay_ / 60;
@@ -304,7 +312,8 @@ void MSPIMapper::updateTOC(const std::string& scenarioID)
             format->setAttributeWithName("hours-per-year", std::to_string(hoursPerYear));
         }
         // Group tasks are shown expanded in the task view of the actual plan.
-        if (Ref<HNMSPCXMLElement> outline = mspElement(window->singleObjectForXQuery("task-view/outline", nullptr))) {
+        if (Ref<HNMSPCXMLElement> outline =
+                window ? mspElement(window->singleObjectForXQuery("task-view/outline", nullptr)) : nullptr) {
             Ref<HNMSPCXMLElement> expanded = outline->addChildElementWithName("expanded-items");
             expanded->setAttributeWithName("idrefs", expandedTaskIDsString_.value_or(std::string()));
         }
