@@ -96,6 +96,13 @@ std::optional<fs::path> ZKMSPDIImporter::factoryTemplatePath(Error* error)
     if (!document->writeToPath(folder, ZKZarvik2DocumentType, error) || !normalizeTemplate(folder, error))
         return std::nullopt;
     templateCache.path = folder;
+    // The prepared template goes with the process.
+    static const int registered = std::atexit([] {
+        std::error_code ignored;
+        if (templateCache.path)
+            fs::remove_all(templateCache.path->parent_path(), ignored);
+    });
+    (void)registered;
     return folder;
 }
 

@@ -27,5 +27,9 @@ int main()
     }
     XmlFilterService service{std::filesystem::path(pattern)};
     ServiceListener listener([&service](const Value& request) { return service.handleRequest(request); });
-    return listener.resume();
+    int status = listener.resume();
+    // The folder goes when the application took every package out of it.
+    std::error_code ignored;
+    std::filesystem::remove(pattern, ignored);
+    return status;
 }
