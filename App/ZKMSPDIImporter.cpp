@@ -2,13 +2,19 @@
 
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
+#include "App/ZKDocumentTemplatesController.h"
+#include "MicrosoftProject/FilterService/MppFilterServiceProtocol.h"
 #include "MicrosoftProject/MSPDIFilter/MSPDIXMLDOMFilter/XmlFilterServiceProtocol.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Service/ServiceBookmark.h"
 #include "Platform/Service/ServiceConnection.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <unistd.h>
 
@@ -22,8 +28,17 @@ namespace {
 
 std::atomic<double> importTimeLimit{600};
 
-// The file name extensions of MS Project XML files.
+// The file name extensions of MS Project XML files, and of MPP plans and
+// templates, which go to the MPP filter service.
 const char* const kMSPDITypes[] = {"xml", "mspxml"};
+const char* const kMPPTypes[] = {"mpp", "mpt"};
+
+bool isMPPType(std::string type)
+{
+    for (char& c : type)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return std::find(std::begin(kMPPTypes), std::end(kMPPTypes), type) != std::end(kMPPTypes);
+}
 
 // The built template stays for the life of the process.
 struct TemplateCache {
@@ -31,22 +46,46 @@ struct TemplateCache {
     std::optional<fs::path> path;
 } templateCache;
 
-// Makes `folder` the template layout the filters expect: the actual
-// scenario in "Actual.xml" and named so in the table of contents.
-bool normalizeTemplate(const fs::path& folder, Error* error)
+// A copy of the template whose actual scenario sits in "Actual.xml", as the
+// MPP import reads it, made once per process beside the template cache.
+std::optional<fs::path> templateWithActualFile(const fs::path& templateFolder, Error* error)
 {
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".xml" || name == "__TOC.xml" || name == "__changelog.xml" ||
-            name == "Actual.xml")
-            continue;
+    static std::mutex mutex;
+    static std::optional<fs::path> prepared;
+    std::lock_guard lock(mutex);
+    if (prepared && fs::exists(*prepared / "Actual.xml"))
+        return prepared;
+    if (fs::exists(templateFolder / "Actual.xml"))
+        return templateFolder;
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zarvik-mpp-template-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return fail(error, ZKErrorDomain, 0, "The import template cannot be prepared."), std::nullopt;
+    fs::path folder = fs::path(pattern) / "Empty Plan.zklx";
+    std::error_code code;
+    fs::copy(templateFolder, folder, fs::copy_options::recursive, code);
+    std::ifstream in(folder / "__TOC.xml");
+    std::string toc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string marker = "name=\"Actual\" filename=\"";
+    size_t at = toc.find(marker);
+    if (code || at == std::string::npos)
+        return fail(error, ZKErrorDomain, 0, "The import template names no actual scenario."), std::nullopt;
+    size_t start = at + marker.size();
+    size_t end = toc.find('"', start);
+    std::string file = toc.substr(start, end - start);
+    if (file.find('/') != std::string::npos || !fs::exists(folder / file))
+        return fail(error, ZKErrorDomain, 0, "The import template names no actual scenario."), std::nullopt;
+    fs::rename(folder / file, folder / "Actual.xml", code);
+    toc.replace(start, end - start, "Actual.xml");
+    std::ofstream(folder / "__TOC.xml", std::ios::trunc) << toc;
+    prepared = folder;
+    static const int registered = std::atexit([] {
         std::error_code ignored;
-        fs::rename(entry.path(), folder / "Actual.xml", ignored);
-        break;
-    }
-    if (!fs::exists(folder / "Actual.xml"))
-        return fail(error, ZKErrorDomain, 0, "The import template holds no plan.");
-    return true;
+        if (prepared)
+            fs::remove_all(prepared->parent_path(), ignored);
+    });
+    (void)registered;
+    return folder;
 }
 
 } // namespace
@@ -54,6 +93,8 @@ bool normalizeTemplate(const fs::path& folder, Error* error)
 void ZKMSPDIImporter::registerClass()
 {
     for (const char* type : kMSPDITypes)
+        registerImporterClass([] { return Ref<ZKImporter>(make<ZKMSPDIImporter>()); }, type);
+    for (const char* type : kMPPTypes)
         registerImporterClass([] { return Ref<ZKImporter>(make<ZKMSPDIImporter>()); }, type);
 }
 
@@ -72,28 +113,32 @@ fs::path ZKMSPDIImporter::servicePath(const std::string& programName)
     fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (!error && fs::exists(self.parent_path() / programName))
         return self.parent_path() / programName;
-    return fs::path(ZK_SERVICE_BUILD_DIR) / programName;
+    return fs::path(programName == "MppFilterService" ? ZK_MPP_FILTER_SERVICE_DIR : ZK_XML_FILTER_SERVICE_DIR) /
+           programName;
 }
 
 std::optional<fs::path> ZKMSPDIImporter::factoryTemplatePath(Error* error)
 {
+    fs::path builtIn = ZKDocumentTemplatesController::sharedController().factoryTemplateWithName("Empty Plan");
+    std::error_code code;
+    if (fs::is_directory(builtIn, code))
+        return builtIn;
+    // A template kept as a zip file, or none at all: the template (or an
+    // empty plan) is written out once as a package folder.
     std::lock_guard lock(templateCache.mutex);
-    if (templateCache.path && fs::exists(*templateCache.path / "Actual.xml"))
+    if (templateCache.path && fs::exists(*templateCache.path / "__TOC.xml"))
         return templateCache.path;
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/zarvik-template-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return fail(error, ZKErrorDomain, 0, "The import template cannot be prepared."), std::nullopt;
     fs::path folder = fs::path(pattern) / "Empty Plan.zklx";
-    // The built-in template when there is one (a folder or a zip file),
-    // else an empty plan; either is written out as a package folder.
-    fs::path builtIn = fs::path(ZK_APP_RESOURCE_DIR) / "Templates" / "Empty Plan.zklx";
     Ref<ZKDocument> document;
-    if (fs::exists(builtIn))
+    if (fs::exists(builtIn, code))
         document = ZKDocument::openDocument(builtIn, error);
     if (!document)
         document = make<ZKDocument>();
-    if (!document->writeToPath(folder, ZKZarvik2DocumentType, error) || !normalizeTemplate(folder, error))
+    if (!document->writeToPath(folder, ZKZarvik2DocumentType, error))
         return std::nullopt;
     templateCache.path = folder;
     // The prepared template goes with the process.
@@ -106,7 +151,7 @@ std::optional<fs::path> ZKMSPDIImporter::factoryTemplatePath(Error* error)
     return folder;
 }
 
-Ref<ZKDocument> ZKMSPDIImporter::documentFromLocation(const fs::path& url, const std::string&, Error* error)
+Ref<ZKDocument> ZKMSPDIImporter::documentFromLocation(const fs::path& url, const std::string& ofType, Error* error)
 {
     output_.clear();
     const std::string fileName = url.filename().string();
@@ -118,11 +163,14 @@ Ref<ZKDocument> ZKMSPDIImporter::documentFromLocation(const fs::path& url, const
         }
         return nullptr;
     };
+    const bool mpp = isMPPType(ofType);
     std::optional<fs::path> templatePath = factoryTemplatePath(error);
+    if (templatePath && mpp)
+        templatePath = templateWithActualFile(*templatePath, error);
     if (!templatePath)
         return failure(error ? error->localizedDescription : std::string("the import template is missing."));
 
-    Ref<ServiceConnection> connection = make<ServiceConnection>(servicePath("XmlFilterService"));
+    Ref<ServiceConnection> connection = make<ServiceConnection>(servicePath(mpp ? "MppFilterService" : "XmlFilterService"));
     connection->setOutputHandler([this](ServiceStream stream, const std::string& text) {
         if (stream == ServiceStream::StandardOutput)
             appendStdout(text);
@@ -132,9 +180,12 @@ Ref<ZKDocument> ZKMSPDIImporter::documentFromLocation(const fs::path& url, const
     Error serviceError;
     if (!connection->resume(&serviceError))
         return failure(serviceError.localizedDescription);
-    ValueDictionary request{{kXmlFilterServiceMessageKey, kXmlFilterImportMessage},
+    ValueDictionary request{{kXmlFilterServiceMessageKey, mpp ? kMppFilterImportMessage : kXmlFilterImportMessage},
                             {kXmlFilterInputBookmarkKey, bookmarkDataForPath(url)},
                             {kXmlFilterTemplateBookmarkKey, bookmarkDataForPath(*templatePath)}};
+    // Files saved in an older format by a newer application are read.
+    if (mpp)
+        request[kMppFilterAcceptDowngradeKey] = true;
     std::optional<Value> reply = connection->sendRequest(request, timeLimitSeconds(), &serviceError);
     connection->invalidate();
     if (!reply)

@@ -43,8 +43,8 @@ public:
     // The service programs, looked for beside the running program first.
     static std::filesystem::path servicePath(const std::string& programName);
     // The folder of the factory template "Empty Plan" as the services read
-    // it, made from the built-in template (or, without one, from an empty
-    // plan) on first use.
+    // it; written out from the built-in template (or, without one, from an
+    // empty plan) when that is no folder.
     static std::optional<std::filesystem::path> factoryTemplatePath(Error* error);
 
 private:

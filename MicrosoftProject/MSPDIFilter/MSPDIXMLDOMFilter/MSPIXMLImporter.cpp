@@ -51,6 +51,19 @@ void writeAtomically(const HNMSPCXMLDocument& document, const fs::path& path)
     }
 }
 
+// The file of the template's actual scenario as its table of contents names
+// it; "Actual.xml" when it names none, or names something other than one
+// file of the package.
+std::string actualScenarioFilename(HNMSPCXMLDocument& toc)
+{
+    std::optional<std::string> name =
+        toc.rootElement()->stringValueForXQuery("project/scenario[@name='Actual']/@filename", nullptr);
+    if (!name || name->empty() || name->find('/') != std::string::npos || *name == "." || *name == ".." ||
+        fs::path(*name).extension() != ".xml")
+        return "Actual.xml";
+    return *name;
+}
+
 } // namespace
 
 fs::path mspFreeDestination(const fs::path& path)
@@ -120,9 +133,10 @@ void MSPIXMLImporter::run(const fs::path& source)
     std::optional<std::string> mspdiNamespace;
     Ref<HNMSPCXMLDocument> mspdi = newXmlDocFromUrlStripNamespace(source.string(), &mspdiNamespace);
     logInfo("Process XML DOM ...");
-    Ref<HNMSPCXMLDocument> actual = newXmlDocFromUrlStripNamespace((destination_ / "Actual.xml").string(), nullptr);
     std::optional<std::string> tocNamespace;
     Ref<HNMSPCXMLDocument> toc = newXmlDocFromUrlStripNamespace((destination_ / "__TOC.xml").string(), &tocNamespace);
+    std::string actualFile = actualScenarioFilename(*toc);
+    Ref<HNMSPCXMLDocument> actual = newXmlDocFromUrlStripNamespace((destination_ / actualFile).string(), nullptr);
 
     info_.erase(kInfoMSPBaselineNumber);
     info_[kInfoZKLXScenarioName] = "Actual";
@@ -134,7 +148,7 @@ void MSPIXMLImporter::run(const fs::path& source)
     }
     if (!actualScenario)
         importFailure("MSPIXMLImporter.importMSPDIData: The document holds no plan.");
-    writeAtomically(*actualScenario, destination_ / "Actual.xml");
+    writeAtomically(*actualScenario, destination_ / actualFile);
 
     for (int number = 0; number <= 10; ++number) {
         std::string name = number == 0 ? std::string("Baseline") : "Baseline" + std::to_string(number);

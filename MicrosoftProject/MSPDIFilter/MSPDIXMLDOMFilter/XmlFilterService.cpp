@@ -1,5 +1,6 @@
 #include "MicrosoftProject/MSPDIFilter/MSPDIXMLDOMFilter/XmlFilterService.h"
 
+#include "MicrosoftProject/FilterService/FilterServiceSupport.h"
 #include "MicrosoftProject/MSPDIFilter/MSPDIXMLDOMFilter/MSPIXMLImporter.h"
 #include "MicrosoftProject/MSPDIFilter/MSPDIXMLDOMFilter/XmlFilterServiceProtocol.h"
 #include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPIException.h"
@@ -11,19 +12,6 @@ namespace zk {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The package's name from the input's name: one path component, never "."
-// or "..", so that the package lands inside the temporary folder.
-std::string packageName(const fs::path& input)
-{
-    std::string name = input.stem().string();
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-        return "Imported Plan";
-    return name;
-}
-
-} // namespace
 
 std::optional<Value> XmlFilterService::handleRequest(const Value& request)
 {
@@ -48,7 +36,7 @@ std::optional<Data> XmlFilterService::importMSPXMLFromBookmarkData(const Data& i
     fs::path output;
     bool succeeded = false;
     try {
-        std::string name = inputURL ? packageName(*inputURL) : std::string("Imported Plan");
+        std::string name = inputURL ? filterPackageName(*inputURL) : std::string("Imported Plan");
         output = mspFreeDestination(temporaryFolder_ / (name + ".zklx"));
         std::error_code error;
         if (!inputURL || !fs::exists(*inputURL, error))

@@ -255,8 +255,6 @@ void MSPIMapper::updateTOC(const std::string& scenarioID)
         insertAfter(*project, entry, *anchor);
     }
     entry->setAttributeWithName("id", scenarioID);
-    // The entry names the file the driver writes.
-    entry->setAttributeWithName("filename", scenarioName + ".xml");
 
     auto raise = [&](const char* name, int64_t maxId, const char* failure) {
         Ref<HNMSPCXMLElement> counter = mspChildElement(*project, name);
