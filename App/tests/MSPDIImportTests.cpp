@@ -191,3 +191,25 @@ TEST(MSPDIImportTests, KilledServiceGivesAnError)
 
 } // namespace
 } // namespace zk
+
+namespace zk {
+namespace {
+
+// MPP files go to the MPP filter service: a file of a format we read opens,
+// one of MS Project 98 is refused with the reason.
+TEST(MSPDIImportTests, MppFilesOpenThroughTheirService)
+{
+    fs::path data = fs::path(ZK_SHARED_TESTDATA_DIR) / "mpp" / "task-links";
+    if (!fs::exists(data))
+        GTEST_SKIP() << "no shared test data at " << data;
+    Error error;
+    Ref<ZKDocument> document = openPlan(data / "task-links-project2019-mpp14.mpp", &error);
+    ASSERT_TRUE(document) << error.localizedDescription << "\n" << error.userInfo[kZKImportLogKey];
+    EXPECT_EQ(document->project()->actualScenario()->rootTask()->allTasksButSelf().size(), 16u);
+    EXPECT_FALSE(openPlan(data / "task-links-project98-mpp8.mpp", &error));
+    EXPECT_NE(error.userInfo[kZKImportLogKey].find("UNSUPPORTED APPLICATION DETECTED"), std::string::npos)
+        << error.userInfo[kZKImportLogKey];
+}
+
+} // namespace
+} // namespace zk
