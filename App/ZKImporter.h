@@ -48,8 +48,9 @@ public:
     void postprocessLoadedScenario(ZKScenario& scenario, ZKDocument& inDocument);
 
     // Reads the file or package at the path into a new document of the
-    // native type; null with the failing step's error.
-    Ref<ZKDocument> documentFromLocation(const std::filesystem::path& url, const std::string& ofType, Error* error);
+    // native type; null with the failing step's error. Importers that
+    // convert the file elsewhere first make the document their own way.
+    virtual Ref<ZKDocument> documentFromLocation(const std::filesystem::path& url, const std::string& ofType, Error* error);
 };
 
 } // namespace zk

@@ -1,5 +1,6 @@
 #include "App/ZKRegistryFill.h"
 
+#include "App/ZKMSPDIImporter.h"
 #include "App/ZKZarvik2Exporter.h"
 #include "App/ZKZarvik2Importer.h"
 #include "App/ZKZarvikExporter.h"
@@ -15,7 +16,7 @@ const std::vector<void (*)()>& exporterRegistrations()
 
 const std::vector<void (*)()>& importerRegistrations()
 {
-    static const std::vector<void (*)()> readers = {&ZKZarvik2Importer::registerClass};
+    static const std::vector<void (*)()> readers = {&ZKZarvik2Importer::registerClass, &ZKMSPDIImporter::registerClass};
     return readers;
 }
 

@@ -5,13 +5,16 @@
 //
 //   zarvik PLAN [--save OUT]
 //
-// PLAN is a native plan package (".zklx", a folder or a zip file) or a
-// legacy plan (".zarvik"); OUT is written as the type its extension names.
+// PLAN is a native plan package (".zklx", a folder or a zip file), a
+// legacy plan (".zarvik") or an MS Project XML file (".xml"), which a
+// filter service converts first; OUT is written as the type its extension
+// names.
 // Dates are shown in UTC.
 
 #include "App/ZKWebDAVMacDelegate.h"
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
+#include "App/ZKMSPDIImporter.h"
 #include "App/ZKSchedulePrinter.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
@@ -21,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace zk;
 
@@ -38,6 +43,25 @@ std::string typeForSavePath(const std::string& path)
     if (path.size() > legacy.size() && path.compare(path.size() - legacy.size(), legacy.size(), legacy) == 0)
         return ZKZarvikDocumentType;
     return ZKZarvik2DocumentType;
+}
+
+// The last lines of a failed import's log, which say why it failed.
+void printImportLogTail(const Error& error)
+{
+    auto log = error.userInfo.find(kZKImportLogKey);
+    if (log == error.userInfo.end() || log->second.empty())
+        return;
+    constexpr size_t shown = 12;
+    std::vector<std::string_view> lines;
+    std::string_view text = log->second;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    std::fprintf(stderr, "zarvik: the import log ends:\n");
+    for (size_t i = lines.size() > shown ? lines.size() - shown : 0; i < lines.size(); ++i)
+        std::fprintf(stderr, "  %.*s\n", int(lines[i].size()), lines[i].data());
 }
 
 } // namespace
@@ -64,6 +88,7 @@ int main(int argc, char** argv)
     Ref<ZKDocument> document = ZKDocument::openDocument(planPath, &error);
     if (!document) {
         std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+        printImportLogTail(error);
         return 1;
     }
     // Loading schedules on the next turns of the main loop.

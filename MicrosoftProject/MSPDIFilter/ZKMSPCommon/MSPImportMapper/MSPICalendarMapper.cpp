@@ -1,0 +1,258 @@
+#include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPImportMapper/MSPICalendarMapper.h"
+
+#include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPEScheduleCalendar.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPIDateTimeUtilities.h"
+#include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPIException.h"
+#include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPIXMLSupport.h"
+#include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPImportMapper/MSPIMapper.h"
+#include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPImportMapper/MSPIQueries.h"
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/Diagnostics.h"
+
+#include <array>
+
+namespace zk {
+
+namespace {
+
+using Utilities = HNMSPIDateTimeUtilities;
+
+// Seconds since midnight of an MSPDI time; none when absent.
+std::optional<int64_t> secondsOfTime(const std::optional<std::string>& time)
+{
+    if (!time)
+        return std::nullopt;
+    std::optional<std::string> seconds = Utilities::mspdiToZklxTimeOnly(*time);
+    if (!seconds)
+        return std::nullopt;
+    return std::strtoll(seconds->c_str(), nullptr, 10);
+}
+
+Ref<HNMSPCXMLElement> newScheduleDay(int dayType, const std::vector<std::pair<int64_t, int64_t>>& spans)
+{
+    Ref<HNMSPCXMLElement> day = HNMSPCXMLNode::elementWithName("schedule-day");
+    day->setAttributeWithName("day-of-week", kZKLXDayOfWeek[dayType]);
+    for (const auto& [start, end] : spans) {
+        Ref<HNMSPCXMLElement> span = day->addChildElementWithName("time-span");
+        span->setAttributeWithName("start-time", std::to_string(start));
+        span->setAttributeWithName("end-time", std::to_string(end));
+    }
+    return day;
+}
+
+std::string dayOfWeek(const HNMSPCXMLElement& day)
+{
+    Ref<HNMSPCXMLNode> attribute = day.attributeForName("day-of-week");
+    return attribute ? attribute->stringValue().value_or("") : std::string();
+}
+
+Ref<HNMSPCXMLElement> newEventCalendar(const char* name, bool overtime, const std::vector<Ref<HNMSPCXMLElement>>& events)
+{
+    Ref<HNMSPCXMLElement> calendar = HNMSPCXMLNode::elementWithName("calendar");
+    calendar->setAttributeWithName("name", name);
+    calendar->setAttributeWithName("editable", "yes");
+    calendar->setAttributeWithName("overtime", overtime ? "yes" : "no");
+    for (const Ref<HNMSPCXMLElement>& event : events)
+        calendar->addChild(event);
+    return calendar;
+}
+
+} // namespace
+
+Ref<HNMSPCXMLElement> MSPICalendarMapper::newScheduleFromMSPCalendar(HNMSPCXMLElement* calendar,
+                                                                     HNMSPCXMLElement& resource)
+{
+    Ref<HNMSPCXMLElement> schedule = HNMSPCXMLNode::elementWithName("schedule");
+
+    std::optional<std::string> earliest;
+    std::optional<std::string> latest;
+    std::vector<Ref<HNMSPCXMLElement>> periods =
+        mspElements(resource.objectsForXQuery("AvailabilityPeriods/AvailabilityPeriod", nullptr));
+    for (size_t i = 0; i < periods.size(); ++i) {
+        std::optional<std::string> from = mspQueryText(*periods[i], "AvailableFrom");
+        std::optional<std::string> to = mspQueryText(*periods[i], "AvailableTo");
+        if (i == 0) {
+            earliest = from;
+            latest = to;
+            continue;
+        }
+        if (!earliest || Utilities::compareMspdiDateTime(from.value_or(""), *earliest) == MSPComparisonResult::Ascending)
+            earliest = from;
+        if (to && Utilities::compareMspdiDateTime(*to, latest.value_or("")) == MSPComparisonResult::Descending)
+            latest = to;
+    }
+
+    int64_t uid = calendar ? mspQueryInt(*calendar, "UID").value_or(0) : 0;
+    int64_t baseUID = calendar ? mspQueryInt(*calendar, "BaseCalendarUID").value_or(0) : 0;
+    HNMSPCXMLElement& project = mapper_.mspProject();
+    Ref<HNMSPCXMLElement> base = mspElement(project.singleObjectForXQuery(
+        mspFormat("Calendars/Calendar[UID=%lld]", static_cast<long long>(baseUID)), nullptr));
+
+    std::vector<Ref<HNMSPCXMLElement>> days;
+    std::vector<Ref<HNMSPCXMLElement>> ownDays;
+    if (baseUID == -1) {
+        days = newScheduleDaysFromMSPCalendar(calendar);
+    } else {
+        days = newScheduleDaysFromMSPCalendar(base.get());
+        if (uid >= 2 && uid != baseUID) {
+            Ref<HNMSPCXMLElement> own = mspElement(project.singleObjectForXQuery(
+                mspFormat("Calendars/Calendar[UID=%lld]", static_cast<long long>(uid)), nullptr));
+            ownDays = newScheduleDaysFromMSPCalendar(own.get());
+        }
+    }
+    for (Ref<HNMSPCXMLElement> day : days) {
+        for (const Ref<HNMSPCXMLElement>& own : ownDays)
+            if (dayOfWeek(*own) == dayOfWeek(*day))
+                day = own;
+        schedule->addChild(day);
+    }
+    if (earliest)
+        if (std::optional<std::string> start = Utilities::mspdiToZklxDateTime(*earliest))
+            schedule->addChildElementWithName("schedule-start", *start);
+    if (latest)
+        if (std::optional<std::string> end = Utilities::mspdiToZklxDateTime(*latest))
+            schedule->addChildElementWithName("schedule-end", *end);
+
+    std::vector<Ref<HNMSPCXMLElement>> timeOff = newTimeOffCalenarEventsFromMSPCalendar(calendar);
+    if (!timeOff.empty())
+        schedule->addChild(newEventCalendar("Time Off", false, timeOff));
+    if (baseUID != 1) {
+        std::vector<Ref<HNMSPCXMLElement>> baseTimeOff = newTimeOffCalenarEventsFromMSPCalendar(base.get());
+        if (!baseTimeOff.empty())
+            schedule->addChild(newEventCalendar("Time Off BaseCalendar", false, baseTimeOff));
+    }
+    std::vector<Ref<HNMSPCXMLElement>> overtime = newOvertimeCalenarEventsFromMSPCalendar(calendar);
+    if (!overtime.empty())
+        schedule->addChild(newEventCalendar("Overtime", true, overtime));
+    return schedule;
+}
+
+std::vector<Ref<HNMSPCXMLElement>> MSPICalendarMapper::newScheduleDaysFromMSPCalendar(HNMSPCXMLElement* calendar)
+{
+    std::vector<Ref<HNMSPCXMLElement>> result;
+    if (!calendar)
+        return result;
+    bool isBase = mspQueryBool(*calendar, "IsBaseCalendar").value_or(false);
+    std::vector<Ref<HNMSPCXMLElement>> weekDays =
+        mspElements(calendar->objectsForXQuery("WeekDays/WeekDay[DayType>=1 and DayType<=7]", nullptr));
+    std::array<std::optional<std::vector<std::pair<int64_t, int64_t>>>, 8> week;
+    if (weekDays.empty()) {
+        if (!isBase)
+            return result;
+        for (int day = 1; day <= 7; ++day) {
+            week[size_t(day)].emplace();
+            if (day >= 2 && day <= 6)
+                *week[size_t(day)] = {{28800, 43200}, {46800, 61200}};
+        }
+    }
+    for (const Ref<HNMSPCXMLElement>& weekDay : weekDays) {
+        int64_t dayType = mspQueryInt(*weekDay, "DayType").value_or(0);
+        if (dayType < 1 || dayType > 7)
+            mspiFailure(mspFormat("Unexpected DayType value %d. Must be from 1 to 7.", int(dayType)));
+        std::vector<Ref<HNMSPCXMLElement>> times =
+            mspElements(weekDay->objectsForXQuery("WorkingTimes/WorkingTime", nullptr));
+        bool working = mspQueryBool(*weekDay, "DayWorking").value_or(!times.empty());
+        if (!isBase && working && times.empty())
+            continue;
+        auto& spans = week[size_t(dayType)].emplace();
+        if (!working)
+            continue;
+        for (const Ref<HNMSPCXMLElement>& time : times) {
+            std::optional<int64_t> from = secondsOfTime(mspQueryText(*time, "FromTime"));
+            std::optional<int64_t> to = secondsOfTime(mspQueryText(*time, "ToTime"));
+            if (!from || !to)
+                continue;
+            // A working time that ends at midnight runs to the end of the day.
+            if (*to == 0 && *from > 0)
+                *to = 86400;
+            spans.emplace_back(*from, *to);
+        }
+    }
+    for (int day = 1; day <= 7; ++day)
+        if (week[size_t(day)])
+            result.push_back(newScheduleDay(day, *week[size_t(day)]));
+    return result;
+}
+
+std::vector<Ref<HNMSPCXMLElement>> MSPICalendarMapper::newTimeOffCalenarEventsFromMSPCalendar(HNMSPCXMLElement* calendar)
+{
+    std::vector<Ref<HNMSPCXMLElement>> events;
+    if (!calendar)
+        return events;
+    for (const Ref<HNMSPCXMLElement>& exception :
+         mspElements(calendar->objectsForXQuery("Exceptions/Exception[DayWorking=0 and Type=1]", nullptr))) {
+        Ref<HNMSPCXMLElement> period = mspElement(exception->singleObjectForXQuery("TimePeriod", nullptr));
+        if (!period)
+            continue;
+        addEventsFromDate(mspQueryText(*period, "FromDate"), mspQueryText(*period, "ToDate"), std::nullopt,
+                          std::nullopt, events);
+    }
+    return events;
+}
+
+std::vector<Ref<HNMSPCXMLElement>> MSPICalendarMapper::newOvertimeCalenarEventsFromMSPCalendar(HNMSPCXMLElement* calendar)
+{
+    std::vector<Ref<HNMSPCXMLElement>> events;
+    if (!calendar)
+        return events;
+    for (const Ref<HNMSPCXMLElement>& exception :
+         mspElements(calendar->objectsForXQuery("Exceptions/Exception[DayWorking=1 and Type=1]", nullptr))) {
+        Ref<HNMSPCXMLElement> period = mspElement(exception->singleObjectForXQuery("TimePeriod", nullptr));
+        if (!period)
+            continue;
+        std::optional<std::string> from = mspQueryText(*period, "FromDate");
+        std::optional<std::string> to = mspQueryText(*period, "ToDate");
+        for (const Ref<HNMSPCXMLElement>& time :
+             mspElements(exception->objectsForXQuery("WorkingTimes/WorkingTime", nullptr)))
+            addEventsFromDate(from, to, mspQueryText(*time, "FromTime"), mspQueryText(*time, "ToTime"), events);
+    }
+    return events;
+}
+
+void MSPICalendarMapper::addEventsFromDate(const std::optional<std::string>& fromDate,
+                                           const std::optional<std::string>& toDate,
+                                           const std::optional<std::string>& fromTime,
+                                           const std::optional<std::string>& toTime,
+                                           std::vector<Ref<HNMSPCXMLElement>>& toCollection)
+{
+    if (!fromDate || !toDate)
+        return;
+    std::optional<SystemDate> first = Utilities::mspdiToMppDateTime(*fromDate);
+    std::optional<SystemDate> last = Utilities::mspdiToMppDateTime(*toDate);
+    if (!first || !last)
+        return;
+    const Calendar& calendar = Calendar::cachedCalendar();
+    int64_t days = calendar.componentsFrom(CalendarUnitDay, *first, *last).day.value_or(0);
+    if (days < 0)
+        return;
+    if (days > kMaximumExceptionDays) {
+        logWarning(mspFormat("An exception from %s to %s is cut to its first %lld days.", fromDate->c_str(),
+                             toDate->c_str(), static_cast<long long>(kMaximumExceptionDays)));
+        days = kMaximumExceptionDays;
+    }
+    int64_t startSeconds = secondsOfTime(fromTime).value_or(0);
+    int64_t endSeconds = secondsOfTime(toTime).value_or(23 * 3600 + 59 * 60 + 59);
+    if (toTime && endSeconds == 0 && startSeconds > 0)
+        endSeconds = 86400;
+    int64_t span = endSeconds - startSeconds;
+    int64_t firstDay = calendar.localDay(*first);
+    for (int64_t c = 0; c <= days;) {
+        SystemDate dayStart = calendar.firstInstantOfLocalDay(firstDay + c);
+        int64_t weekday = calendar.components(dayStart).weekday.value_or(0) + 1;
+        int64_t k = std::min<int64_t>(7 - weekday, days - c);
+        DateComponents startClock;
+        startClock.second = startSeconds;
+        SystemDate eventStart = calendar.dateByAddingComponents(startClock, dayStart);
+        SystemDate lastDayStart = calendar.firstInstantOfLocalDay(firstDay + c + k);
+        DateComponents endClock;
+        endClock.second = startSeconds + span;
+        SystemDate eventEnd = calendar.dateByAddingComponents(endClock, lastDayStart);
+        Ref<HNMSPCXMLElement> event = HNMSPCXMLNode::elementWithName("event");
+        event->setAttributeWithName("start", Utilities::mppToZklxDateTime(eventStart));
+        event->setAttributeWithName("end", Utilities::mppToZklxDateTime(eventEnd));
+        toCollection.push_back(event);
+        c += k + 1;
+    }
+}
+
+} // namespace zk
