@@ -13,6 +13,7 @@
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
 #include "Model/Tracking/ZKPublishSubscribeAction.h"
+#include "Model/ViewState/ZKGanttStyle.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -83,6 +84,14 @@ ZKDocument::~ZKDocument()
 UndoManager* ZKDocument::undoManager() const
 {
     return undo_.get();
+}
+
+std::vector<Ref<VSStyleAttribute>> ZKDocument::styleAttributes() const
+{
+    std::vector<Ref<VSStyleAttribute>> attributes = VSStyleAttribute::attributes();
+    const std::vector<Ref<VSColorStyleAttribute>>& gantt = ZKGanttStyle::attributes();
+    attributes.insert(attributes.end(), gantt.begin(), gantt.end());
+    return attributes;
 }
 
 void ZKDocument::setIosViewState(Ref<VFXMLElement> state)

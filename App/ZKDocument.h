@@ -87,6 +87,9 @@ public:
     std::optional<std::filesystem::path> savingToURL() const override { return savingToURL_; }
     std::optional<std::filesystem::path> fileURL() const override { return fileURL_; }
     UndoManager* undoManager() const override;
+    // The style attributes a plan's styles carry: the style system's own,
+    // then the Gantt bar and chart colours.
+    std::vector<Ref<VSStyleAttribute>> styleAttributes() const override;
 
     void setFileURL(std::optional<std::filesystem::path> url) { fileURL_ = std::move(url); }
     const std::string& fileType() const { return fileType_; }

@@ -12,6 +12,7 @@
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKTask.h"
 #include "Model/Tracking/ZKPublishSubscribeAction.h"
+#include "Model/ViewState/ZKGanttStyle.h"
 #include "examples/ExamplePlan.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,26 @@ TEST_F(DocumentTest, DuplicateIsUntitledWithNewScenarioIdentities)
               document_->project()->actualScenario()->scenarioUUID());
     EXPECT_EQ(copy->project()->actualScenario()->allTasks().size(),
               document_->project()->actualScenario()->allTasks().size());
+}
+
+// A plan's styles carry the Gantt colours, in their fixed order, each
+// answering its default where no style sets it.
+TEST_F(DocumentTest, StylesCarryTheGanttColours)
+{
+    std::vector<std::string> keys;
+    for (const Ref<VSStyleAttribute>& attribute : document_->styleAttributes())
+        if (attribute->key().rfind("gantt-", 0) == 0)
+            keys.push_back(attribute->key());
+    EXPECT_TRUE(document_->project()->styleContext()->attributeWithKey("gantt-fill-color"));
+    EXPECT_EQ(keys, (std::vector<std::string>{"gantt-stroke-color", "gantt-fill-color", "gantt-completion-color",
+                                              "gantt-alternate-color", "gantt-time-off-color", "gantt-today-color",
+                                              "gantt-separator-color", "gantt-task-dependency-line-color",
+                                              "gantt-resource-dependency-line-color", "gantt-critical-bar-color"}));
+    EXPECT_EQ(&ZKGanttStyle::fillColor(), &ZKGanttStyle::fillColor());
+    for (VSColorStyleAttribute* clear :
+         {&ZKGanttStyle::strokeColor(), &ZKGanttStyle::completionColor(), &ZKGanttStyle::alternateColor()})
+        EXPECT_EQ(clear->defaultColor()->alpha(), 0) << clear->key();
+    EXPECT_EQ(ZKGanttStyle::criticalBarColor().defaultColor()->alpha(), 1);
 }
 
 } // namespace

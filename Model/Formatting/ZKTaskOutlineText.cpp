@@ -127,7 +127,10 @@ Ref<ZKTask> makeTask(const Line& line, ZKScenario& scenario)
     std::string title;
     std::map<std::string, std::optional<std::string>> tags;
     scanTaskPaperLine(line.text, title, &tags);
+    // The task belongs to the scenario (its values are the scenario's to
+    // keep) but has no place in its outline until the caller gives it one.
     Ref<ZKTask> task = make<ZKTask>();
+    task->setScenario(&scenario);
     task->setTitle(title);
     for (const auto& [name, value] : tags) {
         if (!value)

@@ -32,8 +32,8 @@ std::string taskPaperText(const ZKTask& task);
 void writeTaskPaperText(const ZKTask& task, const std::string& prefix, std::string& toString);
 
 // New tasks read from outline text: the top-level tasks, each holding its
-// subtasks. They are not put into the scenario (the caller places them);
-// the scenario lends its date and duration formats. Nesting deeper than
+// subtasks. They belong to the scenario, whose date and duration formats
+// read the tags, but have no place in its outline (the caller places them). Nesting deeper than
 // the outline allows is kept at the deepest level allowed.
 std::vector<Ref<ZKTask>> scanTaskPaperTasksFromString(std::string_view text, ZKScenario& inScenario);
 

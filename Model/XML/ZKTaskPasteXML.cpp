@@ -260,7 +260,6 @@ std::map<int64_t, Ref<ZKResource>> importResources(VFXMLCursor& cursor, ZKScenar
         topIds.push_back(ZKResource::resourceIdForXMLCursor(cursor, "idref"));
         cursor.closeElement();
     }
-    std::vector<Ref<ZKResource>> read;
     while (cursor.openNextChildElementNamed(ZKResource::xmlElementName())) {
         int64_t id = ZKResource::resourceIdForXMLCursor(cursor, "id");
         Ref<ZKResource>& resource = mapping[id];
@@ -269,7 +268,6 @@ std::map<int64_t, Ref<ZKResource>> importResources(VFXMLCursor& cursor, ZKScenar
             resource->setObjectId(id);
             resource->setScenario(&target);
         }
-        read.push_back(resource);
         Error error;
         if (!resource->readContentsXML(cursor, &mapping, nullptr, &error))
             logWarning("pasted resource " + std::to_string(id) + " was not read in full: " + error.localizedDescription);

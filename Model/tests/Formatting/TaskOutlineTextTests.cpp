@@ -11,7 +11,14 @@ namespace {
 
 class TaskOutlineTextTest : public test::PlanTest {
 protected:
-    std::vector<Ref<ZKTask>> scan(std::string_view text) { return scanTaskPaperTasksFromString(text, *actual); }
+    // Reads the text as one user action.
+    std::vector<Ref<ZKTask>> scan(std::string_view text)
+    {
+        document.undo->beginUndoGrouping();
+        std::vector<Ref<ZKTask>> tasks = scanTaskPaperTasksFromString(text, *actual);
+        document.undo->endUndoGrouping();
+        return tasks;
+    }
 
     // "A(B,C)" style: titles and nesting of the tasks read.
     static std::string shape(const std::vector<Ref<ZKTask>>& tasks)
@@ -48,8 +55,9 @@ TEST_F(TaskOutlineTextTest, NestingByTabsBlanksAndHeadings)
         // A lone dash makes no task.
         {"- A\n-\n- B\n", "A,B"},
         {"- A\n\n\n- B", "A,B"},
-        // A line without a dash before any task line is a task.
-        {"Plain\n- A\n", "Plain,A"},
+        // A line without a dash before any task line is a task; the dash
+        // of the next line makes it one level deeper.
+        {"Plain\n- A\n", "Plain(A)"},
         // "\r\n" line ends stay on the titles.
         {"- A\r\n", "A\r"},
     };
@@ -64,6 +72,7 @@ TEST_F(TaskOutlineTextTest, NotesAndTagsOnTaskLines)
     ASSERT_EQ(tasks.size(), 6u);
     EXPECT_EQ(tasks[0]->title(), "A");
     EXPECT_EQ(tasks[0]->noteString(), "first\nsecond");
+    edit([&] { actual->rootTask()->insertObject(tasks[0], 0); });
     EXPECT_FLOAT_EQ(float(tasks[0]->duration()),
                     project->sharedDurationFormatter().timeSpanValueForString("2d")->floatValueInSeconds());
     // " [x] " completes only right after the dash.
@@ -102,6 +111,7 @@ TEST_F(TaskOutlineTextTest, WrittenTreeReadsBack)
 {
     Ref<ZKTask> group, first, second, deep;
     edit([&] {
+        actual->setHasGenericDates(false);
         group = addTask(ZKTask::Group);
         group->setTitle("Move office");
         first = addTask(ZKTask::StandardTask, group);

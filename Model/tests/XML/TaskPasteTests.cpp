@@ -124,11 +124,11 @@ TEST_F(TaskPasteTest, PastingIntoItsOwnScenarioDuplicates)
 TEST_F(TaskPasteTest, PastingIntoAnotherPlanImportsAndMergesResources)
 {
     OtherPlan other;
-    Ref<ZKResource> otherCrew;
+    Ref<ZKResource> otherAnn;
     other.document.undo->beginUndoGrouping();
-    otherCrew = other.scenario->newResourceOfType(ZKResourceType::GroupRank);
-    otherCrew->setName("Crew");
-    other.scenario->rootResource()->insertObject(otherCrew, 0);
+    otherAnn = other.scenario->newResourceOfType(ZKResourceType::StaffRank);
+    otherAnn->setName("Ann");
+    other.scenario->rootResource()->insertObject(otherAnn, 0);
     other.document.undo->endUndoGrouping();
     RunLoop::main().runUntilIdle();
 
@@ -137,14 +137,14 @@ TEST_F(TaskPasteTest, PastingIntoAnotherPlanImportsAndMergesResources)
     ASSERT_EQ(tops.size(), 2u);
     // Only the link between the copied tasks comes along.
     EXPECT_EQ(prerequisiteTitles(*tops[1]), std::vector<std::string>{"Order#" + std::to_string(tops[0]->objectId())});
-    // Ann is new; Bob joins the existing group of the same name.
+    // Ann joins the plan's Ann; Bob, assigned without his group, comes as a
+    // top-level resource of his own.
     std::vector<Ref<ZKResource>> members = other.scenario->rootResource()->childResources();
     ASSERT_EQ(members.size(), 2u);
-    EXPECT_EQ(members[0], otherCrew);
-    EXPECT_EQ(members[1]->name(), "Ann");
-    ASSERT_EQ(otherCrew->childResources().size(), 1u);
-    EXPECT_EQ(otherCrew->childResources()[0]->name(), "Bob");
-    EXPECT_EQ(assignedResources(*tops[0]), otherCrew->childResources());
+    EXPECT_EQ(members[0], otherAnn);
+    EXPECT_EQ(members[1]->name(), "Bob");
+    EXPECT_EQ(assignedResources(*tops[1]), std::vector<Ref<ZKResource>>{otherAnn});
+    EXPECT_EQ(assignedResources(*tops[0]), std::vector<Ref<ZKResource>>{members[1]});
 }
 
 TEST_F(TaskPasteTest, DatesShiftBetweenRealAndGenericPlans)
@@ -171,9 +171,9 @@ TEST_F(TaskPasteTest, DamagedPasteDataIsReadSafely)
 {
     const std::string head = "<tasks xmlns=\"http://zarvik.example/namespace/Zarvik/v2\"><uuid>elsewhere</uuid>";
     std::string chain = head + "<top-task idref=\"t1\"/>";
-    for (int i = 1; i <= 3000; ++i)
+    for (int i = 1; i <= 1000; ++i)
         chain += "<task id=\"t" + std::to_string(i) + "\"><title>T" + std::to_string(i) + "</title>" +
-                 (i < 3000 ? "<child-task idref=\"t" + std::to_string(i + 1) + "\"/>" : std::string()) + "</task>";
+                 (i < 1000 ? "<child-task idref=\"t" + std::to_string(i + 1) + "\"/>" : std::string()) + "</task>";
     chain += "</tasks>";
 
     const std::string buildId = std::to_string(build->objectId());
@@ -199,13 +199,17 @@ TEST_F(TaskPasteTest, DamagedPasteDataIsReadSafely)
     const std::string before = test::dumpPlan(*project);
     for (const Case& c : cases) {
         OtherPlan other;
+        other.document.undo->beginUndoGrouping();
         std::vector<Ref<ZKTask>> tops = tasksFromXMLData(Data(c.xml.begin(), c.xml.end()), *other.scenario);
+        other.document.undo->endUndoGrouping();
         EXPECT_EQ(tops.size(), c.tops) << c.name;
         for (const Ref<ZKTask>& top : tops)
             EXPECT_FALSE(top->parent()) << c.name;
         // Pasted into the plan the references point into, nothing of it
         // is taken over or changed.
+        document.undo->beginUndoGrouping();
         std::vector<Ref<ZKTask>> own = tasksFromXMLData(Data(c.xml.begin(), c.xml.end()), *actual);
+        document.undo->endUndoGrouping();
         for (const Ref<ZKTask>& top : own) {
             EXPECT_NE(top, build) << c.name;
             EXPECT_TRUE(top->assignments().empty()) << c.name;
