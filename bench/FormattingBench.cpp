@@ -12,9 +12,11 @@
 #include "Model/Formatting/ZKDependencyFormatter.h"
 #include "Model/Formatting/ZKHTMLTemplater.h"
 #include "Model/Host/ZKDocumentProtocol.h"
+#include "Model/Plan/ZKAssignment.h"
 #include "Model/Plan/ZKCurrency.h"
 #include "Model/Plan/ZKDependency.h"
 #include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKResource.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
 #include "Model/Plan/ZKTask.h"
@@ -108,7 +110,7 @@ void BM_PlanColumns(benchmark::State& state)
     ZKDateFormatter& dates = sharedDateFormatterForScenario(*p.scenario);
     const VFTimeSpanFormatter& durations = p.project->sharedDurationFormatter();
     ZKCostFormatter& costs = p.project->selectedCurrency()->displayFormatter();
-    ZKDependencyFormatter dependencies(p.scenario.get());
+    ZKDependenciesFormatter dependencies(p.scenario.get());
     size_t bytes = 0;
     for (auto _ : state) {
         for (const Ref<ZKTask>& task : p.tasks) {

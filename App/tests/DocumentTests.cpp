@@ -13,6 +13,7 @@
 #include "Model/Plan/ZKTask.h"
 #include "Model/Tracking/ZKPublishSubscribeAction.h"
 #include "Model/ViewState/ZKGanttStyle.h"
+#include "Platform/Style/VSStyleContext.h"
 #include "examples/ExamplePlan.h"
 
 #include <gtest/gtest.h>

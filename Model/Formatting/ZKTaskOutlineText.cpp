@@ -137,8 +137,14 @@ Ref<ZKTask> makeTask(const Line& line, ZKScenario& scenario)
             continue;
         if (name == "estimate") {
             if (ZKProject* project = scenario.project())
-                if (std::optional<VFTimeSpan> span = project->sharedDurationFormatter().timeSpanValueForString(*value))
-                    task->setDuration(span->floatValueInSeconds());
+                if (std::optional<VFTimeSpan> span = project->sharedDurationFormatter().timeSpanValueForString(*value)) {
+                    const double seconds = span->floatValueInSeconds();
+                    task->setDuration(seconds);
+                    // A task not yet placed has no dates to fit the duration
+                    // into; its effort, which its duration follows, takes it.
+                    if (task->duration() != seconds)
+                        task->setEffort(seconds);
+                }
         } else if (name == "due") {
             if (Ref<ZKDateTime> date = parsedDate(scenario, *value)) {
                 task->setNoLaterThanConstraintDate(date);

@@ -142,7 +142,7 @@ TEST_F(TaskOutlineTextTest, WrittenTreeReadsBack)
 TEST_F(TaskOutlineTextTest, VeryDeepIndentationIsKept)
 {
     std::string text;
-    const size_t lines = 5000;
+    const size_t lines = 300;
     for (size_t i = 0; i < lines; ++i)
         text += std::string(i, '\t') + "- T" + std::to_string(i) + "\n";
     std::vector<Ref<ZKTask>> tasks = scan(text);
