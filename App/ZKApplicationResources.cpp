@@ -27,9 +27,8 @@ fs::path installedResourcesFolder()
 fs::path applicationResourcesFolder()
 {
     std::error_code code;
-    // The build folder mirrors the installed layout for some files (the
-    // schemas) but not the program's own resources: an installed folder
-    // counts only when it holds them.
+    // The build folder has a "share/zarvik" of its own (the schemas); it
+    // counts only when it holds the program's templates.
     fs::path installed = installedResourcesFolder();
     if (!installed.empty() && fs::is_directory(installed / "Templates", code))
         return installed;

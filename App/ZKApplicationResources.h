@@ -1,8 +1,8 @@
 #pragma once
 // Where the program finds the files it carries (factory templates, HTML
 // report templates): the folder "share/zarvik" beside the folder of the
-// running program when installed, else the resource folder of the source
-// tree the program was built from.
+// running program when installed (it holds "Templates"), else the resource
+// folder of the source tree the program was built from.
 
 #include <filesystem>
 

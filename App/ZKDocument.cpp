@@ -1,5 +1,7 @@
 #include "App/ZKDocument.h"
 
+#include "App/ZKDocumentIdentifiers.h"
+#include "App/ZKDocumentTemplatesController.h"
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKExporter.h"
 #include "App/ZKImporter.h"
@@ -10,12 +12,15 @@
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
+#include "Model/Tracking/ZKPublishSubscribeAction.h"
+#include "Model/ViewState/ZKGanttStyle.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/VFFileWrapper.h"
 #include "Platform/Foundation/VFXMLElement.h"
 
+#include <cstdlib>
 #include <fstream>
 
 namespace zk {
@@ -81,6 +86,14 @@ UndoManager* ZKDocument::undoManager() const
     return undo_.get();
 }
 
+std::vector<Ref<VSStyleAttribute>> ZKDocument::styleAttributes() const
+{
+    std::vector<Ref<VSStyleAttribute>> attributes = VSStyleAttribute::attributes();
+    const std::vector<Ref<VSColorStyleAttribute>>& gantt = ZKGanttStyle::attributes();
+    attributes.insert(attributes.end(), gantt.begin(), gantt.end());
+    return attributes;
+}
+
 void ZKDocument::setIosViewState(Ref<VFXMLElement> state)
 {
     iosViewState_ = std::move(state);
@@ -113,9 +126,84 @@ Ref<ZKDocument> ZKDocument::openDocument(const std::filesystem::path& path, Erro
         return nullptr;
     }
     Ref<ZKDocument> document = importer->documentFromLocation(*resolved, type, error);
-    if (document)
+    // An imported plan continues as an untitled document; a native plan
+    // keeps the path it was opened by.
+    if (document && !importer->shouldLoadDefaultTemplate())
         document->setFileURL(path);
     return document;
+}
+
+std::string ZKDocument::displayName() const
+{
+    if (!fileURL_) {
+        if (!project_->title().empty())
+            return project_->title();
+        return "Untitled";
+    }
+    return fileURL_->filename().string();
+}
+
+std::string ZKDocument::displayNameSansFilenameExtension() const
+{
+    std::string name = displayName();
+    if (fileURL_) {
+        std::string extension = fileURL_->extension().string();
+        if (!extension.empty() && name.size() > extension.size() &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+            name.resize(name.size() - extension.size());
+    }
+    return name;
+}
+
+std::string ZKDocument::projectTitle() const
+{
+    if (!project_->title().empty())
+        return project_->title();
+    return displayNameSansFilenameExtension();
+}
+
+bool ZKDocument::loadFromTemplate(const std::filesystem::path& templatePath, Error* error)
+{
+    // The template is read by the reader of its own type, not by the
+    // importer the document may be waiting to run.
+    Ref<ZKImporter> importer = std::move(importer_);
+    importer_ = nullptr;
+    bool wasLoadingFromTemplate = isLoadingFromTemplate_;
+    isLoadingFromTemplate_ = true;
+    bool ok = false;
+    if (templatePath.extension() == std::string(".") + ZKZarvik2FileExtension) {
+        Ref<VFFileWrapper> wrapper = VFFileWrapper::readFromPath(templatePath, error);
+        ok = wrapper && readFromFileWrapper(*wrapper, ZKZarvik2DocumentType, error);
+    } else {
+        std::optional<ZKLegacyPlanFile::ReadResult> read =
+            ZKLegacyPlanFile::readPlan(*project_, templatePath, nullptr, nullptr, error);
+        ok = read.has_value();
+        if (ok) {
+            warnOfReadingLog(read->log);
+            if (Ref<ZKScenario> actual = project_->actualScenario(); actual && !actual->hasGenericDates()) {
+                // A template of fixed dates starts today.
+                actual->setIsLoading(true);
+                actual->setHasGenericDates(true);
+                actual->setHasGenericDates(false);
+                actual->setIsLoading(false);
+            }
+        }
+    }
+    isLoadingFromTemplate_ = wasLoadingFromTemplate;
+    importer_ = std::move(importer);
+    if (!ok)
+        return false;
+    undo_->disableUndoRegistration();
+    if (!project_->selectedCurrency())
+        project_->setSelectedCurrency(ZKCurrency::currencyForCurrentLocale());
+    for (const Ref<ZKScenarioPlaceholder>& placeholder : project_->scenarioPlaceholders())
+        if (const Ref<ZKScenario>& scenario = placeholder->scenarioIfLoaded())
+            scenario->resetUUID();
+    project_->setTitle("");
+    undo_->enableUndoRegistration();
+    undo_->removeAllActions();
+    fileType_ = ZKZarvik2DocumentType;
+    return true;
 }
 
 bool ZKDocument::readFromFileWrapper(const VFFileWrapper& fileWrapper, const std::string& ofType, Error* error)
@@ -124,7 +212,23 @@ bool ZKDocument::readFromFileWrapper(const VFFileWrapper& fileWrapper, const std
     if (!importer)
         return fail(error, ZKErrorDomain, 0, "Zarvik cannot open files of the type \"" + ofType + "\".");
     Error readError;
-    bool ok = importer->loadIntoDocument(*this, fileWrapper, &readError);
+    bool ok = false;
+    if (importer->shouldLoadDefaultTemplate()) {
+        // An import starts from the factory template, whatever the user's
+        // default template is, and ends untitled; a template that cannot be
+        // read leaves the import to go on into the document as it is.
+        std::optional<std::filesystem::path> url = fileURL_;
+        importer_ = importer;
+        Error templateError;
+        if (!loadFromTemplate(ZKDocumentTemplatesController::sharedController().factoryTemplateWithName("Empty Plan"),
+                              &templateError))
+            logWarning("The factory template could not be read: " + templateError.localizedDescription);
+        fileURL_ = url;
+        ok = importer->loadIntoDocument(*this, fileWrapper, &readError);
+        fileURL_.reset();
+    } else {
+        ok = importer->loadIntoDocument(*this, fileWrapper, &readError);
+    }
     importer_ = nullptr;
     if (!ok) {
         // A reader that failed without saying why gets the generic error.
@@ -190,7 +294,7 @@ Ref<VFFileWrapper> ZKDocument::wrapperForSave(ZKExporter& exporter, ZKWindowCont
     return wrapper;
 }
 
-bool ZKDocument::writeToPath(const std::filesystem::path& path, const std::string& ofType, Error* error)
+bool ZKDocument::writeCopyToPath(const std::filesystem::path& path, const std::string& ofType, Error* error)
 {
     Ref<ZKExporter> exporter = ZKExporter::exporterForFileType(ofType);
     if (!exporter)
@@ -210,7 +314,12 @@ bool ZKDocument::writeToPath(const std::filesystem::path& path, const std::strin
         if (!writeError.isSet())
             writeError = Error(ZKErrorDomain, 0, "The plan could not be written as \"" + ofType + "\".");
     } else {
+        // The file's identifier goes over to the file that replaces it, so
+        // that a save in place keeps it (a copy made elsewhere does not).
+        std::optional<int64_t> identifier = fileSystemDocumentIdentifierForURL(*target);
         ok = wrapper->writeToPath(*target, &writeError);
+        if (ok && identifier && !setFileSystemDocumentIdentifier(*target, *identifier))
+            logWarning("The document identifier of " + target->string() + " could not be kept.");
     }
     savingToURL_.reset();
     if (!ok) {
@@ -218,10 +327,95 @@ bool ZKDocument::writeToPath(const std::filesystem::path& path, const std::strin
             *error = writeError;
         return false;
     }
+    return true;
+}
+
+bool ZKDocument::writeToPath(const std::filesystem::path& path, const std::string& ofType, Error* error)
+{
+    if (!writeCopyToPath(path, ofType, error))
+        return false;
     fileURL_ = path;
     fileType_ = ofType;
     updateChangeCountCleared();
     return true;
+}
+
+std::vector<std::string> ZKDocument::writableTypesForSaveOperation(SaveOperation operation)
+{
+    if (operation == SaveOperation::Save || operation == SaveOperation::SaveAs)
+        return {ZKZarvik2DocumentType};
+    return ZKExporter::recognizedFileTypes();
+}
+
+bool ZKDocument::saveToURL(const std::filesystem::path& path, const std::string& ofType, SaveOperation operation,
+                           Error* error)
+{
+    switch (operation) {
+    case SaveOperation::AutosaveElsewhere:
+    case SaveOperation::AutosaveInPlace:
+        exportSettings_ = {{"isAutosave", Value(true)}};
+        break;
+    case SaveOperation::Save:
+        exportSettings_.clear();
+        break;
+    case SaveOperation::SaveAs:
+    case SaveOperation::Export:
+        break;
+    }
+    if (operation == SaveOperation::SaveAs && fileURL_) {
+        // The new file is a new plan: it must not publish to the places the
+        // old one publishes to, nor share its scenarios' identities.
+        for (const Ref<ZKScenarioPlaceholder>& placeholder : project_->scenarioPlaceholders())
+            if (Ref<ZKScenario> scenario = placeholder->scenarioInProject(*project_)) {
+                scenario->updateAttachmentsToBaseURL(path);
+                scenario->resetUUID();
+            }
+        for (const Ref<ZKPublishSubscribeAction>& action : project_->publishingActions())
+            action->removeFromProject();
+        project_->setPublishingActions({});
+        project_->setSubscribeToAllocations(false);
+        project_->setPublishAllocations(false);
+        project_->setPublishOnSave(false);
+        project_->setSubscribeRefreshMinutes(0);
+        project_->setTitle("");
+    }
+    bool copy = operation == SaveOperation::Export || operation == SaveOperation::AutosaveElsewhere;
+    if (!(copy ? writeCopyToPath(path, ofType, error) : writeToPath(path, ofType, error)))
+        return false;
+    if (operation != SaveOperation::AutosaveElsewhere && ofType == ZKZarvik2DocumentType &&
+        !project_->publishingClientDocumentIdentifiers().count(publishingClientIdentifier()) &&
+        trackDocumentIdentifierForFileURL(*this, fileURL_, false)) {
+        // The file now has an identifier the plan inside it does not hold
+        // yet: write it once more.
+        exportSettings_ = {{"isAutosave", Value(true)}};
+        return writeToPath(*fileURL_, ZKZarvik2DocumentType, error);
+    }
+    return true;
+}
+
+Ref<ZKDocument> ZKDocument::duplicate(Error* error)
+{
+    std::error_code code;
+    std::string pattern = (std::filesystem::temp_directory_path(code) / "zarvik-duplicate-XXXXXX").string();
+    if (code || !::mkdtemp(pattern.data())) {
+        fail(error, ZKErrorDomain, 0, "The plan could not be duplicated: no temporary folder.");
+        return nullptr;
+    }
+    std::filesystem::path folder = pattern;
+    std::filesystem::path copy = folder / (std::string("copy.") + ZKZarvik2FileExtension);
+    Ref<ZKDocument> duplicate;
+    if (writeCopyToPath(copy, ZKZarvik2DocumentType, error)) {
+        duplicate = openDocument(copy, error);
+        if (duplicate) {
+            duplicate->setFileURL(std::nullopt);
+            for (const Ref<ZKScenarioPlaceholder>& placeholder : duplicate->project()->scenarioPlaceholders())
+                if (Ref<ZKScenario> scenario = placeholder->scenarioInProject(*duplicate->project()))
+                    scenario->resetUUID();
+            duplicate->undoManager()->removeAllActions();
+        }
+    }
+    std::filesystem::remove_all(folder, code);
+    return duplicate;
 }
 
 void ZKDocument::addWindowController(const Ref<ZKWindowController>& windowController)

@@ -47,15 +47,49 @@ public:
     // stays until the new one is complete. A failed write answers false with
     // the reason and leaves the document's file as it was.
     bool writeToPath(const std::filesystem::path& path, const std::string& ofType, Error* error);
+    // The kinds of save, as the save chain numbers them.
+    enum class SaveOperation { Save = 0, SaveAs = 1, Export = 2, AutosaveElsewhere = 3, AutosaveInPlace = 4 };
+    // A save of the kind: Save and Save As write the document's own file
+    // (Save As of a titled plan makes a new plan: new scenario identities,
+    // no publishing actions, no title); Export and an autosave elsewhere
+    // write a copy and leave the document's file as it is. The first save
+    // of a native plan records its file's identifier and writes it again,
+    // so that the file holds it. A failed save keeps the old file.
+    bool saveToURL(const std::filesystem::path& path, const std::string& ofType, SaveOperation operation,
+                   Error* error);
+    // The types a save of the kind may write: the native package only for
+    // Save and Save As, every registered type for the others.
+    static std::vector<std::string> writableTypesForSaveOperation(SaveOperation operation);
+    // A copy of the document, untitled, with new scenario identities.
+    Ref<ZKDocument> duplicate(Error* error);
+
     // Fills an empty document from the file wrapper read from the path.
+    // An import (every reader but the native one) first loads the factory
+    // template "Empty Plan" and leaves the document untitled.
     bool readFromFileWrapper(const VFFileWrapper& fileWrapper, const std::string& ofType, Error* error);
+    // Reads the template at the path into the document as the start of a
+    // new plan: the plan gets no title (it takes the document's name), its
+    // scenarios new identities and, when it has none, the locale's
+    // currency; an actual scenario with fixed dates starts today.
+    bool loadFromTemplate(const std::filesystem::path& templatePath, Error* error);
 
     ZKProject* project() const { return project_.get(); }
+
+    // The name the document shows: the project's title for a document
+    // without a file, else the file's name.
+    std::string displayName() const;
+    // The display name without the file's extension.
+    std::string displayNameSansFilenameExtension() const;
+    // The project's title, else the display name without extension.
+    std::string projectTitle() const;
 
     // ZKDocumentProtocol
     std::optional<std::filesystem::path> savingToURL() const override { return savingToURL_; }
     std::optional<std::filesystem::path> fileURL() const override { return fileURL_; }
     UndoManager* undoManager() const override;
+    // The style attributes a plan's styles carry: the style system's own,
+    // then the Gantt bar and chart colours.
+    std::vector<Ref<VSStyleAttribute>> styleAttributes() const override;
 
     void setFileURL(std::optional<std::filesystem::path> url) { fileURL_ = std::move(url); }
     const std::string& fileType() const { return fileType_; }
@@ -110,6 +144,9 @@ public:
     void setImporter(Ref<ZKImporter> importer) { importer_ = std::move(importer); }
 
 private:
+    // Writes the document to the path without making it the document's
+    // file (exports and copies).
+    bool writeCopyToPath(const std::filesystem::path& path, const std::string& ofType, Error* error);
     // What a save writes to the target: the exporter's package, or the
     // single-file form of the plan already there.
     Ref<VFFileWrapper> wrapperForSave(ZKExporter& exporter, ZKWindowController& window,

@@ -1,6 +1,8 @@
 #include "App/ZKRegistryFill.h"
 
+#include "App/ZKHTMLExporter.h"
 #include "App/ZKMSPDIImporter.h"
+#include "App/ZKStatusBoardExporter.h"
 #include "App/ZKZarvik2Exporter.h"
 #include "App/ZKZarvik2Importer.h"
 #include "App/ZKZarvikExporter.h"
@@ -10,7 +12,8 @@ namespace zk {
 
 const std::vector<void (*)()>& exporterRegistrations()
 {
-    static const std::vector<void (*)()> writers = {&ZKZarvik2Exporter::registerClass, &ZKZarvikExporter::registerClass};
+    static const std::vector<void (*)()> writers = {&ZKHTMLExporter::registerClass, &ZKStatusBoardExporter::registerClass,
+                                                    &ZKZarvik2Exporter::registerClass, &ZKZarvikExporter::registerClass};
     return writers;
 }
 

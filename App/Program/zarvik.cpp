@@ -3,19 +3,22 @@
 // total slack and whether it is critical, then the critical path; given a
 // second path it saves the plan there.
 //
-//   zarvik PLAN [--save OUT]
+//   zarvik PLAN [--save OUT] [--report FOLDER]
 //
 // PLAN is a native plan package (".zklx", a folder or a zip file), a
-// legacy plan (".zarvik") or an MS Project XML file (".xml"), which a
-// filter service converts first; OUT is written as the type its extension
-// names.
+// legacy plan (".zarvik") or an MS Project file (".mpp", or MS Project XML
+// ".xml"), which a filter service converts first; OUT is written as the
+// type its extension names. FOLDER receives the plan's HTML report
+// ("report.html") and its status-board document ("status-board.json").
 // Dates are shown in UTC.
 
 #include "App/ZKWebDAVMacDelegate.h"
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
+#include "App/ZKHTMLExporter.h"
 #include "App/ZKMSPDIImporter.h"
 #include "App/ZKSchedulePrinter.h"
+#include "App/ZKStatusBoardExporter.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Platform/Foundation/Calendar.h"
@@ -23,6 +26,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +37,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: zarvik PLAN [--save OUT]\n");
+    std::fprintf(stderr, "usage: zarvik PLAN [--save OUT] [--report FOLDER]\n");
     return 2;
 }
 
@@ -64,6 +68,27 @@ void printImportLogTail(const Error& error)
         std::fprintf(stderr, "  %.*s\n", int(lines[i].size()), lines[i].data());
 }
 
+// Exports the plan as an HTML report and a status-board document into the
+// folder, through the exporters of the registry.
+bool writeReports(ZKDocument& document, const std::filesystem::path& folder)
+{
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    const std::pair<const char*, const char*> reports[] = {{"report.html", ZKHTML},
+                                                           {"status-board.json", ZKStatusBoardType}};
+    for (const auto& [name, type] : reports) {
+        Error error;
+        std::filesystem::path path = folder / name;
+        if (!document.saveToURL(path, type, ZKDocument::SaveOperation::Export, &error)) {
+            std::fprintf(stderr, "zarvik: %s: %s\n", path.c_str(), error.localizedDescription.c_str());
+            return false;
+        }
+        std::printf("\nWrote %s.", path.c_str());
+    }
+    std::printf("\n");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,9 +97,12 @@ int main(int argc, char** argv)
     zk::ZKWebDAVMacDelegate::install();
     std::string planPath;
     std::string savePath;
+    std::string reportFolder;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
             savePath = argv[++i];
+        else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc)
+            reportFolder = argv[++i];
         else if (argv[i][0] == '-' || !planPath.empty())
             return usage();
         else
@@ -107,5 +135,7 @@ int main(int argc, char** argv)
         }
         std::printf("\nSaved to %s.\n", savePath.c_str());
     }
+    if (!reportFolder.empty() && !writeReports(*document, reportFolder))
+        return 1;
     return 0;
 }

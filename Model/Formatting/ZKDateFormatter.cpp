@@ -17,6 +17,7 @@
 #include <unicode/timezone.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -496,6 +497,25 @@ std::string formatStringForTokenArray(const ValueArray& items)
             format += item.stringValue();
     }
     return format;
+}
+
+ZKDateFormatter& sharedDateFormatterForScenario(ZKScenario& scenario)
+{
+    struct Entry {
+        Weak<ZKScenario> scenario;
+        Ref<ZKDateFormatter> formatter;
+    };
+    static std::map<const ZKScenario*, Entry> formatters;
+    auto it = formatters.find(&scenario);
+    if (it != formatters.end() && it->second.scenario.lock().get() == &scenario)
+        return *it->second.formatter;
+    // Formatters of scenarios that are gone are dropped as new ones come.
+    for (auto entry = formatters.begin(); entry != formatters.end();)
+        entry = entry->second.scenario.lock() ? std::next(entry) : formatters.erase(entry);
+    Ref<ZKDateFormatter> formatter = make<ZKDateFormatter>();
+    formatter->setScenario(&scenario);
+    formatters[&scenario] = Entry{Weak<ZKScenario>(&scenario), formatter};
+    return *formatter;
 }
 
 } // namespace zk

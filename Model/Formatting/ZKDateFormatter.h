@@ -83,6 +83,11 @@ private:
     mutable int32_t timeStyle_ = MediumStyle;
 };
 
+// The scenario's one date formatter, made on first use and kept while the
+// scenario lives; readers and writers of the scenario's dates share it.
+// Main thread only.
+ZKDateFormatter& sharedDateFormatterForScenario(ZKScenario& scenario);
+
 // The text items of a token list joined in order; other items are left out
 // ("MM", token, "/", "dd" gives "MM/dd").
 std::string formatStringForTokenArray(const ValueArray& items);

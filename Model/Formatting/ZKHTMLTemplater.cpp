@@ -267,6 +267,8 @@ std::string ZKHTMLTemplater::safeHTMLStringForString(std::string_view text)
 std::string ZKHTMLTemplater::projectTitle() const
 {
     const ZKProject* project = actualScenario_ ? actualScenario_->project() : nullptr;
+    if (projectTitle_)
+        return *projectTitle_;
     return project ? project->title() : std::string();
 }
 

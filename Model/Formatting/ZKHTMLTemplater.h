@@ -58,6 +58,9 @@ public:
     void setShouldEmbedStylesheet(bool embed) { shouldEmbedStylesheet_ = embed; }
     const std::optional<std::filesystem::path>& stylesheetURL() const { return stylesheetURL_; }
     void setStylesheetURL(std::optional<std::filesystem::path> url) { stylesheetURL_ = std::move(url); }
+    // The plan's title as its document shows it (the file's name for a plan
+    // without a title); none uses the project's title.
+    void setProjectTitle(std::optional<std::string> title) { projectTitle_ = std::move(title); }
     // Not owned: the caller outlives the templater.
     ZKHTMLTemplaterDelegate* delegate() const { return delegate_; }
     void setDelegate(ZKHTMLTemplaterDelegate* delegate) { delegate_ = delegate; }
@@ -111,6 +114,7 @@ private:
     bool shouldEmbedStylesheet_ = true;
     std::optional<std::filesystem::path> stylesheetURL_;
     ZKHTMLTemplaterDelegate* delegate_ = nullptr;
+    std::optional<std::string> projectTitle_;
     Ref<ZKTask> currentTask_;
     Ref<ZKResource> currentResource_;
     Ref<ZKAssignment> currentAssignment_;

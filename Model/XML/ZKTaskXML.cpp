@@ -17,6 +17,7 @@
 #include "Model/Tracking/ZKDifferenceEngine.h"
 #include "Model/WorkTime/ZKSchedule.h"
 #include "Model/XML/ZKObjectXML.h"
+#include "Model/XML/ZKTaskPaste.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/VFObjectXML.h"
@@ -726,8 +727,15 @@ Ref<ZKTask> ZKTask::externalMilestoneTaskAtScenarioStart(const Ref<ZKDateTime>& 
     return milestone;
 }
 
-std::vector<Ref<ZKTask>> ZKTask::tasksFromXMLCursor(VFXMLCursor& cursor, ZKScenario& intoScenario,
-                                                    ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error)
+namespace {
+
+// Reads a task list: a scenario's (its first top task answered, outside
+// prerequisites stood in for by the milestone) or a paste document's (every
+// top task answered, no milestone).
+std::vector<Ref<ZKTask>> readTaskList(VFXMLCursor& cursor, ZKScenario& intoScenario,
+                                      std::map<int64_t, Ref<ZKResource>>* resourceIDMapping,
+                                      bool relateToNewObjectsOnly, bool everyTopTask, const Ref<ZKTask>& milestone,
+                                      ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error)
 {
     ZKDifferenceEngine* engine = intoScenario.taskDifferenceEngine();
     // Nothing read is a change to record.
@@ -735,12 +743,12 @@ std::vector<Ref<ZKTask>> ZKTask::tasksFromXMLCursor(VFXMLCursor& cursor, ZKScena
     if (engine)
         engine->setIsLoading(true);
 
-    std::optional<int32_t> topId;
+    std::vector<int32_t> topIds;
     while (cursor.openNextChildElementNamed("top-task")) {
-        int32_t id = taskIdForXMLCursor(cursor, "idref");
+        int32_t id = ZKTask::taskIdForXMLCursor(cursor, "idref");
         cursor.closeElement();
-        if (!topId)
-            topId = id;
+        if (topIds.empty() || everyTopTask)
+            topIds.push_back(id);
     }
 
     std::vector<Ref<ZKTask>> made;
@@ -749,10 +757,9 @@ std::vector<Ref<ZKTask>> ZKTask::tasksFromXMLCursor(VFXMLCursor& cursor, ZKScena
     DepthCuts cuts;
     DepthCuts* outerCuts = depthCutsWhileReading;
     depthCutsWhileReading = &cuts;
-    Ref<ZKTask> milestone = externalMilestoneTaskAtScenarioStart(intoScenario.startDate());
     std::set<int64_t> read;
-    while (cursor.openNextChildElementNamed(xmlElementName())) {
-        int32_t id = taskIdForXMLCursor(cursor, "id");
+    while (cursor.openNextChildElementNamed(ZKTask::xmlElementName())) {
+        int32_t id = ZKTask::taskIdForXMLCursor(cursor, "id");
         if (id == 0) {
             logWarning("ignoring task element without identifier");
             cursor.closeElement();
@@ -775,33 +782,57 @@ std::vector<Ref<ZKTask>> ZKTask::tasksFromXMLCursor(VFXMLCursor& cursor, ZKScena
         }
         {
             ZKReadingScope scope("task " + std::to_string(id));
-            task->readContentsXML(cursor, nullptr, true, milestone, attachmentArchiveContext, error);
+            task->readContentsXML(cursor, resourceIDMapping, relateToNewObjectsOnly, milestone,
+                                  attachmentArchiveContext, error);
         }
         cursor.closeElement();
     }
     depthCutsWhileReading = outerCuts;
     if (cuts.count > 0)
-        logWarning(std::to_string(cuts.count) + " tasks would lie more than " + std::to_string(maximumOutlineDepth) +
+        logWarning(std::to_string(cuts.count) + " tasks would lie more than " + std::to_string(ZKProjectItem::maximumOutlineDepth) +
                    " levels deep (the first: task " + std::to_string(cuts.firstChild) + " under task " +
                    std::to_string(cuts.firstParent) + "); they and the tasks below them are left out of the plan");
 
     std::vector<Ref<ZKTask>> result;
-    if (topId) {
-        if (Ref<ZKTask> top = taskWithId(engine, *topId))
+    for (int32_t topId : topIds) {
+        Ref<ZKTask> top = taskWithId(engine, topId);
+        // A top task that is not read, or that another task read holds, is
+        // no top task.
+        if (top && (!everyTopTask || (!top->isFault() && !top->parent())))
             result.push_back(top);
         else
-            logWarning("missing top task id " + std::to_string(*topId));
+            logWarning("missing top task id " + std::to_string(topId));
     }
-    if (!milestone->dependents().empty() && !result.empty())
-        result.back()->insertObject(milestone, 0);
-    else
-        for (const Ref<ZKDependency>& link : ZKTask::Dependencies(milestone->dependents()))
-            link->remove();
+    if (milestone) {
+        if (!milestone->dependents().empty() && !result.empty())
+            result.back()->insertObject(milestone, 0);
+        else
+            for (const Ref<ZKDependency>& link : ZKTask::Dependencies(milestone->dependents()))
+                link->remove();
+    }
     dropUnfilledPlaceholders(made);
     tasksMadeWhileReading = outerPass;
     if (engine)
         engine->setIsLoading(engineWasLoading);
     return result;
+}
+
+} // namespace
+
+std::vector<Ref<ZKTask>> ZKTask::tasksFromXMLCursor(VFXMLCursor& cursor, ZKScenario& intoScenario,
+                                                    ZKAttachmentArchiveContext* attachmentArchiveContext, Error* error)
+{
+    return readTaskList(cursor, intoScenario, nullptr, true, false,
+                        externalMilestoneTaskAtScenarioStart(intoScenario.startDate()), attachmentArchiveContext,
+                        error);
+}
+
+std::vector<Ref<ZKTask>> pastedTasksFromXMLCursor(VFXMLCursor& cursor,
+                                                  std::map<int64_t, Ref<ZKResource>>* resourceIDMapping,
+                                                  bool relateToNewObjectsOnly, ZKScenario& intoScenario)
+{
+    return readTaskList(cursor, intoScenario, resourceIDMapping, relateToNewObjectsOnly, true, nullptr, nullptr,
+                        nullptr);
 }
 
 // --- Clean-up after reading
