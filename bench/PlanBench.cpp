@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -138,6 +139,43 @@ void addAssignments(Plan& plan)
     }
 }
 
+// A flat plan, as a file reader or an import from another tool makes it:
+// `count` new tasks under the root task, then `count` new resources under
+// the root resource, with undo registration off and change tracking on. Adding a
+// child must cost the same whatever the number of its siblings; the two
+// times are reported.
+void buildFlatPlan(int count)
+{
+    BenchDocument document;
+    document.undo->disableUndoRegistration();
+    Ref<ZKProject> project = make<ZKProject>(&document);
+    Ref<ZKScenario> scenario = make<ZKScenario>();
+    scenario->setIsActualScenario(true);
+    project->insertInScenarioPlaceholders(make<ZKScenarioPlaceholder>(scenario), 0);
+    scenario->setProject(project.get());
+
+    auto start = Clock::now();
+    const Ref<ZKTask>& rootTask = scenario->rootTask();
+    for (int i = 0; i < count; ++i) {
+        Ref<ZKTask> task = make<ZKTask>();
+        task->setTitle("Task " + std::to_string(i));
+        rootTask->insertObject(task, rootTask->countOfChildren());
+    }
+    const double taskSeconds = secondsSince(start);
+    start = Clock::now();
+    const Ref<ZKResource>& rootResource = scenario->rootResource();
+    for (int i = 0; i < count; ++i) {
+        Ref<ZKResource> resource = make<ZKResource>();
+        resource->setName("Resource " + std::to_string(i));
+        rootResource->insertObject(resource, rootResource->countOfChildren());
+    }
+    const double resourceSeconds = secondsSince(start);
+    std::printf("flat plan: %d tasks under one parent %.1f ms; %d resources under one parent %.1f ms\n", count,
+                taskSeconds * 1e3, count, resourceSeconds * 1e3);
+    project->invalidate();
+    RunLoop::main().runUntilIdle();
+}
+
 // One user edit of a random kind on a random task.
 void randomEdit(Plan& plan, std::mt19937& random)
 {
@@ -174,6 +212,11 @@ int main(int argc, char** argv)
     assignmentCount = 2 * taskCount;
     if (argc > 2)
         editCount = std::max(1, std::atoi(argv[2]));
+    // `plan_bench flat N` builds only the flat plan of N tasks and resources.
+    if (argc > 2 && std::string_view(argv[1]) == "flat") {
+        buildFlatPlan(std::max(1, std::atoi(argv[2])));
+        return 0;
+    }
     std::mt19937 random(20261216);
     auto plan = std::make_unique<Plan>();
     plan->document.undo->setGroupsByEvent(false);
@@ -237,5 +280,8 @@ int main(int argc, char** argv)
 
     plan->project->invalidate();
     RunLoop::main().runUntilIdle();
+    plan.reset();
+
+    buildFlatPlan(10000);
     return 0;
 }

@@ -82,6 +82,10 @@ def plan(output):
         figures["plan_bench: heap per task (bytes)"] = float(m.group(1))
         figures["plan_bench: heap per resource (bytes)"] = float(m.group(2))
         figures["plan_bench: heap per assignment (bytes)"] = float(m.group(3))
+    if m := re.search(r"flat plan: (\d+) tasks under one parent " + NUMBER + r" ms; \d+ resources under one parent " +
+                      NUMBER + r" ms", output):
+        figures[f"plan_bench: flat plan, {m.group(1)} tasks under one parent (ms)"] = float(m.group(2))
+        figures[f"plan_bench: flat plan, {m.group(1)} resources under one parent (ms)"] = float(m.group(3))
     return figures
 
 

@@ -565,6 +565,10 @@ void ZKObject::willChangeValueForKey(std::string_view key)
         if (VDDifferenceEngine* engine = differenceEngine())
             engine->objectWillChange(*this);
     }
+    // A change of the children that names none of them: any may change.
+    if (key == "childrenSet")
+        if (VDDifferenceEngine* engine = differenceEngine())
+            engine->objectWillChangeChildren(*this, nullptr);
     baseWillChangeValueForKey(key);
 }
 
@@ -586,8 +590,19 @@ void ZKObject::willChangeValueForKey(std::string_view key, KeyValueSetMutation w
         return;
     }
     baseWillChangeValueForKey("hasTrackedChanges");
-    if (VDDifferenceEngine* engine = differenceEngine())
+    if (VDDifferenceEngine* engine = differenceEngine()) {
         engine->objectWillChange(*this);
+        // Children added or taken away are named, so that the engine reads
+        // only them; a new set of children may change any of them.
+        std::vector<VDObject*> changing;
+        bool named = withSetMutation == KeyValueSetMutation::Union || withSetMutation == KeyValueSetMutation::Minus;
+        for (size_t i = 0; named && i < usingObjects.size(); ++i) {
+            auto* child = dynamic_cast<VDObject*>(usingObjects[i].objectValue().get());
+            named = child != nullptr;
+            changing.push_back(child);
+        }
+        engine->objectWillChangeChildren(*this, named ? &changing : nullptr);
+    }
     baseWillChangeValueForKey(key);
 }
 

@@ -83,13 +83,20 @@ ZKProjectItem::~ZKProjectItem()
 
 // --- Tree
 
+// An item that is in no list of this item's is not looked for; one that is
+// is most often where it was last seen, else searched for from the end.
 std::optional<size_t> ZKProjectItem::indexOfChild(const ZKProjectItem* item) const
 {
-    if (!children_)
+    if (!children_ || !item || item->listedPlace_.parent != this)
         return std::nullopt;
-    for (size_t i = 0; i < children_->size(); ++i) {
-        if ((*children_)[i].get() == item)
+    const size_t seen = item->listedPlace_.index;
+    if (seen < children_->size() && (*children_)[seen].get() == item)
+        return seen;
+    for (size_t i = children_->size(); i-- > 0;) {
+        if ((*children_)[i].get() == item) {
+            item->listedPlace_.index = i;
             return i;
+        }
     }
     return std::nullopt;
 }
@@ -154,6 +161,10 @@ void ZKProjectItem::insertNewChild(const Ref<ZKProjectItem>& item, size_t i)
     Ref<ZKProjectItem> self(this);
     registerInverse([self, i] { self->removeObjectFromChildrenAtIndex(i); });
     children_->insert(children_->begin() + long(i), item);
+    item->listedPlace_.parent = this;
+    item->listedPlace_.index = i;
+    if (item->objectId() == 0)
+        mayHaveChildWithoutId_ = true;
     for (size_t k = i; k < children_->size(); ++k)
         (*children_)[k]->positionDidChange();
     didChangeValueForKey("childrenSet", KeyValueSetMutation::Union, objects);
@@ -173,6 +184,7 @@ void ZKProjectItem::moveChild(const Ref<ZKProjectItem>& item, size_t b, size_t i
     children_->erase(children_->begin() + long(b));
     const size_t f = (b + 1 < i || index >= count) ? i - 1 : i;
     children_->insert(children_->begin() + long(f), item);
+    item->listedPlace_.index = f;
     for (size_t k = std::min(b, f); k <= std::max(b, f); ++k)
         (*children_)[k]->positionDidChange();
     didChangeValueForKey("childrenSet", KeyValueSetMutation::Set, objects);
@@ -194,6 +206,7 @@ bool ZKProjectItem::removeObjectFromChildrenAtIndex(size_t index)
     Ref<ZKProjectItem> self(this);
     registerInverse([self, child, index] { self->insertObject(child, index); });
     children_->erase(children_->begin() + long(index));
+    child->listedPlace_.parent = nullptr;
     child->setParent(nullptr);
     for (size_t k = index; k < children_->size(); ++k)
         (*children_)[k]->positionDidChange();
@@ -232,6 +245,11 @@ bool ZKProjectItem::replaceObjectInChildrenAtIndex(size_t index, const Ref<ZKPro
     Ref<ZKProjectItem> self(this);
     registerInverse([self, index, old] { self->replaceObjectInChildrenAtIndex(index, old); });
     (*children_)[index] = withObject;
+    old->listedPlace_.parent = nullptr;
+    withObject->listedPlace_.parent = this;
+    withObject->listedPlace_.index = index;
+    if (withObject->objectId() == 0)
+        mayHaveChildWithoutId_ = true;
     old->setParent(nullptr);
     withObject->positionDidChange();
     setActionNameWithType("Replace %@");
@@ -334,8 +352,10 @@ void ZKProjectItem::setIsGroup(bool flag)
     } else {
         Items items = children_ ? *children_ : Items();
         registerInverse([self, items] { self->insertChildItems(items, 0); });
-        for (const auto& child : items)
+        for (const auto& child : items) {
+            child->listedPlace_.parent = nullptr;
             child->setParent(nullptr);
+        }
         children_.reset();
     }
     didChangeValueForKey("childrenSet");
@@ -876,6 +896,32 @@ std::vector<Ref<VDObject>> ZKProjectItem::childrenSnapshot() const
             snapshot.push_back(child);
     }
     return snapshot;
+}
+
+int64_t ZKProjectItem::indexOfChildSnapshot(const VDObject& child) const
+{
+    const auto* item = dynamic_cast<const ZKProjectItem*>(&child);
+    const std::optional<size_t> index = item ? indexOfChild(item) : std::nullopt;
+    return index ? int64_t(*index) : -1;
+}
+
+int64_t ZKProjectItem::indexOfIdentifiedChildSnapshot(const VDObject& child) const
+{
+    if (child.objectId() == 0)
+        return -1;
+    const int64_t index = indexOfChildSnapshot(child);
+    if (index < 0 || !mayHaveChildWithoutId_)
+        return index;
+    int64_t identified = 0;
+    size_t withoutId = 0;
+    for (size_t i = 0; i < children_->size(); ++i) {
+        if ((*children_)[i]->objectId() == 0)
+            ++withoutId;
+        else if (int64_t(i) < index)
+            ++identified;
+    }
+    mayHaveChildWithoutId_ = withoutId > 0;
+    return identified;
 }
 
 void ZKProjectItem::insertDifference(const Ref<VDObject>& object, int64_t atIndex)

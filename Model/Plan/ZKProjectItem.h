@@ -221,6 +221,9 @@ public:
     ValueDictionary attributesSnapshot() const override;
     Ref<VDObject> parentSnapshot() const override;
     std::vector<Ref<VDObject>> childrenSnapshot() const override;
+    bool announcesChildrenChanges() const override { return true; }
+    int64_t indexOfChildSnapshot(const VDObject& child) const override;
+    int64_t indexOfIdentifiedChildSnapshot(const VDObject& child) const override;
     void insertDifference(const Ref<VDObject>& object, int64_t atIndex) override;
     void removeDifferenceAtIndex(int64_t index) override;
     void applyDifferenceAttribute(const Value& value, const std::string& forKey) override;
@@ -255,6 +258,20 @@ private:
     bool shouldIncludeInSequence_ = false;
     bool isPrototype_ = false;
     bool isLoading_ = false;
+    // Set when a child without an identifier joins; cleared once a count
+    // finds none (identifiers are given, never taken back).
+    mutable bool mayHaveChildWithoutId_ = false;
+    // The parent whose list of children holds this item (none: no list)
+    // and the index where it was last seen, so that finding a child does
+    // not search a long list. A copy of an item is in no list.
+    struct ListedPlace {
+        const ZKProjectItem* parent = nullptr;
+        size_t index = 0;
+        ListedPlace() = default;
+        ListedPlace(const ListedPlace&) {}
+        ListedPlace& operator=(const ListedPlace&) { return *this; }
+    };
+    mutable ListedPlace listedPlace_;
     Ref<VSStyle> style_;
 };
 

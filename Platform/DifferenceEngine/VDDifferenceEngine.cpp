@@ -16,12 +16,6 @@ std::vector<int64_t> childIdsOf(const VDObject& object)
     return ids;
 }
 
-int64_t indexOf(const std::vector<int64_t>& ids, int64_t id)
-{
-    auto it = std::find(ids.begin(), ids.end(), id);
-    return it == ids.end() ? -1 : int64_t(it - ids.begin());
-}
-
 const Value& valueOrNull(const ValueDictionary& d, const std::string& key)
 {
     static const Value null;
@@ -35,11 +29,7 @@ std::pair<int64_t, int64_t> placeOf(const VDObject& object)
     Ref<VDObject> parent = object.parentSnapshot();
     if (!parent)
         return {0, -1};
-    const std::vector<Ref<VDObject>> children = parent->childrenSnapshot();
-    for (size_t i = 0; i < children.size(); ++i)
-        if (children[i].get() == &object)
-            return {parent->objectId(), int64_t(i)};
-    return {parent->objectId(), -1};
+    return {parent->objectId(), parent->indexOfChildSnapshot(object)};
 }
 
 VDHistoryKey historyKeyOf(const VDDifference& d)
@@ -56,7 +46,74 @@ void VDDifferenceEngine::objectWillChange(VDObject& object)
     const int64_t id = object.objectId();
     if (id == 0 || insertionDepth_ > 0 || open_.count(id))
         return;
-    open_.emplace(id, OpenChange{object.attributesSnapshot(), childIdsOf(object)});
+    OpenChange change;
+    change.attributes = object.attributesSnapshot();
+    // An object that announces its children's changes is read for them
+    // when they change; any other is read now.
+    if (object.announcesChildrenChanges())
+        change.childrenRead = ChildrenRead::None;
+    else
+        change.childIds = childIdsOf(object);
+    open_.emplace(id, std::move(change));
+}
+
+void VDDifferenceEngine::objectWillChangeChildren(VDObject& object, const std::vector<VDObject*>* changing)
+{
+    const int64_t id = object.objectId();
+    auto it = open_.find(id);
+    if (id == 0 || insertionDepth_ > 0 || it == open_.end())
+        return;
+    OpenChange& change = it->second;
+    switch (change.childrenRead) {
+    case ChildrenRead::All:
+        return;
+    case ChildrenRead::Listed:
+        // A second change within the bracket: the children as they were
+        // are rebuilt from the first change's record.
+        readAllChildren(object, change);
+        return;
+    case ChildrenRead::None:
+        break;
+    }
+    if (!changing) {
+        change.childIds = childIdsOf(object);
+        change.childrenRead = ChildrenRead::All;
+        return;
+    }
+    change.childrenRead = ChildrenRead::Listed;
+    for (VDObject* child : *changing) {
+        if (!child || std::any_of(change.listed.begin(), change.listed.end(),
+                                  [child](const ListedChild& c) { return c.object.get() == child; }))
+            continue;
+        change.listed.push_back({Ref<VDObject>(child), child->objectId(), object.indexOfIdentifiedChildSnapshot(*child)});
+    }
+}
+
+// The children as they were when the bracket opened: the ones there now,
+// without the listed ones that joined, with the listed ones that left put
+// back where they were.
+void VDDifferenceEngine::readAllChildren(VDObject& object, OpenChange& change)
+{
+    std::vector<int64_t> ids = childIdsOf(object);
+    std::vector<std::pair<int64_t, int64_t>> left;
+    for (const ListedChild& c : change.listed) {
+        const int64_t nowId = c.object->objectId();
+        const bool there = nowId != 0 && object.indexOfIdentifiedChildSnapshot(*c.object) >= 0;
+        const bool same = there && c.index >= 0 && nowId == c.objectId;
+        if (there && !same) {
+            auto joined = std::find(ids.begin(), ids.end(), nowId);
+            if (joined != ids.end())
+                ids.erase(joined);
+        }
+        if (c.index >= 0 && !same)
+            left.emplace_back(c.index, c.objectId);
+    }
+    std::sort(left.begin(), left.end());
+    for (const auto& [index, childId] : left)
+        ids.insert(ids.begin() + std::ptrdiff_t(std::min<size_t>(size_t(index), ids.size())), childId);
+    change.childIds = std::move(ids);
+    change.listed.clear();
+    change.childrenRead = ChildrenRead::All;
 }
 
 void VDDifferenceEngine::objectDidChange(VDObject& object)
@@ -85,13 +142,59 @@ void VDDifferenceEngine::objectDidChange(VDObject& object)
     for (const std::string& key : changed)
         recordAttributeChange(id, key, valueOrNull(before.attributes, key), valueOrNull(after, key));
 
-    const std::vector<int64_t> childIds = childIdsOf(object);
-    for (int64_t child : before.childIds)
-        if (indexOf(childIds, child) < 0)
-            recordMove(child, id, indexOf(before.childIds, child), 0, -1);
-    for (int64_t child : childIds)
-        if (indexOf(before.childIds, child) < 0)
-            recordMove(child, 0, -1, id, indexOf(childIds, child));
+    switch (before.childrenRead) {
+    case ChildrenRead::None:
+        break;
+    case ChildrenRead::Listed:
+        recordListedChildMoves(object, before.listed);
+        break;
+    case ChildrenRead::All:
+        recordChildMoves(id, before.childIds, childIdsOf(object));
+        break;
+    }
+}
+
+// Children that left are recorded in their old order, then the ones that
+// joined in their new order.
+void VDDifferenceEngine::recordChildMoves(int64_t objectId, const std::vector<int64_t>& before,
+                                          const std::vector<int64_t>& after)
+{
+    if (before == after)
+        return;
+    std::unordered_map<int64_t, int64_t> beforeIndex, afterIndex;
+    beforeIndex.reserve(before.size());
+    afterIndex.reserve(after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        beforeIndex.emplace(before[i], int64_t(i));
+    for (size_t i = 0; i < after.size(); ++i)
+        afterIndex.emplace(after[i], int64_t(i));
+    for (int64_t child : before)
+        if (!afterIndex.count(child))
+            recordMove(child, objectId, beforeIndex.at(child), 0, -1);
+    for (int64_t child : after)
+        if (!beforeIndex.count(child))
+            recordMove(child, 0, -1, objectId, afterIndex.at(child));
+}
+
+void VDDifferenceEngine::recordListedChildMoves(VDObject& object, const std::vector<ListedChild>& listed)
+{
+    std::vector<std::pair<int64_t, int64_t>> left, joined;
+    for (const ListedChild& c : listed) {
+        const int64_t nowId = c.object->objectId();
+        const int64_t nowIndex = nowId != 0 ? object.indexOfIdentifiedChildSnapshot(*c.object) : -1;
+        const bool same = nowIndex >= 0 && c.index >= 0 && nowId == c.objectId;
+        if (c.index >= 0 && !same)
+            left.emplace_back(c.index, c.objectId);
+        if (nowIndex >= 0 && !same)
+            joined.emplace_back(nowIndex, nowId);
+    }
+    std::sort(left.begin(), left.end());
+    std::sort(joined.begin(), joined.end());
+    const int64_t id = object.objectId();
+    for (const auto& [index, child] : left)
+        recordMove(child, id, index, 0, -1);
+    for (const auto& [index, child] : joined)
+        recordMove(child, 0, -1, id, index);
 }
 
 void VDDifferenceEngine::objectDidInsert(VDObject& object)
@@ -351,7 +454,7 @@ void VDDifferenceEngine::objectIdDidChange(int64_t from, int64_t to)
 void VDDifferenceEngine::recordAttributeChange(int64_t objectId, const std::string& key, const Value& oldValue,
                                                const Value& newValue)
 {
-    for (size_t i = differences_.size(); i-- > 0;) {
+    for (size_t i = hasCurrentDifferencesForId(objectId) ? differences_.size() : 0; i-- > 0;) {
         const VDDifference& d = *differences_[i];
         if (d.objectId() != objectId || !d.isAttributeDifference())
             continue;
@@ -373,8 +476,10 @@ void VDDifferenceEngine::recordMove(int64_t objectId, int64_t oldParentId, int64
                                     int64_t newPosition)
 {
     // Placing a new object, or taking away a deleted one, is part of its
-    // insertion or deletion, which says where it was.
-    for (size_t i = differences_.size(); i-- > 0;) {
+    // insertion or deletion, which says where it was. An object without
+    // differences is not looked for.
+    const bool known = hasCurrentDifferencesForId(objectId);
+    for (size_t i = known ? differences_.size() : 0; i-- > 0;) {
         const VDDifference& d = *differences_[i];
         if (d.objectId() != objectId || !d.isInsertDifference())
             continue;
@@ -388,7 +493,7 @@ void VDDifferenceEngine::recordMove(int64_t objectId, int64_t oldParentId, int64
         }
         break;
     }
-    for (size_t i = differences_.size(); i-- > 0;) {
+    for (size_t i = known ? differences_.size() : 0; i-- > 0;) {
         const VDDifference& d = *differences_[i];
         if (d.objectId() != objectId || !d.isMoveDifference())
             continue;
@@ -419,6 +524,8 @@ void VDDifferenceEngine::removeAt(size_t index)
 
 bool VDDifferenceEngine::hasPendingDeletion(int64_t objectId) const
 {
+    if (!hasCurrentDifferencesForId(objectId))
+        return false;
     for (size_t i = differences_.size(); i-- > 0;) {
         const VDDifference& d = *differences_[i];
         if (d.objectId() == objectId && d.isInsertDifference())

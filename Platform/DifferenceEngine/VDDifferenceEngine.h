@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace zk {
 
@@ -36,6 +37,14 @@ public:
     virtual void objectDidChange(VDObject& object);
     virtual void objectDidInsert(VDObject& object);
     virtual void objectWillDelete(VDObject& object);
+    // Inside an open bracket of the object: its children are about to
+    // change. `changing` names the only children that join or leave it
+    // (their order among the others stays); null means any may, in any
+    // order. Objects that announce their children's changes this way
+    // (VDObject::announcesChildrenChanges) are read for their children only
+    // then, and only for the listed ones, so that a change costs what it
+    // changes. Outside a bracket it does nothing.
+    void objectWillChangeChildren(VDObject& object, const std::vector<VDObject*>* changing);
 
     // The tracked object with that identifier, deleted ones included, when
     // the engine keeps a registry of them; none by default.
@@ -98,11 +107,25 @@ protected:
     void objectIdDidChange(int64_t from, int64_t to);
 
 private:
+    // What a bracket knows of the object's children as they were when it
+    // opened: nothing yet (they have not changed), the children that were
+    // announced as changing, or all of them.
+    enum class ChildrenRead { None, Listed, All };
+    struct ListedChild {
+        Ref<VDObject> object;
+        int64_t objectId;
+        int64_t index; // among the identified children, -1: not one of them
+    };
     struct OpenChange {
         ValueDictionary attributes;
+        ChildrenRead childrenRead = ChildrenRead::All;
         std::vector<int64_t> childIds;
+        std::vector<ListedChild> listed;
     };
 
+    void readAllChildren(VDObject& object, OpenChange& change);
+    void recordChildMoves(int64_t objectId, const std::vector<int64_t>& before, const std::vector<int64_t>& after);
+    void recordListedChildMoves(VDObject& object, const std::vector<ListedChild>& listed);
     void recordAttributeChange(int64_t objectId, const std::string& key, const Value& oldValue, const Value& newValue);
     void recordMove(int64_t objectId, int64_t oldParentId, int64_t oldPosition, int64_t newParentId,
                     int64_t newPosition);

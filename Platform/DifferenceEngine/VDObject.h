@@ -33,6 +33,17 @@ public:
     virtual Ref<VDObject> parentSnapshot() const { return nullptr; }
     // The object's children in the tracked tree, in order.
     virtual std::vector<Ref<VDObject>> childrenSnapshot() const { return {}; }
+    // Whether every change of the object's children is announced to its
+    // engine with objectWillChangeChildren inside a change bracket; the
+    // engine then reads the children only when they change, and only the
+    // ones that change when the announcement lists them.
+    virtual bool announcesChildrenChanges() const { return false; }
+    // The index of a child among childrenSnapshot(), or -1. Objects with
+    // many children override it with a search that does not copy them.
+    virtual int64_t indexOfChildSnapshot(const VDObject& child) const;
+    // The index of a child among the children that have an identifier, or
+    // -1 when it is not a child or has no identifier.
+    virtual int64_t indexOfIdentifiedChildSnapshot(const VDObject& child) const;
 
     // Applying recorded differences: move an object under the receiver at an
     // index, delete the child at an index, set an attribute.

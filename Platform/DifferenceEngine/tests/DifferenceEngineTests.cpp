@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 using namespace zk;
 
 namespace {
@@ -142,6 +148,108 @@ TEST_F(DifferenceEngine, ChildLeavingOneParentForAnotherIsOneMove)
     a->children.push_back(child);
     engine->objectDidChange(*a);
     EXPECT_FALSE(engine->hasCurrentDifferencesForId(12));
+}
+
+namespace {
+
+// An item that announces which children change, so that the engine reads
+// only those.
+struct AnnouncingItem : Item {
+    using Item::Item;
+    bool announcesChildrenChanges() const override { return true; }
+};
+
+std::string describe(const VDDifference& d)
+{
+    std::string text = std::to_string(d.objectId());
+    if (d.isMoveDifference()) {
+        const auto& m = static_cast<const VDMoveDifference&>(d);
+        return text + " move " + std::to_string(m.oldParentId()) + "@" + std::to_string(m.oldPosition()) + " -> " +
+               std::to_string(m.newParentId()) + "@" + std::to_string(m.newPosition());
+    }
+    if (d.isInsertDifference()) {
+        const auto& i = static_cast<const VDInsertDifference&>(d);
+        return text + (i.isDeletion() ? " delete " : " insert ") + std::to_string(i.parentId()) + "@" +
+               std::to_string(i.position());
+    }
+    return text + " attribute";
+}
+
+// One bracket on the parent: each step announces the children it names
+// (none: any), then changes the list.
+struct ChildStep {
+    std::vector<int64_t> named;
+    bool namesNone = false;
+    std::function<void(std::vector<Ref<VDObject>>&, std::map<int64_t, Ref<VDObject>>&)> change;
+};
+
+template <class Parent>
+std::vector<std::string> recordSteps(const std::vector<std::vector<ChildStep>>& brackets)
+{
+    Ref<VDDifferenceEngine> engine = make<VDDifferenceEngine>();
+    std::map<int64_t, Ref<VDObject>> items;
+    for (int64_t id : {1, 2, 3, 4, 5, 6, 7, 8})
+        items[id] = make<Item>(id);
+    items[0] = make<Item>(0);
+    Ref<Parent> parent = make<Parent>(100);
+    for (int64_t id : {1, 2, 3, 4, 5})
+        parent->children.push_back(items[id]);
+    for (const auto& bracket : brackets) {
+        engine->objectWillChange(*parent);
+        for (const ChildStep& step : bracket) {
+            std::vector<VDObject*> named;
+            for (int64_t id : step.named)
+                named.push_back(items[id].get());
+            engine->objectWillChangeChildren(*parent, step.namesNone ? nullptr : &named);
+            step.change(parent->children, items);
+        }
+        engine->objectDidChange(*parent);
+    }
+    std::vector<std::string> result;
+    const Ref<VDChangeSet> recorded = engine->currentChangeSet();
+    for (const Ref<VDDifference>& d : recorded->differences())
+        result.push_back(describe(*d));
+    return result;
+}
+
+void insertAt(std::vector<Ref<VDObject>>& children, const Ref<VDObject>& item, size_t index)
+{
+    children.insert(children.begin() + std::ptrdiff_t(index), item);
+}
+
+void removeId(std::vector<Ref<VDObject>>& children, int64_t id)
+{
+    std::erase_if(children, [id](const Ref<VDObject>& c) { return c->objectId() == id; });
+}
+
+} // namespace
+
+// Children read whole at each bracket, or only the announced ones: the same
+// moves, at the same positions, in the same order.
+TEST(DifferenceEngineChildren, AnnouncedChangesRecordWhatAWholeReadingRecords)
+{
+    using Steps = std::vector<std::vector<ChildStep>>;
+    const std::vector<std::pair<const char*, Steps>> cases = {
+        {"append", {{{{6}, false, [](auto& c, auto& items) { c.push_back(items[6]); }}}}},
+        {"insert in the middle, then remove", {{{{6}, false, [](auto& c, auto& items) { insertAt(c, items[6], 2); }}},
+                                               {{{3}, false, [](auto& c, auto&) { removeId(c, 3); }}}}},
+        {"two changes in one bracket",
+         {{{{7}, false, [](auto& c, auto& items) { insertAt(c, items[7], 1); }},
+           {{2, 8}, false, [](auto& c, auto& items) { removeId(c, 2); insertAt(c, items[8], 0); }}}}},
+        {"removals and insertions, then any change",
+         {{{{1, 4}, false, [](auto& c, auto&) { removeId(c, 1); removeId(c, 4); }},
+           {{}, true, [](auto& c, auto& items) { std::reverse(c.begin(), c.end()); c.push_back(items[6]); }}}}},
+        {"a child without identifier is not counted",
+         {{{{0}, false, [](auto& c, auto& items) { insertAt(c, items[0], 0); }}},
+          {{{7}, false, [](auto& c, auto& items) { insertAt(c, items[7], 3); }}}}},
+        {"named but unchanged", {{{{3}, false, [](auto&, auto&) {}}}}},
+    };
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> whole = recordSteps<Item>(steps);
+        EXPECT_FALSE(name == std::string("named but unchanged") ? !whole.empty() : whole.empty());
+        EXPECT_EQ(recordSteps<AnnouncingItem>(steps), whole);
+    }
 }
 
 TEST_F(DifferenceEngine, ChangedKeysAreRecordedInTheObjectsOrder)
