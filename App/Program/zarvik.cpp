@@ -5,12 +5,15 @@
 //
 //   zarvik PLAN [--save OUT]
 //
+// and the plug-in commands of ZKPlugInCommand.h.
+//
 // PLAN is a native plan package (".zklx", a folder or a zip file), a
 // legacy plan (".zarvik") or an MS Project XML file (".xml"), which a
 // filter service converts first; OUT is written as the type its extension
 // names.
 // Dates are shown in UTC.
 
+#include "App/Program/ZKPlugInCommand.h"
 #include "App/ZKWebDAVMacDelegate.h"
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
@@ -68,6 +71,8 @@ void printImportLogTail(const Error& error)
 
 int main(int argc, char** argv)
 {
+    if (int status = runPlugInCommand(argc, argv); status >= 0)
+        return status;
     // Plans kept in a WebDAV repository keep their sync action.
     zk::ZKWebDAVMacDelegate::install();
     std::string planPath;
