@@ -25,11 +25,6 @@ namespace {
 
 using Ravlet::Console;
 
-// Rounds of "onTaskChanged" events after an action: handlers that change
-// tasks raise further events, and a pair of handlers that keep answering
-// each other must not keep the program busy for ever.
-constexpr int maximumEventRounds = 16;
-
 int usage()
 {
     std::fprintf(stderr, "usage: zarvik --list-plugins\n"
@@ -178,16 +173,15 @@ int runAction(const std::string& planPath, const std::string& reference, const s
         environment->performAction(plugInIdentifier, actionIdentifier, {Value(Ref<Object>(project))}, &error);
     if (performed) {
         RunLoop::main().runUntilIdle();
-        for (int round = 0; round < maximumEventRounds; ++round) {
-            std::vector<Ref<ZKScriptTask>> changed = project->takeChangedTasks();
-            if (changed.empty())
-                break;
-            for (const Ref<ZKScriptTask>& task : changed)
-                environment->sendEvent("onTaskChanged", *project, [&] {
-                    return std::vector<Value>{Value(Ref<Object>(project)), Value(Ref<Object>(task))};
-                });
-            RunLoop::main().runUntilIdle();
-        }
+        // Handlers hear of the action's changes; what the handlers change
+        // themselves raises no further events, so two handlers can never
+        // keep answering each other.
+        for (const Ref<ZKScriptTask>& task : project->takeChangedTasks())
+            environment->sendEvent("onTaskChanged", *project, [&] {
+                return std::vector<Value>{Value(Ref<Object>(project)), Value(Ref<Object>(task))};
+            });
+        project->takeChangedTasks();
+        RunLoop::main().runUntilIdle();
     }
     environment->invalidate();
     project->setEnvironment(nullptr);

@@ -7,8 +7,9 @@
 //   zarvik PLAN --run-action PLUGIN/ACTION [--save OUT] [--time-limit SECONDS]
 //       runs the action against the plan (its argument is the plan's
 //       project), delivers the "onTaskChanged" events of the tasks it
-//       changed, prints the console and the schedule, and saves the plan
-//       when asked;
+//       changed to the handlers attached to the project, prints the console
+//       and the schedule, and saves the plan when asked; a failing action
+//       leaves the plan unchanged and unsaved (exit status 1);
 //   zarvik --install-plugin FILE [--yes]
 //       installs a plug-in into the user's plug-in folder after asking (or
 //       with --yes).
