@@ -20,6 +20,14 @@ namespace zk::Ravlet {
 
 namespace {
 
+// The configuration's consistency report is for the framework's own
+// developers; a document's runtime does without it.
+RuntimeConfiguration quiet(RuntimeConfiguration configuration)
+{
+    configuration.setSkipConsistencyReport(true);
+    return configuration;
+}
+
 NativeValue nativeObject(const Ref<zk::Object>& object) { return NativeValue(object); }
 
 ValueDictionary dictionaryOf(const Ref<Value>& value)
@@ -41,7 +49,7 @@ bool stopScript(JSContextRef, void* userData)
 } // namespace
 
 Context::Context(const RuntimeConfiguration& configuration, std::optional<std::string> name)
-    : runtime_(Runtime::create(configuration, std::move(name)))
+    : runtime_(Runtime::create(quiet(configuration), std::move(name)))
 {
     console_ = installBuiltInObjects(*runtime_);
     installPlugInClasses();

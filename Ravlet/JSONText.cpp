@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace zk::Ravlet {
 
@@ -232,80 +231,6 @@ private:
     std::string reason_;
 };
 
-void appendQuoted(std::string& out, const std::string& text)
-{
-    out.push_back('"');
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out += buffer;
-            } else {
-                out.push_back(char(c));
-            }
-        }
-    }
-    out.push_back('"');
-}
-
-bool appendJSON(std::string& out, const zk::Value& value, int depth)
-{
-    if (depth > jsonMaximumDepth)
-        return false;
-    switch (value.type()) {
-    case zk::Value::Type::Null: out += "null"; return true;
-    case zk::Value::Type::Bool: out += value.boolValue() ? "true" : "false"; return true;
-    case zk::Value::Type::Integer: out += std::to_string(value.integerValue()); return true;
-    case zk::Value::Type::Real: {
-        double d = value.doubleValue();
-        if (!std::isfinite(d))
-            return false;
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", d);
-        out += buffer;
-        return true;
-    }
-    case zk::Value::Type::String: appendQuoted(out, value.stringValue()); return true;
-    case zk::Value::Type::Array: {
-        out.push_back('[');
-        bool first = true;
-        for (const zk::Value& element : value.arrayValue()) {
-            if (!first)
-                out.push_back(',');
-            first = false;
-            if (!appendJSON(out, element, depth + 1))
-                return false;
-        }
-        out.push_back(']');
-        return true;
-    }
-    case zk::Value::Type::Dictionary: {
-        out.push_back('{');
-        bool first = true;
-        for (const auto& [key, element] : value.dictionaryValue()) {
-            if (!first)
-                out.push_back(',');
-            first = false;
-            appendQuoted(out, key);
-            out.push_back(':');
-            if (!appendJSON(out, element, depth + 1))
-                return false;
-        }
-        out.push_back('}');
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::optional<zk::Value> parseJSON(std::string_view text, std::string* failureReason)
@@ -315,14 +240,6 @@ std::optional<zk::Value> parseJSON(std::string_view text, std::string* failureRe
     if (!value && failureReason)
         *failureReason = reader.reason();
     return value;
-}
-
-std::optional<std::string> jsonText(const zk::Value& value)
-{
-    std::string out;
-    if (!appendJSON(out, value, 0))
-        return std::nullopt;
-    return out;
 }
 
 } // namespace zk::Ravlet

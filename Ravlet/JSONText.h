@@ -1,5 +1,6 @@
 #pragma once
-// A strict, bounded JSON reader for plug-in manifests and handler states:
+// A strict, bounded JSON reader (the writer is jsonText of
+// Ravlet/API/URLText.h) for plug-in manifests and handler states:
 // objects become dictionaries, arrays arrays, numbers integers or reals.
 // Nesting deeper than jsonMaximumDepth and texts that are not exactly one
 // JSON value are refused with a message naming the offset.
@@ -15,8 +16,5 @@ namespace zk::Ravlet {
 inline constexpr int jsonMaximumDepth = 128;
 
 std::optional<zk::Value> parseJSON(std::string_view text, std::string* failureReason);
-// Compact JSON text of a value made of dictionaries, arrays, strings,
-// numbers, Booleans and null; nothing for other kinds.
-std::optional<std::string> jsonText(const zk::Value& value);
 
 } // namespace zk::Ravlet

@@ -128,7 +128,7 @@ TEST_F(PlugInCommandTest, ListsThePlugInsFoundWithTheirLoadingIssuesInTheUsersLa
 {
     const Outcome english = run({"--list-plugins"});
     ASSERT_EQ(english.status, 0) << english.err;
-    EXPECT_TRUE(contains(english.out, "com.example.plantools 2.0 \"com.example.plantools\"")) << english.out;
+    EXPECT_TRUE(contains(english.out, "com.example.plantools 2 \"com.example.plantools\"")) << english.out;
     EXPECT_TRUE(contains(english.out, "  action shiftGroup \"Shift Planning by Two Days\""));
     EXPECT_TRUE(contains(english.out, "  library dates"));
     EXPECT_TRUE(contains(english.out, "  handler stamp \"stamp\""));

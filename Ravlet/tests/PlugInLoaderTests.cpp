@@ -2,6 +2,7 @@
 // and the checks that keep a plug-in inside its own folder and its files
 // within bounds.
 
+#include "Ravlet/API/URLText.h"
 #include "Ravlet/JSONText.h"
 #include "Ravlet/PlugIn.h"
 #include "Ravlet/tests/PlugInFixture.h"

@@ -4,8 +4,11 @@
     var action = new PlugIn.Action(function (project) {
         var dates = PlugIn.find("com.example.datetools").library("dates");
         var group = project.taskNamed("Planning");
-        group.children.forEach(function (task) {
-            task.startNoEarlierThan = dates.addDays(task.startDate, 2);
+        // Every start is read before any is moved: the engine places the
+        // tasks again as soon as one of them changes.
+        var starts = group.children.map(function (task) { return task.startDate; });
+        group.children.forEach(function (task, index) {
+            task.startNoEarlierThan = dates.addDays(starts[index], 2);
         });
         console.log("Shifted " + group.children.length + " tasks");
     });
