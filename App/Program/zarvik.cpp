@@ -5,6 +5,8 @@
 //
 //   zarvik PLAN [--save OUT] [--report FOLDER]
 //
+// and the plug-in commands of ZKPlugInCommand.h.
+//
 // PLAN is a native plan package (".zklx", a folder or a zip file), a
 // legacy plan (".zarvik") or an MS Project file (".mpp", or MS Project XML
 // ".xml"), which a filter service converts first; OUT is written as the
@@ -12,6 +14,7 @@
 // ("report.html") and its status-board document ("status-board.json").
 // Dates are shown in UTC.
 
+#include "App/Program/ZKPlugInCommand.h"
 #include "App/ZKWebDAVMacDelegate.h"
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
@@ -93,6 +96,8 @@ bool writeReports(ZKDocument& document, const std::filesystem::path& folder)
 
 int main(int argc, char** argv)
 {
+    if (int status = runPlugInCommand(argc, argv); status >= 0)
+        return status;
     // Plans kept in a WebDAV repository keep their sync action.
     zk::ZKWebDAVMacDelegate::install();
     std::string planPath;

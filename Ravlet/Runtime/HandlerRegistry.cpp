@@ -40,6 +40,18 @@ void HandlerRegistry::detach(HandlerRegistration& registration)
         removed->willDetach()(*removed);
 }
 
+std::vector<Ref<HandlerRegistration>> HandlerRegistry::registrations(const void* objectIdentifier,
+                                                                    const std::string& event) const
+{
+    auto object = registrations_.find(objectIdentifier);
+    if (object == registrations_.end())
+        return {};
+    auto found = object->second.find(event);
+    if (found == object->second.end())
+        return {};
+    return found->second.registrations;
+}
+
 void HandlerRegistration::detach()
 {
     if (detachFromRegistry_)

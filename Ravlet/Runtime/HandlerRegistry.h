@@ -3,6 +3,7 @@
 // scripting environment, filed by object identity and event name.
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/Value.h"
 
 #include <functional>
 #include <string>
@@ -49,6 +50,9 @@ public:
     void detach(HandlerRegistration& registration);
 
     const Registrations& registrations() const { return registrations_; }
+    // The registrations of one object and event, in the order they were
+    // added (a copy, so callers may detach while they walk it).
+    std::vector<Ref<HandlerRegistration>> registrations(const void* objectIdentifier, const std::string& event) const;
 
 private:
     Registrations registrations_;
@@ -68,6 +72,9 @@ public:
     const HandlerRegistry::Key& objectKey() const { return objectKey_; }
     const PlugInItemReference& handlerReference() const { return handlerReference_; }
     const WillDetach& willDetach() const { return willDetach_; }
+    // What the handler keeps between events; replaced as a whole.
+    const ValueDictionary& state() const { return state_; }
+    void setState(ValueDictionary state) { state_ = std::move(state); }
     // Leaves the registry it was filed in; nothing when that registry is gone.
     void detach();
 
@@ -76,6 +83,7 @@ private:
     HandlerRegistry::Key objectKey_;
     PlugInItemReference handlerReference_;
     WillDetach willDetach_;
+    ValueDictionary state_;
     std::function<void(HandlerRegistration&)> detachFromRegistry_;
 };
 

@@ -1,0 +1,240 @@
+#include "App/Program/ZKPlugInCommand.h"
+
+#include "App/ZKDocument.h"
+#include "App/ZKDocumentTypes.h"
+#include "App/ZKSchedulePrinter.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/Plan/ZKScenario.h"
+#include "Model/Scripting/ZKScriptClasses.h"
+#include "Platform/Foundation/Calendar.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Ravlet/API/Console.h"
+#include "Ravlet/Environment.h"
+#include "Ravlet/PlugInInstaller.h"
+#include "Ravlet/ScriptingSwitch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace zk {
+
+namespace {
+
+using Ravlet::Console;
+
+int usage()
+{
+    std::fprintf(stderr, "usage: zarvik --list-plugins\n"
+                         "       zarvik PLAN --run-action PLUGIN/ACTION [--save OUT] [--time-limit SECONDS]\n"
+                         "       zarvik --install-plugin FILE [--yes]\n");
+    return 2;
+}
+
+void switchScriptingOn()
+{
+    Ravlet::setScriptingEnabled(true);
+    Ravlet::setScriptingTargetName("Zarvik");
+}
+
+void printIssues(const std::vector<Ravlet::LoadingIssues>& issues)
+{
+    for (const Ravlet::LoadingIssues& record : issues)
+        for (const Ravlet::LoadingIssue& issue : record.issues) {
+            if (issue.kind == Ravlet::LoadingIssue::Kind::warning)
+                std::printf("Warning loading plug-in at %s: %s\n", Ravlet::fileURLString(record.path).c_str(),
+                            issue.warning.c_str());
+            else
+                std::printf("Error loading plug-in at %s: %s\n", Ravlet::fileURLString(record.path).c_str(),
+                            issue.error.localizedDescription.c_str());
+        }
+}
+
+int listPlugIns()
+{
+    switchScriptingOn();
+    Ref<Ravlet::PlugInQuery> query = Ravlet::PlugInQuery::makeDefault();
+    for (const auto& source : query->sources())
+        std::printf("Folder %s\n", source->directory().c_str());
+    for (const Ref<Ravlet::PlugIn>& plugIn : query->allPlugIns()) {
+        std::printf("%s %s \"%s\" (%s)\n", plugIn->identifier().c_str(),
+                    plugIn->version()->cleanVersionString().c_str(), plugIn->displayName().c_str(),
+                    plugIn->path().c_str());
+        for (const auto& library : plugIn->libraries())
+            std::printf("  library %s\n", library.identifier.c_str());
+        for (const auto& action : plugIn->actions())
+            std::printf("  action %s \"%s\"\n", action.identifier.c_str(), action.label.c_str());
+        for (const auto& handler : plugIn->handlers())
+            std::printf("  handler %s \"%s\"\n", handler.identifier.c_str(), handler.label.c_str());
+    }
+    printIssues(query->loadingIssues());
+    return 0;
+}
+
+int installPlugIn(const std::string& file, bool agreed)
+{
+    switchScriptingOn();
+    Ref<Ravlet::PlugInQuery> query = Ravlet::PlugInQuery::makeDefault();
+    std::optional<std::filesystem::path> folder = Ravlet::PlugInQuery::userPlugInDirectory();
+    if (!folder) {
+        std::fprintf(stderr, "zarvik: there is no plug-in folder (HOME is not set)\n");
+        return 1;
+    }
+    Error error;
+    std::unique_ptr<Ravlet::PlugInInstaller> installer =
+        Ravlet::PlugInInstaller::prepare(file, query->allPlugIns(), &error);
+    if (!installer) {
+        std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+        return 1;
+    }
+    const auto& offer = installer->offer();
+    std::printf("%s\n%s\n", offer.message.c_str(), offer.informativeText.c_str());
+    if (!agreed) {
+        std::printf("%s? [y/N] ", offer.buttonTitle.c_str());
+        std::fflush(stdout);
+        std::string answer;
+        std::getline(std::cin, answer);
+        agreed = answer == "y" || answer == "Y" || answer == "yes";
+    }
+    if (!agreed) {
+        std::printf("Nothing was installed.\n");
+        return 1;
+    }
+    if (!installer->install(*folder, &error)) {
+        std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+        return 1;
+    }
+    std::printf("Installed %s in %s.\n", offer.plugIn->identifier().c_str(), folder->c_str());
+    return 0;
+}
+
+// Console lines as the program's output: errors and warnings on standard
+// error, everything else on standard output.
+class ConsolePrinter : public Ravlet::ConsoleObserver {
+public:
+    bool didAppend(Console::Marker marker, const std::string& text) override
+    {
+        if (marker == Console::Marker::error || marker == Console::Marker::warn)
+            std::fprintf(stderr, "[%s] %s\n", Console::rawText(marker), text.c_str());
+        else
+            std::printf("%s\n", text.c_str());
+        return true;
+    }
+    void didClear() override {}
+};
+
+std::string typeForSavePath(const std::string& path)
+{
+    const std::string legacy = std::string(".") + ZKZarvikFileExtension;
+    if (path.size() > legacy.size() && path.compare(path.size() - legacy.size(), legacy.size(), legacy) == 0)
+        return ZKZarvikDocumentType;
+    return ZKZarvik2DocumentType;
+}
+
+int runAction(const std::string& planPath, const std::string& reference, const std::string& savePath,
+              double timeLimit)
+{
+    size_t slash = reference.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == reference.size())
+        return usage();
+    const std::string plugInIdentifier = reference.substr(0, slash), actionIdentifier = reference.substr(slash + 1);
+
+    switchScriptingOn();
+    Calendar::setCachedCalendarTimeZone("UTC");
+    Error error;
+    Ref<ZKDocument> document = ZKDocument::openDocument(planPath, &error);
+    if (!document) {
+        std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+        return 1;
+    }
+    // Loading schedules on the next turns of the main loop.
+    RunLoop::main().runUntilIdle();
+    Ref<ZKScenario> actual = document->project()->actualScenario();
+    if (!actual) {
+        std::fprintf(stderr, "zarvik: the plan has no scenario\n");
+        return 1;
+    }
+
+    auto printer = std::make_shared<ConsolePrinter>();
+    Ref<Ravlet::Context> context = make<Ravlet::Context>(
+        ZKRuntimeConfiguration({}, [](const auto&) { return std::make_unique<ZKCompatibleObjectsChecker>(); }),
+        "Zarvik");
+    context->console().setObserver(printer);
+    if (timeLimit > 0)
+        context->setExecutionTimeLimit(timeLimit);
+    Ref<Ravlet::Environment> environment =
+        make<Ravlet::Environment>(Ravlet::PlugInQuery::makeDefault(), context, document->undoManager());
+    Ref<ZKScriptProject> project = make<ZKScriptProject>(Ref<ZKProject>(document->project()));
+    project->setEnvironment(environment.get());
+
+    bool performed =
+        environment->performAction(plugInIdentifier, actionIdentifier, {Value(Ref<Object>(project))}, &error);
+    if (performed) {
+        RunLoop::main().runUntilIdle();
+        // Handlers hear of the action's changes; what the handlers change
+        // themselves raises no further events, so two handlers can never
+        // keep answering each other.
+        for (const Ref<ZKScriptTask>& task : project->takeChangedTasks())
+            environment->sendEvent("onTaskChanged", *project, [&] {
+                return std::vector<Value>{Value(Ref<Object>(project)), Value(Ref<Object>(task))};
+            });
+        project->takeChangedTasks();
+        RunLoop::main().runUntilIdle();
+    }
+    environment->invalidate();
+    project->setEnvironment(nullptr);
+    if (!performed) {
+        std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+        return 1;
+    }
+    RunLoop::main().runUntilIdle();
+    printSchedule(*document->project(), *actual, stdout);
+    if (!savePath.empty()) {
+        if (!document->writeToPath(savePath, typeForSavePath(savePath), &error)) {
+            std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+            return 1;
+        }
+        std::printf("\nSaved to %s.\n", savePath.c_str());
+    }
+    return 0;
+}
+
+} // namespace
+
+int runPlugInCommand(int argc, char** argv)
+{
+    std::string planPath, action, savePath, installPath;
+    bool list = false, agreed = false;
+    double timeLimit = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (argument == "--list-plugins")
+            list = true;
+        else if (argument == "--run-action" && hasValue)
+            action = argv[++i];
+        else if (argument == "--install-plugin" && hasValue)
+            installPath = argv[++i];
+        else if (argument == "--yes")
+            agreed = true;
+        else if (argument == "--save" && hasValue)
+            savePath = argv[++i];
+        else if (argument == "--time-limit" && hasValue)
+            timeLimit = std::atof(argv[++i]);
+        else if (argument[0] != '-' && planPath.empty())
+            planPath = argument;
+        else
+            return list || !action.empty() || !installPath.empty() ? usage() : -1;
+    }
+    if (list)
+        return planPath.empty() && action.empty() && installPath.empty() ? listPlugIns() : usage();
+    if (!installPath.empty())
+        return planPath.empty() && action.empty() ? installPlugIn(installPath, agreed) : usage();
+    if (!action.empty())
+        return planPath.empty() ? usage() : runAction(planPath, action, savePath, timeLimit);
+    return -1;
+}
+
+} // namespace zk

@@ -1,0 +1,1 @@
+new PlugIn.Action(function () {});

@@ -1,0 +1,1 @@
+new PlugIn.Action(function (project) { console.log("Hello from " + this.plugIn.displayName); });

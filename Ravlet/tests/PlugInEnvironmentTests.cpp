@@ -1,0 +1,191 @@
+// Plug-ins in a document's scripting environment: building their script
+// objects, running actions, delivering events to attached handlers with
+// their state, and keeping one failing or endless script from stopping the
+// others.
+
+#include "Ravlet/API/BuiltInModule.h"
+#include "Ravlet/API/Console.h"
+#include "Ravlet/Environment.h"
+#include "Ravlet/tests/PlugInFixture.h"
+
+namespace zk::Ravlet {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PlugInFolderTest;
+
+class PlugInEnvironmentTest : public PlugInFolderTest {
+protected:
+    void TearDown() override
+    {
+        if (environment_)
+            environment_->invalidate();
+        environment_ = nullptr;
+        PlugInFolderTest::TearDown();
+    }
+    Environment& environment()
+    {
+        if (!environment_) {
+            Ref<PlugInQuery> query = make<PlugInQuery>();
+            source_ = make<DirectoryPlugInSource>(folder_);
+            query->addSource(source_);
+            environment_ = make<Environment>(query, make<Context>(builtInConfiguration(), "tests"), nullptr);
+        }
+        return *environment_;
+    }
+    std::vector<std::string> errorLines()
+    {
+        std::vector<std::string> out;
+        for (const Console::Entry& entry : environment().context().console().entries())
+            if (entry.marker == Console::Marker::error)
+                out.push_back(entry.text);
+        return out;
+    }
+    // A model object with handlers attached for "changed", one per name.
+    Ref<zk::Object> attach(const std::vector<std::string>& handlers)
+    {
+        Ref<zk::Object> object = make<zk::Object>();
+        for (const std::string& handler : handlers)
+            environment().attachHandler(object, "changed", {"watch", handler});
+        return object;
+    }
+    int send(const zk::Object& object)
+    {
+        int generated = 0;
+        environment().sendEvent("changed", object, [&] {
+            ++generated;
+            return std::vector<NativeValue>{NativeValue("payload")};
+        });
+        return generated;
+    }
+
+    Ref<DirectoryPlugInSource> source_;
+    Ref<Environment> environment_;
+};
+
+const char* counting = "(function () { var h = new PlugIn.Handler(function (value, state) {"
+                       " state.count = (state.count || 0) + 1; state.last = value; });"
+                       " h.willAttach = function () { return { count: 10 }; }; return h; })();";
+
+TEST_F(PlugInEnvironmentTest, ActionsRunWithTheirArgumentsAndLibraries)
+{
+    package("Tools", "tools",
+            {{"library", "text", "var t = new PlugIn.Library(new Version('1')); t.shout = function (s) { return s.toUpperCase(); }; t;"},
+             {"action", "greet", "new PlugIn.Action(function (name) { console.log(this.text.shout(name) + ' ' + this.name); });"}});
+    Error error;
+    ASSERT_TRUE(environment().performAction("tools", "greet", {NativeValue("ada")}, &error)) << error.localizedDescription;
+    EXPECT_EQ(environment().context().console().entries().back().text, "ADA greet");
+    EXPECT_FALSE(environment().performAction("tools", "missing", {}, &error));
+    EXPECT_EQ(error.localizedDescription, "PlugIn tools has no action with the identifier missing");
+}
+
+TEST_F(PlugInEnvironmentTest, ItemScriptsMustMakeTheirOwnKindOfObject)
+{
+    struct Case {
+        std::string kind, script, failure;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"action", "({ perform: function () {} });",
+              "Script item did not evaluate to an instance of PlugIn.Action, but instead returned Object."},
+             {"handler", "new PlugIn.Action(function () {});",
+              "Missing required user key com.varoworks.Ravlet.PlugInItemRuntimeContext.Action"},
+             {"action", "new PlugIn.Action(3);",
+              "PlugIn.Action constructor argument \"perform\" at index 0 requires a value of type Function, but was "
+              "given a value of type Number"},
+         }) {
+        package("Bad", "bad", {{c.kind, "item", c.script}, {"action", "run", "new PlugIn.Action(function () {});"}});
+        environment_ = nullptr;
+        Error error;
+        EXPECT_FALSE(environment().performAction("bad", "run", {}, &error)) << c.script;
+        EXPECT_NE(error.localizedDescription.find(c.failure), std::string::npos) << error.localizedDescription;
+        environment().invalidate();
+        environment_ = nullptr;
+        fs::remove_all(folder_ / "Bad.zkplugin");
+    }
+}
+
+TEST_F(PlugInEnvironmentTest, HandlersKeepTheirStateAndAThrowingOneStopsNoOther)
+{
+    package("Watch", "watch",
+            {{"handler", "first", counting},
+             {"handler", "thrower", "new PlugIn.Handler(function (value, state) { state.count = 99; throw new Error('bad handler'); });"},
+             {"handler", "third", counting}});
+    Ref<zk::Object> quiet = make<zk::Object>();
+    EXPECT_EQ(send(*quiet), 0); // nothing attached: the arguments are never made
+
+    Ref<zk::Object> object = attach({"first", "thrower", "third"});
+    EXPECT_EQ(send(*object), 1);
+    EXPECT_EQ(send(*object), 1);
+    std::vector<Ref<HandlerRegistration>> registrations = environment().registrations(*object, "changed");
+    ASSERT_EQ(registrations.size(), 3u);
+    EXPECT_EQ(registrations[0]->state().at("count").integerValue(), 12);
+    EXPECT_EQ(registrations[0]->state().at("last").stringValue(), "payload");
+    EXPECT_TRUE(registrations[1]->state().empty());
+    EXPECT_EQ(registrations[2]->state().at("count").integerValue(), 12);
+    std::vector<std::string> errors = errorLines();
+    ASSERT_EQ(errors.size(), 4u); // two failures, each with where it was thrown
+    EXPECT_NE(errors[0].find("bad handler"), std::string::npos);
+    EXPECT_EQ(errors[1].rfind("    at ", 0), 0u);
+}
+
+TEST_F(PlugInEnvironmentTest, AnEndlessHandlerIsStoppedAndTheNextOneRuns)
+{
+    package("Watch", "watch",
+            {{"handler", "spin", "new PlugIn.Handler(function () { for (;;) {} });"}, {"handler", "after", counting}});
+    environment().context().setExecutionTimeLimit(0.2);
+    Ref<zk::Object> object = attach({"spin", "after"});
+    send(*object);
+    EXPECT_EQ(environment().registrations(*object, "changed")[1]->state().at("count").integerValue(), 11);
+    ASSERT_FALSE(errorLines().empty());
+    EXPECT_NE(errorLines()[0].find("The script ran longer than 0.2 seconds and was stopped."), std::string::npos);
+    // The runtime is usable afterwards.
+    send(*object);
+    EXPECT_EQ(environment().registrations(*object, "changed")[1]->state().at("count").integerValue(), 12);
+}
+
+TEST_F(PlugInEnvironmentTest, RemovingAPlugInEndsItsRegistrationsAndUpdatingKeepsThem)
+{
+    package("Watch", "watch", {{"handler", "first", counting}});
+    package("Other", "other", {{"handler", "first", counting}});
+    Ref<zk::Object> object = make<zk::Object>();
+    environment().attachHandler(object, "changed", {"watch", "first"});
+    environment().attachHandler(object, "changed", {"other", "first"});
+    send(*object);
+
+    // Updated on disk: the registration stays with its state and runs the
+    // new code.
+    write("Other.zkplugin/Resources/first.js",
+          "new PlugIn.Handler(function (value, state) { state.count = state.count * 2; });");
+    fs::remove_all(folder_ / "Watch.zkplugin");
+    source_->rescan();
+    std::vector<Ref<HandlerRegistration>> left = environment().registrations(*object, "changed");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->handlerReference().plugInIdentifier, "other");
+    send(*object);
+    EXPECT_EQ(left[0]->state().at("count").integerValue(), 22);
+    EXPECT_TRUE(errorLines().empty());
+
+    EXPECT_THROW(environment().attachHandler(object, "changed", {"watch", "first"}), ErrorResultValue);
+}
+
+TEST_F(PlugInEnvironmentTest, LoadingIssuesAreReportedOncePerChangeOfTheFile)
+{
+    write("Broken.zkplugin/manifest.json", "{\"identifier\": 3}");
+    environment();
+    auto issueLines = [&] {
+        size_t count = 0;
+        for (const Console::Entry& entry : environment().context().console().entries())
+            count += entry.text.rfind("Error loading plug-in at file://", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(issueLines(), 1u);
+    source_->rescan();
+    EXPECT_EQ(issueLines(), 1u);
+    write("Broken.zkplugin/manifest.json", "{\"identifier\": 4}");
+    fs::last_write_time(folder_ / "Broken.zkplugin/manifest.json", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    source_->rescan();
+    EXPECT_EQ(issueLines(), 2u);
+}
+
+} // namespace
+} // namespace zk::Ravlet
