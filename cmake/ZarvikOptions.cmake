@@ -63,8 +63,11 @@ function(zk_register_tests target environment)
     math(EXPR _last "${ZK_TEST_SHARDS} - 1")
     foreach(_shard RANGE ${_last})
       add_test(NAME ${target}.${_shard} COMMAND ${target})
+      # The tests' settings and data go to a folder of the build, never to
+      # the user's own ~/.config and ~/.local/share.
+      set(_home ${CMAKE_BINARY_DIR}/test-home/${target}.${_shard})
       set_tests_properties(${target}.${_shard} PROPERTIES ENVIRONMENT
-        "${environment};GTEST_TOTAL_SHARDS=${ZK_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+        "${environment};GTEST_TOTAL_SHARDS=${ZK_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard};XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data")
     endforeach()
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
