@@ -6,6 +6,7 @@
 #include "Mendrick/Model/MDKCollection.h"
 #include "Mendrick/Model/MDKPerson.h"
 #include "Mendrick/Model/MDKProject.h"
+#include "Mendrick/Model/MDKSearchPredicate.h"
 
 #include <random>
 
@@ -108,6 +109,48 @@ TEST_F(MendrickSearch, TitleAndReporterSearchesFindWhatTheyName)
         EXPECT_EQ(bug->assignedPerson().get(), server_->loggedInPerson());
         EXPECT_FALSE(bug->isClosed());
     }
+}
+
+} // namespace
+} // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+TEST(MendrickSearchWords, TitleSearchesSplitIntoWordsAndPhrases)
+{
+    EXPECT_EQ(titleSearchWords("  crash  \"on  save\" undo "), (std::vector<std::string>{"crash", "on save", "undo"}));
+    EXPECT_EQ(titleSearchWords("\"say \"\"hi\"\"\""), (std::vector<std::string>{"say \"hi\""}));
+    EXPECT_TRUE(titleSearchWords(" \"\" ").empty());
+    EXPECT_EQ(searchTermStorageKeyToPredicateKey("status"), "statusString");
+    EXPECT_EQ(searchTermStorageKeyToPredicateKey("other"), "other");
+}
+
+TEST_F(MendrickSearch, ThePredicateFiltersLoadedBugsLikeTheDatabaseSearch)
+{
+    auto open = server_->statusNamed("Open"), fixed = server_->statusNamed("Fixed");
+    const ValueDictionary terms{{MDKStatusKey, Value(ValueArray{open->searchForValue(), fixed->searchForValue()})},
+                                {MDKClosedKey, Value(ValueArray{Value(false)})},
+                                {MDKEditedAfterDateSearchKey, Value("today")}};
+    MDKBugPredicate predicate = MDKBugPredicate::forSearchTerms(terms, false, false);
+    EXPECT_NE(predicate.predicateFormat().find("statusString"), std::string::npos) << predicate.predicateFormat();
+    auto inDatabase = MDKCollection::fetchBugsMatchingSearchTerms(
+        {{MDKStatusKey, terms.at(MDKStatusKey)}, {MDKClosedKey, terms.at(MDKClosedKey)}});
+    ASSERT_FALSE(inDatabase.empty());
+    for (const auto& bug : inDatabase)
+        EXPECT_TRUE(predicate.evaluate(*bug)) << bug->caseInteger();
+    auto milestone = server_->projectNamed("Zarvik")->milestoneNamed("2.0");
+    size_t matched = 0;
+    for (const auto& bug : MDKCollection::fetchBugsMatchingSearchTerms({{MDKMilestoneKey, Value(ValueArray{milestone->searchForValue()})}}))
+        matched += predicate.evaluate(*bug);
+    EXPECT_GT(matched, 0u);
+    EXPECT_LE(matched, inDatabase.size());
+    EXPECT_FALSE(MDKBugPredicate::forSearchTerms({}, true, true).evaluate(*inDatabase.front())) << "no terms match nothing";
+
+    auto bug = inDatabase.front();
+    const std::string word = bug->title().substr(0, bug->title().find(' '));
+    EXPECT_TRUE(MDKBugPredicate::forSearchTerms({{MDKTitleSearchKey, Value("zzzz " + word)}}, false, false).evaluate(*bug));
+    EXPECT_FALSE(MDKBugPredicate::forSearchTerms({{MDKTitleSearchKey, Value("zzzz")}}, false, false).evaluate(*bug));
 }
 
 } // namespace
