@@ -8,6 +8,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -17,6 +18,17 @@ const char* const RVLRuntimeWillBeginTopLevelInvocationNotification = "RVLRuntim
 const char* const RVLRuntimeDidEndTopLevelInvocationNotification = "RVLRuntimeDidEndTopLevelInvocationNotification";
 
 namespace {
+
+// The engine stops a script that runs past its time limit by traps in the
+// compiled code. By default it arms them with signals sent to the running
+// thread, which under load (and under the sanitizers) sometimes never take
+// effect, so a looping plug-in would run on for ever; polling traps are
+// checked by the code itself. The engine reads its options once, at its
+// first use (which may come before any context is made), so the option is
+// set when the program starts; a value the user set is kept.
+const bool reliableTraps = [] { return ::setenv("JSC_usePollingTraps", "true", 0) == 0; }();
+
+void useReliableTraps() { (void)reliableTraps; }
 
 // The process-wide table from global contexts to their runtimes, and its lock.
 struct Registry {
@@ -118,6 +130,7 @@ void Runtime::initialize(const Configuration& configuration, Ref<zk::Object> nat
                   "the global object's proxy class has no native class description");
     }
 
+    useReliableTraps();
     jsContext_ = JSGlobalContextCreate(globalDescription ? globalDescription->jsClass() : nullptr);
     ZK_ASSERT(jsContext_, "the engine could not create a context");
 
