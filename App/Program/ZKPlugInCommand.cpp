@@ -1,5 +1,7 @@
 #include "App/Program/ZKPlugInCommand.h"
 
+#include "App/Program/ProgramPlan.h"
+
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKSchedulePrinter.h"
@@ -142,20 +144,12 @@ int runAction(const std::string& planPath, const std::string& reference, const s
     const std::string plugInIdentifier = reference.substr(0, slash), actionIdentifier = reference.substr(slash + 1);
 
     switchScriptingOn();
-    Calendar::setCachedCalendarTimeZone("UTC");
+    const ProgramPlan plan = openProgramPlan(planPath);
+    if (!plan.document)
+        return 1;
+    const Ref<ZKDocument>& document = plan.document;
+    const Ref<ZKScenario>& actual = plan.actual;
     Error error;
-    Ref<ZKDocument> document = ZKDocument::openDocument(planPath, &error);
-    if (!document) {
-        std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
-        return 1;
-    }
-    // Loading schedules on the next turns of the main loop.
-    RunLoop::main().runUntilIdle();
-    Ref<ZKScenario> actual = document->project()->actualScenario();
-    if (!actual) {
-        std::fprintf(stderr, "zarvik: the plan has no scenario\n");
-        return 1;
-    }
 
     auto printer = std::make_shared<ConsolePrinter>();
     Ref<Ravlet::Context> context = make<Ravlet::Context>(

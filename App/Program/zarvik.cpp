@@ -14,25 +14,21 @@
 // ("report.html") and its status-board document ("status-board.json").
 // Dates are shown in UTC.
 
+#include "App/Program/ProgramPlan.h"
 #include "App/Program/ZKPlugInCommand.h"
 #include "App/ZKWebDAVMacDelegate.h"
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKHTMLExporter.h"
-#include "App/ZKMSPDIImporter.h"
 #include "App/ZKSchedulePrinter.h"
 #include "App/ZKStatusBoardExporter.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
-#include "Platform/Foundation/Calendar.h"
-#include "Platform/Foundation/RunLoop.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <string_view>
-#include <vector>
 
 using namespace zk;
 
@@ -50,25 +46,6 @@ std::string typeForSavePath(const std::string& path)
     if (path.size() > legacy.size() && path.compare(path.size() - legacy.size(), legacy.size(), legacy) == 0)
         return ZKZarvikDocumentType;
     return ZKZarvik2DocumentType;
-}
-
-// The last lines of a failed import's log, which say why it failed.
-void printImportLogTail(const Error& error)
-{
-    auto log = error.userInfo.find(kZKImportLogKey);
-    if (log == error.userInfo.end() || log->second.empty())
-        return;
-    constexpr size_t shown = 12;
-    std::vector<std::string_view> lines;
-    std::string_view text = log->second;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
-    std::fprintf(stderr, "zarvik: the import log ends:\n");
-    for (size_t i = lines.size() > shown ? lines.size() - shown : 0; i < lines.size(); ++i)
-        std::fprintf(stderr, "  %.*s\n", int(lines[i].size()), lines[i].data());
 }
 
 // Exports the plan as an HTML report and a status-board document into the
@@ -116,21 +93,12 @@ int main(int argc, char** argv)
     if (planPath.empty())
         return usage();
 
-    Calendar::setCachedCalendarTimeZone("UTC");
+    const ProgramPlan plan = openProgramPlan(planPath);
+    if (!plan.document)
+        return 1;
+    ZKDocument* document = plan.document.get();
+    const Ref<ZKScenario>& actual = plan.actual;
     Error error;
-    Ref<ZKDocument> document = ZKDocument::openDocument(planPath, &error);
-    if (!document) {
-        std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
-        printImportLogTail(error);
-        return 1;
-    }
-    // Loading schedules on the next turns of the main loop.
-    RunLoop::main().runUntilIdle();
-    Ref<ZKScenario> actual = document->project()->actualScenario();
-    if (!actual) {
-        std::fprintf(stderr, "zarvik: the plan has no scenario\n");
-        return 1;
-    }
     printSchedule(*document->project(), *actual, stdout);
 
     if (!savePath.empty()) {
