@@ -1,0 +1,9 @@
+# Shapes and path geometry of the diagram model, with the path class they
+# build on (VaroAppKit/).
+list(APPEND _strovane_sources
+  VaroAppKit/VABezierPath.cpp
+  Shapes/PathMeasurement.cpp)
+list(APPEND _strovane_tests
+  tests/VaroAppKitPathTests.cpp
+  tests/PathMeasurementTests.cpp)
+list(APPEND _strovane_links StrovaneScale)
