@@ -53,6 +53,12 @@ public:
     void closePath();
     void appendPath(const VABezierPath& other);
     void removeAllPoints() { elements_.clear(); }
+    // Keeps the first `count` elements.
+    void truncate(size_t count)
+    {
+        if (count < elements_.size())
+            elements_.resize(count);
+    }
 
     size_t elementCount() const { return elements_.size(); }
     bool isEmpty() const { return elements_.empty(); }

@@ -1,0 +1,113 @@
+#include "StrovaneShapes/Shapes/PathHitTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zk;
+
+TEST(PathHit, equalityWithinATenth)
+{
+    VABezierPath a;
+    a.moveTo({0, 0});
+    a.curveTo({1, 2}, {3, 4}, {5, 6});
+    a.closePath();
+    for (auto [delta, equal] : {std::pair{0.1, true}, std::pair{0.11, false}}) {
+        VABezierPath b;
+        b.moveTo({0, 0});
+        b.curveTo({1, 2}, {3, 4 + delta}, {5, 6});
+        b.closePath();
+        EXPECT_EQ(isEqualToBezierPath(a, &b), equal);
+    }
+    EXPECT_FALSE(isEqualToBezierPath(a, nullptr));
+    VABezierPath empty1, empty2;
+    EXPECT_TRUE(isEqualToBezierPath(empty1, &empty2));
+}
+
+TEST(PathHit, curveHitOnAGrid)
+{
+    // A curve of line width 1 tested with padding 3: hit within 3.5 units.
+    VABezierPath path;
+    path.moveTo({0, 0});
+    path.curveTo({0, 100}, {100, 100}, {100, 0});
+    VAPoint curve[4] = {{0, 0}, {0, 100}, {100, 100}, {100, 0}};
+    auto distanceToCurve = [&](VAPoint p) {
+        double best = 1e9;
+        for (int i = 0; i <= 20000; ++i) {
+            VAPoint q = VACurvePoint(curve, i / 20000.0);
+            best = std::min(best, std::hypot(q.x - p.x, q.y - p.y));
+        }
+        return best;
+    };
+    int checked = 0;
+    for (double y = -10; y <= 90; y += 2.5) {
+        for (double x = -10; x <= 110; x += 2.5) {
+            double d = distanceToCurve({x, y});
+            if (std::fabs(d - 3.5) < 0.05)
+                continue; // too close to the boundary to judge
+            double t = -1;
+            bool hit = curvedLineHit(path, {x, y}, curve[0], curve[3], curve[1], curve[2], &t, 3);
+            SCOPED_TRACE(testing::Message() << x << ", " << y << " at " << d);
+            EXPECT_EQ(hit, d < 3.5);
+            if (hit) {
+                VAPoint q = VACurvePoint(curve, t);
+                EXPECT_NEAR(std::hypot(q.x - x, q.y - y), d, 0.01);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 50);
+}
+
+TEST(PathHit, closestSegmentAndContainment)
+{
+    VABezierPath square;
+    square.moveTo({0, 0});
+    square.lineTo({10, 0});
+    square.lineTo({10, 10});
+    square.lineTo({0, 10});
+    square.closePath();
+    double t = -1;
+    EXPECT_EQ(closestSegmentHitByPoint(square, {-1, 5}, &t, 2), 4u); // the close
+    EXPECT_DOUBLE_EQ(t, 0.5);
+    EXPECT_EQ(closestSegmentHitByPoint(square, {5, 5}, &t, 1), 0u);
+    VAPoint nearest;
+    ASSERT_TRUE(closestPoint(square, &nearest, {10.5, 3}, 1));
+    EXPECT_DOUBLE_EQ(nearest.x, 10);
+    EXPECT_DOUBLE_EQ(nearest.y, 3);
+
+    VABezierPath inner;
+    inner.moveTo({2, 2});
+    inner.curveTo({50, 50}, {50, 50}, {8, 8}); // control points outside are not tested
+    EXPECT_TRUE(containsPath(square, inner));
+    inner.lineTo({11, 8});
+    EXPECT_FALSE(containsPath(square, inner));
+
+    // Each subpath judged alone: a hole made by another subpath still counts.
+    VABezierPath both = square;
+    both.appendPath(square.reversed());
+    EXPECT_FALSE(both.containsPoint({5, 5}));
+    EXPECT_TRUE(recursiveSubpathsContainPoint(both, {5, 5}));
+    EXPECT_EQ(subpathCount(both), 2u);
+}
+
+TEST(PathHit, mergingCollinearLines)
+{
+    struct Case {
+        std::vector<VAPoint> in, out;
+    } cases[] = {
+        {{{0, 0}, {10, 0}, {20, 0}, {20, 10}}, {{0, 0}, {20, 0}, {20, 10}}},
+        {{{0, 0}, {10, 0}, {5, 0}, {5, 10}}, {{0, 0}, {5, 0}, {5, 10}}},
+        {{{0, 0}, {0, 5}, {0, 9}, {3, 9}, {6, 9}}, {{0, 0}, {0, 9}, {6, 9}}},
+    };
+    for (const Case& c : cases) {
+        VABezierPath path;
+        path.moveTo(c.in[0]);
+        for (size_t i = 1; i < c.in.size(); ++i)
+            path.lineTo(c.in[i]);
+        VABezierPath merged = replaceMultiSegmentStraightLinesWithSingleSegmentLines(path);
+        ASSERT_EQ(merged.elementCount(), c.out.size());
+        for (size_t i = 0; i < c.out.size(); ++i)
+            EXPECT_EQ(merged.elementEndPoint(i), c.out[i]);
+    }
+}
