@@ -2,12 +2,15 @@
 # build on (VaroAppKit/).
 list(APPEND _strovane_sources
   VaroAppKit/VABezierPath.cpp
+  VaroAppKit/VAPathIntersections.cpp
   Shapes/PathMeasurement.cpp
   Shapes/PartialPaths.cpp
-  Shapes/PathHitTesting.cpp)
+  Shapes/PathHitTesting.cpp
+  Shapes/PathBooleanOperations.cpp)
 list(APPEND _strovane_tests
   tests/VaroAppKitPathTests.cpp
   tests/PathMeasurementTests.cpp
   tests/PathPartialTests.cpp
-  tests/PathHitTests.cpp)
+  tests/PathHitTests.cpp
+  tests/PathBooleanTests.cpp)
 list(APPEND _strovane_links StrovaneScale)
