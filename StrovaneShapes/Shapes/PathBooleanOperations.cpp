@@ -488,7 +488,11 @@ void Former::removeWithDuplicates(std::vector<Chunk>& group, size_t taken)
         const Chunk& y = group[i];
         size_t yEndRoot = nodes_->find(y.endNode);
         uint8_t towardY = y.loop < x.status.size() ? x.status[y.loop] : Outside;
-        bool duplicate = (y.startNode == x.startNode && y.endNode == x.endNode)
+        // Chunks of two loops between the same two meeting points are only
+        // one stretch when they run along each other; two outlines that
+        // merely touch at both points keep both.
+        bool duplicate = (y.startNode == x.startNode && y.endNode == x.endNode
+                          && (y.loop == x.loop || towardY == AlongSame))
             || (y.startClass == x.startClass && y.loop == x.loop && y.decision == x.decision && yEndRoot == xEndRoot)
             || (towardY == AlongSame && y.startClass == x.startClass && y.decision == x.decision && yEndRoot == xEndRoot)
             || (towardY == AlongOpposite && y.startClass == xEndRoot && y.decision != x.decision

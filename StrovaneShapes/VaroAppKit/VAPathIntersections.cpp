@@ -239,8 +239,6 @@ int aspectAt(const Segment& a, double s, const Segment& b, double t)
     return c > 0 ? 1 : -1;
 }
 
-// The element after `segment` that draws something, wrapping round a
-// closed subpath; -1 when there is none.
 bool drawsNothing(const VABezierPath& path, int64_t index)
 {
     const VAPathElement& element = path.elementAt(size_t(index));
@@ -258,9 +256,9 @@ bool drawsNothing(const VABezierPath& path, int64_t index)
     return true;
 }
 
-// The element after `segment` that draws something, going round a closed
-// subpath; -1 when there is none.
-int64_t nextDrawnElement(const VABezierPath& path, int64_t segment)
+// The next (direction +1) or previous (-1) element from `segment` that draws
+// something, going round a closed subpath; -1 when there is none.
+int64_t drawnNeighbour(const VABezierPath& path, int64_t segment, int direction)
 {
     auto n = int64_t(path.elementCount());
     int64_t move = segment;
@@ -270,12 +268,13 @@ int64_t nextDrawnElement(const VABezierPath& path, int64_t segment)
     while (end < n && path.elementTypeAt(size_t(end)) != VAElementType::MoveTo)
         ++end;
     bool closed = path.elementTypeAt(size_t(end - 1)) == VAElementType::ClosePath;
-    for (int64_t step = 1; step < end - move; ++step) {
-        int64_t i = segment + step;
-        if (i >= end) {
+    int64_t span = end - move - 1; // drawn elements of the subpath
+    for (int64_t step = 1; step <= span; ++step) {
+        int64_t i = segment + direction * step;
+        if (i >= end || i <= move) {
             if (!closed)
                 return -1;
-            i = move + 1 + (i - end);
+            i = i >= end ? i - span : i + span;
         }
         if (!drawsNothing(path, i))
             return i;
@@ -283,26 +282,37 @@ int64_t nextDrawnElement(const VABezierPath& path, int64_t segment)
     return -1;
 }
 
-// Where `path` goes just after `end`, relative to `other`: +1 inside, -1
-// outside, 0 along its outline (points on either side of the path there
-// differ) or unknown.
-int sideAfter(const VABezierPath& path, VABezierPathPosition end, const VABezierPath& other, double scale)
+double segmentChord(const VABezierPath& path, int64_t segment)
 {
-    const double step = 1e-3;
-    VABezierPathPosition probe = end;
-    if (end.parameter + step <= 1) {
-        probe.parameter += step;
+    VAPoint a = path.pointAtPosition({segment, 0}), b = path.pointAtPosition({segment, 1});
+    VAPoint m = path.pointAtPosition({segment, 0.5});
+    return std::hypot(m.x - a.x, m.y - a.y) + std::hypot(b.x - m.x, b.y - m.y);
+}
+
+// Where `path` lies just after (direction +1) or just before (-1) `at`,
+// relative to `other`: +1 inside, -1 outside, 0 along its outline (points
+// on either side of the path there differ) or unknown.
+int sideNear(const VABezierPath& path, VABezierPathPosition at, int direction, const VABezierPath& other, double scale)
+{
+    auto parameterStep = [&](int64_t segment) {
+        double length = segmentChord(path, segment);
+        return length > 0 ? std::clamp(1e-5 * scale / length, 1e-9, 1e-3) : 1e-3;
+    };
+    VABezierPathPosition probe = at;
+    double step = parameterStep(at.segment);
+    if (direction > 0 ? at.parameter + step <= 1 : at.parameter - step >= 0) {
+        probe.parameter += direction * step;
     } else {
-        int64_t next = nextDrawnElement(path, end.segment);
-        if (next < 0)
+        int64_t neighbour = drawnNeighbour(path, at.segment, direction);
+        if (neighbour < 0)
             return 0;
-        probe = {next, step};
+        double neighbourStep = parameterStep(neighbour);
+        probe = {neighbour, direction > 0 ? neighbourStep : 1 - neighbourStep};
     }
     VAPoint point = path.pointAtPosition(probe);
-    VABezierPathPosition ahead = probe;
-    ahead.parameter = std::min(1.0, probe.parameter + 1e-4);
-    VABezierPathPosition behind = probe;
-    behind.parameter = std::max(0.0, probe.parameter - 1e-4);
+    VABezierPathPosition ahead = probe, behind = probe;
+    ahead.parameter = std::min(1.0, probe.parameter + 1e-6);
+    behind.parameter = std::max(0.0, probe.parameter - 1e-6);
     VAPoint a = path.pointAtPosition(ahead), b = path.pointAtPosition(behind);
     double dx = a.x - b.x, dy = a.y - b.y, length = std::hypot(dx, dy);
     if (!(length > 0))
@@ -314,6 +324,20 @@ int sideAfter(const VABezierPath& path, VABezierPathPosition end, const VABezier
     if (inLeft != inRight)
         return 0;
     return inLeft ? 1 : -1;
+}
+
+int sideAfter(const VABezierPath& path, VABezierPathPosition end, const VABezierPath& other, double scale)
+{
+    return sideNear(path, end, 1, other, scale);
+}
+
+// The aspect of a meeting at a point: the side taken after it when that
+// differs from the side before it (a crossing), else 0 (a touch).
+int pointAspect(const VABezierPath& path, VABezierPathPosition at, const VABezierPath& other, double scale)
+{
+    int after = sideNear(path, at, 1, other, scale);
+    int before = sideNear(path, at, -1, other, scale);
+    return after != before && after != 0 && before != 0 ? after : 0;
 }
 
 } // namespace
@@ -372,10 +396,14 @@ std::vector<VAPathIntersection> allIntersections(const VABezierPath& path, const
                         intersection.right.firstAspect = -sideAfter(other, {b.index, h.t}, path, scale);
                     }
                 } else {
-                    int aspect = aspectAt(a, h.s, b, h.t);
+                    // Against itself a path lies on its own outline
+                    // everywhere: the tangents tell how the passes cross.
+                    int aspect = self ? aspectAt(a, h.s, b, h.t)
+                                      : pointAspect(path, intersection.left.position, other, scale);
                     intersection.left.firstAspect = intersection.left.secondAspect = aspect;
-                    int other = aspectAt(b, h.t, a, h.s);
-                    intersection.right.firstAspect = intersection.right.secondAspect = other;
+                    int otherAspect = self ? aspectAt(b, h.t, a, h.s)
+                                           : pointAspect(other, intersection.right.position, path, scale);
+                    intersection.right.firstAspect = intersection.right.secondAspect = otherAspect;
                 }
                 result.push_back(intersection);
             }

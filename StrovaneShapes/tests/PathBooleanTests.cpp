@@ -193,12 +193,18 @@ TEST(PathBoolean, combinePath)
     EXPECT_TRUE(combined.containsPoint({1, 1}));
 }
 
-// Random polygons against a polygon clipper: tests/data/PathBooleanRandomPolygons.txt
-// holds pairs of polygons with the areas of their union, intersection and
-// difference as shapely computes them (PathBooleanRandomPolygons.py).
-TEST(PathBoolean, randomPolygonsAgainstAClipper)
+// Random polygons against a polygon clipper: the data files hold pairs of
+// polygons with the areas of their union, intersection and difference as
+// shapely computes them (PathBooleanRandomPolygons.py). On the grid, edges
+// coincide and corners touch.
+class PathBooleanAgainstAClipper : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(PathBoolean, PathBooleanAgainstAClipper,
+                         testing::Values("PathBooleanRandomPolygons.txt", "PathBooleanGridPolygons.txt"));
+
+TEST_P(PathBooleanAgainstAClipper, areasAgree)
 {
-    std::ifstream file(ZK_TEST_DATA_DIR "/PathBooleanRandomPolygons.txt");
+    std::ifstream file(std::string(ZK_TEST_DATA_DIR "/") + GetParam());
     ASSERT_TRUE(file) << "missing data file";
     std::string line;
     int cases = 0;
