@@ -6,11 +6,17 @@ list(APPEND _strovane_sources
   Shapes/PathMeasurement.cpp
   Shapes/PartialPaths.cpp
   Shapes/PathHitTesting.cpp
-  Shapes/PathBooleanOperations.cpp)
+  Shapes/PathBooleanOperations.cpp
+  Shapes/Shape.cpp
+  Shapes/ShapeRegistry.cpp)
 list(APPEND _strovane_tests
   tests/VaroAppKitPathTests.cpp
   tests/PathMeasurementTests.cpp
   tests/PathPartialTests.cpp
   tests/PathHitTests.cpp
-  tests/PathBooleanTests.cpp)
+  tests/PathBooleanTests.cpp
+  tests/ShapeRegistryTests.cpp)
 list(APPEND _strovane_links StrovaneScale)
+# The shape definition files ship in Shapes/Resources/ (made by make_shapes.py).
+set_source_files_properties(Shapes/ShapeRegistry.cpp PROPERTIES
+  COMPILE_DEFINITIONS ZK_STROVANE_SHAPES_RESOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/Shapes/Resources")
