@@ -487,7 +487,7 @@ void Former::removeWithDuplicates(std::vector<Chunk>& group, size_t taken)
     for (size_t i = 0; i < group.size();) {
         const Chunk& y = group[i];
         size_t yEndRoot = nodes_->find(y.endNode);
-        uint8_t towardY = y.loop < x.status.size() ? x.status[y.loop] : Outside;
+        uint8_t towardY = y.loop < x.status.size() ? x.status[y.loop] : uint8_t(Outside);
         // Chunks of two loops between the same two meeting points are only
         // one stretch when they run along each other; two outlines that
         // merely touch at both points keep both.

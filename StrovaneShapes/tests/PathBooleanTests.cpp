@@ -100,9 +100,11 @@ TEST(PathBoolean, squareCases)
     VABezierPath right = rectangle(10, 0, 10, 10);
     auto joined = unionPath(a, &right);
     ASSERT_TRUE(joined);
-    for (const VAPathElement& element : joined->elements())
-        if (element.type == VAElementType::LineTo)
+    for (const VAPathElement& element : joined->elements()) {
+        if (element.type == VAElementType::LineTo) {
             EXPECT_FALSE(element.points[0].x == 10 && element.points[0].y > 0.5 && element.points[0].y < 9.5);
+        }
+    }
 }
 
 TEST(PathBoolean, selfCrossingPaths)
@@ -155,8 +157,9 @@ TEST(PathBoolean, degenerateInputEnds)
     for (const VABezierPath* path : {&zeroLengths, &point, &doubled}) {
         for (PathOperation operation : {PathOperation::Union, PathOperation::Subtraction, PathOperation::Intersection}) {
             auto result = formPathFromComplexPaths({*path, square}, operation);
-            if (result)
+            if (result) {
                 EXPECT_TRUE(std::isfinite(result->signedArea()));
+            }
         }
     }
     EXPECT_NEAR(area(unionPath(zeroLengths, &square)), 150, 1e-9);

@@ -82,10 +82,11 @@ TEST(VaroAppKitPath, containsPointOnAGrid)
             SCOPED_TRACE(testing::Message() << x << ", " << y);
             double r = std::hypot(x - 50, y - 50);
             // The cubic circle strays from the true one by less than 0.03%.
-            if (r < 40 * 0.9997)
+            if (r < 40 * 0.9997) {
                 EXPECT_TRUE(round.containsPoint({x, y}));
-            else if (r > 40 * 1.0003)
+            } else if (r > 40 * 1.0003) {
                 EXPECT_FALSE(round.containsPoint({x, y}));
+            }
             bool inOuter = x > 0 && x < 100 && y > 0 && y < 100;
             bool inInner = x > 25 && x < 75 && y > 25 && y < 75;
             EXPECT_EQ(holed.containsPoint({x, y}), inOuter && !inInner);
