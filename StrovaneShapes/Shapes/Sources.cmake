@@ -8,14 +8,16 @@ list(APPEND _strovane_sources
   Shapes/PathHitTesting.cpp
   Shapes/PathBooleanOperations.cpp
   Shapes/Shape.cpp
-  Shapes/ShapeRegistry.cpp)
+  Shapes/ShapeRegistry.cpp
+  Shapes/SimpleShapes.cpp)
 list(APPEND _strovane_tests
   tests/VaroAppKitPathTests.cpp
   tests/PathMeasurementTests.cpp
   tests/PathPartialTests.cpp
   tests/PathHitTests.cpp
   tests/PathBooleanTests.cpp
-  tests/ShapeRegistryTests.cpp)
+  tests/ShapeRegistryTests.cpp
+  tests/ShapeSimpleShapesTests.cpp)
 list(APPEND _strovane_links StrovaneScale)
 # The shape definition files ship in Shapes/Resources/ (made by make_shapes.py).
 set_source_files_properties(Shapes/ShapeRegistry.cpp PROPERTIES
