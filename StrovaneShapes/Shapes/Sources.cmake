@@ -9,7 +9,8 @@ list(APPEND _strovane_sources
   Shapes/PathBooleanOperations.cpp
   Shapes/Shape.cpp
   Shapes/ShapeRegistry.cpp
-  Shapes/SimpleShapes.cpp)
+  Shapes/SimpleShapes.cpp
+  Shapes/LinePaths.cpp)
 list(APPEND _strovane_tests
   tests/VaroAppKitPathTests.cpp
   tests/PathMeasurementTests.cpp
@@ -17,7 +18,8 @@ list(APPEND _strovane_tests
   tests/PathHitTests.cpp
   tests/PathBooleanTests.cpp
   tests/ShapeRegistryTests.cpp
-  tests/ShapeSimpleShapesTests.cpp)
+  tests/ShapeSimpleShapesTests.cpp
+  tests/PathLineConstructionTests.cpp)
 list(APPEND _strovane_links StrovaneScale)
 # The shape definition files ship in Shapes/Resources/ (made by make_shapes.py).
 set_source_files_properties(Shapes/ShapeRegistry.cpp PROPERTIES
