@@ -308,4 +308,44 @@ VABezierPath replaceMultiSegmentStraightLinesWithSingleSegmentLines(const VABezi
     return merged;
 }
 
+DTSubpathPoints pointArrayForClosedPath(const VABezierPath& path, bool closed)
+{
+    std::vector<VAPoint> points;
+    VAPoint current{}, start{};
+    bool open = false;
+    for (const VAPathElement& element : path.elements()) {
+        switch (element.type) {
+        case VAElementType::MoveTo:
+            if (!open)
+                points.push_back(element.points[0]);
+            current = start = element.points[0];
+            open = true;
+            break;
+        case VAElementType::LineTo:
+            points.insert(points.end(), {current, element.points[0], element.points[0]});
+            current = element.points[0];
+            break;
+        case VAElementType::CurveTo:
+            points.insert(points.end(), {element.points[0], element.points[1], element.points[2]});
+            current = element.points[2];
+            break;
+        case VAElementType::ClosePath:
+            if (!(current == start))
+                points.insert(points.end(), {current, start});
+            else if (!points.empty())
+                points.pop_back();
+            current = start;
+            open = false;
+            break;
+        }
+    }
+    if (points.size() % 3 == 1 && open) {
+        if (closed)
+            points.pop_back();
+        else
+            points.push_back(current);
+    }
+    return DTSubpathPoints(std::move(points));
+}
+
 } // namespace zk

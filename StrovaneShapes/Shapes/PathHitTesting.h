@@ -2,6 +2,7 @@
 // Comparing paths within a tolerance, finding the segment nearest a click,
 // containment of points and paths, and merging collinear runs of lines.
 
+#include "StrovaneShapes/Shapes/DTSubpathPoints.h"
 #include "StrovaneShapes/VaroAppKit/VABezierPath.h"
 
 #include <cstddef>
@@ -26,5 +27,10 @@ bool containsPath(const VABezierPath& path, const VABezierPath& other);
 size_t subpathCount(const VABezierPath& path);
 // Runs of lines in one direction become single lines.
 VABezierPath replaceMultiSegmentStraightLinesWithSingleSegmentLines(const VABezierPath& path);
+
+// The start point followed by three points per segment (two control points
+// and the end; a line's control points are its ends). An open end is dropped
+// for a closed shape and repeated otherwise.
+DTSubpathPoints pointArrayForClosedPath(const VABezierPath& path, bool closed);
 
 } // namespace zk

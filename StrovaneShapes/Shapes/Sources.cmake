@@ -10,7 +10,8 @@ list(APPEND _strovane_sources
   Shapes/Shape.cpp
   Shapes/ShapeRegistry.cpp
   Shapes/SimpleShapes.cpp
-  Shapes/LinePaths.cpp)
+  Shapes/LinePaths.cpp
+  Shapes/DTSubpathPoints.cpp)
 list(APPEND _strovane_tests
   tests/VaroAppKitPathTests.cpp
   tests/PathMeasurementTests.cpp
@@ -19,7 +20,8 @@ list(APPEND _strovane_tests
   tests/PathBooleanTests.cpp
   tests/ShapeRegistryTests.cpp
   tests/ShapeSimpleShapesTests.cpp
-  tests/PathLineConstructionTests.cpp)
+  tests/PathLineConstructionTests.cpp
+  tests/PathSubpathPointsTests.cpp)
 list(APPEND _strovane_links StrovaneScale)
 # The shape definition files ship in Shapes/Resources/ (made by make_shapes.py).
 set_source_files_properties(Shapes/ShapeRegistry.cpp PROPERTIES

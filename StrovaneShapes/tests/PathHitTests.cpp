@@ -111,3 +111,20 @@ TEST(PathHit, mergingCollinearLines)
             EXPECT_EQ(merged.elementEndPoint(i), c.out[i]);
     }
 }
+
+TEST(PathHit, pointArrays)
+{
+    VABezierPath closed;
+    closed.moveTo({0, 0});     // A
+    closed.lineTo({10, 0});    // B
+    closed.lineTo({10, 10});   // C
+    closed.closePath();
+    std::vector<VAPoint> expected{{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {10, 10}, {0, 0}};
+    EXPECT_EQ(pointArrayForClosedPath(closed, true).points(), expected);
+
+    VABezierPath open;
+    open.moveTo({0, 0});
+    open.curveTo({1, 1}, {2, 2}, {3, 0});
+    EXPECT_EQ(pointArrayForClosedPath(open, true).count(), 3u);
+    EXPECT_EQ(pointArrayForClosedPath(open, false).count(), 5u);
+}
