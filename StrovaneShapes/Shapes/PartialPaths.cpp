@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -237,6 +238,92 @@ std::optional<VAPoint> addReversePartialPath(const VABezierPath& path, VABezierP
         reached = endOf(piece);
     }
     return reached;
+}
+
+namespace {
+
+// Appends the piece [a, b] of element `index` (reversed when a > b).
+VAPoint appendPiece(const VABezierPath& path, size_t index, double a, double b, bool& needsMove,
+                    VABezierPath& destination)
+{
+    PathSegment piece = restricted(segmentRecord(path, index), a, b);
+    appendRecord(piece, needsMove, destination);
+    return endOf(piece);
+}
+
+} // namespace
+
+VAPoint addPartialPathFrom(const VABezierPath& path, double from, double to, bool includingMove,
+                           VABezierPath& destination)
+{
+    if (from > to) {
+        addPartialPathFrom(path, from, 1, includingMove, destination);
+        return addPartialPathFrom(path, 0, to, destination.isEmpty(), destination);
+    }
+    size_t n = path.elementCount();
+    if (n < 2)
+        return n ? path.elementAt(0).points[0] : VAPoint{};
+    double share = 1.0 / double(n - 1);
+    bool needsMove = includingMove;
+    bool begun = false;
+    VAPoint reached = path.elementEndPoint(n - 1);
+    for (size_t i = 1; i < n; ++i) {
+        if (path.elementTypeAt(i) == VAElementType::MoveTo)
+            continue;
+        double start = double(i - 1) * share, end = double(i) * share;
+        double threshold = begun ? to : from;
+        if (end <= threshold) {
+            if (begun)
+                reached = appendPiece(path, i, 0, 1, needsMove, destination);
+            continue;
+        }
+        double a = 0;
+        if (!begun) {
+            a = std::max(0.0, (from - start) / share);
+            begun = true;
+        }
+        if (to < end) {
+            // The piece ends inside this element.
+            double b = std::max(a, (to - start) / share);
+            return appendPiece(path, i, a, b, needsMove, destination);
+        }
+        reached = appendPiece(path, i, a, 1, needsMove, destination);
+    }
+    return reached;
+}
+
+VAPoint addReversePartialPathFrom(const VABezierPath& path, double from, double to, bool includingMove,
+                                  VABezierPath& destination)
+{
+    if (from < to) {
+        addReversePartialPathFrom(path, from, 0, includingMove, destination);
+        return addReversePartialPathFrom(path, 1, to, false, destination);
+    }
+    size_t n = path.elementCount();
+    if (n < 2)
+        return {};
+    double share = 1.0 / double(n - 1);
+    bool needsMove = includingMove;
+    bool begun = false;
+    for (size_t i = n - 1; i >= 1; --i) {
+        if (path.elementTypeAt(i) == VAElementType::MoveTo)
+            continue;
+        double start = double(i - 1) * share, end = double(i) * share;
+        if (!begun && !(from > start))
+            continue;
+        double a = 1;
+        if (!begun) {
+            a = std::min(1.0, (from - start) / share);
+            begun = true;
+        }
+        if (to > start) {
+            double b = std::min(a, (to - start) / share);
+            return appendPiece(path, i, a, b, needsMove, destination);
+        }
+        appendPiece(path, i, a, 0, needsMove, destination);
+        (void)end;
+    }
+    return {};
 }
 
 VABezierPath cleanupCompletedClosedPath(const VABezierPath& path)

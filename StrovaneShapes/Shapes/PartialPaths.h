@@ -22,6 +22,15 @@ std::optional<VAPoint> addReversePartialPath(const VABezierPath& path, VABezierP
                                              VABezierPathPosition end, bool forceWrap, bool includingMove,
                                              VABezierPath& destination);
 
+// The stretch between two element positions (every element after the first
+// move an equal share of 0..1), forwards or backwards; answers the point at
+// which the appended piece ends. A forward stretch with `from` after `to`
+// runs across the end to the start, and a backward one the other way.
+VAPoint addPartialPathFrom(const VABezierPath& path, double from, double to, bool includingMove,
+                           VABezierPath& destination);
+VAPoint addReversePartialPathFrom(const VABezierPath& path, double from, double to, bool includingMove,
+                                  VABezierPath& destination);
+
 // The path, or a copy whose final line back to the start (within 0.01) is
 // replaced by a close.
 VABezierPath cleanupCompletedClosedPath(const VABezierPath& path);

@@ -103,3 +103,34 @@ TEST(PathPartial, cleanupCompletedClosedPath)
         EXPECT_EQ(cleaned.elementCount(), 4u);
     }
 }
+
+TEST(PathPartial, elementPositions)
+{
+    VABezierPath elbow;
+    elbow.moveTo({0, 0});
+    elbow.lineTo({10, 0});
+    elbow.curveTo({10, 10}, {20, 10}, {20, 0});
+    VABezierPath piece;
+    VAPoint end = addPartialPathFrom(elbow, 0.25, 0.75, true, piece);
+    EXPECT_EQ(piece.elementTypeAt(0), VAElementType::MoveTo);
+    EXPECT_EQ(piece.elementAt(0).points[0], (VAPoint{5, 0}));
+    VAPoint expected = elbow.pointAtElementPosition(0.75);
+    EXPECT_NEAR(end.x, expected.x, 1e-12);
+    EXPECT_NEAR(end.y, expected.y, 1e-12);
+    EXPECT_EQ(piece.elementCount(), 3u);
+
+    // From 0.8 round to 0.2: the second piece continues without a move.
+    VABezierPath wrapped;
+    addPartialPathFrom(elbow, 0.8, 0.2, true, wrapped);
+    size_t moves = 0;
+    for (const VAPathElement& element : wrapped.elements())
+        moves += element.type == VAElementType::MoveTo;
+    EXPECT_EQ(moves, 1u);
+
+    VABezierPath back;
+    VAPoint start = addReversePartialPathFrom(elbow, 0.75, 0.25, true, back);
+    EXPECT_EQ(start, (VAPoint{5, 0}));
+    VAPoint first = back.elementAt(0).points[0];
+    EXPECT_NEAR(first.x, expected.x, 1e-12);
+    EXPECT_NEAR(first.y, expected.y, 1e-12);
+}
