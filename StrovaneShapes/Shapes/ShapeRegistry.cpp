@@ -1,5 +1,7 @@
 #include "StrovaneShapes/Shapes/ShapeRegistry.h"
 
+#include "StrovaneShapes/Shapes/AdjustableShapes.h"
+
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/PropertyList.h"
@@ -59,7 +61,11 @@ Registry& registry()
         std::sort(files.begin(), files.end());
         for (const std::string& file : files)
             loadFileInto(file);
-        registerInto(storage(), make<FlattenedRectangle>());
+        for (Ref<Shape> shape : {Ref<Shape>(make<DTAdjustableStarShape>()), Ref<Shape>(make<DTAdjustableArcShape>()),
+                                 Ref<Shape>(make<DTAdjustableArrowShape>()),
+                                 Ref<Shape>(make<DTAdjustableDoubleArrowShape>()),
+                                 Ref<Shape>(make<DTAdjustableWedgeShape>()), Ref<Shape>(make<FlattenedRectangle>())})
+            registerInto(storage(), shape);
     });
     return storage();
 }

@@ -11,7 +11,8 @@ list(APPEND _strovane_sources
   Shapes/ShapeRegistry.cpp
   Shapes/SimpleShapes.cpp
   Shapes/LinePaths.cpp
-  Shapes/DTSubpathPoints.cpp)
+  Shapes/DTSubpathPoints.cpp
+  Shapes/AdjustableShapes.cpp)
 list(APPEND _strovane_tests
   tests/VaroAppKitPathTests.cpp
   tests/PathMeasurementTests.cpp
@@ -21,7 +22,8 @@ list(APPEND _strovane_tests
   tests/ShapeRegistryTests.cpp
   tests/ShapeSimpleShapesTests.cpp
   tests/PathLineConstructionTests.cpp
-  tests/PathSubpathPointsTests.cpp)
+  tests/PathSubpathPointsTests.cpp
+  tests/ShapeAdjustableTests.cpp)
 list(APPEND _strovane_links StrovaneScale)
 # The shape definition files ship in Shapes/Resources/ (made by make_shapes.py).
 set_source_files_properties(Shapes/ShapeRegistry.cpp PROPERTIES
