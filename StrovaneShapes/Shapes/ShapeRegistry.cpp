@@ -1,6 +1,7 @@
 #include "StrovaneShapes/Shapes/ShapeRegistry.h"
 
 #include "StrovaneShapes/Shapes/AdjustableShapes.h"
+#include "StrovaneShapes/Shapes/BezierShape.h"
 
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/Error.h"
@@ -166,6 +167,8 @@ bool ShapeRegistry::knownShapeName(const std::string& name)
 
 Ref<Shape> ShapeRegistry::shapeWithShapeName(const std::string& asked)
 {
+    if (asked == "Bezier")
+        return make<BezierShape>();
     std::string name = asked;
     if (name == "RoundedRectangle")
         name = "Rectangle";

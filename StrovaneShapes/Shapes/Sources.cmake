@@ -12,7 +12,8 @@ list(APPEND _strovane_sources
   Shapes/SimpleShapes.cpp
   Shapes/LinePaths.cpp
   Shapes/DTSubpathPoints.cpp
-  Shapes/AdjustableShapes.cpp)
+  Shapes/AdjustableShapes.cpp
+  Shapes/BezierShape.cpp)
 list(APPEND _strovane_tests
   tests/VaroAppKitPathTests.cpp
   tests/PathMeasurementTests.cpp
@@ -23,7 +24,8 @@ list(APPEND _strovane_tests
   tests/ShapeSimpleShapesTests.cpp
   tests/PathLineConstructionTests.cpp
   tests/PathSubpathPointsTests.cpp
-  tests/ShapeAdjustableTests.cpp)
+  tests/ShapeAdjustableTests.cpp
+  tests/BezierShapeTests.cpp)
 list(APPEND _strovane_links StrovaneScale)
 # The shape definition files ship in Shapes/Resources/ (made by make_shapes.py).
 set_source_files_properties(Shapes/ShapeRegistry.cpp PROPERTIES
