@@ -13,7 +13,8 @@ list(APPEND _strovane_sources
   Shapes/LinePaths.cpp
   Shapes/DTSubpathPoints.cpp
   Shapes/AdjustableShapes.cpp
-  Shapes/BezierShape.cpp)
+  Shapes/BezierShape.cpp
+  Shapes/NonFuzzyPaths.cpp)
 list(APPEND _strovane_tests
   tests/VaroAppKitPathTests.cpp
   tests/PathMeasurementTests.cpp

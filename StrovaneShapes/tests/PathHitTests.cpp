@@ -1,3 +1,4 @@
+#include "StrovaneShapes/Shapes/NonFuzzyPaths.h"
 #include "StrovaneShapes/Shapes/PathHitTesting.h"
 
 #include <gtest/gtest.h>
@@ -127,4 +128,37 @@ TEST(PathHit, pointArrays)
     open.curveTo({1, 1}, {2, 2}, {3, 0});
     EXPECT_EQ(pointArrayForClosedPath(open, true).count(), 3u);
     EXPECT_EQ(pointArrayForClosedPath(open, false).count(), 5u);
+}
+
+TEST(PathHit, nonFuzzyLinesAndFills)
+{
+    VABezierPath line;
+    line.moveTo({10.3, 0});
+    line.lineTo({10.3, 20});
+    VABezierPath sharp = pathWithNonFuzzyLines(line, 1);
+    EXPECT_EQ(sharp.elementAt(0).points[0].x, 10.5);
+    EXPECT_EQ(sharp.elementAt(1).points[0].x, 10.5);
+    EXPECT_EQ(line.elementAt(1).points[0].x, 10.3); // the path itself stays
+    // Less than a pixel across: no fill to sharpen.
+    EXPECT_EQ(pathWithNonFuzzyFill(line, 1), line);
+
+    // A closed rectangle: the close's side moves the start with it.
+    VABezierPath box;
+    box.moveTo({0.3, 0.3});
+    box.lineTo({20.3, 0.3});
+    box.lineTo({20.3, 10.3});
+    box.lineTo({0.3, 10.3});
+    box.closePath();
+    VABezierPath snappedBox = pathWithNonFuzzyFill(box, 1);
+    EXPECT_EQ(snappedBox.elementAt(1).points[0].x, 20);
+    for (size_t i = 0; i + 1 < snappedBox.elementCount(); ++i) {
+        VAPoint p = snappedBox.elementAt(i).points[0];
+        EXPECT_EQ(p.x, std::nearbyint(p.x));
+        EXPECT_EQ(p.y, std::nearbyint(p.y));
+    }
+    // Slanted lines keep their points.
+    VABezierPath slant;
+    slant.moveTo({0.3, 0.3});
+    slant.lineTo({10.7, 5.2});
+    EXPECT_EQ(pathWithNonFuzzyLines(slant, 1), slant);
 }
