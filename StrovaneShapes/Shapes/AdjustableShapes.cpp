@@ -47,10 +47,27 @@ void setDouble(ValueDictionary& d, const char* key, double value, double fallbac
 
 void appendArc(VABezierPath& path, VAPoint center, double radius, double startDegrees, double endDegrees)
 {
-    while (endDegrees < startDegrees)
-        endDegrees += 360;
+    appendArc(path, center, radius, startDegrees, endDegrees, false);
+}
+
+void appendArc(VABezierPath& path, VAPoint center, double radius, double startDegrees, double endDegrees,
+               bool clockwise)
+{
+    if (!std::isfinite(startDegrees) || !std::isfinite(endDegrees) || !std::isfinite(radius))
+        return;
+    if (clockwise) {
+        startDegrees = std::fmod(startDegrees, 360);
+        endDegrees = std::fmod(endDegrees, 360);
+        while (endDegrees > startDegrees)
+            endDegrees -= 360;
+    } else {
+        startDegrees = std::fmod(startDegrees, 360);
+        endDegrees = std::fmod(endDegrees, 360);
+        while (endDegrees < startDegrees)
+            endDegrees += 360;
+    }
     double sweep = endDegrees - startDegrees;
-    int pieces = std::max(1, int(std::ceil(sweep / 90 - 1e-9)));
+    int pieces = std::max(1, int(std::ceil(std::fabs(sweep) / 90 - 1e-9)));
     double step = radians(sweep) / pieces;
     double angle = radians(startDegrees);
     VAPoint first{center.x + radius * std::cos(angle), center.y + radius * std::sin(angle)};

@@ -24,6 +24,10 @@ struct DTKnob {
 // with angles growing (clockwise on a y-down canvas), drawing a line from
 // the current point to the arc's start when the path is not empty.
 void appendArc(VABezierPath& path, VAPoint center, double radius, double startDegrees, double endDegrees);
+// The same with angles falling instead when `clockwise` (in the sense of
+// y-up drawing).
+void appendArc(VABezierPath& path, VAPoint center, double radius, double startDegrees, double endDegrees,
+               bool clockwise);
 
 class AdjustableShape : public CustomShape {
 public:

@@ -14,7 +14,8 @@ list(APPEND _strovane_sources
   Shapes/DTSubpathPoints.cpp
   Shapes/AdjustableShapes.cpp
   Shapes/BezierShape.cpp
-  Shapes/NonFuzzyPaths.cpp)
+  Shapes/NonFuzzyPaths.cpp
+  Shapes/RoundedCorners.cpp)
 list(APPEND _strovane_tests
   tests/VaroAppKitPathTests.cpp
   tests/PathMeasurementTests.cpp

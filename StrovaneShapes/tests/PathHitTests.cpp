@@ -1,8 +1,10 @@
 #include "StrovaneShapes/Shapes/NonFuzzyPaths.h"
+#include "StrovaneShapes/Shapes/RoundedCorners.h"
 #include "StrovaneShapes/Shapes/PathHitTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zk;
@@ -161,4 +163,52 @@ TEST(PathHit, nonFuzzyLinesAndFills)
     slant.moveTo({0.3, 0.3});
     slant.lineTo({10.7, 5.2});
     EXPECT_EQ(pathWithNonFuzzyLines(slant, 1), slant);
+}
+
+TEST(PathHit, roundedCorners)
+{
+    // An orthogonal route: the first leg is used whole, the middle one half
+    // each; both corners get the full radius.
+    VABezierPath route;
+    route.moveTo({0, 0});
+    route.lineTo({100, 0});
+    route.lineTo({100, 100});
+    route.lineTo({200, 100});
+    VABezierPath rounded = replaceCornersWithRadius(route, 20, false);
+    std::vector<VAPoint> ends;
+    for (size_t i = 0; i < rounded.elementCount(); ++i)
+        ends.push_back(rounded.elementEndPoint(i));
+    auto has = [&](VAPoint p) {
+        return std::any_of(ends.begin(), ends.end(),
+                           [&](VAPoint q) { return std::fabs(q.x - p.x) < 1e-9 && std::fabs(q.y - p.y) < 1e-9; });
+    };
+    EXPECT_TRUE(has({80, 0}));
+    EXPECT_TRUE(has({100, 20}));
+    EXPECT_TRUE(has({100, 80}));
+    EXPECT_TRUE(has({120, 100}));
+    EXPECT_EQ(rounded.elementEndPoint(rounded.elementCount() - 1), (VAPoint{200, 100}));
+    // The arcs keep to their circles.
+    for (size_t i = 0; i < rounded.elementCount(); ++i) {
+        if (rounded.elementTypeAt(i) != VAElementType::CurveTo)
+            continue;
+        VAPoint curve[4] = {rounded.currentPointForSegment(i), rounded.elementAt(i).points[0],
+                            rounded.elementAt(i).points[1], rounded.elementAt(i).points[2]};
+        VAPoint mid = VACurvePoint(curve, 0.5);
+        VAPoint centre = mid.y < 50 ? VAPoint{80, 20} : VAPoint{120, 80};
+        EXPECT_NEAR(std::hypot(mid.x - centre.x, mid.y - centre.y), 20, 1e-3);
+    }
+
+    // A square of side 4 asked for radius 20: both legs halved, radius 2.
+    VAPoint after{4, 4};
+    EXPECT_NEAR(cornerRadius({0, 0}, {4, 0}, after, 20, true, true, 1, nullptr), 2, 1e-12);
+    EXPECT_NEAR(after.y, 2, 1e-12);
+    // A closed square keeps its area less the four corners.
+    VABezierPath square;
+    square.moveTo({0, 0});
+    square.lineTo({100, 0});
+    square.lineTo({100, 100});
+    square.lineTo({0, 100});
+    square.closePath();
+    VABezierPath soft = replaceCornersWithRadius(square, 10, true);
+    EXPECT_NEAR(soft.signedArea() / 2, 10000 - 4 * (100 - M_PI * 25), 0.1);
 }
