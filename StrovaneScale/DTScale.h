@@ -47,6 +47,10 @@ public:
     // and `physicalWidthMillimetres` across; 0 without a physical size.
     static double screenDPI(double frameWidthPoints, double physicalWidthMillimetres);
     static bool useFractionsForUnits(uint64_t unit) { return unit == 1 || unit == 3; }
+    // Reads a number with an optional unit word at `location` (a mixed
+    // number such as «1 1/2» or a fraction «3/4» included) and moves
+    // `location` past what it read; both outputs 0 when no number is there.
+    static void getUnitsAndNumberFromScanner(std::string_view text, size_t& location, uint64_t* units, double* number);
     // s points (1 point when s is 0) expressed in `unit`.
     static double smallestDisplayableValueForUnits(uint64_t unit, double smallestPossible);
 

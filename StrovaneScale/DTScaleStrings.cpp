@@ -7,10 +7,13 @@
 
 #include "Platform/Foundation/StringTable.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <set>
 
 namespace zk {
@@ -85,7 +88,153 @@ long fractionalReduce(long& numerator, long& denominator)
     return denominator;
 }
 
+bool isScannerSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+void skipScannerSpace(std::string_view text, size_t& at)
+{
+    while (at < text.size() && isScannerSpace(text[at]))
+        ++at;
+}
+
+bool isDigitCharacter(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A float as a scanner reads one: sign, digits, fraction, exponent.
+std::optional<double> scanFloat(std::string_view text, size_t& at)
+{
+    size_t start = at;
+    skipScannerSpace(text, start);
+    size_t i = start;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < text.size() && isDigitCharacter(text[i]))
+        ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigitCharacter(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t e = i + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
+            ++e;
+        if (e < text.size() && isDigitCharacter(text[e])) {
+            while (e < text.size() && isDigitCharacter(text[e]))
+                ++e;
+            i = e;
+        }
+    }
+    std::string number(text.substr(start, i - start));
+    if (!number.empty() && number[0] == '+')
+        number.erase(0, 1);
+    double value = 0;
+    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        value = number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    at = i;
+    return double(float(value));
+}
+
+std::optional<long long> scanInteger(std::string_view text, size_t& at)
+{
+    size_t i = at;
+    skipScannerSpace(text, i);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    size_t first = i;
+    long long value = 0;
+    while (i < text.size() && isDigitCharacter(text[i])) {
+        if (value < 100000000000000000LL)
+            value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (i == first)
+        return std::nullopt;
+    at = i;
+    return negative ? -value : value;
+}
+
+bool scanCharacter(std::string_view text, size_t& at, char c)
+{
+    size_t i = at;
+    skipScannerSpace(text, i);
+    if (i < text.size() && text[i] == c) {
+        at = i + 1;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+void DTScale::getUnitsAndNumberFromScanner(std::string_view text, size_t& location, uint64_t* units, double* number)
+{
+    auto setOutputs = [&](uint64_t u, double n) {
+        if (units)
+            *units = u;
+        if (number)
+            *number = n;
+    };
+    auto f = scanFloat(text, location);
+    if (!f) {
+        setOutputs(0, 0);
+        return;
+    }
+    double value = *f;
+    size_t saved = location;
+    if (scanCharacter(text, location, '-')) {
+        location = saved;
+        setOutputs(0, value);
+        return;
+    }
+    if (scanCharacter(text, location, '/')) {
+        auto denominator = scanInteger(text, location);
+        if (!denominator) {
+            location = saved;
+            setOutputs(0, 0);
+            return;
+        }
+        value = double(float(std::trunc(value) / double(*denominator)));
+    } else {
+        size_t mixed = location;
+        auto whole = scanInteger(text, mixed);
+        bool complete = false;
+        if (whole && scanCharacter(text, mixed, '/')) {
+            if (auto denominator = scanInteger(text, mixed)) {
+                value += double(float(double(*whole) / double(*denominator)));
+                location = mixed;
+                complete = true;
+            }
+        }
+        (void)complete;
+    }
+    saved = location;
+    size_t end = location;
+    skipScannerSpace(text, end);
+    static constexpr std::string_view stops = "0123456789.,+-*/=";
+    if (end < text.size() && stops.find(text[end]) != std::string_view::npos) {
+        location = saved;
+        setOutputs(0, value);
+        return;
+    }
+    size_t wordEnd = end;
+    while (wordEnd < text.size() && stops.find(text[wordEnd]) == std::string_view::npos)
+        ++wordEnd;
+    std::string_view word = text.substr(end, wordEnd - end);
+    while (!word.empty() && isScannerSpace(word.back()))
+        word.remove_suffix(1);
+    location = wordEnd;
+    setOutputs(unitsForAbbreviation(word), value);
+}
 
 double DTScale::smallestDisplayableValueForUnits(uint64_t unit, double smallestPossible)
 {

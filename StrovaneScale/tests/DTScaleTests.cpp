@@ -257,3 +257,27 @@ TEST_F(ScaleTest, incrementsAndMenus)
         on += item.on ? int(item.tag) : 0;
     EXPECT_EQ(on, int(DistanceUnitFeet));
 }
+
+TEST_F(ScaleTest, readingANumberWithUnits)
+{
+    struct Case {
+        const char* text;
+        double number;
+        uint64_t units;
+    } cases[] = {
+        // At the end of the text the empty word is looked up, and the empty
+        // abbreviation is that of pica points.
+        {"5 ft", 5, DistanceUnitFeet}, {"1 1/2 in", 1.5, DistanceUnitInchesDecimal},
+        {"3/4", 0.75, DistanceUnitPicaPoints}, {"2 - 1", 2, 0}, {"7", 7, DistanceUnitPicaPoints}, {"2.5 cm + 1", 2.5, DistanceUnitCentimeters}, {"x", 0, 0},
+        {"3/ in", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        size_t location = 0;
+        uint64_t units = 99;
+        double number = -1;
+        DTScale::getUnitsAndNumberFromScanner(c.text, location, &units, &number);
+        EXPECT_DOUBLE_EQ(number, c.number);
+        EXPECT_EQ(units, c.units);
+    }
+}
