@@ -1,6 +1,7 @@
 // libFuzzer target: reads arbitrary text as a scale statement (into a scale
-// and without one), as a distance with and without default units, and as an
-// expression, then formats the scale that resulted.
+// and without one), as a distance with and without default units, as an
+// expression and as a number with a unit word, then formats the scale that
+// resulted.
 
 #include "StrovaneScale/DTScale.h"
 #include "StrovaneScale/ScaleParser.h"
@@ -34,5 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)DTDistanceParse(&value, &units, text);
     (void)DTDistanceParse(&value, nullptr, text);
     (void)DTExpressionParse(&value, text);
+    size_t location = 0;
+    DTScale::getUnitsAndNumberFromScanner(text, location, &units, &value);
     return 0;
 }
