@@ -180,7 +180,9 @@ void intersectCurves(const VAPoint a[4], double a0, double a1, const VAPoint b[4
                      const Segment& wholeA, const Segment& wholeB, double tolerance, int depth, int& budget,
                      std::vector<Hit>& hits)
 {
-    if (--budget < 0 || !boxesMeet(a, b, tolerance))
+    // Two cubics meet at most nine times; more means they run along each
+    // other, which this search does not follow (it would split for ever).
+    if (--budget < 0 || hits.size() > 9 || !boxesMeet(a, b, tolerance))
         return;
     double ea = extent(a), eb = extent(b);
     if (depth > 40 || (ea < tolerance * 4 && eb < tolerance * 4) || (ea <= 1e-3 && eb <= 1e-3)) {
@@ -365,7 +367,7 @@ std::vector<VAPathIntersection> allIntersections(const VABezierPath& path, const
             } else if (a.curve && b.curve && sameCurve(a, b, reversed)) {
                 hits.push_back({0, reversed ? 1.0 : 0.0, 1, reversed ? -1.0 : 1.0, true});
             } else {
-                int budget = 20000;
+                int budget = 4000;
                 intersectCurves(a.p, 0, 1, b.p, 0, 1, a, b, tolerance, 0, budget, hits);
             }
             for (const Hit& h : hits) {

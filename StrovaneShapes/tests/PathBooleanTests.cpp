@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 using namespace zk;
@@ -241,4 +242,36 @@ TEST_P(PathBooleanAgainstAClipper, areasAgree)
         ++cases;
     }
     EXPECT_GT(cases, 50);
+}
+
+// Self-crossing polygons and curves on a coarse grid (repeated points,
+// coincident and collinear edges, crossings at corners): every operation
+// answers in bounded time with a finite outline.
+TEST(PathBoolean, degenerateRandomPathsAnswer)
+{
+    std::mt19937 random(1217);
+    std::uniform_int_distribution<int> coordinate(0, 6), count(2, 7), kind(0, 3);
+    auto randomPath = [&] {
+        VABezierPath path;
+        auto point = [&] { return VAPoint{double(coordinate(random)), double(coordinate(random))}; };
+        path.moveTo(point());
+        int segments = count(random);
+        for (int i = 0; i < segments; ++i) {
+            if (kind(random) == 0)
+                path.curveTo(point(), point(), point());
+            else
+                path.lineTo(point());
+        }
+        path.closePath();
+        return path;
+    };
+    for (int round = 0; round < 150; ++round) {
+        VABezierPath a = randomPath(), b = randomPath();
+        for (PathOperation operation : {PathOperation::Union, PathOperation::Subtraction, PathOperation::Intersection}) {
+            auto result = formPathFromComplexPaths({a, b}, operation);
+            if (result) {
+                EXPECT_TRUE(std::isfinite(result->signedArea()));
+            }
+        }
+    }
 }
