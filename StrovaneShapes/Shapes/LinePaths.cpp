@@ -207,7 +207,7 @@ void replacePathWithOrthogonalLines(VABezierPath& path, const std::vector<VAPoin
                 if (signOfValue(m.x - s0.x) != signOfValue(e0.x - m.x) && signOfValue(m.y - s0.y) != signOfValue(e0.y - m.y)) {
                     double k = (m.y - s0.y) / (m.x - s0.x);
                     double yL = s0.y + k * (e0.x - s0.x);
-                    bool horizontal = (e0.y > yL) != (k <= 0) != (m.x <= s0.x);
+                    bool horizontal = ((e0.y > yL) != (k <= 0)) != (m.x <= s0.x);
                     turn = horizontal ? Turn::Horizontal : Turn::Vertical;
                     decided = true;
                 }
