@@ -1,5 +1,8 @@
 #include "StrovaneShapes/Shapes/BezierShape.h"
 
+#include "StrovaneShapes/Shapes/PathHitTesting.h"
+
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -175,6 +178,142 @@ DTSubpathPoints BezierShape::polygonPointList(const std::vector<VAPoint>& corner
             list.addPoint(corners[i]);
     list.addPoint(corners[0]);
     return list;
+}
+
+Ref<BezierShape> BezierShape::bezierShapeWithNewScaledSubpaths(const std::vector<DTSubpathPoints>& canvasSubpaths,
+                                                               const BezierShapeGraphic& graphic,
+                                                               VARect& resultingBounds) const
+{
+    resultingBounds = computeBoundsForSubpaths(canvasSubpaths, graphic.rotation());
+    return bezierShapeWithScaledSubpaths(canvasSubpaths, openShape_, graphic.transformWithBounds(resultingBounds),
+                                         graphic.rotation(), nullptr);
+}
+
+Ref<BezierShape> BezierShape::bezierShapeByMovingKnobs(const std::set<size_t>& knobs, VAPoint offset,
+                                                       const BezierShapeGraphic& graphic, VARect& resultingBounds) const
+{
+    std::vector<DTSubpathPoints> lists = pointSubpathsByApplyingGraphicTransform(graphic.transform());
+    auto shift = [&](size_t section, size_t item) {
+        DTSubpathPoints& list = lists[section];
+        VAPoint p = list.pointAtIndex(item);
+        list.setPoint({p.x + offset.x, p.y + offset.y}, item);
+    };
+    for (auto it = knobs.rbegin(); it != knobs.rend(); ++it) {
+        if (*it < 11)
+            continue;
+        auto [section, item] = indexPathForPointIndex(*it - 11);
+        if (section >= lists.size())
+            continue;
+        size_t count = lists[section].count();
+        shift(section, item);
+        if (item % 3 == 0 && count > 1) {
+            shift(section, item == 0 ? count - 1 : item - 1);
+            if (item + 1 < count)
+                shift(section, item + 1);
+        }
+    }
+    return bezierShapeWithNewScaledSubpaths(lists, graphic, resultingBounds);
+}
+
+Ref<BezierShape> BezierShape::bezierShapeBySettingPoint(VAPoint canvasPoint, size_t pointIndex,
+                                                        const BezierShapeGraphic& graphic, VARect& resultingBounds) const
+{
+    std::vector<DTSubpathPoints> lists = pointSubpathsByApplyingGraphicTransform(graphic.transform());
+    auto [section, item] = indexPathForPointIndex(pointIndex);
+    if (section < lists.size())
+        lists[section].setPoint(canvasPoint, item);
+    return bezierShapeWithNewScaledSubpaths(lists, graphic, resultingBounds);
+}
+
+Ref<BezierShape> BezierShape::bezierShapeByDeletingKnobs(const std::set<size_t>& indexes,
+                                                         const BezierShapeGraphic& graphic, VARect& resultingBounds) const
+{
+    std::vector<DTSubpathPoints> lists = subpaths_;
+    // Point numbers are taken from the lists as they were.
+    std::vector<size_t> starts;
+    size_t total = 0;
+    for (const DTSubpathPoints& list : subpaths_) {
+        starts.push_back(total);
+        total += list.count();
+    }
+    std::vector<bool> removedList(lists.size(), false);
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+        size_t live = 0;
+        for (size_t i = 0; i < lists.size(); ++i)
+            live += removedList[i] ? 0 : 1;
+        if (live == 1) {
+            for (size_t i = 0; i < lists.size(); ++i)
+                if (!removedList[i] && lists[i].count() <= 6)
+                    return nullptr;
+        }
+        if (*it == 0)
+            continue;
+        size_t number = *it - 1;
+        if (number >= total)
+            continue;
+        size_t section = size_t(std::upper_bound(starts.begin(), starts.end(), number) - starts.begin()) - 1;
+        size_t t = number - starts[section];
+        if (removedList[section] || t % 3 != 0 || t >= lists[section].count())
+            continue;
+        DTSubpathPoints& list = lists[section];
+        if (list.count() <= 6) {
+            removedList[section] = true;
+            continue;
+        }
+        if (t > 0) {
+            list.removePointAtIndex(t + 1);
+            list.removePointAtIndex(t);
+            list.removePointAtIndex(t - 1);
+        } else {
+            list.removePointAtIndex(list.count() - 1);
+            list.removePointAtIndex(1);
+            list.removePointAtIndex(0);
+            // Old knob 3 starts the list; its arriving control point goes last.
+            VAPoint arriving = list.pointAtIndex(0);
+            list.removePointAtIndex(0);
+            list.addPoint(arriving);
+        }
+    }
+    std::vector<DTSubpathPoints> kept;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (removedList[i])
+            continue;
+        lists[i].transform(graphic.transform());
+        kept.push_back(lists[i]);
+    }
+    return bezierShapeWithNewScaledSubpaths(kept, graphic, resultingBounds);
+}
+
+Ref<BezierShape> BezierShape::bezierShapeByInsertingKnob(int64_t* knob, VAPoint canvasPoint,
+                                                         const BezierShapeGraphic& graphic, VARect& resultingBounds) const
+{
+    std::vector<DTSubpathPoints> lists = pointSubpathsByApplyingGraphicTransform(graphic.transform());
+    VABezierPath path = pathFromSubpaths(lists);
+    size_t segment = 0;
+    for (double padding = 0; padding <= 20 && segment == 0; padding += 2) {
+        double parameter = 0;
+        segment = closestSegmentHitByPoint(path, canvasPoint, &parameter, padding);
+    }
+    if (segment == 0)
+        return nullptr;
+    long g = 3 * long(segment) - 3;
+    size_t before = 0;
+    bool inserted = false;
+    for (DTSubpathPoints& list : lists) {
+        if (g < long(list.count())) {
+            for (int k = 0; k < 3; ++k)
+                list.insertPoint(canvasPoint, size_t(g + 2));
+            if (knob)
+                *knob = int64_t(before) + g + 3 + 11;
+            inserted = true;
+            break;
+        }
+        g -= long(list.count()) + 3;
+        before += list.count();
+    }
+    if (!inserted && knob)
+        *knob = int64_t(pointCount()) + 12;
+    return bezierShapeWithNewScaledSubpaths(lists, graphic, resultingBounds);
 }
 
 bool BezierShape::isSimilarToShape(const Shape& other) const

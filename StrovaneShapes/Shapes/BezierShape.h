@@ -8,9 +8,22 @@
 #include "StrovaneShapes/Shapes/Shape.h"
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace zk {
+
+// What the point edits of a bezier shape ask of the graphic that owns it.
+class BezierShapeGraphic {
+public:
+    virtual ~BezierShapeGraphic() = default;
+    // Unit coordinates onto the canvas for the graphic's current bounds, and
+    // for other bounds (centre, rotation and flips, then scale by the size).
+    virtual VAAffineTransform transform() const = 0;
+    virtual VAAffineTransform transformWithBounds(VARect bounds) const = 0;
+    // Degrees.
+    virtual double rotation() const = 0;
+};
 
 class BezierShape : public Shape {
 public:
@@ -48,6 +61,24 @@ public:
     // The list of a polygon through the corners: every side a straight
     // segment (3 points per corner).
     static DTSubpathPoints polygonPointList(const std::vector<VAPoint>& corners);
+
+    // Edits answer a new shape fitted to new graphic bounds (written to
+    // `resultingBounds`); the receiver never changes. Knob numbers are point
+    // numbers + 11.
+    Ref<BezierShape> bezierShapeWithNewScaledSubpaths(const std::vector<DTSubpathPoints>& canvasSubpaths,
+                                                      const BezierShapeGraphic& graphic, VARect& resultingBounds) const;
+    // Moves each knob (and the control points either side of it) by `offset`.
+    Ref<BezierShape> bezierShapeByMovingKnobs(const std::set<size_t>& knobs, VAPoint offset,
+                                              const BezierShapeGraphic& graphic, VARect& resultingBounds) const;
+    Ref<BezierShape> bezierShapeBySettingPoint(VAPoint canvasPoint, size_t pointIndex,
+                                               const BezierShapeGraphic& graphic, VARect& resultingBounds) const;
+    // `indexes` are point numbers + 1; none when too few points would stay.
+    Ref<BezierShape> bezierShapeByDeletingKnobs(const std::set<size_t>& indexes, const BezierShapeGraphic& graphic,
+                                                VARect& resultingBounds) const;
+    // A knob on the segment near the canvas point; none when no segment is
+    // within 20 units. The new knob's number goes to `knob`.
+    Ref<BezierShape> bezierShapeByInsertingKnob(int64_t* knob, VAPoint canvasPoint, const BezierShapeGraphic& graphic,
+                                                VARect& resultingBounds) const;
 
     // Same class and open flag, same list sizes, points within 0.01.
     bool isSimilarToShape(const Shape& other) const;

@@ -83,3 +83,59 @@ TEST(BezierShape, boundsAndPolar)
     EXPECT_NEAR(back.x, 0, 1e-12);
     EXPECT_NEAR(back.y, -2, 1e-12);
 }
+
+namespace {
+
+// A graphic of bounds {{0, 0}, {100, 100}} without rotation or flips.
+struct SquareGraphic : BezierShapeGraphic {
+    VAAffineTransform transform() const override { return transformWithBounds({0, 0, 100, 100}); }
+    VAAffineTransform transformWithBounds(VARect b) const override
+    {
+        return {b.width, 0, 0, b.height, b.x + b.width / 2, b.y + b.height / 2};
+    }
+    double rotation() const override { return 0; }
+};
+
+Ref<BezierShape> unitSquare()
+{
+    DTSubpathPoints list = BezierShape::polygonPointList({{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}});
+    return BezierShape::bezierShapeWithUnitPointSubpaths({list}, false);
+}
+
+} // namespace
+
+TEST(BezierShape, pointEdits)
+{
+    SquareGraphic graphic;
+    VARect bounds;
+    // Moving the start knob of a closed list moves the last point and point 1.
+    Ref<BezierShape> triangle = unitSquare();
+    Ref<BezierShape> moved = triangle->bezierShapeByMovingKnobs({11}, {-50, 0}, graphic, bounds);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(bounds.width, 150);
+    std::vector<VAPoint> canvas = moved->pointSubpathsByApplyingGraphicTransform(graphic.transformWithBounds(bounds))[0].points();
+    EXPECT_NEAR(canvas[0].x, -50, 1e-9);
+    EXPECT_NEAR(canvas[1].x, -50, 1e-9);
+    EXPECT_NEAR(canvas[8].x, -50, 1e-9);
+    EXPECT_NEAR(canvas[3].x, 100, 1e-9);
+
+    // Deleting one knob of a 9-point list leaves 6; deleting another answers none.
+    Ref<BezierShape> smaller = triangle->bezierShapeByDeletingKnobs({4}, graphic, bounds);
+    ASSERT_TRUE(smaller);
+    EXPECT_EQ(smaller->pointCount(), 6u);
+    EXPECT_FALSE(smaller->bezierShapeByDeletingKnobs({1}, graphic, bounds));
+
+    // Inserting on a straight side: three equal points, both halves straight.
+    int64_t knob = 0;
+    Ref<BezierShape> more = triangle->bezierShapeByInsertingKnob(&knob, {50, 0}, graphic, bounds);
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->pointCount(), 12u);
+    EXPECT_EQ(knob, 3 + 11);
+    std::vector<VAPoint> points = more->pointSubpathsByApplyingGraphicTransform(graphic.transformWithBounds(bounds))[0].points();
+    EXPECT_EQ(points[2], points[3]);
+    EXPECT_EQ(points[3], points[4]);
+    auto path = more->unitStrokePath();
+    EXPECT_EQ(path->elementTypeAt(1), VAElementType::LineTo);
+    EXPECT_EQ(path->elementTypeAt(2), VAElementType::LineTo);
+    EXPECT_FALSE(triangle->bezierShapeByInsertingKnob(&knob, {500, 500}, graphic, bounds));
+}
