@@ -418,4 +418,13 @@ Ref<Shape> LoadableShape::shapeForPath(VABezierPath* fillPath, VABezierPath* str
     return ShapeRegistry::shapeWithShapeName(renamed.value_or(shape->shapeName()));
 }
 
+std::optional<std::string> LoadableShape::nameForPath(VABezierPath* fillPath, VABezierPath* strokePath,
+                                                      VARect* outBounds, std::optional<Value> combinedRecord)
+{
+    Ref<Shape> shape = shapeForPath(fillPath, strokePath, outBounds, std::move(combinedRecord), true);
+    if (!shape)
+        return std::nullopt;
+    return shape->shapeName();
+}
+
 } // namespace zk

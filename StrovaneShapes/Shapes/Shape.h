@@ -123,6 +123,9 @@ public:
     // into unit coordinates and their joint bounds stored in `outBounds`.
     static Ref<Shape> shapeForPath(VABezierPath* fillPath, VABezierPath* strokePath, VARect* outBounds,
                                    std::optional<Value> combinedRecord, bool shouldRegister);
+    // The name of the shape that shapeForPath makes with registering.
+    static std::optional<std::string> nameForPath(VABezierPath* fillPath, VABezierPath* strokePath, VARect* outBounds,
+                                                  std::optional<Value> combinedRecord = std::nullopt);
 
 private:
     VARect scaleRect_{0, 0, 1, 1};

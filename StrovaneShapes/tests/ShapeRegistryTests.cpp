@@ -155,6 +155,12 @@ TEST(ShapeRegistry, shapesFromPaths)
     EXPECT_EQ(ShapeRegistry::shortHumanReadableDescriptionForShapeName(made->shapeName()), "Custom");
     EXPECT_TRUE(made->shouldExport());
     EXPECT_EQ(made->inspectorPosition(), 255);
+    // A stroke path equal to the fill path is a stroke path only, and a
+    // shape is matched only on both: each time a new custom shape.
+    VABezierPath fillAgain = made->unitStrokePath().value(), strokeAgain = fillAgain;
+    auto again = LoadableShape::nameForPath(&fillAgain, &strokeAgain, nullptr);
+    ASSERT_TRUE(again);
+    EXPECT_NE(*again, made->shapeName());
     auto unit = made->unitStrokePath();
     ASSERT_TRUE(unit);
     EXPECT_DOUBLE_EQ(unit->bounds().x, -0.5);
