@@ -10,6 +10,7 @@ packages=(
   postgresql libpq-dev
   qt6-base-dev fonts-dejavu-core graphviz poppler-utils
   apache2 libssl-dev
+  bison python3-shapely
 )
 missing=()
 for p in "${packages[@]}"; do
