@@ -1,0 +1,84 @@
+#pragma once
+// What style elements, text areas and image fills need of the graphic that
+// owns them, and of the contexts that save and load them. The graphic model
+// implements these; tests use small stand-ins.
+
+#include "Platform/Foundation/Object.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <cstdint>
+
+namespace zk {
+
+class UndoManager;
+
+// Change flags that the owned parts pass to the graphic's didChange().
+enum GraphicChange : int64_t {
+    GraphicChangeAll = 0x01,          // drawing, shadow and path together
+    GraphicChangeOffset = 0x02,
+    GraphicChangeShadow = 0x04,
+    GraphicChangeShadowOffset = 0x08, // shadow offset only
+    GraphicChangeDrawing = 0x20,      // drawing only
+    GraphicChangePath = 0x40,
+};
+
+// The aspects of a style, as a bit set that filters similarity tests, style
+// dictionaries and descriptions.
+enum StyleType : uint64_t {
+    StyleTypeFill = 1,
+    StyleTypeStroke = 2,
+    StyleTypeShadow = 4,
+    StyleTypeText = 8,
+    StyleTypeImage = 16,
+    StyleTypeShape = 32,
+    StyleTypeLine = 64,
+    StyleTypeLineEnds = 128,
+    StyleTypeTextPosition = 256,
+    StyleTypeAll = 0xFFFFFF,
+};
+
+class StyleGraphic : public Object {
+public:
+    virtual void didChange(int64_t flags) = 0;
+    virtual UndoManager* undoManager() const { return nullptr; }
+    virtual bool isOnArtboardLayer() const { return false; }
+    virtual bool isCanvasBackgroundGraphic() const { return false; }
+    virtual bool isLineGraphic() const { return false; }
+    virtual bool isShapedGraphic() const { return false; }
+    virtual void willChange() {}
+    virtual void resetPath() {}
+    virtual void lineStyleChanged() {}
+    virtual Rect drawingBoundsWithoutShadow() const { return {}; }
+};
+
+// The context a style element is written with. A document's saving context
+// is a property-list export; a style dictionary's helper is not.
+class DTStyleExportContext {
+public:
+    virtual ~DTStyleExportContext() = default;
+    virtual bool isPropertyListExport() const { return false; }
+};
+
+// The context a style element is read with. A document's loading context
+// is a property-list import and carries the format version of the document
+// being read, which selects the defaults of old documents.
+class DTStyleImportContext {
+public:
+    virtual ~DTStyleImportContext() = default;
+    virtual bool isPropertyListImport() const { return false; }
+    virtual int64_t loadingVersion() const { return 16; }
+};
+
+// A document loading context reduced to what the styles read.
+class PropertyListImportContext : public DTStyleImportContext {
+public:
+    explicit PropertyListImportContext(int64_t loadingVersion = 16) : loadingVersion_(loadingVersion) {}
+    bool isPropertyListImport() const override { return true; }
+    int64_t loadingVersion() const override { return loadingVersion_; }
+    void setLoadingVersion(int64_t version) { loadingVersion_ = version; }
+
+private:
+    int64_t loadingVersion_;
+};
+
+} // namespace zk
