@@ -6,8 +6,11 @@ list(APPEND _strovane_sources
   Styles/FillStyleElement.cpp
   Styles/ShadowStyleElement.cpp
   Styles/StrokeStyleElement.cpp
+  RTF/RTFCodePages.cpp
+  RTF/VUIRTFReader.cpp
 )
 list(APPEND _strovane_tests
   tests/StyleElementTests.cpp
+  tests/RTFReaderTests.cpp
 )
 list(APPEND _strovane_links PlatformStyle PlatformText)
