@@ -6,11 +6,26 @@ list(APPEND _strovane_sources
   Styles/FillStyleElement.cpp
   Styles/ShadowStyleElement.cpp
   Styles/StrokeStyleElement.cpp
+  Styles/LineEnd.cpp
+  Styles/LineStyleElement.cpp
+  Styles/StyleDictionaryHelper.cpp
   RTF/RTFCodePages.cpp
   RTF/VUIRTFReader.cpp
 )
 list(APPEND _strovane_tests
   tests/StyleElementTests.cpp
   tests/RTFReaderTests.cpp
+  tests/StyleLineTests.cpp
 )
 list(APPEND _strovane_links PlatformStyle PlatformText)
+if(ZK_FUZZ)
+  # libFuzzer targets over what documents feed in: RTF text and the
+  # property-list forms of styles and text. Seeds in fuzz/corpus/<target>/.
+  foreach(_fuzz RTF/fuzz/FuzzRTFReader Styles/fuzz/FuzzStylePropertyList)
+    get_filename_component(_target ${_fuzz} NAME)
+    add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/${_fuzz}.cpp)
+    target_compile_options(${_target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${_target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${_target} PRIVATE StrovaneShapes zk_options)
+  endforeach()
+endif()

@@ -7,10 +7,12 @@
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zk {
 
 class UndoManager;
+class LineEnd;
 
 // Change flags that the owned parts pass to the graphic's didChange().
 enum GraphicChange : int64_t {
@@ -49,6 +51,12 @@ public:
     virtual void resetPath() {}
     virtual void lineStyleChanged() {}
     virtual Rect drawingBoundsWithoutShadow() const { return {}; }
+    // Lines: what a change of their line style sets off.
+    virtual void lineStyleWillChange(UndoManager*) {}
+    virtual void recomputePathIfNeeded() {}
+    virtual void resetConnections(UndoManager*) {}
+    virtual void resetLineArrowSlope(bool, bool) {}
+    virtual void routingAlgorithmChanged(UndoManager*) {}
 };
 
 // The context a style element is written with. A document's saving context
@@ -57,6 +65,9 @@ class DTStyleExportContext {
 public:
     virtual ~DTStyleExportContext() = default;
     virtual bool isPropertyListExport() const { return false; }
+    // The line end's name, "0" for none; a document's context also collects
+    // the definitions it must carry.
+    virtual std::string identifierForLineEnd(const LineEnd* lineEnd) const;
 };
 
 // The context a style element is read with. A document's loading context
@@ -67,6 +78,8 @@ public:
     virtual ~DTStyleImportContext() = default;
     virtual bool isPropertyListImport() const { return false; }
     virtual int64_t loadingVersion() const { return 16; }
+    // None for none or "0"; otherwise the registered line end of that name.
+    virtual Ref<LineEnd> lineEndFromIdentifier(const std::string& identifier) const;
 };
 
 // A document loading context reduced to what the styles read.
