@@ -11,11 +11,16 @@ list(APPEND _strovane_sources
   Styles/StyleDictionaryHelper.cpp
   RTF/RTFCodePages.cpp
   RTF/VUIRTFReader.cpp
+  RTF/RTFAttributedText.cpp
+  Text/DTTextStorage.cpp
+  Text/TextArea.cpp
 )
 list(APPEND _strovane_tests
   tests/StyleElementTests.cpp
   tests/RTFReaderTests.cpp
   tests/StyleLineTests.cpp
+  tests/TextStorageTests.cpp
+  tests/TextAreaTests.cpp
 )
 list(APPEND _strovane_links PlatformStyle PlatformText)
 if(ZK_FUZZ)
@@ -28,4 +33,11 @@ if(ZK_FUZZ)
     target_link_options(${_target} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${_target} PRIVATE StrovaneShapes zk_options)
   endforeach()
+endif()
+if(ZK_BUILD_TESTS)
+  # Text is measured and read with the pinned DejaVu fonts alone, as in the
+  # other test programs that draw.
+  list(APPEND _strovane_tests ${PROJECT_SOURCE_DIR}/Platform/GuiTestEnvironment.cpp)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/Platform/GuiTestEnvironment.cpp PROPERTIES
+    COMPILE_DEFINITIONS "ZK_TEST_FONTCONFIG=\"${PROJECT_BINARY_DIR}/testfonts/fonts.conf\"")
 endif()

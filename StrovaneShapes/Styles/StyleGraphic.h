@@ -3,11 +3,13 @@
 // owns them, and of the contexts that save and load them. The graphic model
 // implements these; tests use small stand-ins.
 
+#include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zk {
 
@@ -89,9 +91,20 @@ public:
     bool isPropertyListImport() const override { return true; }
     int64_t loadingVersion() const override { return loadingVersion_; }
     void setLoadingVersion(int64_t version) { loadingVersion_ = version; }
+    bool forPreviewGeneration() const { return forPreviewGeneration_; }
+    void setForPreviewGeneration(bool flag) { forPreviewGeneration_ = flag; }
+
+    // Problems that do not stop loading, kept for the document to report.
+    void nonFatalError(Error error) { nonFatalErrors_.push_back(std::move(error)); }
+    const std::vector<Error>& nonFatalErrors() const { return nonFatalErrors_; }
 
 private:
     int64_t loadingVersion_;
+    bool forPreviewGeneration_ = false;
+    std::vector<Error> nonFatalErrors_;
 };
+
+// The error domain of load problems in diagram documents.
+inline constexpr const char* StrovaneErrorDomain = "com.varoworks.Strovane Error Domain";
 
 } // namespace zk
