@@ -14,6 +14,7 @@ list(APPEND _strovane_sources
   RTF/RTFAttributedText.cpp
   Text/DTTextStorage.cpp
   Text/TextArea.cpp
+  Images/ImageReference.cpp
 )
 list(APPEND _strovane_tests
   tests/StyleElementTests.cpp
@@ -21,8 +22,9 @@ list(APPEND _strovane_tests
   tests/StyleLineTests.cpp
   tests/TextStorageTests.cpp
   tests/TextAreaTests.cpp
+  tests/ImageReferenceTests.cpp
 )
-list(APPEND _strovane_links PlatformStyle PlatformText)
+list(APPEND _strovane_links PlatformStyle PlatformText PlatformGraphics)
 if(ZK_FUZZ)
   # libFuzzer targets over what documents feed in: RTF text and the
   # property-list forms of styles and text. Seeds in fuzz/corpus/<target>/.

@@ -1,7 +1,8 @@
-// Reads arbitrary bytes as RTF, both as text and as a font table; nothing
-// may crash, and every font table entry must name an encoding the reader
-// knows how to convert or the default.
+// Reads arbitrary bytes as RTF: as text, as a font table and as rich text;
+// nothing may crash, the font table stays within its bounds, and rich text
+// survives being written and read again.
 
+#include "StrovaneShapes/RTF/RTFAttributedText.h"
 #include "StrovaneShapes/RTF/VUIRTFReader.h"
 
 #include <cstdlib>
@@ -17,5 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     auto table = VUIRTFReader::parseRTFontTable(rtf);
     if (table.size() > size_t(rtfMaximumFontNumber) + 1)
         std::abort();
+    // The rich-text reader: what it reads, written as RTF, reads back to the
+    // same characters.
+    if (auto rich = attributedStringFromRTF(rtf)) {
+        auto again = attributedStringFromRTF(rtfFromAttributedString(*rich));
+        if (!again || again->string() != rich->string())
+            std::abort();
+    }
     return 0;
 }

@@ -6,7 +6,9 @@
 #include "Platform/Foundation/PropertyList.h"
 #include "StrovaneShapes/Styles/FillStyleElement.h"
 #include "StrovaneShapes/Styles/ShadowStyleElement.h"
+#include "StrovaneShapes/Styles/LineStyleElement.h"
 #include "StrovaneShapes/Styles/StrokeStyleElement.h"
+#include "StrovaneShapes/Text/TextArea.h"
 
 #include <cstdlib>
 #include <functional>
@@ -48,5 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     checkElement([] { return make<FillStyleElement>(); }, plist);
     checkElement([] { return make<ShadowStyleElement>(); }, plist);
     checkElement([] { return make<StrokeStyleElement>(); }, plist);
+    checkElement([] { return make<LineStyleElement>(); }, plist);
+    PropertyListImportContext context(5);
+    auto area = make<TextArea>();
+    area->loadPropertyListRepresentation(plist, &context, nullptr);
+    ValueDictionary written = area->propertyListRepresentation();
+    auto again = make<TextArea>();
+    again->loadPropertyListRepresentation(written, nullptr, nullptr);
+    if (again->string() != area->string())
+        std::abort();
     return 0;
 }
