@@ -164,9 +164,12 @@ private:
             char32_t c = decodeUTF8(text, i);
             if (i <= before)
                 i = before + 1;
-            appendUTF8(clean, c);
+            // Control characters other than tab and line break are not text.
+            if (c >= 0x20 || c == '\t' || c == '\n')
+                appendUTF8(clean, c);
         }
-        out_.append(clean, attributes());
+        if (!clean.empty())
+            out_.append(clean, attributes());
     }
 
     TextAttributes attributes() const

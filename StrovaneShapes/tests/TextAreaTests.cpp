@@ -36,6 +36,8 @@ TEST(TextArea, RichTextRoundTripsThroughRTF)
     EXPECT_TRUE(back->runs()[1].attributes.underline);
     EXPECT_EQ(back->runs()[1].attributes.color.alpha, 1); // RTF has no alpha
     EXPECT_FALSE(attributedStringFromRTF("plain words"));
+    // Raw control characters are not text (the writer never emits them).
+    EXPECT_EQ(attributedStringFromRTF(std::string("{\\rtf1 a\0b\x01" "c}", 13))->utf8(), "abc");
 }
 
 TEST(TextArea, PropertyListFormThroughPlistlib)
