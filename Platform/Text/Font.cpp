@@ -52,7 +52,10 @@ Font::Font(std::string family, double pointSize, bool bold, bool italic)
 bool Font::isFamilyAvailable(std::string_view family)
 {
     ensureGuiEnvironment();
-    return QFontDatabase::hasFamily(QString::fromUtf8(family.data(), qsizetype(family.size())));
+    // The installed families, read once: asking the database name by name
+    // searches the font configuration each time.
+    static const QStringList families = QFontDatabase::families();
+    return families.contains(QString::fromUtf8(family.data(), qsizetype(family.size())), Qt::CaseInsensitive);
 }
 
 FontMetrics Font::metrics() const

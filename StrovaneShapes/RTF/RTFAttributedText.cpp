@@ -177,7 +177,10 @@ private:
         std::string family = Font::userFont(12).family();
         if (state_.font >= 0 && size_t(state_.font) < fonts_.size() && fonts_[size_t(state_.font)].name) {
             const std::string& asked = *fonts_[size_t(state_.font)].name;
-            if (Font::isFamilyAvailable(asked))
+            auto known = available_.find(asked);
+            if (known == available_.end())
+                known = available_.emplace(asked, Font::isFamilyAvailable(asked)).first;
+            if (known->second)
                 family = asked;
         }
         TextAttributes a;
@@ -358,6 +361,8 @@ private:
     size_t overflow_ = 0;
     std::vector<VUIRTFReaderFontTableEntry> fonts_;
     std::vector<RGBAColor> colors_;
+    // Whether the fonts asked for exist, looked up once per name.
+    mutable std::map<std::string, bool, std::less<>> available_;
     bool firstColorSkipped_ = false;
     char16_t pendingHigh_ = 0;
     AttributedString out_;

@@ -15,6 +15,7 @@ list(APPEND _strovane_sources
   Text/DTTextStorage.cpp
   Text/TextArea.cpp
   Images/ImageReference.cpp
+  Images/ImageFill.cpp
 )
 list(APPEND _strovane_tests
   tests/StyleElementTests.cpp
@@ -23,6 +24,7 @@ list(APPEND _strovane_tests
   tests/TextStorageTests.cpp
   tests/TextAreaTests.cpp
   tests/ImageReferenceTests.cpp
+  tests/ImageFillTests.cpp
 )
 list(APPEND _strovane_links PlatformStyle PlatformText PlatformGraphics)
 if(ZK_FUZZ)

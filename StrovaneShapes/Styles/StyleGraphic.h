@@ -53,6 +53,10 @@ public:
     virtual void resetPath() {}
     virtual void lineStyleChanged() {}
     virtual Rect drawingBoundsWithoutShadow() const { return {}; }
+    // The stored bounds, before rotation, without stroke or shadow.
+    virtual Rect geometricBounds() const { return {}; }
+    // The document container the graphic belongs to, compared by identity.
+    virtual const void* portfolio() const { return nullptr; }
     // Lines: what a change of their line style sets off.
     virtual void lineStyleWillChange(UndoManager*) {}
     virtual void recomputePathIfNeeded() {}
