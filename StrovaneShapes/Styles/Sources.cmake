@@ -14,6 +14,7 @@ list(APPEND _strovane_sources
   RTF/RTFAttributedText.cpp
   Text/DTTextStorage.cpp
   Text/TextArea.cpp
+  Text/TextTag.cpp
   Images/ImageReference.cpp
   Images/ImageFill.cpp
 )
@@ -25,6 +26,7 @@ list(APPEND _strovane_tests
   tests/TextAreaTests.cpp
   tests/ImageReferenceTests.cpp
   tests/ImageFillTests.cpp
+  tests/TextTagTests.cpp
 )
 list(APPEND _strovane_links PlatformStyle PlatformText PlatformGraphics)
 if(ZK_FUZZ)
