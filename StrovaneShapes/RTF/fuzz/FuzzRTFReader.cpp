@@ -27,3 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
     return 0;
 }
+
+// Leak reports that are not ours: fontconfig, which the font lookups start,
+// keeps its configuration until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
