@@ -5,6 +5,8 @@
 #include "StrovaneShapes/RTF/VUIRTFReader.h"
 #include "StrovaneShapes/Styles/StyleValues.h"
 
+#include <cmath>
+
 namespace zk {
 
 namespace {
@@ -210,6 +212,134 @@ void TextArea::loadPropertyListRepresentation(const ValueDictionary& d, Property
         }
         setContents(copy, undoManager);
     }
+}
+
+void TextArea::saveUndo(UndoManager* undoManager)
+{
+    prepareForContentsChanges(undoManager);
+}
+
+void TextArea::setColor(std::optional<RGBAColor> color, TextRange range, UndoManager* undoManager)
+{
+    if (range.length == 0 || contentsLength() == 0 || range.location >= contentsLength())
+        return;
+    saveUndo(undoManager);
+    AttributedString text = contents_->attributedString();
+    range.length = std::min(range.length, text.length() - range.location);
+    for (size_t i = range.location; i < range.end();) {
+        TextRange run;
+        TextAttributes a = text.attributesAt(i, &run);
+        size_t end = std::min(range.end(), run.end());
+        a.color = color.value_or(RGBAColor{0, 0, 0, 1});
+        text.setAttributes({i, end - i}, a);
+        i = end > i ? end : i + 1;
+    }
+    replaceContents(make<DTTextStorage>(text), undoManager);
+}
+
+void TextArea::setFont(const Font& font, TextRange range, UndoManager* undoManager)
+{
+    if (range.length == 0 || contentsLength() == 0 || range.location >= contentsLength())
+        return;
+    saveUndo(undoManager);
+    AttributedString text = contents_->attributedString();
+    range.length = std::min(range.length, text.length() - range.location);
+    for (size_t i = range.location; i < range.end();) {
+        TextRange run;
+        TextAttributes a = text.attributesAt(i, &run);
+        size_t end = std::min(range.end(), run.end());
+        a.font = font;
+        text.setAttributes({i, end - i}, a);
+        i = end > i ? end : i + 1;
+    }
+    replaceContents(make<DTTextStorage>(text), undoManager);
+}
+
+void TextArea::setAttributes(const TextAttributes& attributes, TextRange range, UndoManager* undoManager)
+{
+    if (range.length == 0 || contentsLength() == 0 || range.location >= contentsLength())
+        return;
+    saveUndo(undoManager);
+    AttributedString text = contents_->attributedString();
+    text.setAttributes(range, attributes);
+    replaceContents(make<DTTextStorage>(text), undoManager);
+}
+
+void TextArea::changeTextColor(const RGBAColor& color, UndoManager* undoManager)
+{
+    if (contentsLength() == 0)
+        return;
+    bool differs = false;
+    for (const auto& run : contents_->attributedString().runs())
+        differs = differs || !(run.attributes.color == color);
+    if (differs)
+        setColor(color, {0, contentsLength()}, undoManager);
+}
+
+void TextArea::setUnderline(bool underline, UndoManager* undoManager)
+{
+    if (contentsLength() == 0)
+        return;
+    AttributedString text = contents_->attributedString();
+    bool differs = false;
+    for (const auto& run : text.runs())
+        differs = differs || run.attributes.underline != underline;
+    if (!differs)
+        return;
+    saveUndo(undoManager);
+    std::vector<AttributedString::Run> runs = text.runs();
+    for (auto& run : runs) {
+        run.attributes.underline = underline;
+        text.setAttributes(run.range, run.attributes);
+    }
+    replaceContents(make<DTTextStorage>(text), undoManager);
+}
+
+void TextArea::convertFonts(const std::function<Font(const Font&)>& conversion, UndoManager* undoManager)
+{
+    if (contentsLength() == 0)
+        return;
+    saveUndo(undoManager);
+    AttributedString text = contents_->attributedString();
+    std::vector<AttributedString::Run> runs = text.runs();
+    for (auto& run : runs) {
+        run.attributes.font = conversion(run.attributes.font);
+        text.setAttributes(run.range, run.attributes);
+    }
+    replaceContents(make<DTTextStorage>(text), undoManager);
+}
+
+void TextArea::bold(UndoManager* undoManager)
+{
+    convertFonts([](const Font& f) { return f.withBold(!f.isBold()); }, undoManager);
+}
+
+void TextArea::italicize(UndoManager* undoManager)
+{
+    convertFonts([](const Font& f) { return Font(f.family(), f.pointSize(), f.isBold(), !f.isItalic()); }, undoManager);
+}
+
+void TextArea::increaseFontSize(UndoManager* undoManager)
+{
+    convertFonts([](const Font& f) { return f.withSize(f.pointSize() + 1); }, undoManager);
+}
+
+void TextArea::decreaseFontSize(UndoManager* undoManager)
+{
+    convertFonts([](const Font& f) { return f.withSize(f.pointSize() - 1); }, undoManager);
+}
+
+bool TextArea::isSimilarToTextArea(const TextArea& other, uint64_t filter) const
+{
+    if (!(filter & StyleTypeText) || contentsLength() == 0 || other.contentsLength() == 0)
+        return true;
+    TextAttributes mine = contents_->attributedString().attributesAt(0);
+    TextAttributes theirs = other.contents_->attributedString().attributesAt(0);
+    auto similar = [](const RGBAColor& a, const RGBAColor& b) {
+        return std::abs(a.red - b.red) <= 0.02 && std::abs(a.green - b.green) <= 0.02 && std::abs(a.blue - b.blue) <= 0.02 &&
+               std::abs(a.alpha - b.alpha) <= 0.02;
+    };
+    return similar(mine.color, theirs.color) && mine.font == theirs.font;
 }
 
 void TextArea::textStorageDidEndEditing()

@@ -11,6 +11,7 @@
 #include "StrovaneShapes/Styles/StyleGraphic.h"
 #include "StrovaneShapes/Text/DTTextStorage.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,10 +70,31 @@ public:
     void loadPropertyListRepresentation(const ValueDictionary& plist, PropertyListImportContext* context,
                                         UndoManager* undoManager);
 
+    // Attribute changes outside in-place editing; each registers its inverse
+    // on the undo manager (none: nothing registered). Empty ranges and
+    // empty text change nothing.
+    void setColor(std::optional<RGBAColor> color, TextRange range, UndoManager* undoManager);
+    void setFont(const Font& font, TextRange range, UndoManager* undoManager);
+    void setAttributes(const TextAttributes& attributes, TextRange range, UndoManager* undoManager);
+    void changeTextColor(const RGBAColor& color, UndoManager* undoManager);
+    void setUnderline(bool underline, UndoManager* undoManager);
+    // Fonts run by run through a conversion: bold and italic toggled, sizes
+    // one point up or down.
+    void convertFonts(const std::function<Font(const Font&)>& conversion, UndoManager* undoManager);
+    void bold(UndoManager* undoManager);
+    void italicize(UndoManager* undoManager);
+    void increaseFontSize(UndoManager* undoManager);
+    void decreaseFontSize(UndoManager* undoManager);
+    // Whether the first characters share font and (similar) colour; always
+    // when the filter lacks the text aspect or a text is empty.
+    bool isSimilarToTextArea(const TextArea& other, uint64_t filter = StyleTypeAll) const;
+
     void textStorageDidEndEditing() override;
     void adjustAlignmentInTextStorage(DTTextStorage& storage, bool onlyIfMissing) override;
 
 private:
+    // Registers the text as it is now as the inverse of a coming change.
+    void saveUndo(UndoManager* undoManager);
     void replaceContents(Ref<DTTextStorage> storage, UndoManager* undoManager);
 
     Weak<StyleGraphic> graphic_;

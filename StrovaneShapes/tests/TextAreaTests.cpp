@@ -107,3 +107,32 @@ TEST(TextArea, ContentChangesUndo)
     EXPECT_EQ(TextArea::textAlignment(1), 2u);
     EXPECT_EQ(TextArea::horizontalAlignmentFromTextAlignment(4), 0u);
 }
+
+TEST(TextArea, AttributeEditingUndoesToTheWholeText)
+{
+    auto area = make<TextArea>();
+    area->setContents(sample(), nullptr);
+    AttributedString before = area->contents()->attributedString();
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    undo.beginUndoGrouping();
+    area->setColor(RGBAColor{1, 0, 0, 1}, {8, 6}, &undo);
+    area->bold(&undo);
+    area->increaseFontSize(&undo);
+    undo.endUndoGrouping();
+    EXPECT_EQ(area->contents()->attributesAt(8)->color, (RGBAColor{1, 0, 0, 1}));
+    EXPECT_EQ(area->contents()->attributesAt(0)->font, Font("DejaVu Sans", 13, true));
+    EXPECT_EQ(area->contents()->attributesAt(12)->font, Font("DejaVu Serif", 16, false, true));
+    undo.undo();
+    EXPECT_EQ(area->contents()->attributedString().runs().size(), before.runs().size());
+    EXPECT_EQ(area->contents()->attributesAt(12)->font, before.attributesAt(12).font);
+    EXPECT_EQ(area->contents()->attributesAt(8)->color, before.attributesAt(8).color);
+
+    // Similar text styles: same font and colour at the first character.
+    auto other = make<TextArea>();
+    other->setContents(sample(), nullptr);
+    EXPECT_TRUE(area->isSimilarToTextArea(*other));
+    other->bold(nullptr);
+    EXPECT_FALSE(area->isSimilarToTextArea(*other));
+    EXPECT_TRUE(area->isSimilarToTextArea(*other, StyleTypeFill));
+}
