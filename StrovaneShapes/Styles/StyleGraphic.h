@@ -17,14 +17,12 @@ class UndoManager;
 class LineEnd;
 
 // Change flags that the owned parts pass to the graphic's didChange().
-enum GraphicChange : int64_t {
-    GraphicChangeAll = 0x01,          // drawing, shadow and path together
-    GraphicChangeOffset = 0x02,
-    GraphicChangeShadow = 0x04,
-    GraphicChangeShadowOffset = 0x08, // shadow offset only
-    GraphicChangeDrawing = 0x20,      // drawing only
-    GraphicChangePath = 0x40,
-};
+inline constexpr int64_t GraphicChangeAll = 0x01;          // drawing, shadow and path together
+inline constexpr int64_t GraphicChangeOffset = 0x02;
+inline constexpr int64_t GraphicChangeShadow = 0x04;
+inline constexpr int64_t GraphicChangeShadowOffset = 0x08; // shadow offset only
+inline constexpr int64_t GraphicChangeDrawing = 0x20;      // drawing only
+inline constexpr int64_t GraphicChangePath = 0x40;
 
 // The aspects of a style, as a bit set that filters similarity tests, style
 // dictionaries and descriptions.
