@@ -1,5 +1,6 @@
 #include "StrovaneShapes/Text/TextArea.h"
 
+#include "Platform/Foundation/Unicode.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "StrovaneShapes/RTF/RTFAttributedText.h"
 #include "StrovaneShapes/RTF/VUIRTFReader.h"
@@ -44,12 +45,74 @@ void TextArea::setContents(const AttributedString& text, UndoManager* undoManage
 
 void TextArea::setContents(std::string_view plain, UndoManager* undoManager)
 {
-    prepareForContentsChanges(undoManager);
+    // Making the first, empty storage is no change to undo.
+    if (contents_ || !plain.empty())
+        prepareForContentsChanges(undoManager);
+    if (contents_ && contents_->length() > 0) {
+        // The new characters take the attributes of the first old one.
+        replaceContents(make<DTTextStorage>(plain, contents_->attributedString().attributesAt(0)), undoManager);
+        return;
+    }
     replaceContents(make<DTTextStorage>(plain), undoManager);
+}
+
+void TextArea::attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas* canvas, const TextTagGraphic& graphic,
+                                                            const TextTagDocument* document)
+{
+    if (canvas && contentsLength() > 0 && TextTag::hasPossibleTags(contents_->attributedString())) {
+        AttributedString shown = contents_->attributedString();
+        if (TextTag::replaceTagsInText(shown, graphic, *canvas, document)) {
+            bool same = displayContents_ && displayContents_->string() == shown.string() &&
+                        displayContents_->runs().size() == shown.runs().size();
+            if (same)
+                for (size_t i = 0; i < shown.runs().size() && same; ++i)
+                    same = displayContents_->runs()[i].range == shown.runs()[i].range &&
+                           displayContents_->runs()[i].attributes == shown.runs()[i].attributes;
+            if (!same) {
+                displayContents_ = std::move(shown);
+                if (Ref<StyleGraphic> g = graphic_.lock())
+                    g->didChange(GraphicChangeAll);
+            }
+        }
+        return;
+    }
+    displayContents_.reset();
+}
+
+Ref<DTTextStorage> TextArea::outlineContents()
+{
+    if (!outlineContents_)
+        outlineContents_ = make<DTTextStorage>();
+    AttributedString plain;
+    if (contents_) {
+        const AttributedString& text = contents_->attributedString();
+        for (const auto& run : text.runs()) {
+            TextAttributes a;
+            a.font = Font(run.attributes.font.family(), 12);
+            plain.append(utf8FromUTF16(std::u16string_view(text.string()).substr(run.range.location, run.range.length)), a);
+        }
+    }
+    outlineContents_->setAttributedString(plain);
+    return outlineContents_;
+}
+
+bool TextArea::containsVisibleCharacters() const
+{
+    if (!contents_)
+        return false;
+    for (char16_t c : contents_->string())
+        if (!(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0xA0 ||
+              c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+              c == 0x3000))
+            return true;
+    return false;
 }
 
 void TextArea::replaceContents(Ref<DTTextStorage> storage, UndoManager*)
 {
+    if (storage->length() == 0 || !TextTag::hasPossibleTags(storage->attributedString()))
+        displayContents_.reset();
+    storage->setIgnoreFontSetChanged(forPreviewGeneration_);
     // No callback may reach the area while the storage is being swapped.
     if (contents_)
         contents_->setFastDelegate(nullptr);

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Value.h"
 #include "StrovaneShapes/Styles/StyleGraphic.h"
 #include "StrovaneShapes/Text/DTTextStorage.h"
+#include "StrovaneShapes/Text/TextTag.h"
 
 #include <functional>
 #include <optional>
@@ -59,6 +60,21 @@ public:
     GlyphAnchor glyphAnchor() const { return glyphAnchor_; }
     bool forPreviewGeneration() const { return forPreviewGeneration_; }
 
+    // The text with its tags replaced for the canvas it is shown on; none
+    // when the text holds no tag (the stored text is shown).
+    const std::optional<AttributedString>& displayContents() const { return displayContents_; }
+    // Resolves the text tags for a canvas; without a canvas, or when
+    // nothing was replaced, the display contents are dropped.
+    void attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas* canvas, const TextTagGraphic& graphic,
+                                                      const TextTagDocument* document);
+    void clearDisplayContents() { displayContents_.reset(); }
+    // The graphic caches its drawing only for text without resolved tags.
+    bool shouldCache() const { return !displayContents_; }
+    // A plain copy of the text for outlines: the characters, each run in its
+    // font's family at 12 points.
+    Ref<DTTextStorage> outlineContents();
+    bool containsVisibleCharacters() const;
+
     // Horizontal alignment to the text system's paragraph alignment and back.
     static uint64_t textAlignment(uint64_t horizontalAlignment);
     static uint64_t horizontalAlignmentFromTextAlignment(uint64_t textAlignment);
@@ -99,6 +115,8 @@ private:
 
     Weak<StyleGraphic> graphic_;
     Ref<DTTextStorage> contents_;
+    Ref<DTTextStorage> outlineContents_;
+    std::optional<AttributedString> displayContents_;
     uint64_t horizontalAlignment_ = 1;
     double hyphenationFactor_ = 0;
     double padding_ = 5;

@@ -136,3 +136,29 @@ TEST(TextArea, AttributeEditingUndoesToTheWholeText)
     EXPECT_FALSE(area->isSimilarToTextArea(*other));
     EXPECT_TRUE(area->isSimilarToTextArea(*other, StyleTypeFill));
 }
+
+TEST(TextArea, DisplayContentsOutlinesAndPlainReplacements)
+{
+    auto area = make<TextArea>();
+    area->setContents(sample(), nullptr);
+    area->setContents("Sheet <%Canvas%>", nullptr);
+    EXPECT_EQ(area->contents()->attributesAt(0)->font, Font("DejaVu Sans", 12)); // the first old character's
+    TextTagCanvas canvas;
+    canvas.sheetTitle = "Plan";
+    area->attachLayoutManagerToDisplayContentsForModel(&canvas, {}, nullptr);
+    ASSERT_TRUE(area->displayContents());
+    EXPECT_EQ(area->displayContents()->utf8(), "Sheet Plan");
+    EXPECT_EQ(area->string(), "Sheet <%Canvas%>");
+    EXPECT_FALSE(area->shouldCache());
+    area->attachLayoutManagerToDisplayContentsForModel(nullptr, {}, nullptr);
+    EXPECT_TRUE(area->shouldCache());
+
+    area->setContents(sample(), nullptr);
+    Ref<DTTextStorage> outline = area->outlineContents();
+    EXPECT_EQ(outline->utf8(), area->string());
+    EXPECT_EQ(outline->attributesAt(12)->font, Font("DejaVu Serif", 12));
+    EXPECT_EQ(outline->attributesAt(12)->color, (RGBAColor{0, 0, 0, 1}));
+    EXPECT_TRUE(area->containsVisibleCharacters());
+    area->setContents(" \n\t", nullptr);
+    EXPECT_FALSE(area->containsVisibleCharacters());
+}
