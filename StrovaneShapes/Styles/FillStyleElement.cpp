@@ -734,7 +734,7 @@ void FillStyleElement::loadPropertyListRepresentation(const ValueDictionary& p, 
     else if (auto* v2 = find("TripleBlend"))
         setTripleBlend(flagValue(*v2));
     if (auto* v = find("MiddleColor")) {
-        middleColorStorage_ = make<DTColorStorage>(colorFromPropertyListRepresentation(*v, context));
+        middleColorStorage_ = DTColorStorage::fromPropertyList(*v);
     } else if (tripleBlend_ && oldDocument) {
         if (version <= 5)
             setMiddleColor(defaultOldMiddleColor());
@@ -744,7 +744,7 @@ void FillStyleElement::loadPropertyListRepresentation(const ValueDictionary& p, 
     if (auto* v = find("MiddleFraction"))
         setMiddleFraction(numberValue(*v));
     if (auto* v = find("GradientColor"))
-        gradientColorStorage_ = make<DTColorStorage>(colorFromPropertyListRepresentation(*v, context));
+        gradientColorStorage_ = DTColorStorage::fromPropertyList(*v);
     else if (fillType_ >= 2 && oldDocument && version <= 6)
         setGradientColor(defaultVersion6GradientColor());
     if (auto* v = find("GradientAngle"))

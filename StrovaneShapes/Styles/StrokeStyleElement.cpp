@@ -527,7 +527,7 @@ void StrokeStyleElement::loadPropertyListRepresentation(const ValueDictionary& p
     if (auto* v = find("GapRatio"))
         setGapWidth(numberValue(*v));
     if (auto* v = find("GapColor"))
-        gapColorStorage_ = make<DTColorStorage>(colorFromPropertyListRepresentation(*v));
+        gapColorStorage_ = DTColorStorage::fromPropertyList(*v);
     if (auto* v = find("Inner"))
         setInnerStroke(flagValue(*v));
     if (auto* v = find("Outer"))

@@ -1,6 +1,8 @@
 #include "StrovaneShapes/Styles/StyleColor.h"
 
+#include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/VFXMLDocument.h"
+#include "Platform/Graphics/Image.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -149,19 +151,39 @@ std::string similarColorName(const Color* color)
 
 DTColorStorage::DTColorStorage(Ref<Color> color) : color_(std::move(color)) {}
 
+Ref<DTColorStorage> DTColorStorage::fromPropertyList(const Value& plist)
+{
+    for (const char* key : {"png", "tiff"}) {
+        if (plist[key].isData()) {
+            auto storage = make<DTColorStorage>(nullptr);
+            storage->patternRepresentation_ = Value(ValueDictionary{{key, plist[key]}});
+            return storage;
+        }
+    }
+    return make<DTColorStorage>(colorFromPropertyList(plist));
+}
+
 DTColorStorage::DTColorStorage(Ref<Color> color, const Value&) : DTColorStorage(std::move(color)) {}
 
 const Value& DTColorStorage::representation() const
 {
     if (!representation_)
-        representation_ = color_ ? colorPropertyList(*color_) : Value(ValueDictionary{});
+        representation_ = patternRepresentation_ ? *patternRepresentation_
+                          : color_               ? colorPropertyList(*color_)
+                                                 : Value(ValueDictionary{});
     return *representation_;
 }
 
 uint64_t DTColorStorage::colorHash() const
 {
     if (!hashKnown_) {
-        colorHash_ = color_ ? colorHashFor(*color_) : 0;
+        if (patternRepresentation_) {
+            // A pattern hashes by the text of its form.
+            Data form = propertyListData(*patternRepresentation_, PropertyListFormat::XML);
+            colorHash_ = std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(form.data()), form.size()));
+        } else {
+            colorHash_ = color_ ? colorHashFor(*color_) : 0;
+        }
         hashKnown_ = true;
     }
     return colorHash_;
@@ -169,8 +191,19 @@ uint64_t DTColorStorage::colorHash() const
 
 uint64_t DTColorStorage::colorOpaqueValue() const
 {
-    if (colorOpaqueValue_ == 0)
-        colorOpaqueValue_ = color_ && isColorOpaque(*color_) ? 2 : 1;
+    if (colorOpaqueValue_ == 0) {
+        bool opaque = color_ && isColorOpaque(*color_);
+        if (patternRepresentation_) {
+            // Opaque when every pixel of the 8 x 8 sample is.
+            const Value& form = *patternRepresentation_;
+            Ref<Image> sample = Image::decode(form["png"].isData() ? form["png"].dataValue() : form["tiff"].dataValue(), 1 << 24);
+            opaque = sample != nullptr;
+            for (int y = 0; sample && y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    opaque = opaque && (sample->pixel(x, y) >> 24) == 255;
+        }
+        colorOpaqueValue_ = opaque ? 2 : 1;
+    }
     return colorOpaqueValue_;
 }
 

@@ -46,6 +46,11 @@ std::string similarColorName(const Color* color);
 
 class DTColorStorage final : public RefCounted {
 public:
+    // The storage of a colour's property-list form: a pattern colour ("png"
+    // or "tiff" image data of its 8 x 8 sample) keeps its form as read, so
+    // that it is written back unchanged; any other form is read as a colour.
+    static Ref<DTColorStorage> fromPropertyList(const Value& plist);
+
     explicit DTColorStorage(Ref<Color> color);
     // The representation argument is not kept: the form is always derived
     // from the stored colour.
@@ -56,10 +61,12 @@ public:
     uint64_t colorHash() const;
     // 2 when the colour is opaque, 1 when not.
     uint64_t colorOpaqueValue() const;
-    double alpha() const { return color_ ? color_->alpha() : 0; }
+    double alpha() const { return color_ ? color_->alpha() : patternRepresentation_ ? 1 : 0; }
+    bool isPattern() const { return patternRepresentation_.has_value(); }
 
 private:
     Ref<Color> color_;
+    std::optional<Value> patternRepresentation_;
     mutable uint64_t colorHash_ = 0;
     mutable bool hashKnown_ = false;
     mutable uint64_t colorOpaqueValue_ = 0;

@@ -161,7 +161,9 @@ ValueDictionary ColorStyleElement::propertyListRepresentation(const DTStyleExpor
     auto* d = dynamic_cast<const ColorStyleElement*>(defaultElement);
     if (!d || d->draws_ != draws_)
         plist[ColorStyleElementDrawsKey] = flagText(draws_);
-    if ((!d || !colorsEqual(color(), d->color())) && colorStorage_ && colorStorage_->color())
+    bool differs = !d || !colorsEqual(color(), d->color()) ||
+                   (colorStorage_ && d->colorStorage_ && colorStorage_->colorHash() != d->colorStorage_->colorHash());
+    if (differs && colorStorage_ && (colorStorage_->color() || colorStorage_->isPattern()))
         plist["Color"] = colorStorage_->representation();
     return plist;
 }
@@ -170,7 +172,7 @@ void ColorStyleElement::loadPropertyListRepresentation(const ValueDictionary& pl
 {
     StyleElement::loadPropertyListRepresentation(plist, context);
     if (auto it = plist.find("Color"); it != plist.end())
-        colorStorage_ = make<DTColorStorage>(colorFromPropertyListRepresentation(it->second, context));
+        colorStorage_ = DTColorStorage::fromPropertyList(it->second);
     if (auto it = plist.find(ColorStyleElementDrawsKey); it != plist.end())
         draws_ = isYesText(it->second);
 }
@@ -318,7 +320,7 @@ void PlasticStyleElement::loadPropertyListRepresentation(const ValueDictionary& 
     if (auto it = plist.find(PlasticCurveKey); it != plist.end())
         plasticCurve_ = double(float(numberValue(it->second)));
     if (auto it = plist.find(PlasticHighlightColorKey); it != plist.end())
-        setPlasticHighlightStorage(make<DTColorStorage>(colorFromPropertyListRepresentation(it->second)));
+        setPlasticHighlightStorage(DTColorStorage::fromPropertyList(it->second));
     if (auto it = plist.find(PlasticAngleKey); it != plist.end())
         setPlasticHighlightAngle(numberValue(it->second));
 }

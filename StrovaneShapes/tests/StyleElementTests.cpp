@@ -1,3 +1,4 @@
+#include "Platform/Graphics/Image.h"
 #include "StrovaneShapes/Styles/FillStyleElement.h"
 #include "StrovaneShapes/Styles/ShadowStyleElement.h"
 #include "StrovaneShapes/Styles/StrokeStyleElement.h"
@@ -41,6 +42,20 @@ TEST(StyleColor, FormsHashesAndFlagTexts)
         EXPECT_EQ(textTruthValue(c.text), c.truth) << c.text;
     EXPECT_EQ(pointFromText("{12.5, 3}"), (Point{12.5, 3}));
     EXPECT_EQ(pointText({12.5, 3}), "{12.5, 3}");
+}
+
+// Pattern colours keep their form; their opacity is that of the 8 x 8 sample.
+TEST(StyleColor, PatternColorsSurviveReading)
+{
+    Data opaque = make<Image>(16, 16, 1)->pngData(); // transparent pixels
+    ValueDictionary form{{"png", opaque}};
+    FillStyleElement fill;
+    fill.loadPropertyListRepresentation({{"Color", Value(form)}}, nullptr);
+    ASSERT_TRUE(fill.colorStorage()->isPattern());
+    EXPECT_FALSE(fill.isFillColorOpaque());
+    EXPECT_EQ(fill.propertyListRepresentation(nullptr, nullptr)["Color"], Value(form));
+    FillStyleElement fresh;
+    EXPECT_EQ(fill.propertyListRepresentation(nullptr, &fresh)["Color"], Value(form));
 }
 
 TEST(StyleElement, ColorChangesAndTheirFlags)
