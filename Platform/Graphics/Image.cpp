@@ -2,6 +2,9 @@
 
 #include "Platform/Graphics/QtBridge.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 namespace zk {
 
 Image::Image(int pixelWidth, int pixelHeight, double scale)
@@ -33,6 +36,36 @@ bool Image::writePNG(const std::string& path) const
     copy.setDotsPerMeterX(dotsPerMeter);
     copy.setDotsPerMeterY(dotsPerMeter);
     return copy.save(QString::fromStdString(path), "PNG");
+}
+
+Ref<Image> Image::decode(const std::vector<uint8_t>& bytes, int64_t maximumPixels)
+{
+    if (bytes.empty())
+        return nullptr;
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QSize declared = reader.size();
+    if (!declared.isValid() || int64_t(declared.width()) * int64_t(declared.height()) > maximumPixels)
+        return nullptr;
+    reader.setAllocationLimit(int(std::min<int64_t>(maximumPixels * 4 / (1024 * 1024) + 1, 1 << 30)));
+    QImage image;
+    if (!reader.read(&image))
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return make<Image>(std::move(impl), 1);
+}
+
+std::vector<uint8_t> Image::pngData() const
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!impl_->image.save(&buffer, "PNG"))
+        return {};
+    return std::vector<uint8_t>(data.begin(), data.end());
 }
 
 int Image::pixelWidth() const { return impl_->image.width(); }

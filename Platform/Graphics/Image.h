@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zk {
 
@@ -21,6 +22,12 @@ public:
     // Null when the file cannot be read as an image.
     static Ref<Image> readPNG(const std::string& path, double scale = 1);
     bool writePNG(const std::string& path) const;
+    // Decodes image file bytes (any format the platform reads); null when
+    // they are not an image, or when the size the file declares exceeds
+    // `maximumPixels`, checked before any pixel memory is taken.
+    static Ref<Image> decode(const std::vector<uint8_t>& bytes, int64_t maximumPixels);
+    // The image as PNG file bytes; empty when it cannot be encoded.
+    std::vector<uint8_t> pngData() const;
 
     int pixelWidth() const;
     int pixelHeight() const;

@@ -4,6 +4,7 @@
 #include "Platform/Text/FontQt.h"
 #include "Platform/Foundation/Unicode.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
@@ -46,6 +47,15 @@ Font Font::boldUserFont(double pointSize) { return Font(userFontFamily, pointSiz
 Font::Font(std::string family, double pointSize, bool bold, bool italic)
     : family_(std::move(family)), pointSize_(pointSize > 0 ? pointSize : 12), bold_(bold), italic_(italic)
 {
+}
+
+bool Font::isFamilyAvailable(std::string_view family)
+{
+    ensureGuiEnvironment();
+    // The installed families, read once: asking the database name by name
+    // searches the font configuration each time.
+    static const QStringList families = QFontDatabase::families();
+    return families.contains(QString::fromUtf8(family.data(), qsizetype(family.size())), Qt::CaseInsensitive);
 }
 
 FontMetrics Font::metrics() const

@@ -25,6 +25,9 @@ public:
     static Font boldUserFont(double pointSize);
 
     Font(std::string family, double pointSize, bool bold = false, bool italic = false);
+    // Whether the font database has a family of that name (the text layer
+    // otherwise draws with a substitute).
+    static bool isFamilyAvailable(std::string_view family);
 
     const std::string& family() const { return family_; }
     double pointSize() const { return pointSize_; }

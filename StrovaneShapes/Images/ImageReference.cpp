@@ -1,0 +1,179 @@
+#include "StrovaneShapes/Images/ImageReference.h"
+
+#include "Platform/Foundation/NotificationCenter.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace zk {
+
+void ImageReference::setOriginalData(std::optional<Data> bytes, std::optional<std::string> extension, Ref<Image> image)
+{
+    if (image != image_)
+        setImage(image);
+    if (!bytes && image_) {
+        // Bytes made from the decoded image: PNG is the one form this
+        // platform encodes without loss.
+        Data png = image_->pngData();
+        if (!png.empty()) {
+            bytes = std::move(png);
+            extension = "png";
+        }
+    }
+    fileContents_ = std::move(bytes);
+    originalExtension_ = std::move(extension);
+    if (fileContents_ && !image_)
+        setImage(Image::decode(*fileContents_, imageReferenceMaximumPixels));
+}
+
+void ImageReference::setImage(Ref<Image> image)
+{
+    image_ = std::move(image);
+    originalSize_ = image_ ? image_->size() : Size{};
+}
+
+void ImageReference::resetOriginalSize()
+{
+    originalSize_ = image_ ? image_->size() : Size{};
+}
+
+std::string ImageReference::filename() const
+{
+    return "image" + std::to_string(uniqueID_) + "." + originalExtension_.value_or("");
+}
+
+ValueDictionary ImageReference::propertyList(bool withoutAliases) const
+{
+    ValueDictionary d;
+    d[ImageReferenceIDKey] = Value(int64_t(uniqueID_));
+    if (linkBackProperties_)
+        d["LinkBack"] = *linkBackProperties_;
+    if (isAlias() && !withoutAliases) {
+        d["FileReference"] = *fileReference_;
+        return d;
+    }
+    if (fileContents_) {
+        d[RawImageDataKey] = *fileContents_;
+        if (originalExtension_)
+            d[ExtensionKey] = *originalExtension_;
+    }
+    return d;
+}
+
+ValueDictionary ImageReference::propertyListRepresentation() const
+{
+    return propertyList(false);
+}
+
+ValueDictionary ImageReference::propertyListRepresentationWithoutAliases() const
+{
+    return propertyList(true);
+}
+
+void ImageReference::loadPropertyListRepresentation(const ValueDictionary& plist)
+{
+    auto find = [&](const char* key) -> const Value* {
+        auto it = plist.find(key);
+        return it == plist.end() ? nullptr : &it->second;
+    };
+    const Value* id = find(ImageReferenceIDKey);
+    uniqueID_ = id ? id->integerValue() : 0;
+    if (const Value* file = find("FileReference"); file && file->isDictionary())
+        fileReference_ = *file;
+    const Value* linkBack = find("LinkBack");
+    linkBackProperties_ = linkBack && linkBack->isDictionary() ? std::optional<Value>(*linkBack) : std::nullopt;
+    // "Image" and "Data" hold archives of another platform's objects; they
+    // are never decoded, so only the raw bytes count.
+    const Value* raw = find(RawImageDataKey);
+    const Value* extension = find(ExtensionKey);
+    std::optional<Data> bytes = raw && raw->isData() ? std::optional<Data>(raw->dataValue()) : std::nullopt;
+    std::optional<std::string> ext =
+        extension && extension->isString() ? std::optional<std::string>(extension->stringValue()) : std::nullopt;
+    Ref<Image> decoded = bytes ? Image::decode(*bytes, imageReferenceMaximumPixels) : nullptr;
+    if (bytes || ext)
+        setOriginalData(std::move(bytes), std::move(ext), decoded);
+}
+
+Size ImageReference::chitImageSize() const
+{
+    if (!image_)
+        return {};
+    Size s = image_->size();
+    if (s.width == 0 || s.height == 0 || (s.width <= 256 && s.height <= 256))
+        return s;
+    if (s.width > s.height)
+        return {128, std::ceil(s.height * 128 / s.width)};
+    return {std::ceil(s.width * 128 / s.height), 128};
+}
+
+Size ImageReference::downscaledImageSize() const
+{
+    if (!image_)
+        return {};
+    Size s = image_->size();
+    if (s.width == 0 || s.height == 0)
+        return s;
+    while (s.width * s.height > 10000) {
+        s.width = std::ceil(s.width / 2);
+        s.height = std::ceil(s.height / 2);
+    }
+    return s;
+}
+
+bool ImageReference::isSimilarToReference(const ImageReference& other) const
+{
+    if (isAlias())
+        return other.isAlias() && other.fileReference_ == fileReference_;
+    if (other.isAlias() || !image_ || !other.image_)
+        return false;
+    if (image_ == other.image_)
+        return true;
+    if (image_->size() != other.image_->size() || image_->pixelWidth() != other.image_->pixelWidth() ||
+        image_->pixelHeight() != other.image_->pixelHeight())
+        return false;
+    for (int y = 0; y < image_->pixelHeight(); ++y)
+        for (int x = 0; x < image_->pixelWidth(); ++x)
+            if (image_->pixel(x, y) != other.image_->pixel(x, y))
+                return false;
+    return true;
+}
+
+double ImageReference::retinaScaleFromImagePath(std::string_view path)
+{
+    size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0)
+        name = name.substr(0, dot);
+    if (name.empty() || name.back() != 'x')
+        return 0;
+    size_t at = name.rfind('@');
+    if (at == std::string_view::npos || at + 1 >= name.size())
+        return 0;
+    std::string scale(name.substr(at + 1, name.size() - at - 2));
+    if (scale.empty())
+        return 1.0;
+    char* end = nullptr;
+    double value = std::strtod(scale.c_str(), &end);
+    return end == scale.c_str() + scale.size() ? value : 0;
+}
+
+bool ImageReference::isVisioFriendlyBMP() const
+{
+    if (!originalExtension_ || *originalExtension_ != "bmp" || !fileContents_)
+        return false;
+    const Data& d = *fileContents_;
+    if (d.size() < 38 || d[0] != 'B' || d[1] != 'M')
+        return false;
+    auto u32 = [&](size_t at) { return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24; };
+    uint64_t fileSize = u32(2), offset = u32(10), imageSize = u32(34);
+    return fileSize == d.size() && offset + imageSize == fileSize && imageSize % 4 == 0;
+}
+
+void ImageReference::didChange()
+{
+    NotificationCenter::defaultCenter().post(DTImageReferenceChangedNotification, this);
+}
+
+} // namespace zk

@@ -1,0 +1,164 @@
+#include "Platform/Foundation/UndoManager.h"
+#include "StrovaneShapes/RTF/RTFAttributedText.h"
+#include "StrovaneShapes/Text/TextArea.h"
+#include "StyleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace zk;
+
+namespace {
+
+AttributedString sample()
+{
+    AttributedString s;
+    TextAttributes plain;
+    plain.font = Font("DejaVu Sans", 12);
+    TextAttributes fancy;
+    fancy.font = Font("DejaVu Serif", 15, true, true);
+    fancy.color = {0.2, 0.4, 0.6, 0.5};
+    fancy.underline = true;
+    s.append("Caf\xC3\xA9 {x}\\ ", plain);
+    s.append("\xE2\x82\xAC\xF0\x9F\x98\x80 done\nnext", fancy);
+    return s;
+}
+
+} // namespace
+
+TEST(TextArea, RichTextRoundTripsThroughRTF)
+{
+    AttributedString text = sample();
+    std::optional<AttributedString> back = attributedStringFromRTF(rtfFromAttributedString(text));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->utf8(), text.utf8());
+    ASSERT_EQ(back->runs().size(), 2u);
+    EXPECT_EQ(back->runs()[1].attributes.font, text.runs()[1].attributes.font);
+    EXPECT_TRUE(back->runs()[1].attributes.underline);
+    EXPECT_EQ(back->runs()[1].attributes.color.alpha, 1); // RTF has no alpha
+    EXPECT_FALSE(attributedStringFromRTF("plain words"));
+    // Raw control characters are not text (the writer never emits them).
+    EXPECT_EQ(attributedStringFromRTF(std::string("{\\rtf1 a\0b\x01" "c}", 13))->utf8(), "abc");
+}
+
+TEST(TextArea, PropertyListFormThroughPlistlib)
+{
+    auto area = make<TextArea>();
+    EXPECT_EQ(area->propertyListRepresentation(), (ValueDictionary{{"TextAlongPathGlyphAnchor", "left"}}));
+    area->setContents(sample(), nullptr);
+    area->setHyphenationFactor(0.5, nullptr);
+    area->setHorizontalAlignment(2, nullptr);
+    ValueDictionary written = area->propertyListRepresentation();
+    EXPECT_TRUE(written.count("Text"));
+    EXPECT_FALSE(written.count("RTFD"));
+    ASSERT_TRUE(written["alpha"].isArray());
+    ASSERT_EQ(written["alpha"].arrayValue().size(), 1u);
+    const ValueArray& run = written["alpha"].arrayValue()[0].arrayValue();
+    ASSERT_EQ(run.size(), 3u);
+    EXPECT_EQ(run[0].integerValue(), 10);
+    EXPECT_EQ(run[1].integerValue(), 13);
+    EXPECT_EQ(run[2].doubleValue(), 0.5);
+
+    Value back = zk::test::throughPlistlib(Value(written));
+    ASSERT_TRUE(back.isDictionary());
+    auto read = make<TextArea>();
+    PropertyListImportContext context;
+    read->loadPropertyListRepresentation(back.dictionaryValue(), &context, nullptr);
+    EXPECT_TRUE(context.nonFatalErrors().empty());
+    EXPECT_EQ(read->string(), area->string());
+    EXPECT_EQ(read->contents()->attributesAt(10)->color.alpha, 0.5);
+    EXPECT_EQ(read->contents()->attributesAt(10)->color.red, 0.2);
+    EXPECT_EQ(read->horizontalAlignment(), 2u);
+    EXPECT_EQ(read->propertyListRepresentation(), written);
+
+    // No "Hyphenation" turns hyphenation off; an archive is never decoded.
+    read->loadPropertyListRepresentation({{"RTFD", Data{1, 2, 3}}}, &context, nullptr);
+    EXPECT_EQ(read->hyphenationFactor(), 0);
+    EXPECT_EQ(read->string(), area->string());
+}
+
+TEST(TextArea, MissingFontsAndAlphaRuns)
+{
+    auto area = make<TextArea>();
+    PropertyListImportContext context;
+    std::string rtf = "{\\rtf1{\\fonttbl\\f0\\fnil NoSuchFontAnywhere;}{\\colortbl;\\red255\\green0\\blue0;}\\f0 ab\\cf1 cd}";
+    area->loadPropertyListRepresentation({{"Text", rtf}, {"alpha", ValueArray{ValueArray{Value(0), Value(2), Value(0.25)},
+                                                                             ValueArray{Value(2), Value(2), Value(0.5)},
+                                                                             ValueArray{Value(3), Value(9), Value(0.1)}}}},
+                                         &context, nullptr);
+    ASSERT_EQ(context.nonFatalErrors().size(), 1u);
+    const Error& error = context.nonFatalErrors()[0];
+    EXPECT_EQ(error.code, 4);
+    EXPECT_EQ(error.localizedDescription, "Font 'NoSuchFontAnywhere' not found. Replacing with 'DejaVu Sans' on text 'abcd'.");
+    EXPECT_EQ(area->contents()->attributesAt(0)->color, (RGBAColor{0, 0, 0, 0.25}));
+    EXPECT_EQ(area->contents()->attributesAt(3)->color, (RGBAColor{1, 0, 0, 0.5}));
+}
+
+TEST(TextArea, ContentChangesUndo)
+{
+    auto area = make<TextArea>();
+    area->setContents("first", nullptr);
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    undo.beginUndoGrouping();
+    area->setContents("second", &undo);
+    undo.endUndoGrouping();
+    undo.undo();
+    EXPECT_EQ(area->string(), "first");
+    EXPECT_EQ(TextArea::textAlignment(1), 2u);
+    EXPECT_EQ(TextArea::horizontalAlignmentFromTextAlignment(4), 0u);
+}
+
+TEST(TextArea, AttributeEditingUndoesToTheWholeText)
+{
+    auto area = make<TextArea>();
+    area->setContents(sample(), nullptr);
+    AttributedString before = area->contents()->attributedString();
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    undo.beginUndoGrouping();
+    area->setColor(RGBAColor{1, 0, 0, 1}, {8, 6}, &undo);
+    area->bold(&undo);
+    area->increaseFontSize(&undo);
+    undo.endUndoGrouping();
+    EXPECT_EQ(area->contents()->attributesAt(8)->color, (RGBAColor{1, 0, 0, 1}));
+    EXPECT_EQ(area->contents()->attributesAt(0)->font, Font("DejaVu Sans", 13, true));
+    EXPECT_EQ(area->contents()->attributesAt(12)->font, Font("DejaVu Serif", 16, false, true));
+    undo.undo();
+    EXPECT_EQ(area->contents()->attributedString().runs().size(), before.runs().size());
+    EXPECT_EQ(area->contents()->attributesAt(12)->font, before.attributesAt(12).font);
+    EXPECT_EQ(area->contents()->attributesAt(8)->color, before.attributesAt(8).color);
+
+    // Similar text styles: same font and colour at the first character.
+    auto other = make<TextArea>();
+    other->setContents(sample(), nullptr);
+    EXPECT_TRUE(area->isSimilarToTextArea(*other));
+    other->bold(nullptr);
+    EXPECT_FALSE(area->isSimilarToTextArea(*other));
+    EXPECT_TRUE(area->isSimilarToTextArea(*other, StyleTypeFill));
+}
+
+TEST(TextArea, DisplayContentsOutlinesAndPlainReplacements)
+{
+    auto area = make<TextArea>();
+    area->setContents(sample(), nullptr);
+    area->setContents("Sheet <%Canvas%>", nullptr);
+    EXPECT_EQ(area->contents()->attributesAt(0)->font, Font("DejaVu Sans", 12)); // the first old character's
+    TextTagCanvas canvas;
+    canvas.sheetTitle = "Plan";
+    area->attachLayoutManagerToDisplayContentsForModel(&canvas, {}, nullptr);
+    ASSERT_TRUE(area->displayContents());
+    EXPECT_EQ(area->displayContents()->utf8(), "Sheet Plan");
+    EXPECT_EQ(area->string(), "Sheet <%Canvas%>");
+    EXPECT_FALSE(area->shouldCache());
+    area->attachLayoutManagerToDisplayContentsForModel(nullptr, {}, nullptr);
+    EXPECT_TRUE(area->shouldCache());
+
+    area->setContents(sample(), nullptr);
+    Ref<DTTextStorage> outline = area->outlineContents();
+    EXPECT_EQ(outline->utf8(), area->string());
+    EXPECT_EQ(outline->attributesAt(12)->font, Font("DejaVu Serif", 12));
+    EXPECT_EQ(outline->attributesAt(12)->color, (RGBAColor{0, 0, 0, 1}));
+    EXPECT_TRUE(area->containsVisibleCharacters());
+    area->setContents(" \n\t", nullptr);
+    EXPECT_FALSE(area->containsVisibleCharacters());
+}
