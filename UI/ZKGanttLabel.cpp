@@ -1,7 +1,7 @@
 #include "UI/ZKGanttLabel.h"
 
 #include "Platform/Graphics/DrawingContext.h"
-#include "Platform/Layers/TextLayer.h"
+#include "Platform/Layers/Layer.h"
 #include "Platform/Text/TextLayout.h"
 
 #include <cmath>
@@ -81,18 +81,52 @@ void ZKGanttLabel::draw(DrawingContext& context, const Rect& bounds, const std::
     drawText(impl_->text, bounds, context);
 }
 
-Ref<Layer> makeHeaderTextLayer(const std::string& text, double pointSize, bool bold, const Rect& frame, ZKHeaderTextAlignment alignment)
+namespace {
+// A header text: drawn once into its bitmap on screen, as text in vector
+// output.
+class HeaderTextLayer final : public Layer {
+public:
+    HeaderTextLayer(AttributedString text, TextAlignment alignment) : layout_(std::move(text))
+    {
+        layout_.setAlignment(alignment);
+        layout_.setLineBreakMode(LineBreakMode::Clip);
+    }
+    bool drawsContent() const override { return true; }
+    void drawInContext(DrawingContext& context) override
+    {
+        Rect b = bounds();
+        if (b.width() != laidOutWidth_) {
+            layout_.setContainers({Size{b.width(), TextLayout::unlimited}});
+            laidOutWidth_ = b.width();
+        }
+        layout_.draw(context, 0, b.origin);
+    }
+    bool drawInVectorContext(DrawingContext& context) override
+    {
+        drawInContext(context);
+        return true;
+    }
+
+private:
+    TextLayout layout_;
+    double laidOutWidth_ = -1;
+};
+} // namespace
+
+Ref<Layer> makeHeaderTextLayer(const std::string& text, double pointSize, bool bold, const Rect& frame, ZKHeaderTextAlignment alignment,
+                               double contentsScale)
 {
-    auto l = make<TextLayer>();
     TextAttributes a;
     a.font = bold ? Font::boldUserFont(pointSize) : Font::userFont(pointSize);
     a.color = {0.25, 0.25, 0.28, 1};
-    l->setString(AttributedString(text, a));
-    l->setAlignment(alignment == ZKHeaderTextAlignment::Center ? TextAlignment::Center : TextAlignment::Left);
+    auto l = make<HeaderTextLayer>(AttributedString(text, a),
+                                   alignment == ZKHeaderTextAlignment::Center ? TextAlignment::Center : TextAlignment::Left);
     l->setAnchorPoint({0, 0});
     l->setPosition(frame.origin);
     l->setBounds({0, 0, frame.width(), frame.height()});
     l->setZPosition(20);
+    l->setContentsScale(contentsScale);
+    l->setNeedsDisplay();
     return l;
 }
 

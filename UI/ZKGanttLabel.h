@@ -45,7 +45,9 @@ private:
 
 enum class ZKHeaderTextAlignment { Left, Center };
 
-// A text layer for chart headers, anchored at its top-left.
-Ref<Layer> makeHeaderTextLayer(const std::string& text, double pointSize, bool bold, const Rect& frame, ZKHeaderTextAlignment alignment);
+// A text layer for chart headers, anchored at its top-left; on screen its
+// text is drawn once, at `contentsScale` pixels per point.
+Ref<Layer> makeHeaderTextLayer(const std::string& text, double pointSize, bool bold, const Rect& frame, ZKHeaderTextAlignment alignment,
+                               double contentsScale);
 
 } // namespace zk

@@ -158,36 +158,58 @@ std::string ZKStaticGanttChart::ganttTextStringValueForKey(const std::string& ke
 void ZKStaticGanttChart::buildHeader()
 {
     Size size = root_->bounds().size;
-    decorations_.push_back(lineLayer({0, 0, size.width, headerHeight}, headerColor, 10));
-    decorations_.push_back(lineLayer({0, headerHeight / 2, size.width, 1}, gridColor, 21));
-    decorations_.push_back(lineLayer({0, headerHeight - 1, size.width, 1}, gridColor, 21));
+    for (const Ref<Layer>& l : {lineLayer({0, 0, size.width, headerHeight}, headerColor, 10),
+                                lineLayer({0, headerHeight / 2, size.width, 1}, gridColor, 21),
+                                lineLayer({0, headerHeight - 1, size.width, 1}, gridColor, 21)})
+        root_->addSublayer(l);
+}
+
+void ZKStaticGanttChart::updateDays(double fromX, double toX)
+{
     static const char* const dayLetters[] = {"S", "M", "T", "W", "T", "F", "S"};
     static const char* const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    int64_t day = zeroDate_->dayNumber();
-    Ref<ZKDateTime> date = make<ZKDateTime>(day, 0);
-    double x = xPositionForDate(*date);
-    while (x < size.width) {
-        Ref<ZKDateTime> next = make<ZKDateTime>(day + 1, 0);
-        double nextX = xPositionForDate(*next, x, date.get());
+    Size size = root_->bounds().size;
+    // The days in view, from the Monday before (its week label reaches on).
+    int64_t zeroDay = zeroDate_->dayNumber();
+    double dayWidth = xPositionForDate(*make<ZKDateTime>(zeroDay + 1, 0)) - xPositionForDate(*make<ZKDateTime>(zeroDay, 0));
+    if (dayWidth <= 0)
+        return;
+    int64_t firstDay = zeroDay + static_cast<int64_t>(std::floor(std::max(0.0, fromX) / dayWidth)) - 6;
+    int64_t endDay = zeroDay + static_cast<int64_t>(std::ceil(std::min(size.width, toX) / dayWidth)) + 1;
+    for (auto it = days_.begin(); it != days_.end();) {
+        if (it->first < firstDay || it->first >= endDay) {
+            for (const Ref<Layer>& l : it->second)
+                l->removeFromSuperlayer();
+            it = days_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int64_t day = std::max(firstDay, zeroDay); day < endDay; ++day) {
+        if (days_.count(day))
+            continue;
+        std::vector<Ref<Layer>>& layers = days_[day];
+        Ref<ZKDateTime> date = make<ZKDateTime>(day, 0);
+        double x = xPositionForDate(*date);
+        double w = xPositionForDate(*make<ZKDateTime>(day + 1, 0), x, date.get()) - x;
+        if (x >= size.width)
+            break;
         int64_t weekday = ZKDateTime::weekdayForDayNumber(day);
-        double w = nextX - x;
         if (weekday == 0 || weekday == 6)
-            decorations_.push_back(lineLayer({x, headerHeight, w, size.height - headerHeight}, weekendColor, 0));
-        decorations_.push_back(makeHeaderTextLayer(dayLetters[weekday], 9, false, {x, headerHeight / 2 + 3, w, headerHeight / 2 - 3}, ZKHeaderTextAlignment::Center));
-        decorations_.push_back(lineLayer({std::floor(x), headerHeight / 2, 1, headerHeight / 2}, gridColor, 21));
+            layers.push_back(lineLayer({x, headerHeight, w, size.height - headerHeight}, weekendColor, 0));
+        layers.push_back(makeHeaderTextLayer(dayLetters[weekday], 9, false, {x, headerHeight / 2 + 3, w, headerHeight / 2 - 3},
+                                             ZKHeaderTextAlignment::Center, backingScale_));
+        layers.push_back(lineLayer({std::floor(x), headerHeight / 2, 1, headerHeight / 2}, gridColor, 21));
         if (weekday == 1) {
             CivilDay c = civilFromDayNumber(day);
             std::string label = std::to_string(c.day) + " " + monthNames[c.month - 1] + " " + std::to_string(c.year);
-            decorations_.push_back(makeHeaderTextLayer(label, 10, true, {x + 4, 3, 7 * w - 8, headerHeight / 2 - 3}, ZKHeaderTextAlignment::Left));
-            decorations_.push_back(lineLayer({std::floor(x), 0, 1, headerHeight / 2}, gridColor, 21));
-            decorations_.push_back(lineLayer({std::floor(x), headerHeight, 1, size.height - headerHeight}, RGBAColor{0.9, 0.9, 0.92, 1}, 0.5));
+            layers.push_back(makeHeaderTextLayer(label, 10, true, {x + 4, 3, 7 * w - 8, headerHeight / 2 - 3}, ZKHeaderTextAlignment::Left, backingScale_));
+            layers.push_back(lineLayer({std::floor(x), 0, 1, headerHeight / 2}, gridColor, 21));
+            layers.push_back(lineLayer({std::floor(x), headerHeight, 1, size.height - headerHeight}, RGBAColor{0.9, 0.9, 0.92, 1}, 0.5));
         }
-        x = nextX;
-        date = next;
-        ++day;
+        for (const Ref<Layer>& l : layers)
+            root_->addSublayer(l);
     }
-    for (const Ref<Layer>& l : decorations_)
-        root_->addSublayer(l);
 }
 
 VFExtent ZKStaticGanttChart::childrenExtent(size_t row) const
@@ -206,6 +228,7 @@ void ZKStaticGanttChart::setVisibleRect(const Rect& rect)
 {
     TransactionScope scope;
     visible_ = rect;
+    updateDays(rect.minX(), rect.maxX());
     double top = std::max(0.0, rect.minY() - headerHeight), bottom = rect.maxY() - headerHeight;
     size_t first = static_cast<size_t>(std::floor(top / rowHeight));
     size_t end = std::min(rows_.size(), static_cast<size_t>(std::max(0.0, std::ceil(bottom / rowHeight))));
@@ -249,6 +272,12 @@ void ZKStaticGanttChart::setBackingScale(double scale)
     ZKCAGanttCell::defaultContentsScaleMayHaveChanged();
     for (const auto& [row, cell] : cells_)
         cell->viewDidFinishZooming();
+    for (auto& [day, layers] : days_)
+        for (const Ref<Layer>& l : layers)
+            if (l->drawsContent()) {
+                l->setContentsScale(scale);
+                l->setNeedsDisplay();
+            }
 }
 
 Ref<Image> ZKStaticGanttChart::renderToImage(const Rect& area, double scale)

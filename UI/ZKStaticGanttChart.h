@@ -2,8 +2,8 @@
 // A Gantt chart of a scenario without a window: a date header, a row per
 // task in outline order (groups expanded, split tasks drawn chunk by chunk)
 // and weekends shaded, hosting one ZKCAGanttCell per row in view. It builds
-// the rows that meet the visible rect and keeps them while they stay in
-// view, so scrolling by a row builds only that row. It renders any part of
+// the rows and days that meet the visible rect and keeps them while they
+// stay in view, so scrolling by a row builds only that row. It renders any part of
 // the chart into an image or a PDF page. Main thread only.
 
 #include "Platform/Layers/Layer.h"
@@ -81,6 +81,9 @@ public:
 private:
     class Row;
     void buildHeader();
+    // Makes the header cells and weekend shading of the days meeting the
+    // x range, and drops those of days out of it.
+    void updateDays(double fromX, double toX);
     void placeCell(size_t row, ZKCAGanttCell& cell);
     VFExtent childrenExtent(size_t row) const;
 
@@ -93,7 +96,7 @@ private:
     std::vector<size_t> lastDescendant_;  // the last row of each row's subtree
     std::map<size_t, Ref<ZKCAGanttCell>> cells_;
     std::map<size_t, Ref<Row>> rowObjects_;  // the outline rows the cells refer to
-    std::vector<Ref<Layer>> decorations_;
+    std::map<int64_t, std::vector<Ref<Layer>>> days_;
     Rect visible_;
     double width_ = 0;
     double backingScale_ = 1;

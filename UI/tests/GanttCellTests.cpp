@@ -160,6 +160,49 @@ TEST_F(GanttCellTest, LabelTextsTakeTheirFirstLineAndTheNumbering)
     EXPECT_EQ(cell.leftTextLayer()->superlayer(), nullptr);
 }
 
+TEST_F(GanttCellTest, SideLabelsHaveAHaloInTheRowsColour)
+{
+    host.textKeys[ZKGanttTextLocation::Right] = "title";
+    host.textKeys[ZKGanttTextLocation::Over] = "title";
+    host.background = {1, 0, 0, 1};
+    place(task, 100, 600);
+    ZKCAGanttCell& cell = row(task);
+    auto reddish = [](const Image& image) {
+        int n = 0;
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            for (int x = 0; x < image.pixelWidth(); ++x) {
+                uint32_t p = image.pixel(x, y);
+                n += ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60 && (p >> 24) > 200;
+            }
+        return n;
+    };
+    ASSERT_NE(cell.rightTextLayer()->contents(), nullptr);
+    ASSERT_NE(cell.overTextLayer()->contents(), nullptr);
+    EXPECT_GT(reddish(*cell.rightTextLayer()->contents()), 20);
+    EXPECT_EQ(reddish(*cell.overTextLayer()->contents()), 0);
+
+    // A selected row's halo is the selection over the chart's background.
+    host.background = {1, 1, 1, 1};
+    cell.setIsSelected(true);
+    RGBAColor behind = cell.newTextBackgroundColor();
+    EXPECT_NEAR(behind.red, 0.35 + 0.2 * 0.65, 1e-9);
+    EXPECT_NEAR(behind.blue, 0.35 + 0.9 * 0.65, 1e-9);
+    EXPECT_EQ(behind.alpha, 1);
+
+    // Bitmaps round the layer's size up to whole pixels.
+    Layer* label = cell.rightTextLayer();
+    label->setBounds({0, 0, 10.2, 18});
+    label->setContentsScale(2);
+    cell.recacheTextLayer(label, cell.rightText());
+    EXPECT_EQ(label->contents()->pixelWidth(), 21);
+    EXPECT_EQ(label->contents()->pixelHeight(), 36);
+    // A layer without width keeps what it shows.
+    Image* shown = label->contents();
+    label->setBounds({0, 0, 0, 18});
+    cell.recacheTextLayer(label, cell.rightText());
+    EXPECT_EQ(label->contents(), shown);
+}
+
 TEST_F(GanttCellTest, ComputedBarRectWithoutLayers)
 {
     host.barHeight = 20;

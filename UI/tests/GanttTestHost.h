@@ -47,7 +47,8 @@ struct GanttTestHost : ZKGanttCellHost {
     bool showConstraints() const override { return constraints; }
     bool showCriticalPath() const override { return criticalPath; }
     bool showGroupShading() const override { return shading; }
-    std::optional<RGBAColor> ganttBackgroundColor() override { return RGBAColor{1, 1, 1, 1}; }
+    RGBAColor background{1, 1, 1, 1};
+    std::optional<RGBAColor> ganttBackgroundColor() override { return background; }
     std::optional<RGBAColor> newSelectionFillColor() override { return RGBAColor{0.2, 0.4, 0.9, 0.65}; }
     std::optional<RGBAColor> newSelectionLineColor() override { return RGBAColor{0.1, 0.3, 0.8, 0.65}; }
     std::string ganttTextKeyForTaskType(uint64_t, ZKGanttTextLocation location) override
