@@ -203,6 +203,65 @@ TEST_F(GanttCellTest, SideLabelsHaveAHaloInTheRowsColour)
     EXPECT_EQ(label->contents(), shown);
 }
 
+// A marker layer as a drawing library would install it.
+struct FakeConstraintLayer : ZKGanttConstraintLayer {
+    bool end = false;
+    bool constrainedTaskEnd() const override { return end; }
+    void setLightTheme(bool) override {}
+    void setAnchor() override { setAnchorPoint({0, 0.5}); }
+    double contentAnchorX() const override { return 0; }
+};
+
+TEST_F(GanttCellTest, InstalledConstraintMarkersSpanTheGapToTheBar)
+{
+    ZKGanttRowLayerFactory saved = ZKGanttRowLayerFactory::shared();
+    int made = 0;
+    ZKGanttRowLayerFactory::shared().makeConstraintLayer = [&](bool end, bool) {
+        ++made;
+        auto marker = make<FakeConstraintLayer>();
+        marker->end = end;
+        return Ref<ZKGanttConstraintLayer>(marker);
+    };
+    Ref<ZKDateTime> before = task->startDate()->dateByAddingDays(-3);
+    edit([&] { task->setNoEarlierThanConstraintDate(before); });
+    place(task, 100, 200);
+    host.placeDate(*before, 70);
+    ZKCAGanttCell& cell = row(task);
+    ZKGanttConstraintLayer* marker = cell.noEarlierThanConstraintLayer();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->superlayer(), cell.layer());
+    // 30.5 points to the bar's start plus the bar's 5-point end cap.
+    EXPECT_EQ(marker->bounds().width(), 36);
+    EXPECT_EQ(marker->position().x, 70);
+    EXPECT_LE(cell.drawingExtent().location, 70);
+    // The same kind of marker is kept; hidden constraints take it away.
+    cell.metricsDidChange();
+    EXPECT_EQ(made, 1);
+    host.constraints = false;
+    cell.metricsDidChange();
+    EXPECT_EQ(cell.noEarlierThanConstraintLayer(), nullptr);
+    ZKGanttRowLayerFactory::shared() = saved;
+}
+
+TEST_F(GanttCellTest, ViewModesChooseTheBarLayers)
+{
+    place(task, 100, 200);
+    ZKCAGanttCell& cell = row(task);
+    ZKGanttBarLayer* bar = cell.existingBarLayer();
+    ASSERT_NE(bar, nullptr);
+    // Changes-split leaves the bar layers as they were.
+    host.mode = ZKViewModeChangesSplit;
+    cell.metricsDidChange();
+    EXPECT_EQ(cell.existingBarLayer(), bar);
+    // Plan only, without a comparison task: no bar and no labels.
+    host.textKeys[ZKGanttTextLocation::Right] = "title";
+    host.mode = ZKViewModePlan;
+    cell.metricsDidChange();
+    EXPECT_EQ(cell.existingBarLayer(), nullptr);
+    EXPECT_EQ(cell.existingComparisonLayer(), nullptr);
+    EXPECT_EQ(cell.rightTextLayer()->superlayer(), nullptr);
+}
+
 TEST_F(GanttCellTest, ComputedBarRectWithoutLayers)
 {
     host.barHeight = 20;
