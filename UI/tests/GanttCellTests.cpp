@@ -131,6 +131,27 @@ TEST_F(GanttCellTest, LabelsStandBesideTheBarClearOfMarkers)
     EXPECT_EQ(mark.leftTextExtent().end(), mark.barExtent().location - 25);
 }
 
+TEST_F(GanttCellTest, DynamicLabelsFollowABarScrolledOutOfView)
+{
+    ZKCAGanttCell::settings().dynamicTextPositioning = true;
+    host.textKeys[ZKGanttTextLocation::Left] = "title";
+    host.visible = {500, 0, 1000, 400};
+    place(task, 100, 200);
+    ZKCAGanttCell& cell = row(task);
+    // The bar lies wholly left of the view: the label waits at its left edge.
+    EXPECT_TRUE(cell.hasLeftChevron());
+    EXPECT_FALSE(cell.hasRightChevron());
+    EXPECT_EQ(cell.leftTextExtent().location, 510);
+    EXPECT_TRUE(cell.hasReversedLeftTextAlignment());
+    // In view again with room on the left, the label goes back beside the bar.
+    host.visible = {-500, 0, 1500, 400};
+    cell.viewDidChangeVisibleRect();
+    EXPECT_FALSE(cell.hasLeftChevron());
+    EXPECT_EQ(cell.leftTextExtent().end(), 90.5);
+    EXPECT_FALSE(cell.hasReversedLeftTextAlignment());
+    ZKCAGanttCell::settings().dynamicTextPositioning = false;
+}
+
 TEST_F(GanttCellTest, LabelTextsTakeTheirFirstLineAndTheNumbering)
 {
     host.textKeys[ZKGanttTextLocation::Left] = "notes";
