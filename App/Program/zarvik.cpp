@@ -3,7 +3,7 @@
 // total slack and whether it is critical, then the critical path; given a
 // second path it saves the plan there.
 //
-//   zarvik PLAN [--save OUT] [--report FOLDER]
+//   zarvik PLAN [--save OUT] [--report FOLDER] [--gantt IMAGE.png]
 //
 // and the plug-in commands of ZKPlugInCommand.h.
 //
@@ -12,8 +12,9 @@
 // ".xml"), which a filter service converts first; OUT is written as the
 // type its extension names. FOLDER receives the plan's HTML report
 // ("report.html") and its status-board document ("status-board.json").
-// Dates are shown in UTC.
+// IMAGE.png receives the plan's Gantt chart. Dates are shown in UTC.
 
+#include "App/Program/GanttImage.h"
 #include "App/Program/ProgramPlan.h"
 #include "App/Program/ZKPlugInCommand.h"
 #include "App/ZKWebDAVMacDelegate.h"
@@ -36,7 +37,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: zarvik PLAN [--save OUT] [--report FOLDER]\n");
+    std::fprintf(stderr, "usage: zarvik PLAN [--save OUT] [--report FOLDER] [--gantt IMAGE.png]\n");
     return 2;
 }
 
@@ -80,11 +81,14 @@ int main(int argc, char** argv)
     std::string planPath;
     std::string savePath;
     std::string reportFolder;
+    std::string ganttPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
             savePath = argv[++i];
         else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc)
             reportFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--gantt") == 0 && i + 1 < argc)
+            ganttPath = argv[++i];
         else if (argv[i][0] == '-' || !planPath.empty())
             return usage();
         else
@@ -110,5 +114,10 @@ int main(int argc, char** argv)
     }
     if (!reportFolder.empty() && !writeReports(*document, reportFolder))
         return 1;
+    if (!ganttPath.empty()) {
+        if (!writeGanttImage(*actual, ganttPath))
+            return 1;
+        std::printf("\nGantt chart written to %s.\n", ganttPath.c_str());
+    }
     return 0;
 }

@@ -154,6 +154,9 @@ public:
     // text): the renderer calls drawInVectorContext() for them everywhere
     // and they keep no bitmap.
     virtual bool drawsAsPaths() const { return false; }
+    // False for layers whose vector drawing already shows their sublayers:
+    // the renderer then leaves the sublayers out of vector output.
+    virtual bool rendersSublayersInVectorContext() const { return true; }
 
     // Coordinates
     // Maps points of this layer's bounds space to its superlayer's.

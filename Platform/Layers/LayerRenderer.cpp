@@ -114,6 +114,8 @@ void renderOne(Layer& model, DrawingContext& context, const RenderOptions& optio
     drawContents(model, context);
 
     std::vector<Layer*> subs = model.sublayersInDrawingOrder();
+    if (context.isVectorContext() && !model.rendersSublayersInVectorContext())
+        subs.clear();
     if (!subs.empty()) {
         context.saveGState();
         if (!shown.sublayerTransform().isIdentity()) {
