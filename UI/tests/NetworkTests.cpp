@@ -370,6 +370,32 @@ TEST_F(NetworkTest, LinesFollowGroupsAndHiddenTasks)
     EXPECT_EQ(cell(d)->connectionSources().size(), 0u);
 }
 
+TEST_F(NetworkTest, ToolTipsAndNoCyclesKeepingNodesAlive)
+{
+    Ref<ZKTask> a = task("Load"), b = task("Drive");
+    edit([&] { ZKDependency::dependencyWithPrerequisite(a, b); });
+    show();
+    canvas->graphAsDOT();
+    place(a, 200, 100);
+    place(b, 500, 100);
+    canvas->updateLines();
+    ZKCAPertCell* node = cell(a);
+    Rect shown;
+    Layer* row = node->valueLayers()[1].get();
+    Point inRow = node->tableLayer()->convertPointToLayer({row->frame().midX(), row->frame().midY()}, canvas.get());
+    EXPECT_EQ(node->mouseTipTitleForPoint(inRow, &shown), "Start: " + node->valueString(1));
+    EXPECT_TRUE(shown.contains(inRow));
+    EXPECT_EQ(node->mouseTipTitleForPoint({200, 100 - node->tableLayer()->bounds().height() / 2 + 8}), "") << "the title has no tip";
+
+    // Nodes, their lines and the canvas hold each other only one way.
+    Weak<ZKCAPertCell> weakA(cell(a)), weakB(cell(b));
+    Weak<ZKCAPertCanvas> weakCanvas(canvas.get());
+    canvas = nullptr;
+    EXPECT_TRUE(weakCanvas.expired());
+    EXPECT_TRUE(weakA.expired());
+    EXPECT_TRUE(weakB.expired());
+}
+
 TEST(NetworkLines, PlacementAndColours)
 {
     auto line = make<GradientLayer>();
