@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace zk::test {
 namespace {
 
@@ -300,18 +303,35 @@ TEST(BarImages, EveryKindOfBarAtScaleOneAndTwo)
 
 TEST(BarImages, VectorOutputDrawsTheSameBars)
 {
-    // The PDF path draws the pieces as paths; rendered back to a bitmap it
-    // covers the bars where the screen images do.
+    // Print and PDF draw the pieces as paths; the page rasterised again by
+    // pdftoppm shows the bar, its completed part and its ends where the
+    // screen bitmap does.
     Ref<BarHost> hostRef = make<BarHost>();
-    BarHost& host = *hostRef;
     auto root = make<Layer>();
     root->setBounds(Rect(0, 0, 200, 40));
-    auto bar = makeBar(host, ZKCABarLayer::StandardTask, Rect(20, 10, 150, 20));
+    root->setBackgroundColor({1, 1, 1, 1});
+    auto bar = makeBar(*hostRef, ZKCABarLayer::StandardTask, Rect(20, 10, 150, 20));
     bar->setCompletionWidth(60);
     root->addSublayer(bar);
-    std::string pdf = ::testing::TempDir() + "/bar.pdf";
-    ASSERT_TRUE(renderLayerToPDF(*root, root->bounds(), pdf));
-    EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+    const std::string base = ::testing::TempDir() + "/bar-vector";
+    ASSERT_TRUE(renderLayerToPDF(*root, root->bounds(), base + ".pdf"));
+    const std::string command = "pdftoppm -r 72 -singlefile -png '" + base + ".pdf' '" + base + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Ref<Image> page = Image::readPNG(base + ".png");
+    ASSERT_NE(page, nullptr);
+    Ref<Image> screen = renderLayerToImage(*root, root->bounds(), 1);
+    ASSERT_EQ(page->pixelWidth(), screen->pixelWidth());
+    auto close = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 24)
+                return false;
+        return true;
+    };
+    for (Point p : {Point{40, 20}, Point{120, 20}, Point{23, 20}, Point{166, 20}, Point{100, 5}, Point{10, 20}})
+        EXPECT_TRUE(close(page->pixel(int(p.x), int(p.y)), screen->pixel(int(p.x), int(p.y))))
+            << "at " << p.x << "," << p.y << std::hex << ": page " << page->pixel(int(p.x), int(p.y)) << ", screen "
+            << screen->pixel(int(p.x), int(p.y));
+    EXPECT_NE(page->pixel(40, 20), page->pixel(120, 20)) << "the completed part in its own colour";
 }
 
 } // namespace
