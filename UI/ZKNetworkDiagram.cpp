@@ -10,6 +10,7 @@
 #include "UI/ZKGraphLayout.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace zk {
 

@@ -3,7 +3,7 @@
 // total slack and whether it is critical, then the critical path; given a
 // second path it saves the plan there.
 //
-//   zarvik PLAN [--save OUT] [--report FOLDER]
+//   zarvik PLAN [--save OUT] [--report FOLDER] [--network IMAGE]
 //
 // and the plug-in commands of ZKPlugInCommand.h.
 //
@@ -12,6 +12,7 @@
 // ".xml"), which a filter service converts first; OUT is written as the
 // type its extension names. FOLDER receives the plan's HTML report
 // ("report.html") and its status-board document ("status-board.json").
+// IMAGE receives the plan's network diagram as a PNG, laid out by Graphviz.
 // Dates are shown in UTC.
 
 #include "App/Program/ProgramPlan.h"
@@ -24,6 +25,7 @@
 #include "App/ZKStatusBoardExporter.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
+#include "UI/ZKNetworkDiagram.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,7 +38,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: zarvik PLAN [--save OUT] [--report FOLDER]\n");
+    std::fprintf(stderr, "usage: zarvik PLAN [--save OUT] [--report FOLDER] [--network IMAGE]\n");
     return 2;
 }
 
@@ -80,11 +82,14 @@ int main(int argc, char** argv)
     std::string planPath;
     std::string savePath;
     std::string reportFolder;
+    std::string networkImage;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
             savePath = argv[++i];
         else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc)
             reportFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--network") == 0 && i + 1 < argc)
+            networkImage = argv[++i];
         else if (argv[i][0] == '-' || !planPath.empty())
             return usage();
         else
@@ -110,5 +115,12 @@ int main(int argc, char** argv)
     }
     if (!reportFolder.empty() && !writeReports(*document, reportFolder))
         return 1;
+    if (!networkImage.empty()) {
+        if (!writeNetworkDiagramPNG(*actual, networkImage, 1, &error)) {
+            std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+            return 1;
+        }
+        std::printf("Wrote the network diagram to %s.\n", networkImage.c_str());
+    }
     return 0;
 }
