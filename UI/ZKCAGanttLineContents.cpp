@@ -131,6 +131,11 @@ Ref<Image> ZKCAGanttLineContents::cornerImageForBounds(const Rect& bounds) const
 
 Ref<Image> ZKCAGanttLineContents::angledLineImageWithHeight(double height)
 {
+    // Heights follow the bar height, which zooming changes: keep a few,
+    // dropping the lowest first.
+    constexpr size_t keptHeights = 32;
+    if (angled_.size() >= keptHeights && !angled_.count(height))
+        angled_.erase(angled_.begin());
     Ref<Image>& slot = angled_[height];
     if (!slot) {
         double t = thickness(), side = 2 * height;

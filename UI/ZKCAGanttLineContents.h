@@ -35,7 +35,8 @@ public:
     // The visible part of a corner for bounds smaller than a full one; null
     // when either side is 0 or less.
     Ref<Image> cornerImageForBounds(const Rect& bounds) const;
-    // The first segment of a height (points), kept per height.
+    // The first segment of a height (points), kept per height (at most 32
+    // heights; the lowest is dropped first).
     Ref<Image> angledLineImageWithHeight(double height);
     // The arrow head, made on the first call and kept whatever arrow length
     // later calls pass, until invalidateArrowImage() or a call for another

@@ -201,7 +201,11 @@ TEST(GanttLineContents, PiecesAreSharedPerColourAndTheCacheIsBounded)
     Ref<ZKCAGanttLineContents> contents = ZKCAGanttLineContents::contentsForReference(grey);
     EXPECT_EQ(contents, ZKCAGanttLineContents::contentsForReference(grey->mutableCopy())) << "equal colours, one set";
     EXPECT_NE(contents->angledLineImageWithHeight(6), contents->angledLineImageWithHeight(7));
-    EXPECT_EQ(contents->angledLineImageWithHeight(6), contents->angledLineImageWithHeight(6));
+    Ref<Image> six = contents->angledLineImageWithHeight(6);
+    EXPECT_EQ(contents->angledLineImageWithHeight(6), six);
+    for (double h = 100; h < 140; ++h)
+        contents->angledLineImageWithHeight(h);
+    EXPECT_NE(contents->angledLineImageWithHeight(6), six) << "zooming through many heights keeps only some";
     EXPECT_EQ(contents->cornerImageForBounds(Rect(0, 0, 0, 1)), nullptr);
     EXPECT_EQ(contents->cornerImageForBounds(Rect(0, 0, 1, -1)), nullptr);
     Ref<Image> small = contents->cornerImageForBounds(Rect(0, 0, 0.2, 0.2));
