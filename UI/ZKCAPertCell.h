@@ -129,7 +129,6 @@ private:
     void applyText(size_t index);
     void taskDidChange(const std::string& keyPath);
     void valueDidChange(const std::string& keyPath);
-    ZKCAPertCell* lineSourceKey(ZKCAPertCell* source) const { return source; }
     void connectionLineFromCell(ZKCAPertCell* source, bool implicit);
     void colorConnection(GradientLayer& line, ZKCAPertCell* source);
     void updateConnectionColorForCell(ZKCAPertCell* source);
