@@ -297,6 +297,18 @@ void ZKCAPertCell::updateTableLayer()
     table->setNeedsLayout();
 }
 
+void ZKCAPertCell::contentsScaleDidChange(double scale)
+{
+    Layer* table = tableLayer();
+    if (scale == table->contentsScale())
+        return;
+    Ref<ZKPertTableStyle> style = tableStyle_;
+    setTableStyle(nullptr);
+    table->setContentsScale(scale);
+    setTableStyle(style);
+    table->setNeedsLayout();
+}
+
 void ZKCAPertCell::resetBoxPath(ShapeLayer& layer, double o)
 {
     Rect T = tableLayer_->bounds();

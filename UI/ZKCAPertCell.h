@@ -116,6 +116,10 @@ public:
     // Three dots on white: the tag of a line through hidden tasks.
     static Ref<Image> newDottedContentImage(double scale, const RGBAColor& color);
 
+    // The window moved to a screen of another scale: the text layers are
+    // made again at the new one.
+    void contentsScaleDidChange(double scale);
+
     // LayerDelegate
     void layoutSublayers(Layer& layer) override;
     // VSStyleListener

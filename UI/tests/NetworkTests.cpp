@@ -88,6 +88,9 @@ TEST_F(NetworkTest, NodeHeightsFollowTheTemplate)
 
     // A long title wraps and makes the node taller.
     node->setTableStyle(ZKPertTableStyle::defaultTaskStyle());
+    node->contentsScaleDidChange(2);
+    EXPECT_EQ(node->valueLayers()[1]->contentsScale(), 2) << "text made again at the new scale";
+    EXPECT_EQ(node->valueString(0), "Pack the archive");
     double before = node->tableLayerHeight();
     edit([&] { t->setTitle("Pack the archive boxes of the accounts department and label them by year"); });
     EXPECT_GT(node->tableLayerHeight(), before);
