@@ -72,11 +72,11 @@ public:
     double startX() const { return startX_; }
     double endX() const { return endX_; }
 
-    void prepareForRemoval();
+    virtual void prepareForRemoval();
     void setNewDependency(Ref<ZKDependency> dependency, int32_t andType);
-    void updateFromDependency();
+    virtual void updateFromDependency();
     // The end while a new link is dragged out (no dependent row).
-    void setManualEndPoint(Point p);
+    virtual void setManualEndPoint(Point p);
 
     Point startPoint() const;
     Point endPoint() const;
@@ -85,8 +85,12 @@ public:
     // The route: 2, 3 or 5 points.
     std::vector<Point> polyline() const;
 
-private:
+protected:
+    // The rectangle a line attaches to on a row: the comparison bar for a
+    // baseline-only line or in plan mode, else the bar.
     Rect attachmentRect(const ZKGanttLineEnd* cell) const;
+
+private:
     double findStartX() const;
     double findEndX() const;
 

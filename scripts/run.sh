@@ -9,7 +9,10 @@ scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZK_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release --target zarvik plan_example worktime_example
 build/release/App/zarvik examples/OfficeMove.zklx --report build/report
-build/release/App/zarvik examples/OfficeMove.zklx --gantt build/gantt.png | tail -n 1
+echo; echo "== The plan's Gantt chart:"
+build/release/App/zarvik examples/OfficeMove.zklx --gantt build/report/gantt.png | tail -n 1
+echo; echo "== The plan's network diagram, laid out by Graphviz:"
+build/release/App/zarvik examples/OfficeMove.zklx --network build/report/network.png | tail -n 1
 mpp=../shared/testdata/mpp/task-links/task-links-project2013-mpp14.mpp
 if [ -f "$mpp" ]; then
   echo; echo "== An MS Project file, converted by the filter service:"

@@ -3,7 +3,7 @@
 // total slack and whether it is critical, then the critical path; given a
 // second path it saves the plan there.
 //
-//   zarvik PLAN [--save OUT] [--report FOLDER] [--gantt IMAGE.png]
+//   zarvik PLAN [--save OUT] [--report FOLDER] [--gantt IMAGE.png] [--network IMAGE.png]
 //
 // and the plug-in commands of ZKPlugInCommand.h.
 //
@@ -12,7 +12,8 @@
 // ".xml"), which a filter service converts first; OUT is written as the
 // type its extension names. FOLDER receives the plan's HTML report
 // ("report.html") and its status-board document ("status-board.json").
-// IMAGE.png receives the plan's Gantt chart. Dates are shown in UTC.
+// IMAGE.png after --gantt receives the plan's Gantt chart, after --network its
+// network diagram laid out by Graphviz. Dates are shown in UTC.
 
 #include "App/Program/GanttImage.h"
 #include "App/Program/ProgramPlan.h"
@@ -25,6 +26,7 @@
 #include "App/ZKStatusBoardExporter.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
+#include "UI/ZKNetworkDiagram.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,7 +39,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: zarvik PLAN [--save OUT] [--report FOLDER] [--gantt IMAGE.png]\n");
+    std::fprintf(stderr, "usage: zarvik PLAN [--save OUT] [--report FOLDER] [--gantt IMAGE.png] [--network IMAGE.png]\n");
     return 2;
 }
 
@@ -82,6 +84,7 @@ int main(int argc, char** argv)
     std::string savePath;
     std::string reportFolder;
     std::string ganttPath;
+    std::string networkImage;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
             savePath = argv[++i];
@@ -89,6 +92,8 @@ int main(int argc, char** argv)
             reportFolder = argv[++i];
         else if (std::strcmp(argv[i], "--gantt") == 0 && i + 1 < argc)
             ganttPath = argv[++i];
+        else if (std::strcmp(argv[i], "--network") == 0 && i + 1 < argc)
+            networkImage = argv[++i];
         else if (argv[i][0] == '-' || !planPath.empty())
             return usage();
         else
@@ -118,6 +123,13 @@ int main(int argc, char** argv)
         if (!writeGanttImage(*actual, ganttPath))
             return 1;
         std::printf("\nGantt chart written to %s.\n", ganttPath.c_str());
+    }
+    if (!networkImage.empty()) {
+        if (!writeNetworkDiagramPNG(*actual, networkImage, 1, &error)) {
+            std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+            return 1;
+        }
+        std::printf("\nNetwork diagram written to %s.\n", networkImage.c_str());
     }
     return 0;
 }

@@ -213,6 +213,15 @@ void DrawingContext::clearRect(const Rect& r)
     painter.setCompositionMode(mode);
 }
 
+void DrawingContext::clearStrokePath(const Path& p)
+{
+    QPainter& painter = impl_->painter;
+    auto mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.strokePath(p.impl().path, impl_->state().pen);
+    painter.setCompositionMode(mode);
+}
+
 void DrawingContext::strokeLine(Point from, Point to)
 {
     Path p;

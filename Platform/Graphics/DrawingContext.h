@@ -71,6 +71,8 @@ public:
     void fillRect(const Rect& r);
     void strokeRect(const Rect& r);
     void clearRect(const Rect& r);
+    // Erases what a stroke of the path with the current line width covers.
+    void clearStrokePath(const Path& p);
     void strokeLine(Point from, Point to);
     // Fills the current clip (intersected with `area`) with a gradient.
     void drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end, const Rect& area);
