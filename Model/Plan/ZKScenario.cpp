@@ -83,23 +83,46 @@ int64_t intValueOf(const Value& value)
     return negative ? -n : n;
 }
 
+// A name made unique among others seen one at a time: taken when one of
+// them is the name itself, then the highest number of its base plus one.
+class UniqueName {
+public:
+    UniqueName(const std::string& name, long long startingAt)
+        : name_(name), split_(splitTrailingNumber(name_)), highest_(startingAt - 1)
+    {
+    }
+
+    void consider(std::string_view other)
+    {
+        const auto [otherBase, otherNumber] = splitTrailingNumber(other);
+        if (otherBase != split_.first)
+            return;
+        taken_ = taken_ || otherNumber == split_.second;
+        highest_ = std::max(highest_, otherNumber);
+    }
+
+    std::string result() const
+    {
+        if (!taken_)
+            return name_;
+        return std::string(split_.first) + " " + std::to_string(highest_ + 1);
+    }
+
+private:
+    const std::string& name_;
+    std::pair<std::string_view, long long> split_;
+    long long highest_;
+    bool taken_ = false;
+};
+
 } // namespace
 
 std::string uniquifyName(const std::string& name, const std::vector<std::string>& names, long long startingAt)
 {
-    const auto [base, number] = splitTrailingNumber(name);
-    bool taken = false;
-    long long highest = startingAt - 1;
-    for (const std::string& other : names) {
-        const auto [otherBase, otherNumber] = splitTrailingNumber(other);
-        if (otherBase != base)
-            continue;
-        taken = taken || otherNumber == number;
-        highest = std::max(highest, otherNumber);
-    }
-    if (!taken)
-        return name;
-    return std::string(base) + " " + std::to_string(highest + 1);
+    UniqueName unique(name, startingAt);
+    for (const std::string& other : names)
+        unique.consider(other);
+    return unique.result();
 }
 
 // --- Class
@@ -470,12 +493,23 @@ Ref<ZKTask> ZKScenario::newTaskOfType(uint64_t type, bool ignorePrototype)
         return nullptr;
     }
     const std::string title = task->hasTitle() ? task->title() : defaultTitle;
-    std::vector<std::string> titles;
+    // Every task of the plan is looked at for each new one, so the walk
+    // keeps no list and copies no title.
+    UniqueName unique(title, 1);
     if (rootTask_) {
-        for (const auto& other : rootTask_->allTasksButSelf())
-            titles.push_back(other->title());
+        std::vector<const ZKProjectItem*> stack{rootTask_.get()};
+        while (!stack.empty()) {
+            const ZKProjectItem* item = stack.back();
+            stack.pop_back();
+            if (item != rootTask_.get())
+                unique.consider(static_cast<const ZKTask*>(item)->title());
+            if (const auto& children = item->children())
+                for (const auto& child : *children)
+                    if (dynamic_cast<const ZKTask*>(child.get()))
+                        stack.push_back(child.get());
+        }
     }
-    task->setTitle(uniquifyName(title, titles));
+    task->setTitle(unique.result());
     return task;
 }
 

@@ -220,8 +220,7 @@ void VDDifferenceEngine::objectWillDelete(VDObject& object)
 
 bool VDDifferenceEngine::hasCurrentDifferencesForId(int64_t objectId) const
 {
-    auto it = differenceCounts_.find(objectId);
-    return it != differenceCounts_.end() && it->second > 0;
+    return differencesOf(objectId) != nullptr;
 }
 
 Ref<VDChangeSet> VDDifferenceEngine::currentChangeSet() const
@@ -251,14 +250,14 @@ Ref<VDChangeSet> VDDifferenceEngine::acceptChanges()
 {
     Ref<VDChangeSet> accepted = make<VDChangeSet>(std::move(differences_));
     differences_.clear();
-    differenceCounts_.clear();
+    byObject_.clear();
     return accepted;
 }
 
 void VDDifferenceEngine::discardChanges()
 {
     differences_.clear();
-    differenceCounts_.clear();
+    byObject_.clear();
     open_.clear();
 }
 
@@ -454,18 +453,20 @@ void VDDifferenceEngine::objectIdDidChange(int64_t from, int64_t to)
 void VDDifferenceEngine::recordAttributeChange(int64_t objectId, const std::string& key, const Value& oldValue,
                                                const Value& newValue)
 {
-    for (size_t i = hasCurrentDifferencesForId(objectId) ? differences_.size() : 0; i-- > 0;) {
-        const VDDifference& d = *differences_[i];
-        if (d.objectId() != objectId || !d.isAttributeDifference())
-            continue;
-        const auto& earlier = static_cast<const VDAttributeDifference&>(d);
-        if (earlier.attributeKey() != key)
-            continue;
-        Value firstValue = earlier.oldValue();
-        removeAt(i);
-        if (!(firstValue == newValue))
-            append(make<VDAttributeDifference>(objectId, key, std::move(firstValue), newValue));
-        return;
+    if (const std::vector<VDDifference*>* own = differencesOf(objectId)) {
+        for (size_t i = own->size(); i-- > 0;) {
+            const VDDifference& d = *(*own)[i];
+            if (!d.isAttributeDifference())
+                continue;
+            const auto& earlier = static_cast<const VDAttributeDifference&>(d);
+            if (earlier.attributeKey() != key)
+                continue;
+            Value firstValue = earlier.oldValue();
+            remove(d);
+            if (!(firstValue == newValue))
+                append(make<VDAttributeDifference>(objectId, key, std::move(firstValue), newValue));
+            return;
+        }
     }
     append(make<VDAttributeDifference>(objectId, key, oldValue, newValue));
 }
@@ -478,29 +479,37 @@ void VDDifferenceEngine::recordMove(int64_t objectId, int64_t oldParentId, int64
     // Placing a new object, or taking away a deleted one, is part of its
     // insertion or deletion, which says where it was. An object without
     // differences is not looked for.
-    const bool known = hasCurrentDifferencesForId(objectId);
-    for (size_t i = known ? differences_.size() : 0; i-- > 0;) {
-        const VDDifference& d = *differences_[i];
-        if (d.objectId() != objectId || !d.isInsertDifference())
+    const std::vector<VDDifference*>* own = differencesOf(objectId);
+    for (size_t i = own ? own->size() : 0; i-- > 0;) {
+        const VDDifference& d = *(*own)[i];
+        if (!d.isInsertDifference())
             continue;
         const auto& insert = static_cast<const VDInsertDifference&>(d);
         if (insert.isDeletion() && newParentId == 0)
             return;
         if (!insert.isDeletion() && oldParentId == 0) {
-            differences_[i] = make<VDInsertDifference>(objectId, insert.attributes(), insert.className(), false,
-                                                       insert.isResurrection(), newPosition, newParentId);
+            Ref<VDDifference> placed = make<VDInsertDifference>(objectId, insert.attributes(), insert.className(),
+                                                                false, insert.isResurrection(), newPosition,
+                                                                newParentId);
+            for (size_t k = differences_.size(); k-- > 0;) {
+                if (differences_[k].get() == &d) {
+                    byObject_[objectId][i] = placed.get();
+                    differences_[k] = std::move(placed);
+                    break;
+                }
+            }
             return;
         }
         break;
     }
-    for (size_t i = known ? differences_.size() : 0; i-- > 0;) {
-        const VDDifference& d = *differences_[i];
-        if (d.objectId() != objectId || !d.isMoveDifference())
+    for (size_t i = own ? own->size() : 0; i-- > 0;) {
+        const VDDifference& d = *(*own)[i];
+        if (!d.isMoveDifference())
             continue;
         const auto& earlier = static_cast<const VDMoveDifference&>(d);
         const int64_t firstParent = earlier.oldParentId();
         const int64_t firstPosition = earlier.oldPosition();
-        removeAt(i);
+        remove(d);
         if (firstParent != newParentId)
             append(make<VDMoveDifference>(objectId, firstPosition, firstParent, newPosition, newParentId));
         return;
@@ -510,25 +519,52 @@ void VDDifferenceEngine::recordMove(int64_t objectId, int64_t oldParentId, int64
 
 void VDDifferenceEngine::append(Ref<VDDifference> difference)
 {
-    ++differenceCounts_[difference->objectId()];
+    byObject_[difference->objectId()].push_back(difference.get());
     differences_.push_back(std::move(difference));
 }
 
 void VDDifferenceEngine::removeAt(size_t index)
 {
-    auto it = differenceCounts_.find(differences_[index]->objectId());
-    if (it != differenceCounts_.end() && --it->second == 0)
-        differenceCounts_.erase(it);
+    const VDDifference* removed = differences_[index].get();
+    auto it = byObject_.find(removed->objectId());
+    if (it != byObject_.end()) {
+        std::vector<VDDifference*>& own = it->second;
+        for (size_t i = own.size(); i-- > 0;) {
+            if (own[i] == removed) {
+                own.erase(own.begin() + std::ptrdiff_t(i));
+                break;
+            }
+        }
+        if (own.empty())
+            byObject_.erase(it);
+    }
     differences_.erase(differences_.begin() + std::ptrdiff_t(index));
+}
+
+// Recent differences are the ones most often taken back, so the list is
+// searched from its end.
+void VDDifferenceEngine::remove(const VDDifference& difference)
+{
+    for (size_t k = differences_.size(); k-- > 0;) {
+        if (differences_[k].get() == &difference) {
+            removeAt(k);
+            return;
+        }
+    }
+}
+
+const std::vector<VDDifference*>* VDDifferenceEngine::differencesOf(int64_t objectId) const
+{
+    auto it = byObject_.find(objectId);
+    return it == byObject_.end() || it->second.empty() ? nullptr : &it->second;
 }
 
 bool VDDifferenceEngine::hasPendingDeletion(int64_t objectId) const
 {
-    if (!hasCurrentDifferencesForId(objectId))
-        return false;
-    for (size_t i = differences_.size(); i-- > 0;) {
-        const VDDifference& d = *differences_[i];
-        if (d.objectId() == objectId && d.isInsertDifference())
+    const std::vector<VDDifference*>* own = differencesOf(objectId);
+    for (size_t i = own ? own->size() : 0; i-- > 0;) {
+        const VDDifference& d = *(*own)[i];
+        if (d.isInsertDifference())
             return static_cast<const VDInsertDifference&>(d).isDeletion();
     }
     return false;

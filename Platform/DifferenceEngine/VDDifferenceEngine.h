@@ -131,12 +131,16 @@ private:
                     int64_t newPosition);
     void append(Ref<VDDifference> difference);
     void removeAt(size_t index);
+    void remove(const VDDifference& difference);
+    const std::vector<VDDifference*>* differencesOf(int64_t objectId) const;
     bool hasPendingDeletion(int64_t objectId) const;
     void applyIncoming(const VDDifference& difference, size_t setIndex);
 
     std::unordered_map<int64_t, OpenChange> open_;
     std::vector<Ref<VDDifference>> differences_;
-    std::unordered_map<int64_t, int> differenceCounts_;
+    // The current differences of each object, in the order of the list:
+    // earlier differences of one object are found among its own only.
+    std::unordered_map<int64_t, std::vector<VDDifference*>> byObject_;
     std::vector<Ref<VDChangeSet>> history_;
     std::unordered_map<int64_t, Ref<VDObjectHistory>> histories_;
     int insertionDepth_ = 0;

@@ -89,6 +89,17 @@ TEST_F(ScenarioTest, NewTasksAreTitledUniquelyAndFollowTheScenarioDirection)
     EXPECT_TRUE(group->isGroup());
     EXPECT_FALSE(actual->newTaskOfType(3));
 
+    // Titles deeper in the outline count as well.
+    edit([&] {
+        Ref<ZKTask> phase = actual->newTaskOfType(ZKTask::Group);
+        actual->rootTask()->insertObject(phase, 2);
+        Ref<ZKTask> nested = actual->newTaskOfType(ZKTask::StandardTask);
+        nested->setTitle("Task 12");
+        phase->insertObject(nested, 0);
+    });
+    EXPECT_EQ(actual->newTaskOfType(ZKTask::StandardTask)->title(), "Task 13");
+    EXPECT_EQ(actual->newTaskOfType(ZKTask::Group)->title(), "Group 2");
+
     auto prototype = make<ZKTask>();
     prototype->setTitle("Review");
     prototype->setEffort(3600);
