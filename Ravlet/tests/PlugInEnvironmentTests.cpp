@@ -265,3 +265,39 @@ TEST_F(PlugInEnvironmentTest, AHandlerElementNeedsItsThreeAttributes)
 
 } // namespace
 } // namespace zk::Ravlet
+
+#include "Ravlet/RepresentedObjects.h"
+
+namespace zk::Ravlet {
+namespace {
+
+TEST_F(PlugInEnvironmentTest, ActionItemsFindTheirActionAtEachUse)
+{
+    package("Tools", "com.example.PlanTools",
+            {{"action", "sortTasks", "new PlugIn.Action(function (x) { console.log('sorted ' + x); });"},
+             {"action", "fail", "new PlugIn.Action(function () { throw new Error('no'); });"}});
+    Ref<PlugIn> plugIn = environment().plugInQuery()->allPlugIns().front();
+    std::map<std::string, Ref<ActionRepresentedObject>> items = actionNameToReference(*plugIn);
+    ASSERT_EQ(items.size(), 2u);
+    const ActionRepresentedObject& sort = *items.at("sortTasks");
+    // Full stops of the identifier are kept: the text cannot be split back.
+    EXPECT_EQ(sort.archiveString(), "com.example.PlanTools.sortTasks");
+
+    std::vector<std::string> outcomes;
+    auto done = [&](const Error* error) { outcomes.push_back(error ? error->localizedDescription : "ok"); };
+    sort.performAction(environment(), {NativeValue(3)}, done);
+    items.at("fail")->performAction(environment(), {}, done);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0], "ok");
+    EXPECT_NE(outcomes[1].find("no"), std::string::npos);
+    EXPECT_EQ(environment().context().console().entries().front().text, "sorted 3");
+
+    // Once the plug-in is gone, the item neither runs nor reports.
+    fs::remove_all(folder_ / "Tools.zkplugin");
+    source_->rescan();
+    sort.performAction(environment(), {}, done);
+    EXPECT_EQ(outcomes.size(), 2u);
+}
+
+} // namespace
+} // namespace zk::Ravlet
