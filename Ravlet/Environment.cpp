@@ -1,6 +1,8 @@
 #include "Ravlet/Environment.h"
 
 #include "Ravlet/API/Console.h"
+#include "Ravlet/API/URLText.h"
+#include "Ravlet/JSONText.h"
 #include "Ravlet/ScriptingSwitch.h"
 
 #include <cstdio>
@@ -129,7 +131,18 @@ Ref<HandlerRegistration> Environment::attachHandler(const Ref<zk::Object>& objec
         throw context_->runtime().error(Runtime::ErrorKind::generic, "Unable to find referenced handler");
     Ref<Ravlet::Object> handlerObject = context_->handlerObject(plugIn, *handler);
     ValueDictionary state = context_->callWillAttach(handlerObject, NativeValue(object));
+    return registerHandler(object, event, reference, std::move(state));
+}
 
+Ref<HandlerRegistration> Environment::unarchiveHandler(const Ref<zk::Object>& object, const std::string& event,
+                                                       const PlugInItemReference& reference, ValueDictionary state)
+{
+    return registerHandler(object, event, reference, std::move(state));
+}
+
+Ref<HandlerRegistration> Environment::registerHandler(const Ref<zk::Object>& object, const std::string& event,
+                                                      const PlugInItemReference& reference, ValueDictionary state)
+{
     // Detaching gives the handler's script one last look at the object and
     // its state; the environment is held weakly, the object strongly.
     Weak<Environment> weakEnvironment(this);
@@ -154,6 +167,58 @@ Ref<HandlerRegistration> Environment::attachHandler(const Ref<zk::Object>& objec
     handlerRegistry_->add(registration);
     attachedObjects_[object.get()] = object;
     return registration;
+}
+
+std::optional<std::string> Environment::requireAttribute(const VFXMLCursor& cursor, std::string_view name,
+                                                         Error* error)
+{
+    std::optional<std::string> value = cursor.attributeNamed(name);
+    if (!value)
+        fail(error, EnvironmentUnarchiveErrorDomain, UnarchiveMissingAttribute,
+             "No \"" + std::string(name) + "\" attribute found");
+    return value;
+}
+
+bool Environment::archive(const HandlerRegistration& registration, VFXMLDocument& document, Error* error)
+{
+    std::optional<std::string> stateText;
+    if (!registration.state().empty()) {
+        stateText = jsonText(NativeValue(registration.state()));
+        if (!stateText)
+            return fail(error, EnvironmentErrorDomain, 5,
+                        "The state of the handler cannot be written as JSON: it holds values JSON cannot carry.");
+    }
+    document.pushElement(handlerElementName);
+    document.setAttribute("event", registration.objectKey().event);
+    document.setAttribute("plugin", registration.handlerReference().plugInIdentifier);
+    document.setAttribute("handler", registration.handlerReference().itemIdentifier);
+    if (stateText)
+        document.setAttribute("state", *stateText);
+    document.popElement();
+    return true;
+}
+
+Ref<HandlerRegistration> Environment::unarchive(const Ref<zk::Object>& object, const VFXMLCursor& cursor,
+                                                Error* error)
+{
+    Ref<VFXMLElement> element = cursor.currentElement();
+    if (!element || element->name() != handlerElementName) {
+        std::fprintf(stderr, "A handler attachment was read from an element that is not \"handler\".\n");
+        std::abort();
+    }
+    std::optional<std::string> event = requireAttribute(cursor, "event", error);
+    std::optional<std::string> plugIn = event ? requireAttribute(cursor, "plugin", error) : std::nullopt;
+    std::optional<std::string> handler = plugIn ? requireAttribute(cursor, "handler", error) : std::nullopt;
+    if (!handler)
+        return nullptr;
+    ValueDictionary state;
+    if (std::optional<std::string> stateText = cursor.attributeNamed("state")) {
+        std::string reason;
+        std::optional<zk::Value> parsed = parseJSON(*stateText, &reason);
+        if (parsed && parsed->isDictionary())
+            state = parsed->dictionaryValue();
+    }
+    return unarchiveHandler(object, *event, PlugInItemReference{*plugIn, *handler}, std::move(state));
 }
 
 std::vector<Ref<HandlerRegistration>> Environment::registrations(const zk::Object& object, const std::string& event) const

@@ -14,6 +14,8 @@
 #include "Ravlet/Runtime/HandlerRegistry.h"
 
 #include "Platform/Foundation/UndoManager.h"
+#include "Platform/Foundation/VFXMLCursor.h"
+#include "Platform/Foundation/VFXMLDocument.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +24,13 @@
 #include <vector>
 
 namespace zk::Ravlet {
+
+// An attachment stored in a document that cannot be read back or resolved.
+inline constexpr const char* EnvironmentUnarchiveErrorDomain = "Ravlet.Environment.UnarchiveError";
+enum EnvironmentUnarchiveErrorCode : long {
+    UnarchiveMissingAttribute = 0,
+    UnarchiveHandlerNotFound = 1,
+};
 
 class Environment : public zk::Object {
 public:
@@ -54,6 +63,27 @@ public:
     // is reported and its changes are undone; the others still run.
     void sendEvent(const std::string& event, const zk::Object& object,
                    const std::function<std::vector<NativeValue>()>& generateArguments);
+    // Registers a handler by reference with a state, as stored: the plug-in
+    // is not looked up and no script is called.
+    Ref<HandlerRegistration> unarchiveHandler(const Ref<zk::Object>& object, const std::string& event,
+                                              const PlugInItemReference& reference, ValueDictionary state);
+
+    // The element an attachment is stored as in a document: an empty
+    // "handler" element with the attributes "event", "plugin", "handler"
+    // and, when the state is not empty, "state" (compact JSON).
+    static constexpr const char* handlerElementName = "handler";
+    // Appends the registration's element at the document's current place.
+    // Fails, writing nothing, when the state cannot be written as JSON.
+    static bool archive(const HandlerRegistration& registration, VFXMLDocument& document, Error* error);
+    // Reads the "handler" element the cursor stands in and registers it for
+    // the object (the place it was stored at). A missing attribute fails
+    // with UnarchiveMissingAttribute and registers nothing; a "state" that
+    // is not a JSON object is read as an empty state.
+    Ref<HandlerRegistration> unarchive(const Ref<zk::Object>& object, const VFXMLCursor& cursor, Error* error);
+    // The value of an attribute such an element must have, even empty.
+    static std::optional<std::string> requireAttribute(const VFXMLCursor& cursor, std::string_view name,
+                                                       Error* error);
+
     // The registrations of an object and event, in order (a copy).
     std::vector<Ref<HandlerRegistration>> registrations(const zk::Object& object, const std::string& event) const;
 
@@ -68,6 +98,10 @@ private:
     void plugInsChanged(const std::set<std::string>& changed, const std::set<std::string>& removed,
                         const std::vector<LoadingIssues>& issues);
     void detachRegistrationsOf(const std::set<std::string>& plugInIdentifiers);
+    // Files a registration with the callback that gives the handler's
+    // script one last look when it detaches.
+    Ref<HandlerRegistration> registerHandler(const Ref<zk::Object>& object, const std::string& event,
+                                             const PlugInItemReference& reference, ValueDictionary state);
 
     Ref<PlugInQuery> plugInQuery_;
     Ref<Context> context_;

@@ -5,10 +5,13 @@
 //
 // Plug-ins come in two forms, told apart by the file name:
 //   NAME.zkjs       one script whose manifest is a "/*{...}*/" comment,
-//                   holding one action, handler or library;
+//                   holding one action, handler or library; NAME.zkjsz is
+//                   the same, gzip-compressed (a .zkjs may be compressed
+//                   too);
 //   NAME.zkplugin/  a folder with "manifest.json" and "Resources/", holding
 //                   any number of libraries, actions and handlers, with
-//                   string tables for labels and names.
+//                   string tables for labels and names; NAME.zip is such a
+//                   folder in a zip archive, as its one top folder.
 
 #include "Ravlet/API/VFVersionNumber.h"
 #include "Ravlet/PlugInResources.h"
@@ -28,6 +31,8 @@ namespace zk::Ravlet {
 
 extern const char* const PlugInSingleFileExtension; // "zkjs"
 extern const char* const PlugInPackageExtension;    // "zkplugin"
+extern const char* const PlugInCompressedSingleFileExtension; // "zkjsz"
+extern const char* const PlugInArchiveExtension;    // "zip"
 
 inline constexpr const char* PlugInLoaderErrorDomain = "com.varoworks.Ravlet.PlugInLoader";
 enum PlugInLoaderErrorCode : long {

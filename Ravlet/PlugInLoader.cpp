@@ -11,12 +11,16 @@
 #include <fstream>
 #include <regex>
 
+#include <zlib.h>
+
 namespace zk::Ravlet {
 
 namespace fs = std::filesystem;
 
 const char* const PlugInSingleFileExtension = "zkjs";
 const char* const PlugInPackageExtension = "zkplugin";
+const char* const PlugInCompressedSingleFileExtension = "zkjsz";
+const char* const PlugInArchiveExtension = "zip";
 
 namespace {
 
@@ -112,12 +116,56 @@ std::optional<std::string> readFile(const fs::path& path, size_t limit, Error* e
     return bytes;
 }
 
+// The bytes of a gzip-compressed single-file plug-in, expanded up to the
+// size cap. None when the bytes are not gzip data or do not inflate (they
+// are then taken as they are); `tooLarge` is set when they expand past the
+// cap, which refuses the file rather than reading a compression bomb.
+std::optional<std::string> gunzipped(const std::string& bytes, bool* tooLarge)
+{
+    if (bytes.size() < 18 || uint8_t(bytes[0]) != 0x1f || uint8_t(bytes[1]) != 0x8b)
+        return std::nullopt;
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + 15) != Z_OK)
+        return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    std::string out;
+    char buffer[64 * 1024];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        out.append(buffer, sizeof buffer - stream.avail_out);
+        if (out.size() > plugInMaximumResourceSize) {
+            *tooLarge = true;
+            break;
+        }
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            break; // truncated
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END || *tooLarge)
+        return std::nullopt;
+    return out;
+}
+
 Ref<PlugIn> loadSingleFile(const fs::path& path, const PlugIn::Warn& warn, Error* error)
 {
     const std::string url = fileURLString(path);
     std::optional<std::string> text = readFile(path, plugInMaximumResourceSize, error);
     if (!text)
         return nullptr;
+    bool tooLarge = false;
+    if (std::optional<std::string> expanded = gunzipped(*text, &tooLarge))
+        text = std::move(expanded);
+    if (tooLarge)
+        return fail(error, PlugInInvalidSource,
+                    "The plug-in file " + url + " expands to more than " + std::to_string(plugInMaximumResourceSize) +
+                        " bytes."),
+               nullptr;
     if (!isValidUTF8(*text))
         return fail(error, PlugInInvalidSource, "Cannot parse the contents of " + url + " as UTF-8."), nullptr;
     size_t open = text->find("/*{");
@@ -309,9 +357,9 @@ private:
     bool failed_ = false;
 };
 
-Ref<PlugIn> loadPackage(const fs::path& path, const PlugIn::Warn& warn, Error* error)
+Ref<PlugIn> loadPackage(const fs::path& path, std::shared_ptr<PlugInResources> resources, const PlugIn::Warn& warn,
+                        Error* error)
 {
-    auto resources = std::make_shared<PlugInResources>(path);
     std::optional<std::string> manifestText = resources->data("manifest.json", plugInMaximumManifestSize, error);
     if (!manifestText)
         return nullptr;
@@ -438,8 +486,11 @@ std::string fileURLString(const fs::path& path)
 bool PlugIn::isPlugInPath(const fs::path& path)
 {
     std::string extension = path.extension().string();
-    return extension == std::string(".") + PlugInSingleFileExtension ||
-           extension == std::string(".") + PlugInPackageExtension;
+    for (const char* known : {PlugInSingleFileExtension, PlugInCompressedSingleFileExtension, PlugInPackageExtension,
+                              PlugInArchiveExtension})
+        if (extension == std::string(".") + known)
+            return true;
+    return false;
 }
 
 Ref<PlugIn> PlugIn::load(const fs::path& path, const Warn& warn, Error* error)
@@ -450,8 +501,14 @@ Ref<PlugIn> PlugIn::load(const fs::path& path, const Warn& warn, Error* error)
     std::string extension = path.extension().string();
     if (extension == std::string(".") + PlugInSingleFileExtension && fs::is_regular_file(path, ec))
         return loadSingleFile(path, sink, error);
+    if (extension == std::string(".") + PlugInCompressedSingleFileExtension && fs::is_regular_file(path, ec))
+        return loadSingleFile(path, sink, error);
     if (extension == std::string(".") + PlugInPackageExtension && fs::is_directory(path, ec))
-        return loadPackage(path, sink, error);
+        return loadPackage(path, std::make_shared<PlugInResources>(path), sink, error);
+    if (extension == std::string(".") + PlugInArchiveExtension && fs::is_regular_file(path, ec)) {
+        std::shared_ptr<PlugInResources> resources = PlugInResources::withArchive(path, error);
+        return resources ? loadPackage(path, std::move(resources), sink, error) : nullptr;
+    }
     fail(error, PlugInUnknownFileType,
          "The file " + fileURLString(path) + " cannot be loaded as a plug-in.");
     return nullptr;

@@ -2,6 +2,8 @@
 
 #include "Ravlet/ScriptingSwitch.h"
 
+#include "Platform/Foundation/RunLoop.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -13,19 +15,32 @@ namespace fs = std::filesystem;
 
 // --- Folder sources
 
-DirectoryPlugInSource::DirectoryPlugInSource(fs::path directory) : directory_(std::move(directory)) { scan(); }
+DirectoryPlugInSource::DirectoryPlugInSource(fs::path directory) : directory_(std::move(directory))
+{
+    ScanResult result = scan(directory_);
+    plugIns_ = std::move(result.plugIns);
+    loadingIssues_ = std::move(result.loadingIssues);
+    scanDelivered_ = ++scansStarted_;
+}
 
-void DirectoryPlugInSource::scan()
+// The watcher's thread is stopped before the lists go.
+DirectoryPlugInSource::~DirectoryPlugInSource() { watcher_.reset(); }
+
+DirectoryPlugInSource::ScanResult DirectoryPlugInSource::scan(const fs::path& directory)
 {
     std::vector<fs::path> entries;
     std::error_code ec;
-    for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec))
-        if (PlugIn::isPlugInPath(it->path()))
-            entries.push_back(it->path());
+    for (fs::recursive_directory_iterator it(directory, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (!PlugIn::isPlugInPath(it->path()))
+            continue;
+        entries.push_back(it->path());
+        // A package is one plug-in: what it holds is its own.
+        it.disable_recursion_pending();
+    }
     std::sort(entries.begin(), entries.end());
 
-    plugIns_.clear();
-    loadingIssues_.clear();
+    ScanResult result;
     for (const fs::path& entry : entries) {
         LoadingIssues issues{entry, PlugIn::contentDate(entry), {}};
         Error error;
@@ -36,22 +51,56 @@ void DirectoryPlugInSource::scan()
             },
             &error);
         if (plugIn)
-            plugIns_.push_back(plugIn);
+            result.plugIns.push_back(plugIn);
         else
             issues.issues.push_back({LoadingIssue::Kind::error, {}, error});
         if (!issues.issues.empty())
-            loadingIssues_.push_back(std::move(issues));
+            result.loadingIssues.push_back(std::move(issues));
     }
+    return result;
 }
 
-void DirectoryPlugInSource::rescan()
+void DirectoryPlugInSource::deliver(ScanResult result)
 {
-    scan();
+    plugIns_ = std::move(result.plugIns);
+    loadingIssues_ = std::move(result.loadingIssues);
     std::vector<std::weak_ptr<PlugInSourceObserver>> observers = observers_;
     for (const auto& weak : observers)
         if (auto observer = weak.lock())
             observer->plugInSourcePlugInsChanged(*this);
 }
+
+void DirectoryPlugInSource::rescan()
+{
+    uint64_t number = ++scansStarted_;
+    ScanResult result = scan(directory_);
+    scanDelivered_ = number;
+    deliver(std::move(result));
+}
+
+void DirectoryPlugInSource::startWatching()
+{
+    if (watcher_)
+        return;
+    Weak<DirectoryPlugInSource> weakSource(this);
+    std::atomic<uint64_t>* started = &scansStarted_;
+    fs::path directory = directory_;
+    // The callback runs on the watcher's thread, which the source stops
+    // before it goes, so the counter it reads is still there.
+    watcher_ = std::make_unique<FolderWatcher>(directory, [weakSource, started, directory] {
+        uint64_t number = ++*started;
+        auto result = std::make_shared<ScanResult>(scan(directory));
+        RunLoop::main().post([weakSource, number, result] {
+            Ref<DirectoryPlugInSource> source = weakSource.lock();
+            if (!source || number < source->scanDelivered_)
+                return;
+            source->scanDelivered_ = number;
+            source->deliver(std::move(*result));
+        });
+    });
+}
+
+bool DirectoryPlugInSource::isWatching() const { return watcher_ && watcher_->isWatching(); }
 
 void DirectoryPlugInSource::addObserver(const std::shared_ptr<PlugInSourceObserver>& observer)
 {
@@ -146,6 +195,12 @@ void PlugInQuery::rescan()
 {
     for (const Ref<DirectoryPlugInSource>& source : std::vector<Ref<DirectoryPlugInSource>>(sources_))
         source->rescan();
+}
+
+void PlugInQuery::startWatching()
+{
+    for (const Ref<DirectoryPlugInSource>& source : sources_)
+        source->startWatching();
 }
 
 void PlugInQuery::addObserver(const std::shared_ptr<PlugInQueryObserver>& observer) { observers_.push_back(observer); }

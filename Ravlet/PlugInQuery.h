@@ -5,11 +5,16 @@
 // or removed.
 //
 // Scans run on the calling thread when a source is made and when it is
-// asked to rescan; the query and its observers are used on the main thread.
+// asked to rescan. A source that watches its folder also rescans on the
+// watcher's thread after each burst of changes and hands the result to the
+// main loop, which replaces its plug-ins and tells its observers. The query
+// and its observers are used on the main thread.
 
+#include "Ravlet/FolderWatcher.h"
 #include "Ravlet/LoadingIssues.h"
 #include "Ravlet/PlugIn.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,28 +32,45 @@ public:
     virtual void plugInSourcePlugInsChanged(DirectoryPlugInSource& source) = 0;
 };
 
-// One folder of plug-ins: every entry whose extension names a plug-in is
-// loaded, in file-name order; the others are left alone.
+// One folder of plug-ins: every entry of the folder and its subfolders
+// whose extension names a plug-in is loaded, in path order; the others are
+// left alone. Packages are not looked into for further plug-ins, and links
+// to folders are not followed.
 class DirectoryPlugInSource : public zk::Object {
 public:
     // Scans the folder at once; a folder that does not exist holds nothing.
     explicit DirectoryPlugInSource(std::filesystem::path directory);
+    ~DirectoryPlugInSource() override;
 
     const std::filesystem::path& directory() const { return directory_; }
     const std::vector<Ref<PlugIn>>& plugIns() const { return plugIns_; }
     const std::vector<LoadingIssues>& loadingIssues() const { return loadingIssues_; }
     // Loads the folder again and tells the observers.
     void rescan();
+    // Rescans whenever the folder changes from now on (see above). Nothing
+    // happens for a folder that does not exist now.
+    void startWatching();
+    bool isWatching() const;
     void addObserver(const std::shared_ptr<PlugInSourceObserver>& observer);
     void removeObserver(const PlugInSourceObserver* observer);
 
 private:
-    void scan();
+    struct ScanResult {
+        std::vector<Ref<PlugIn>> plugIns;
+        std::vector<LoadingIssues> loadingIssues;
+    };
+    static ScanResult scan(const std::filesystem::path& directory);
+    void deliver(ScanResult result);
 
     std::filesystem::path directory_;
     std::vector<Ref<PlugIn>> plugIns_;
     std::vector<LoadingIssues> loadingIssues_;
     std::vector<std::weak_ptr<PlugInSourceObserver>> observers_;
+    // Every scan takes the next number; a watcher's result that reaches the
+    // main loop after a newer scan was delivered is dropped.
+    std::atomic<uint64_t> scansStarted_{0};
+    uint64_t scanDelivered_ = 0;
+    std::unique_ptr<FolderWatcher> watcher_;
 };
 
 class PlugInQuery;
@@ -91,6 +113,8 @@ public:
     void removeSource(const Ref<DirectoryPlugInSource>& source);
     // Rescans every source and merges.
     void rescan();
+    // Every source watches its folder from now on.
+    void startWatching();
     void addObserver(const std::shared_ptr<PlugInQueryObserver>& observer);
     void removeObserver(const PlugInQueryObserver* observer);
     void merge();

@@ -1,7 +1,10 @@
 #include "Ravlet/PlugInResources.h"
 
+#include "Ravlet/PlugIn.h"
+
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/Unicode.h"
+#include "Platform/Unzip/VUZipNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -232,9 +235,78 @@ PlugInResources::PlugInResources(fs::path packageRoot) : localizations_(preferre
         root_ = packageRoot.lexically_normal();
 }
 
+std::shared_ptr<PlugInResources> PlugInResources::withArchive(const fs::path& archivePath, Error* error)
+{
+    const std::string url = fileURLString(archivePath);
+    std::error_code ec;
+    uintmax_t size = fs::file_size(archivePath, ec);
+    if (ec) {
+        fail(error, PlugInResourceUnreadable, "Cannot read " + url + ".");
+        return nullptr;
+    }
+    if (size > plugInMaximumArchiveSize) {
+        fail(error, PlugInResourceTooLarge,
+             "The plug-in archive " + url + " is larger than " + std::to_string(plugInMaximumArchiveSize) + " bytes.");
+        return nullptr;
+    }
+    Data bytes = Data(size_t(size));
+    std::ifstream in(archivePath, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
+        fail(error, PlugInResourceUnreadable, "Cannot read " + url + ".");
+        return nullptr;
+    }
+    Ref<VUUnzipArchive> archive = VUUnzipArchive::archiveWithData(std::move(bytes), error, plugInMaximumResourceSize,
+                                                                  plugInMaximumArchiveExpandedSize);
+    if (!archive)
+        return nullptr;
+    if (archive->entries().size() > plugInMaximumArchiveEntries) {
+        fail(error, PlugInResourceTooLarge,
+             "The plug-in archive " + url + " has more than " + std::to_string(plugInMaximumArchiveEntries) +
+                 " entries.");
+        return nullptr;
+    }
+    // Every entry must lie in one top folder, which is what the package is.
+    std::string prefix;
+    for (const VUUnzipArchive::Entry& entry : archive->entries()) {
+        size_t slash = entry.name.find('/');
+        std::string top = slash == std::string::npos ? std::string() : entry.name.substr(0, slash + 1);
+        if (top.empty() || (!prefix.empty() && top != prefix)) {
+            zk::fail(error, ZipResourceLoaderErrorDomain, ZipNoTopLevelDirectoryInArchive,
+                     "The plug-in archive " + url + " does not hold exactly one top folder.");
+            return nullptr;
+        }
+        prefix = top;
+    }
+    if (prefix.empty()) {
+        zk::fail(error, ZipResourceLoaderErrorDomain, ZipNoTopLevelDirectoryInArchive,
+                 "The plug-in archive " + url + " does not hold exactly one top folder.");
+        return nullptr;
+    }
+    std::shared_ptr<PlugInResources> resources(new PlugInResources());
+    resources->localizations_ = preferredLocalizations();
+    resources->root_ = (archivePath.parent_path() / archivePath.stem()).lexically_normal();
+    resources->archive_ = std::move(archive);
+    resources->prefix_ = std::move(prefix);
+    return resources;
+}
+
 std::vector<std::string> PlugInResources::availableLocalizations() const
 {
     std::vector<std::string> out;
+    if (archive_) {
+        const std::string folder = prefix_ + "Resources/";
+        for (const VUUnzipArchive::Entry& entry : archive_->entries()) {
+            if (entry.name.compare(0, folder.size(), folder) != 0)
+                continue;
+            std::string rest = entry.name.substr(folder.size());
+            std::string first = rest.substr(0, rest.find('/'));
+            if (first.size() > 6 && first.ends_with(".lproj") && rest.size() > first.size())
+                out.push_back(first.substr(0, first.size() - 6));
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
     std::error_code ec;
     for (fs::directory_iterator it(root_ / "Resources", ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
@@ -252,6 +324,13 @@ std::optional<fs::path> PlugInResources::resolve(std::string_view relativePath, 
     for (const fs::path& part : relative)
         if (part == "..")
             escapes = true;
+    if (archive_ && !escapes) {
+        // Archive entries are looked up by name, never followed on disk;
+        // the name must be one the archive could hold.
+        if (VUIsSafeEntryName(relativePath))
+            return root_ / relative;
+        escapes = true;
+    }
     std::error_code ec;
     fs::path resolved = escapes ? fs::path() : fs::weakly_canonical(root_ / relative, ec);
     if (escapes || ec || !isInside(root_, resolved)) {
@@ -267,24 +346,53 @@ std::optional<std::string> PlugInResources::data(std::string_view relativePath, 
     std::optional<fs::path> path = resolve(relativePath, error);
     if (!path)
         return std::nullopt;
+    const std::string name(relativePath);
+    auto unreadable = [&]() -> std::optional<std::string> {
+        fail(error, PlugInResourceUnreadable, "The resource \"" + name + "\" cannot be read.");
+        return std::nullopt;
+    };
+    auto tooLarge = [&]() -> std::optional<std::string> {
+        fail(error, PlugInResourceTooLarge,
+             "The resource \"" + name + "\" is larger than " + std::to_string(limit) + " bytes.");
+        return std::nullopt;
+    };
+    if (archive_) {
+        const VUUnzipArchive::Entry* entry = archive_->entryNamed(prefix_ + name);
+        if (!entry || entry->isDirectory)
+            return unreadable();
+        if (entry->uncompressedSize > limit)
+            return tooLarge();
+        std::optional<Data> bytes = archive_->dataForEntry(*entry, error);
+        if (!bytes)
+            return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
+    }
     std::error_code ec;
-    if (!fs::is_regular_file(*path, ec)) {
-        fail(error, PlugInResourceUnreadable, "The resource \"" + std::string(relativePath) + "\" cannot be read.");
-        return std::nullopt;
-    }
+    if (!fs::is_regular_file(*path, ec))
+        return unreadable();
     uintmax_t size = fs::file_size(*path, ec);
-    if (ec || size > limit) {
-        fail(error, ec ? PlugInResourceUnreadable : PlugInResourceTooLarge,
-             "The resource \"" + std::string(relativePath) + "\" is larger than " + std::to_string(limit) + " bytes.");
-        return std::nullopt;
-    }
+    if (ec)
+        return unreadable();
+    if (size > limit)
+        return tooLarge();
     std::ifstream in(*path, std::ios::binary);
     std::string bytes(size_t(size), '\0');
-    if (!in.read(bytes.data(), std::streamsize(size))) {
-        fail(error, PlugInResourceUnreadable, "The resource \"" + std::string(relativePath) + "\" cannot be read.");
-        return std::nullopt;
-    }
+    if (!in.read(bytes.data(), std::streamsize(size)))
+        return unreadable();
     return bytes;
+}
+
+bool PlugInResources::hasFile(const std::string& relativePath) const
+{
+    std::optional<fs::path> path = resolve(relativePath, nullptr);
+    if (!path)
+        return false;
+    if (archive_) {
+        const VUUnzipArchive::Entry* entry = archive_->entryNamed(prefix_ + relativePath);
+        return entry && !entry->isDirectory;
+    }
+    std::error_code ec;
+    return fs::is_regular_file(*path, ec);
 }
 
 std::optional<std::string> PlugInResources::pathForResource(std::string_view name) const
@@ -293,12 +401,9 @@ std::optional<std::string> PlugInResources::pathForResource(std::string_view nam
     for (const std::string& localization : localizations_)
         candidates.push_back("Resources/" + localization + ".lproj/" + std::string(name));
     candidates.push_back("Resources/" + std::string(name));
-    for (const std::string& candidate : candidates) {
-        std::optional<fs::path> path = resolve(candidate, nullptr);
-        std::error_code ec;
-        if (path && fs::is_regular_file(*path, ec))
+    for (const std::string& candidate : candidates)
+        if (hasFile(candidate))
             return candidate;
-    }
     return std::nullopt;
 }
 

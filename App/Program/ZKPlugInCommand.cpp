@@ -2,7 +2,9 @@
 
 #include "App/Program/ProgramPlan.h"
 
+#include "App/Program/ZKScriptDocument.h"
 #include "App/ZKDocument.h"
+#include "App/ZKDocumentController.h"
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKSchedulePrinter.h"
 #include "Model/Plan/ZKProject.h"
@@ -162,6 +164,10 @@ int runAction(const std::string& planPath, const std::string& reference, const s
         make<Ravlet::Environment>(Ravlet::PlugInQuery::makeDefault(), context, document->undoManager());
     Ref<ZKScriptProject> project = make<ZKScriptProject>(Ref<ZKProject>(document->project()));
     project->setEnvironment(environment.get());
+    // Scripts see the open plans as Document objects and may make new ones.
+    ZKDocumentController::sharedDocumentController().addDocument(document);
+    ZKScriptDocument::forDocument(document)->setScriptingEnvironment(environment.get());
+    Ravlet::setScriptDocumentController(std::make_shared<ZKScriptDocumentController>());
 
     bool performed =
         environment->performAction(plugInIdentifier, actionIdentifier, {Value(Ref<Object>(project))}, &error);
@@ -179,6 +185,12 @@ int runAction(const std::string& planPath, const std::string& reference, const s
     }
     environment->invalidate();
     project->setEnvironment(nullptr);
+    Ravlet::setScriptDocumentController(nullptr);
+    // The plans scripts saw or made leave the open documents now, not when
+    // the program's statics go, after the model's own.
+    ZKDocumentController& documents = ZKDocumentController::sharedDocumentController();
+    for (const Ref<ZKDocument>& open : std::vector<Ref<ZKDocument>>(documents.documents()))
+        documents.forgetDocument(*open);
     if (!performed) {
         std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
         return 1;

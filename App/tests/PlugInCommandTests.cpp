@@ -4,6 +4,8 @@
 // checked.
 
 #include "App/ZKDocument.h"
+#include "Platform/Foundation/VFFileWrapper.h"
+#include "Platform/Unzip/VUZipArchive.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKTask.h"
@@ -251,3 +253,38 @@ TEST_F(PlugInCommandTest, InstallingAsksFirstAndWritesOnlyWithConsent)
 }
 
 } // namespace
+
+namespace zk {
+namespace {
+
+TEST_F(PlugInCommandTest, AnActionMakesAndClosesADocument)
+{
+    const Outcome outcome = runAction("com.example.documents/Documents");
+    ASSERT_EQ(outcome.status, 0) << outcome.err << outcome.out;
+    EXPECT_TRUE(contains(outcome.out, "made a Document: true")) << outcome.out;
+    EXPECT_TRUE(contains(outcome.out, "type com.varoworks.zarvik2.planfile, exports ")) << outcome.out;
+    EXPECT_TRUE(contains(outcome.out, "contents: a folder true holding ")) << outcome.out;
+    EXPECT_TRUE(contains(outcome.out, "after closing: Document has been closed")) << outcome.out;
+}
+
+TEST_F(PlugInCommandTest, APlugInDroppedInAsAZipArchiveIsListedAndRuns)
+{
+    Error error;
+    Ref<VFFileWrapper> folder = VFFileWrapper::readFromPath(plugInFolder_ / "Localized.zkplugin", &error);
+    ASSERT_TRUE(folder) << error.localizedDescription;
+    Ref<VUZipArchive> zip = make<VUZipArchive>();
+    ASSERT_TRUE(zip->appendFolder(*folder, "Localized.zkplugin/", SystemDate::now(), &error));
+    std::optional<Data> bytes = zip->close(&error);
+    ASSERT_TRUE(bytes) << error.localizedDescription;
+    fs::remove_all(plugInFolder_ / "Localized.zkplugin");
+    std::ofstream(plugInFolder_ / "Localized.zip", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+
+    const Outcome listed = run({"--list-plugins"}, "de_DE.UTF-8");
+    EXPECT_TRUE(contains(listed.out, "com.example.localized 0.0.1 \"Grüße\"")) << listed.out;
+    const Outcome ran = runAction("com.example.localized/hello");
+    EXPECT_EQ(ran.status, 0) << ran.err << ran.out;
+}
+
+} // namespace
+} // namespace zk

@@ -93,4 +93,18 @@ ClassMembers Table::build() const
     return ClassMembers(objectClass_, documentationContainer[key_], members_);
 }
 
+Ref<Function> functionValue(Runtime& r, JSContextRef c, JSValueRef value, bool optional, const ErrorContext& context)
+{
+    if (optional && isAbsent(c, value))
+        return nullptr;
+    r.requireNonNull(value, c, context);
+    if (JSValueIsObject(c, value)) {
+        JSObjectRef object = JSValueToObject(c, value, nullptr);
+        if (JSObjectIsFunction(c, object))
+            if (Ref<Function> f = dynamicRefCast<Function>(r.objectValue(object, c, Function::classInfo(), context)))
+                return f;
+    }
+    throwWrongType(r, c, value, "Function", context);
+}
+
 } // namespace zk::Ravlet::binding

@@ -162,6 +162,11 @@ Ref<T> target(Runtime& runtime, JSContextRef context, JSValueRef value, const Sc
     throwWrongType(runtime, context, value, runtime.typeName(proxyClass), errorContext);
 }
 
+// A script function; with `optional`, undefined and null give null. Other
+// values fail with the non-null or the wrong-type message.
+Ref<Function> functionValue(Runtime& runtime, JSContextRef context, JSValueRef value, bool optional,
+                            const ErrorContext& errorContext);
+
 // The native form of any script value (a declared Object argument).
 NativeValue object(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext);
 

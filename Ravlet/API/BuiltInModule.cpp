@@ -5,6 +5,8 @@
 #include "Ravlet/API/Console.h"
 #include "Ravlet/API/DataWrapper.h"
 #include "Ravlet/API/Decimal.h"
+#include "Ravlet/API/Document.h"
+#include "Ravlet/API/FileWrapper.h"
 #include "Ravlet/API/LineCap.h"
 #include "Ravlet/API/Point.h"
 #include "Ravlet/API/Rect.h"
@@ -45,6 +47,12 @@ const Module& Ravlet_Module()
                                    colorSpaceMembers(),
                                    lineCapConstructorMembers(),
                                    lineCapMembers(),
+                                   documentConstructorMembers(),
+                                   documentMembers(),
+                                   fileWrapperConstructorMembers(),
+                                   fileWrapperMembers(),
+                                   fileWrapperTypeConstructorMembers(),
+                                   fileWrapperTypeMembers(),
                                });
     return module;
 }
@@ -65,6 +73,9 @@ void addBuiltInClasses(RuntimeConfiguration& configuration)
     configuration.add(VersionNumberProxy::classInfo());
     configuration.add(ColorSpace_GeneratedWrapper::classInfo());
     configuration.add(LineCap_GeneratedWrapper::classInfo());
+    configuration.add(NSDocumentProxy::classInfo());
+    configuration.add(FileWrapperProxy::classInfo());
+    configuration.add(FileWrapperType_GeneratedWrapper::classInfo());
 }
 
 RuntimeConfiguration builtInConfiguration()

@@ -14,7 +14,8 @@ const Module& Ravlet_Module();
 
 // Adds the module and registers the built-in classes under their script
 // names (Point, Size, Rect, Data, URL, Decimal, Color, ColorSpace, Version,
-// LineCap, Calendar, Locale, TimeZone, Console).
+// LineCap, Calendar, Locale, TimeZone, Console, Document, FileWrapper,
+// FileWrapper.Type).
 void addBuiltInClasses(RuntimeConfiguration& configuration);
 
 // A configuration with the built-in classes.

@@ -84,20 +84,6 @@ std::string randomUUID()
     return s;
 }
 
-Ref<Function> functionArgument(Runtime& r, JSContextRef c, JSValueRef value, bool optional, const ErrorContext& context)
-{
-    if (optional && isAbsent(c, value))
-        return nullptr;
-    r.requireNonNull(value, c, context);
-    if (JSValueIsObject(c, value)) {
-        JSObjectRef object = JSValueToObject(c, value, nullptr);
-        if (JSObjectIsFunction(c, object))
-            if (Ref<Function> f = dynamicRefCast<Function>(r.objectValue(object, c, Function::classInfo(), context)))
-                return f;
-    }
-    throwWrongType(r, c, value, "Function", context);
-}
-
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -122,8 +108,8 @@ URLDownloader::Callbacks URLDownloader::callbacks(Runtime& r, JSContextRef c, co
 {
     const ScriptClass& url = URLWrapper::classInfo();
     Callbacks callbacks;
-    callbacks.success = functionArgument(r, c, argument(a, 0, c), false, argumentContext(r, url, member, "success", 0));
-    callbacks.failure = functionArgument(r, c, argument(a, 1, c), true, argumentContext(r, url, member, "failure", 1));
+    callbacks.success = functionValue(r, c, argument(a, 0, c), false, argumentContext(r, url, member, "success", 0));
+    callbacks.failure = functionValue(r, c, argument(a, 1, c), true, argumentContext(r, url, member, "failure", 1));
     return callbacks;
 }
 

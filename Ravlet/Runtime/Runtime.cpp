@@ -257,6 +257,7 @@ void Runtime::invalidate()
     objectConstructor_->invalidate();
     objectConstructor_.reset();
     currentExtendedInvocation_.reset();
+    forgetMemberFunctions(false);
 
     std::lock_guard<std::mutex> guard(registry().lock);
     RVL_LOG(Log::runtimeChannel(), 1,

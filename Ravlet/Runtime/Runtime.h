@@ -38,6 +38,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -491,6 +492,26 @@ private:
     void invokeNativeAction(const std::function<void()>& body);
     JSObjectRef makeAccessorFunction(JSContextRef context, std::string_view name,
                                      JSObjectCallAsFunctionCallback callback);
+public:
+    // --- Member functions' names ---
+    // The name a native member function of this runtime was made with, when
+    // the runtime knows it (else read the function's "name"). Accessor
+    // functions are known for the runtime's life; the functions made for
+    // method calls are known while they are among the most recent ones.
+    const std::string* knownMemberFunctionName(JSObjectRef function) const
+    {
+        auto found = memberFunctionNames_.find(function);
+        return found == memberFunctionNames_.end() ? nullptr : &found->second;
+    }
+    // Makes a function of a method for one access; a new one each time.
+    JSObjectRef makeMethodFunction(JSContextRef context, const std::string& name,
+                                   JSObjectCallAsFunctionCallback callback);
+
+private:
+    // Keeps the function alive and known by name; known method functions are
+    // forgotten (and let go) in one sweep when there are too many.
+    void rememberMemberFunction(JSContextRef context, JSObjectRef function, std::string name, bool isMethod);
+    void forgetMemberFunctions(bool methodsOnly);
     void defineAccessor(JSContextRef context, Ravlet::Object& target, const std::string& name,
                         JSObjectRef getter, JSObjectRef setter);
 
@@ -526,6 +547,12 @@ private:
     Ref<ExtendedInvocation> currentExtendedInvocation_;
     std::shared_ptr<RuntimeInvocationDelegate> invocationDelegate_;
     std::function<void(const ErrorResultValue&)> errorReporter_;
+    // Dispatch reads a member function's name on every call; the runtime
+    // remembers the names of the functions it made, which it keeps
+    // protected meanwhile, so that an address cannot come back as another
+    // function while its name is remembered.
+    std::unordered_map<const OpaqueJSValue*, std::string> memberFunctionNames_;
+    std::vector<JSObjectRef> methodFunctions_;
 };
 
 } // namespace zk::Ravlet

@@ -18,6 +18,10 @@ Ref<Runtime> runtimeOfCallbackContext(JSContextRef context)
 {
     JSGlobalContextRef global = JSContextGetGlobalContext(context);
     ZK_ASSERT(global, "No global context found for a JSContextRef?");
+    // A callback made while the runtime runs script on this thread (the
+    // usual case) finds it without the registry's lock.
+    if (Runtime* current = Runtime::currentRuntime(); current && current->jsContext() == global)
+        return Ref<Runtime>(current);
     Ref<Runtime> runtime = Runtime::runtimeForGlobalContext(global);
     ZK_ASSERT(runtime, "no runtime is registered for a script context");
     return runtime;
@@ -136,6 +140,8 @@ void storeFailure(Runtime& runtime, std::string_view message, JSValueRef* except
 std::optional<std::string> calledFunctionName(Runtime& runtime, JSContextRef context, JSObjectRef function,
                                               JSValueRef* exception)
 {
+    if (const std::string* known = runtime.knownMemberFunctionName(function))
+        return *known;
     JSValueRef localException = nullptr;
     JSValueRef* slot = exception ? exception : &localException;
     JSValueRef name = JSObjectGetProperty(context, function, nameKey(), slot);
@@ -254,8 +260,7 @@ JSValueRef functionGetterCallback(JSContextRef ctx, JSObjectRef function, JSObje
         std::optional<std::string> name = calledFunctionName(runtime, context, function, exception);
         if (!name)
             return nullptr;
-        JSString n(*name);
-        return JSObjectMakeFunctionWithCallback(context, n.get(), nativeMemberFunction);
+        return runtime.makeMethodFunction(context, *name, nativeMemberFunction);
     });
 }
 
@@ -289,7 +294,50 @@ JSObjectRef Runtime::makeAccessorFunction(JSContextRef context, std::string_view
     JSString n(name);
     JSObjectRef f = JSObjectMakeFunctionWithCallback(context, n.get(), callback);
     ZK_ASSERT(f, "the engine could not make a function");
+    rememberMemberFunction(context, f, std::string(name), false);
     return f;
+}
+
+JSObjectRef Runtime::makeMethodFunction(JSContextRef context, const std::string& name,
+                                        JSObjectCallAsFunctionCallback callback)
+{
+    JSString n(name);
+    JSObjectRef f = JSObjectMakeFunctionWithCallback(context, n.get(), callback);
+    ZK_ASSERT(f, "the engine could not make a function");
+    rememberMemberFunction(context, f, name, true);
+    return f;
+}
+
+namespace {
+// Most method functions whose names are remembered at a time.
+constexpr size_t rememberedMethodFunctions = 256;
+} // namespace
+
+void Runtime::rememberMemberFunction(JSContextRef context, JSObjectRef function, std::string name, bool isMethod)
+{
+    if (isMethod && methodFunctions_.size() >= rememberedMethodFunctions)
+        forgetMemberFunctions(true);
+    JSValueProtect(context, function);
+    memberFunctionNames_.emplace(function, std::move(name));
+    if (isMethod)
+        methodFunctions_.push_back(function);
+}
+
+void Runtime::forgetMemberFunctions(bool methodsOnly)
+{
+    if (!jsContext_)
+        return;
+    if (methodsOnly) {
+        for (JSObjectRef function : methodFunctions_) {
+            memberFunctionNames_.erase(function);
+            JSValueUnprotect(jsContext_, function);
+        }
+    } else {
+        for (const auto& entry : memberFunctionNames_)
+            JSValueUnprotect(jsContext_, entry.first);
+        memberFunctionNames_.clear();
+    }
+    methodFunctions_.clear();
 }
 
 void Runtime::defineAccessor(JSContextRef context, Ravlet::Object& target, const std::string& name, JSObjectRef getter,

@@ -189,3 +189,115 @@ TEST_F(PlugInEnvironmentTest, LoadingIssuesAreReportedOncePerChangeOfTheFile)
 
 } // namespace
 } // namespace zk::Ravlet
+
+namespace zk::Ravlet {
+namespace {
+
+TEST_F(PlugInEnvironmentTest, AttachmentsAreStoredAsHandlerElementsAndReadBack)
+{
+    package("Watch", "watch", {{"handler", "first", counting}});
+    Ref<zk::Object> object = attach({"first", "first"});
+    send(*object);
+    std::vector<Ref<HandlerRegistration>> registrations = environment().registrations(*object, "changed");
+    registrations[1]->setState({}); // one with a state, one without
+
+    Ref<VFXMLDocument> document = make<VFXMLDocument>("task");
+    Error error;
+    for (const Ref<HandlerRegistration>& registration : registrations)
+        ASSERT_TRUE(Environment::archive(*registration, *document, &error)) << error.localizedDescription;
+    EXPECT_EQ(document->xmlString(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<task>\n  <handler event=\"changed\" plugin=\"watch\" "
+              "handler=\"first\" state=\"{&quot;count&quot;:11,&quot;last&quot;:&quot;payload&quot;}\"/>\n"
+              "  <handler event=\"changed\" plugin=\"watch\" handler=\"first\"/>\n</task>\n");
+
+    // Read into another object: same handlers, same states, and the stored
+    // reference is kept even for a plug-in that is not installed.
+    Ref<VFXMLDocument> read = VFXMLDocument::withString(
+        document->xmlString(), &error);
+    ASSERT_TRUE(read);
+    Ref<zk::Object> copy = make<zk::Object>();
+    VFXMLCursor cursor(read);
+    while (cursor.openNextChildElementNamed(Environment::handlerElementName)) {
+        EXPECT_TRUE(environment().unarchive(copy, cursor, &error)) << error.localizedDescription;
+        cursor.closeElement();
+    }
+    std::vector<Ref<HandlerRegistration>> restored = environment().registrations(*copy, "changed");
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(restored[0]->state().at("count").integerValue(), 11);
+    EXPECT_EQ(restored[0]->state().at("last").stringValue(), "payload");
+    EXPECT_TRUE(restored[1]->state().empty());
+    EXPECT_EQ(restored[0]->handlerReference(), (PlugInItemReference{"watch", "first"}));
+    send(*copy);
+    EXPECT_EQ(environment().registrations(*copy, "changed")[0]->state().at("count").integerValue(), 12);
+}
+
+TEST_F(PlugInEnvironmentTest, AHandlerElementNeedsItsThreeAttributes)
+{
+    struct Case {
+        std::string element;
+        std::string failure; // empty: read
+    };
+    for (const Case& c : std::vector<Case>{
+             {"<handler plugin='watch' handler='first'/>", "No \"event\" attribute found"},
+             {"<handler event='changed' handler='first'/>", "No \"plugin\" attribute found"},
+             {"<handler event='changed' plugin='watch'/>", "No \"handler\" attribute found"},
+             {"<handler event='' plugin='gone' handler='first' state='[1]'/>", ""},
+             {"<handler event='changed' plugin='watch' handler='first' state='not json'/>", ""},
+         }) {
+        Error error;
+        Ref<VFXMLDocument> read = VFXMLDocument::withString(c.element, &error);
+        ASSERT_TRUE(read) << c.element;
+        Ref<zk::Object> object = make<zk::Object>();
+        VFXMLCursor cursor(read);
+        Ref<HandlerRegistration> registration = environment().unarchive(object, cursor, &error);
+        if (c.failure.empty()) {
+            ASSERT_TRUE(registration) << c.element;
+            EXPECT_TRUE(registration->state().empty()) << c.element;
+        } else {
+            EXPECT_FALSE(registration) << c.element;
+            EXPECT_EQ(error.domain, EnvironmentUnarchiveErrorDomain);
+            EXPECT_EQ(error.code, UnarchiveMissingAttribute);
+            EXPECT_EQ(error.localizedDescription, c.failure);
+            EXPECT_TRUE(environment().handlerRegistry().registrations().empty());
+        }
+    }
+}
+
+} // namespace
+} // namespace zk::Ravlet
+
+#include "Ravlet/RepresentedObjects.h"
+
+namespace zk::Ravlet {
+namespace {
+
+TEST_F(PlugInEnvironmentTest, ActionItemsFindTheirActionAtEachUse)
+{
+    package("Tools", "com.example.PlanTools",
+            {{"action", "sortTasks", "new PlugIn.Action(function (x) { console.log('sorted ' + x); });"},
+             {"action", "fail", "new PlugIn.Action(function () { throw new Error('no'); });"}});
+    Ref<PlugIn> plugIn = environment().plugInQuery()->allPlugIns().front();
+    std::map<std::string, Ref<ActionRepresentedObject>> items = actionNameToReference(*plugIn);
+    ASSERT_EQ(items.size(), 2u);
+    const ActionRepresentedObject& sort = *items.at("sortTasks");
+    // Full stops of the identifier are kept: the text cannot be split back.
+    EXPECT_EQ(sort.archiveString(), "com.example.PlanTools.sortTasks");
+
+    std::vector<std::string> outcomes;
+    auto done = [&](const Error* error) { outcomes.push_back(error ? error->localizedDescription : "ok"); };
+    sort.performAction(environment(), {NativeValue(3)}, done);
+    items.at("fail")->performAction(environment(), {}, done);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0], "ok");
+    EXPECT_NE(outcomes[1].find("no"), std::string::npos);
+    EXPECT_EQ(environment().context().console().entries().front().text, "sorted 3");
+
+    // Once the plug-in is gone, the item neither runs nor reports.
+    fs::remove_all(folder_ / "Tools.zkplugin");
+    source_->rescan();
+    sort.performAction(environment(), {}, done);
+    EXPECT_EQ(outcomes.size(), 2u);
+}
+
+} // namespace
+} // namespace zk::Ravlet

@@ -1,0 +1,51 @@
+#pragma once
+// What a menu or toolbar item that runs a plug-in action, or attaches a
+// plug-in handler, stands for. An action item keeps only the identifiers of
+// the plug-in and the action and finds them again at each use, so that it
+// outlives plug-ins being reloaded or removed.
+
+#include "Ravlet/Environment.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace zk::Ravlet {
+
+class ActionRepresentedObject : public zk::Object {
+public:
+    ActionRepresentedObject(std::string plugInIdentifier, std::string actionIdentifier)
+        : value_{std::move(plugInIdentifier), std::move(actionIdentifier)}
+    {
+    }
+
+    const PlugInItemReference& value() const { return value_; }
+    const std::string& plugInIdentifierString() const { return value_.plugInIdentifier; }
+    const std::string& actionIdentifierString() const { return value_.itemIdentifier; }
+    // The plug-in identifier, ".", the action identifier; nothing escaped,
+    // so it names items (toolbar item identifiers) but is never split back.
+    std::string archiveString() const { return value_.plugInIdentifier + "." + value_.itemIdentifier; }
+
+    // Runs the action in the environment with the arguments. `done` is
+    // called once with the error, or with null on success; when the plug-in
+    // or the action is no longer there, nothing runs and `done` is not
+    // called.
+    void performAction(Environment& environment, const std::vector<NativeValue>& arguments,
+                       const std::function<void(const Error*)>& done) const;
+
+private:
+    PlugInItemReference value_;
+};
+
+// A handler item: the plug-in, one of its handlers and, when known, the
+// model object it would be attached to.
+struct HandlerRepresentedObject {
+    Ref<PlugIn> plugIn;
+    PlugIn::Handler handler;
+    Ref<zk::Object> object;
+};
+
+// A new map from each action identifier of the plug-in to an item for it.
+std::map<std::string, Ref<ActionRepresentedObject>> actionNameToReference(const PlugIn& plugIn);
+
+} // namespace zk::Ravlet
