@@ -1,5 +1,6 @@
 #include "MicrosoftProject/MPPFilter/MPPExporter/Mappers/HNMSPECalendarMapper.h"
 
+#include "Platform/CalDav/VCDCalRepetition.h"
 #include "Platform/Foundation/SystemDateXML.h"
 #include "Platform/Foundation/VFXMLElement.h"
 
@@ -28,29 +29,46 @@ double secondsOfDay(SystemDate date)
 
 SystemDate dayOf(SystemDate date) { return SystemDate::fromUnixTime(date.unixTime() - secondsOfDay(date)); }
 
-// An event of the plan's calendar: the days it covers, and for overtime the
-// working time of each day.
+HNMPPCalendarException exceptionOn(SystemDate day, double from, double to, bool overtime)
+{
+    HNMPPCalendarException exception;
+    exception.startDate = day;
+    exception.endDate = day;
+    if (overtime)
+        exception.workRanges.push_back(HNMPPCalendarTimeRange::fromSeconds(from, to == 0 ? 86400 : to));
+    return exception;
+}
+
+// An event of the plan's calendar as exceptions: time off as non-working
+// days, overtime as working time on its day. The file's exceptions do not
+// repeat, so a repeating event becomes one exception per occurrence.
 void addEvent(const VFXMLElement& event, bool overtime, HNMPPCalendar& calendar)
 {
     const std::optional<SystemDate> start = systemDateFromXMLString(event.attributeNamed("start").value_or(""));
     const std::optional<SystemDate> end = systemDateFromXMLString(event.attributeNamed("end").value_or(""));
     if (!start || !end)
         return;
-    if (event.attributeNamed("rrule")) {
-        // Repeating events have no single period in the file's exception form.
-        std::fprintf(stderr, "Calendar event from %s repeats; only its first occurrence is written\n",
-                     xmlString(*start).c_str());
+    const std::optional<std::string> rule = event.attributeNamed("rrule");
+    if (!rule) {
+        HNMPPCalendarException exception = exceptionOn(dayOf(*start), secondsOfDay(*start), secondsOfDay(*end), overtime);
+        if (!overtime)
+            exception.endDate = dayOf(*end);
+        calendar.exceptions.push_back(exception);
+        return;
     }
-    HNMPPCalendarException exception;
-    exception.startDate = dayOf(*start);
-    // A repeating event's end is its last occurrence's; its first occurrence
-    // and an overtime event cover their first day.
-    exception.endDate = event.attributeNamed("rrule") || overtime ? dayOf(*start) : dayOf(*end);
-    if (overtime) {
-        const double to = secondsOfDay(*end) == 0 ? 86400 : secondsOfDay(*end);
-        exception.workRanges.push_back(HNMPPCalendarTimeRange::fromSeconds(secondsOfDay(*start), to));
+    Error error;
+    Ref<VCDCalRepetition> repetition = make<VCDCalRepetition>(*rule, &error);
+    if (!repetition->isValid()) {
+        std::fprintf(stderr, "Calendar event from %s: unreadable repetition '%s', first day written\n",
+                     xmlString(*start).c_str(), rule->c_str());
+        calendar.exceptions.push_back(exceptionOn(dayOf(*start), secondsOfDay(*start), secondsOfDay(*end), overtime));
+        return;
     }
-    calendar.exceptions.push_back(exception);
+    repetition->setStartDate(*start);
+    const SystemDate lastDay = dayOf(*end);
+    for (VCDCalRepetitionInstance instance = repetition->repetitionInstanceAtOrAfterDate(*start);
+         instance.valid && dayOf(instance.date) <= lastDay; instance = repetition->nextRepetitionInstance(instance))
+        calendar.exceptions.push_back(exceptionOn(dayOf(instance.date), secondsOfDay(*start), secondsOfDay(*end), overtime));
 }
 
 } // namespace

@@ -65,14 +65,50 @@ std::vector<std::string> userDataKeys(const VFXMLElement* toc, std::string_view 
     Ref<VFXMLElement> list = project ? project->firstChildNamed(listName) : nullptr;
     if (!list)
         return keys;
-    for (const VFXMLElement* data : childrenNamed(*list, "user-data")) {
-        // The file holds 30 custom text fields of each kind.
-        if (keys.size() == 30)
-            break;
+    for (const VFXMLElement* data : childrenNamed(*list, "user-data"))
         if (std::optional<std::string> key = textOf(*data, "key"))
             keys.push_back(*key);
-    }
     return keys;
+}
+
+// The names of the file's 30 custom text fields, field k at position k - 1:
+// a key named after a field ("TASK_TEXT7", as an import names them) takes
+// that field, any other key the first field still free. Keys beyond the 30th
+// field are left out, with a line in the log.
+std::vector<std::string> customFieldNames(const std::vector<std::string>& keys, const std::string& prefix)
+{
+    constexpr size_t kFields = 30;
+    std::vector<std::string> slots(kFields);
+    std::vector<std::string> others;
+    for (const std::string& key : keys) {
+        if (std::find(slots.begin(), slots.end(), key) != slots.end()
+            || std::find(others.begin(), others.end(), key) != others.end())
+            continue;
+        size_t k = 0;
+        if (key.rfind(prefix, 0) == 0 && key.size() > prefix.size()
+            && key.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+            k = std::stoul(key.substr(prefix.size()));
+        if (k >= 1 && k <= kFields && slots[k - 1].empty())
+            slots[k - 1] = key;
+        else
+            others.push_back(key);
+    }
+    size_t free = 0;
+    for (const std::string& key : others) {
+        while (free < kFields && !slots[free].empty())
+            ++free;
+        if (free == kFields) {
+            std::fprintf(stderr, "Custom field '%s' left out: the file holds %zu text fields\n", key.c_str(), kFields);
+            continue;
+        }
+        slots[free] = key;
+    }
+    while (!slots.empty() && slots.back().empty())
+        slots.pop_back();
+    for (size_t k = 0; k < slots.size(); ++k)
+        if (slots[k].empty())
+            slots[k] = prefix + std::to_string(k + 1);
+    return slots;
 }
 
 // The custom values of a task or resource by field name, in the project's
@@ -196,8 +232,18 @@ private:
                 p_->title = *title;
                 p_->summaryInfo.title = *title;
             }
-        p_->customTaskFieldNames = userDataKeys(toc_, "task-user-data-keys");
-        p_->customResourceFieldNames = userDataKeys(toc_, "resource-user-data-keys");
+        std::vector<std::string> taskKeys = userDataKeys(toc_, "task-user-data-keys");
+        std::vector<std::string> resourceKeys = userDataKeys(toc_, "resource-user-data-keys");
+        for (const auto& [id, element] : tasks_)
+            for (const VFXMLElement* data : childrenNamed(*element, "user-data"))
+                if (std::optional<std::string> key = textOf(*data, "key"))
+                    taskKeys.push_back(*key);
+        for (const auto& [id, element] : resources_)
+            for (const VFXMLElement* data : childrenNamed(*element, "user-data"))
+                if (std::optional<std::string> key = textOf(*data, "key"))
+                    resourceKeys.push_back(*key);
+        p_->customTaskFieldNames = customFieldNames(taskKeys, "TASK_TEXT");
+        p_->customResourceFieldNames = customFieldNames(resourceKeys, "RESOURCE_TEXT");
         p_->scheduleFromStart = !isTrue(scenario_.attributeNamed("fixed-end").value_or(""));
         p_->startDate = dateOf(scenario_, "start-date");
         p_->endDate = dateOf(scenario_, "end-date");
