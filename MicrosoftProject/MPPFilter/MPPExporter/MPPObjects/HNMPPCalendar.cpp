@@ -1,6 +1,7 @@
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPCalendar.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zk {
 
@@ -84,10 +85,11 @@ uint64_t standardWorkingMinutes(SystemDate from, SystemDate to)
 {
     const LocalFields a = localFields(from);
     const LocalFields b = localFields(to);
-    // Whole days as a calendar counts them: less than a full day gives 0.
-    int64_t d = b.dayNumber - a.dayNumber;
-    if (d > 0 && b.minuteOfDay < a.minuteOfDay)
-        --d;
+    // Calendar days between the two dates: the time from 16:00 to 09:00 the
+    // next morning spans two days and holds two working hours.
+    const int64_t d = b.dayNumber - a.dayNumber;
+    if (d < 0)
+        return 0;
     uint64_t result = standardDayOverlap(a.minuteOfDay, d != 0 ? 1440 : b.minuteOfDay);
     if (d > 1) {
         int weekday = a.weekday;
@@ -100,6 +102,37 @@ uint64_t standardWorkingMinutes(SystemDate from, SystemDate to)
     if (d > 0)
         result += standardDayOverlap(0, b.minuteOfDay);
     return result;
+}
+
+SystemDate standardDateAfterWorkingMinutes(SystemDate from, uint64_t minutes)
+{
+    const LocalFields start = localFields(from);
+    int weekday = start.weekday;
+    int32_t minute = start.minuteOfDay;
+    double day = from.unixTime() - start.minuteOfDay * 60.0 - std::fmod(from.unixTime(), 60.0);
+    static const int32_t kRanges[2][2] = {{8 * 60, 12 * 60}, {13 * 60, 17 * 60}};
+    // Whole weeks first, so that long durations cost no walk day by day.
+    const uint64_t weeks = minutes / 2400;
+    minutes -= weeks * 2400;
+    day += double(weeks) * 7 * 86400;
+    for (int guard = 0; guard < 4000; ++guard) {
+        if (weekday != 1 && weekday != 7) {
+            for (const auto& range : kRanges) {
+                const int32_t begin = std::max(minute, range[0]);
+                if (begin >= range[1])
+                    continue;
+                const auto available = uint64_t(range[1] - begin);
+                if (minutes <= available)
+                    return SystemDate::fromUnixTime(day + (begin + int32_t(minutes)) * 60.0);
+                minutes -= available;
+                minute = range[1];
+            }
+        }
+        day += 86400;
+        minute = 0;
+        weekday = weekday % 7 + 1;
+    }
+    return SystemDate::fromUnixTime(day);
 }
 
 } // namespace zk

@@ -78,5 +78,8 @@ namespace zk {
 // 13:00-17:00) and week (Monday to Friday), in the local time zone; the first
 // and the last day count whatever their weekday.
 uint64_t standardWorkingMinutes(SystemDate from, SystemDate to);
+// The date that lies that many working minutes after `from` on the same
+// standard day and week.
+SystemDate standardDateAfterWorkingMinutes(SystemDate from, uint64_t minutes);
 
 } // namespace zk

@@ -111,21 +111,35 @@ std::vector<std::string> customFieldNames(const std::vector<std::string>& keys, 
     return slots;
 }
 
+// The custom values of an element: each `user-data` holds pairs of a `key`
+// and the value's element that follows it.
+std::vector<std::pair<std::string, std::string>> userData(const VFXMLElement& element)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const VFXMLElement* data : childrenNamed(element, "user-data")) {
+        std::optional<std::string> key;
+        for (const VFXMLChild& child : data->children()) {
+            if (!child.isElement())
+                continue;
+            const VFXMLElement& e = *child.element();
+            if (e.name() == "key") {
+                key = e.characterData();
+            } else if (key) {
+                pairs.emplace_back(*key, e.characterData());
+                key.reset();
+            }
+        }
+    }
+    return pairs;
+}
+
 // The custom values of a task or resource by field name, in the project's
 // field order; an empty text where the record has no value.
 HNMPPCustomFieldValues customValues(const VFXMLElement& element, const std::vector<std::string>& names)
 {
     std::map<std::string, std::string> byKey;
-    for (const VFXMLElement* data : childrenNamed(element, "user-data")) {
-        const std::optional<std::string> key = textOf(*data, "key");
-        if (!key)
-            continue;
-        for (const VFXMLChild& child : data->children())
-            if (child.isElement() && child.element()->name() != "key") {
-                byKey.emplace(*key, child.element()->characterData());
-                break;
-            }
-    }
+    for (auto& [key, value] : userData(element))
+        byKey.emplace(key, value);
     HNMPPCustomFieldValues values;
     for (const std::string& name : names) {
         const auto found = byKey.find(name);
@@ -235,13 +249,11 @@ private:
         std::vector<std::string> taskKeys = userDataKeys(toc_, "task-user-data-keys");
         std::vector<std::string> resourceKeys = userDataKeys(toc_, "resource-user-data-keys");
         for (const auto& [id, element] : tasks_)
-            for (const VFXMLElement* data : childrenNamed(*element, "user-data"))
-                if (std::optional<std::string> key = textOf(*data, "key"))
-                    taskKeys.push_back(*key);
+            for (const auto& [key, value] : userData(*element))
+                taskKeys.push_back(key);
         for (const auto& [id, element] : resources_)
-            for (const VFXMLElement* data : childrenNamed(*element, "user-data"))
-                if (std::optional<std::string> key = textOf(*data, "key"))
-                    resourceKeys.push_back(*key);
+            for (const auto& [key, value] : userData(*element))
+                resourceKeys.push_back(key);
         p_->customTaskFieldNames = customFieldNames(taskKeys, "TASK_TEXT");
         p_->customResourceFieldNames = customFieldNames(resourceKeys, "RESOURCE_TEXT");
         p_->scheduleFromStart = !isTrue(scenario_.attributeNamed("fixed-end").value_or(""));
@@ -278,7 +290,7 @@ private:
         resource->maxUnits = numberOf(element, "units-available", 1);
         resource->standartRate = numberOf(element, "cost-per-hour");
         resource->costPerUse = numberOf(element, "cost-per-use");
-        resource->emailAddress = textOf(element, "email");
+        resource->emailAddress = textOf(element, "email-address");
         resource->notes = noteText(element);
         resource->group = group;
         resource->customFieldsText = customValues(element, p_->customResourceFieldNames);
@@ -307,8 +319,20 @@ private:
         if (!task->startDate)
             task->startDate = p_->startDate;
         task->endDate = dateOf(element, "locked-end-date");
-        if (!task->endDate)
-            task->endDate = task->startDate;
+        if (!task->endDate && task->startDate) {
+            // Not locked: the effort from the start, on the standard week.
+            const double effort = type == "group" ? 0 : numberOf(element, "effort");
+            task->endDate = standardDateAfterWorkingMinutes(*task->startDate, uint64_t(effort / 60));
+        }
+        if (textOf(element, "schedule-type") == std::optional<std::string>("alap"))
+            task->constraintType = 1;
+        static const char* const kConstraints[] = {"start-no-earlier-than", "start-no-later-than", "end-no-earlier-than",
+                                                   "end-no-later-than"};
+        for (int k = 0; k < 4; ++k)
+            if (std::optional<SystemDate> date = dateOf(element, kConstraints[k])) {
+                task->constraintType = 4 + k;
+                task->constraintDate = date;
+            }
         task->leveledStart = dateOf(element, "leveled-start");
         task->duration = task->startDate && task->endDate ? 60.0 * double(standardWorkingMinutes(*task->startDate, *task->endDate)) : 0;
         task->percentComplete = numberOf(element, "completion-percentage");
