@@ -350,9 +350,11 @@ private:
         tasksByPlanID_[element.attributeNamed("id").value_or("")] = task.get();
         p_->tasks.push_back(task);
         if (type == "group") {
+            const size_t firstChild = p_->tasks.size();
             for (const VFXMLElement* child : childrenNamed(element, "child-task"))
                 if (const VFXMLElement* member = find(tasks_, child->attributeNamed("idref").value_or("")))
                     addTask(*member, task.get(), level + 1);
+            spanChildren(*task, firstChild);
             return;
         }
         for (const VFXMLElement* assignment : assignments)
@@ -365,6 +367,34 @@ private:
             placeholder->finishDate = task->endDate;
             p_->assignments.push_back(placeholder);
         }
+    }
+
+    // A group runs from its earliest child's start to its latest child's
+    // finish; its work is theirs.
+    void spanChildren(HNMPPTask& group, size_t firstChild)
+    {
+        std::optional<SystemDate> start, end;
+        double work = 0, actualWork = 0;
+        for (size_t i = firstChild; i < p_->tasks.size(); ++i) {
+            const HNMPPTask& child = *p_->tasks[i];
+            if (child.parent != &group)
+                continue;
+            if (child.startDate && (!start || *child.startDate < *start))
+                start = child.startDate;
+            if (child.endDate && (!end || *child.endDate > *end))
+                end = child.endDate;
+            work += child.work;
+            actualWork += child.actualWork;
+        }
+        if (!start || !end)
+            return;
+        group.startDate = start;
+        group.endDate = end;
+        group.duration = 60.0 * double(standardWorkingMinutes(*start, *end));
+        group.remainingDuration = group.duration - group.actualDuration;
+        group.work = work;
+        group.actualWork = actualWork;
+        group.remainingWork = work - actualWork;
     }
 
     void addAssignment(const VFXMLElement& element, HNMPPTask& task)
