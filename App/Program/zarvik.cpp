@@ -22,6 +22,7 @@
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKHTMLExporter.h"
+#include "App/ZKMppExporter.h"
 #include "App/ZKSchedulePrinter.h"
 #include "App/ZKStatusBoardExporter.h"
 #include "Model/Plan/ZKProject.h"
@@ -111,7 +112,9 @@ int main(int argc, char** argv)
     printSchedule(*document->project(), *actual, stdout);
 
     if (!savePath.empty()) {
-        if (!document->writeToPath(savePath, typeForSavePath(savePath), &error)) {
+        const bool saved = ZKMppExporter::isMppPath(savePath) ? ZKMppExporter::exportDocument(*document, savePath, &error)
+                                                               : document->writeToPath(savePath, typeForSavePath(savePath), &error);
+        if (!saved) {
             std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
             return 1;
         }

@@ -1,5 +1,7 @@
 #include "MicrosoftProject/MPPFilter/MppFilterCommandLine.h"
 
+#include "MicrosoftProject/MPPFilter/MPPExporter/HNMSPEMPPExporter.h"
+
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPImporter.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/Mapper/HNMSPIMapperSupport.h"
 #include "Platform/Foundation/Diagnostics.h"
@@ -183,17 +185,71 @@ int mppFilterMain(const std::vector<std::string>& arguments)
 
 bool runExportCommandLine(const std::vector<std::string>& arguments, const std::string& processName)
 {
-    readSettings(kMPPExportPreferencesName);
+    FilterSettings settings = readSettings(kMPPExportPreferencesName);
+    bool succeeded = false;
     try {
         if (arguments.size() < 6 || arguments[1] != "-export" || arguments[2] != "--template-path")
             throw HNMSPINamedException(kArgumentException,
                                        "Too few arguments. " + withProcessName(kExportUsage, processName));
-        throw HNMSPINamedException("ExportNotAvailableException",
-                                   "Exporting plans to MPP files is not built yet in this version.");
+        log("Start exporting...");
+        const std::string& templateArgument = arguments[3];
+        if (lowercase(extensionOf(templateArgument)) != "mpp")
+            throw HNMSPINamedException(kArgumentException, "Template is not a valid MPP file: '" + templateArgument + "'");
+        fs::path templatePath = standardized(templateArgument);
+        std::error_code code;
+        if (!fs::exists(templatePath, code) || fs::is_directory(templatePath, code))
+            throw HNMSPINamedException(kNotFoundException, "MPP template file not found: " + templatePath.string());
+        log("MPP Template URL: 'file://" + templatePath.string() + "'");
+
+        std::vector<std::string> inputs;
+        size_t outputPosition = 5;
+        if (arguments[4] == "--input-list") {
+            log("### Import files from the list:");
+            inputs = readInputList(arguments[5]);
+            outputPosition = 6;
+        } else {
+            log("### Export single file: " + quoted(arguments[4]));
+            inputs.push_back(arguments[4]);
+        }
+        succeeded = true; // a list without usable lines exports nothing and succeeds
+        for (const std::string& input : inputs) {
+            if (input.empty() || input.rfind("::", 0) == 0)
+                continue;
+            if (lowercase(extensionOf(input)) != "zklx")
+                throw HNMSPINamedException(kArgumentException, "Input file is not a valid ZKLX doc folder: '" + input + "'");
+            fs::path inputPath = standardized(input);
+            if (!fs::exists(inputPath, code))
+                throw HNMSPINamedException(kNotFoundException, "Input file not found: " + inputPath.string());
+            if (!fs::is_directory(inputPath, code))
+                throw HNMSPINamedException(kNotFoundException, "Input file is not a bundle (folder): " + inputPath.string());
+            log("### Export from URL: 'file://" + inputPath.string() + "/'");
+
+            std::string name = inputPath.stem().string() + (settings.includeInputExtension ? ".zklx" : "");
+            fs::path outputPath = inputPath.parent_path() / (name + ".mpp");
+            if (arguments.size() > outputPosition) {
+                fs::path given = standardized(arguments[outputPosition]);
+                if (fs::is_directory(given, code)) {
+                    outputPath = given / (name + ".mpp");
+                } else {
+                    if (extensionOf(given.string()) != "mpp")
+                        throw HNMSPINamedException(kArgumentException,
+                                                   "Output file extension is not 'mpp': " + given.string() + ".");
+                    outputPath = given;
+                }
+            }
+            log("outputFilePath='" + outputPath.string() + "'");
+            if (settings.overwriteFilterTarget)
+                fs::remove(outputPath, code);
+            log("### Write to URL: 'file://" + outputPath.string() + "'");
+            MppExportRequest request{inputPath, outputPath, templatePath, [](const std::string& line) { log(line); }};
+            succeeded = exportZklxBundle(request).has_value();
+            log("### Exporting of " + inputPath.string() + ": " + (succeeded ? "SUCCEEDED" : "FAILED") + ".");
+        }
     } catch (const HNMSPINamedException& exception) {
         log("EXCEPTION: " + exception.name() + "\n" + exception.what());
+        return false;
     }
-    return false;
+    return succeeded;
 }
 
 int32_t runImportCommandLine(const std::vector<std::string>& arguments, const std::string& processName)

@@ -1,8 +1,7 @@
 #pragma once
 // The command line of MppFilterTool: MPP (or MPT) files into plan packages,
-// one file or every file of a list, from a template package. The export
-// direction ("-export" first) is not available in this build: it checks its
-// arguments and fails.
+// one file or every file of a list, from a template package; with "-export"
+// first, plan packages into MPP files written from a template MPP file.
 //
 // Arguments go by position (the first is the program path). Every message is
 // a line of the process log (standard error). Two settings per direction,

@@ -217,7 +217,10 @@ void serialiseEntry(const DirectoryEntry& e, uint8_t* p)
     put32(p + 96, e.stateBits);
     put64(p + 100, FILETIMEFromTime(e.creationTime));
     put64(p + 108, FILETIMEFromTime(e.modificationTime));
-    put32(p + 116, e.startSector);
+    // An empty stream owns no sector: its chain is written as ended at once,
+    // as other readers expect, not as a free sector.
+    const bool emptyStream = e.type == 2 && e.size == 0 && e.startSector == FREESECT;
+    put32(p + 116, emptyStream ? ENDOFCHAIN : e.startSector);
     put64(p + 120, e.size);
 }
 

@@ -74,7 +74,11 @@ TEST_F(MppFilterCommandLineTest, UsageAndArgumentFailures)
     for (const Case& c : std::vector<Case>{
              {{"--template-path", "T.zklx"}, "Too few arguments.\nImporter Usage:\n  MppFilterTool --template-path"},
              {{"-export", "--template-path", "T.mpp", "in.zklx"}, "Too few arguments. Exporter Usage:"},
-             {{"-export", "--template-path", "T.mpp", "in.zklx", "out.mpp"}, "not built yet"},
+             {{"-export", "--template-path", "T.mpp", "in.zklx", "out.mpp"}, "MPP template file not found:"},
+             {{"-export", "--template-path", "T.txt", "in.zklx", "out.mpp"}, "Template is not a valid MPP file: 'T.txt'"},
+             {{"-export", "--template-path", ZK_MPP_TEMPLATE, "in.txt", "out.mpp"},
+              "Input file is not a valid ZKLX doc folder: 'in.txt'"},
+             {{"-export", "--template-path", ZK_MPP_TEMPLATE, at("none.zklx").string(), "out.mpp"}, "Input file not found:"},
              {{"--template-path", "T.txt", plan}, "Template is not a valid ZKLX doc folder: 'T.txt'"},
              {{"--template-path", at("none.zklx").string(), plan}, "ZKLX template doc folder not found:"},
              {{"--template-path", tmpl(), "--input-list"}, "Wrong arguments. Importer Usage:"},

@@ -1,0 +1,172 @@
+// The MPP export of a small plan package: the mapping finds the plan's
+// tasks, links, resources, assignments and calendar; the written file is
+// read back before it takes its name; failures of the writer reach the
+// caller; long names are cut at whole characters.
+
+#include "MicrosoftProject/MPPFilter/CompoundFile/tests/CompoundFileTestSupport.h"
+#include "MicrosoftProject/MPPFilter/MPPExporter/HNMSPEMPPExporter.h"
+#include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPP15ProjectWriter.h"
+#include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPProject.h"
+#include "MicrosoftProject/MPPFilter/MPPExporter/Mappers/HNMSPEMapper.h"
+#include "Platform/Foundation/VFXMLDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScratchFolder;
+
+const char* kToc = R"(<?xml version="1.0" encoding="UTF-8"?>
+<zarvik xmlns="http://www.varoworks.com/namespace/Zarvik/v2" file-format-version="2">
+  <window><editing-scenario>s1</editing-scenario></window>
+  <project><title>Small</title><scenario id="s1" name="Actual" filename="Actual.xml"/></project>
+</zarvik>)";
+
+const char* kScenario = R"(<?xml version="1.0" encoding="UTF-8"?>
+<scenario xmlns="http://www.varoworks.com/namespace/Zarvik/v2" id="s1">
+  <start-date>2024-03-04T08:00:00Z</start-date>
+  <top-resource idref="r-1"/>
+  <resource id="r-1"><type>Group</type>
+    <schedule>
+      <schedule-day day-of-week="monday"><time-span start-time="28800" end-time="43200"/></schedule-day>
+      <calendar name="Time Off" editable="yes" overtime="no">
+        <event start="2024-03-08T00:00:00Z" end="2024-03-08T23:59:00Z"/>
+        <event start="2024-04-01T00:00:00Z" end="2024-04-15T23:59:00Z" rrule="FREQ=WEEKLY;INTERVAL=1;COUNT=3;BYDAY=MO"/>
+      </calendar>
+    </schedule>
+    <child-resource idref="r1"/><child-resource idref="r2"/>
+  </resource>
+  <resource id="r1"><name>Anna</name><type>Staff</type><units-available>1</units-available></resource>
+  <resource id="r2"><type>Group</type><name>Lab</name><child-resource idref="r3"/></resource>
+  <resource id="r3"><name>Ben</name><type>Staff</type></resource>
+  <top-task idref="t-1"/>
+  <task id="t-1"><type>group</type><child-task idref="t1"/><child-task idref="t2"/></task>
+  <task id="t1"><title>Design</title><type>task</type><effort>57600</effort>
+    <locked-start-date>2024-03-04T08:00:00Z</locked-start-date><locked-end-date>2024-03-05T17:00:00Z</locked-end-date>
+    <assignment idref="r1" units="0.5"/>
+    <user-data><key>Budget</key><string>A-7</string></user-data></task>
+  <task id="t2"><title>Build</title><type>task</type><effort>28800</effort>
+    <start-no-earlier-than>2024-03-06T08:00:00Z</start-no-earlier-than>
+    <prerequisite-task idref="t1" kind="SS"><lead-time is-percentage="false">14400</lead-time></prerequisite-task>
+    <prerequisite-task idref="t9" kind="FS"/></task>
+</scenario>)";
+
+void writeText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+fs::path smallPackage(const ScratchFolder& folder)
+{
+    fs::path package = folder.file("Small.zklx");
+    fs::create_directories(package);
+    writeText(package / "__TOC.xml", kToc);
+    writeText(package / "Actual.xml", kScenario);
+    return package;
+}
+
+std::unique_ptr<HNMPPProject> mapText(const std::string& scenario)
+{
+    Error error;
+    Ref<VFXMLDocument> plan = VFXMLDocument::withString(scenario, &error);
+    Ref<VFXMLDocument> toc = VFXMLDocument::withString(kToc, &error);
+    return HNMSPEMapper(plan->rootElement(), toc->rootElement(), {}).map();
+}
+
+TEST(MppExportMapping, MapsTasksLinksResourcesAndCalendar)
+{
+    std::unique_ptr<HNMPPProject> project = mapText(kScenario);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->title, "Small");
+    ASSERT_EQ(project->tasks.size(), 3u); // the top task, Design, Build
+    const HNMPPTask& design = *project->tasks[1];
+    const HNMPPTask& build = *project->tasks[2];
+    EXPECT_EQ(design.title, "Design");
+    EXPECT_EQ(design.duration, 16 * 3600.0);
+    EXPECT_EQ(design.parent, project->tasks[0].get());
+    EXPECT_EQ(build.constraintType, 4);
+    // The link to a task outside the plan is dropped.
+    ASSERT_EQ(project->constraints.size(), 1u);
+    EXPECT_EQ(project->constraints[0].constraintType, 3);
+    EXPECT_EQ(project->constraints[0].lag, 14400);
+    EXPECT_EQ(project->constraints[0].task2, &design);
+    // The placeholder, Anna and Ben (in the group Lab); groups make no record.
+    ASSERT_EQ(project->resources.size(), 3u);
+    EXPECT_EQ(project->resources[2]->name, "Ben");
+    EXPECT_EQ(project->resources[2]->group, "Lab");
+    // Design's assignment at 50 %, a placeholder assignment for Build.
+    ASSERT_EQ(project->assignments.size(), 2u);
+    EXPECT_EQ(project->assignments[0]->assignmentUnits, 5000);
+    EXPECT_EQ(project->assignments[1]->resource, nullptr);
+    // One holiday and three Mondays of a weekly event.
+    EXPECT_EQ(project->standardCalendar->exceptions.size(), 4u);
+    ASSERT_EQ(project->customTaskFieldNames.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(design.customFieldValues[0]), "A-7");
+}
+
+TEST(MppExportMapping, RefusesAPlanWithoutTopTask)
+{
+    EXPECT_THROW(mapText(R"(<scenario id="s1"><top-resource idref="r-1"/></scenario>)"), HNMSPEMappingError);
+    EXPECT_EQ(mapText(R"(<plan/>)"), nullptr);
+}
+
+TEST(MppExport, WritesReadsBackAndNeverOverwrites)
+{
+    ScratchFolder folder;
+    const fs::path package = smallPackage(folder);
+    const fs::path destination = folder.file("Small.mpp");
+    writeText(destination, "not to be overwritten");
+    std::string log;
+    std::optional<fs::path> written =
+        exportZklxBundle({package, destination, ZK_MPP_TEMPLATE, [&log](const std::string& line) { log += line + "\n"; }});
+    ASSERT_TRUE(written) << log;
+    EXPECT_EQ(written->filename(), "Small-1.mpp");
+    EXPECT_EQ(test::readFile(destination.string()).size(), std::string("not to be overwritten").size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.file("")), fs::directory_iterator()), 3); // no scratch left
+}
+
+TEST(MppExport, VerificationFailsForAFileThatDiffersOrIsNoMppFile)
+{
+    ScratchFolder folder;
+    std::unique_ptr<HNMPPProject> project = mapText(kScenario);
+    ASSERT_TRUE(HNMPP15ProjectWriter::writeProject(*project, folder.file("a.mpp"), ZK_MPP_TEMPLATE));
+    std::string reason;
+    EXPECT_TRUE(verifyWrittenMppFile(folder.file("a.mpp"), *project, &reason)) << reason;
+    project->tasks[0]->title = "Renamed after writing";
+    EXPECT_FALSE(verifyWrittenMppFile(folder.file("a.mpp"), *project, &reason));
+    EXPECT_NE(reason.find("Renamed"), std::string::npos);
+    writeText(folder.file("b.mpp"), "plain text");
+    EXPECT_FALSE(verifyWrittenMppFile(folder.file("b.mpp"), *project, &reason));
+}
+
+TEST(MppExport, WriterFailsWhenTheFileCannotBeCompleted)
+{
+    // Every write to /dev/full fails: the writer must not report success.
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    std::unique_ptr<HNMPPProject> project = mapText(kScenario);
+    EXPECT_FALSE(HNMPP15ProjectWriter::writeProject(*project, "/dev/full", ZK_MPP_TEMPLATE));
+}
+
+TEST(MppExport, LongNamesAreCutAtWholeCharacters)
+{
+    // 254 units, then a character of two UTF-16 units across the limit of
+    // 255: it is kept whole, not cut in half.
+    const std::string longName = std::string(254, 'a') + "\xF0\x9F\x98\x80" + "tail";
+    std::string scenario = kScenario;
+    scenario.replace(scenario.find("<title>Design</title>"), 21, "<title>" + longName + "</title>");
+    ScratchFolder folder;
+    std::unique_ptr<HNMPPProject> project = mapText(scenario);
+    ASSERT_TRUE(HNMPP15ProjectWriter::writeProject(*project, folder.file("long.mpp"), ZK_MPP_TEMPLATE));
+    std::string reason;
+    EXPECT_TRUE(verifyWrittenMppFile(folder.file("long.mpp"), *project, &reason)) << reason;
+    project->tasks[0]->title = std::string(254, 'a') + "\xF0\x9F\x98\x80";
+    EXPECT_TRUE(verifyWrittenMppFile(folder.file("long.mpp"), *project, &reason)) << reason;
+}
+
+} // namespace
+} // namespace zk
