@@ -503,3 +503,115 @@ TEST_F(CalDAVServerTest, ServerErrorAndExpiredCertificate)
 
 } // namespace
 } // namespace zk::testing
+
+#include "Model/Plan/ZKResource.h"
+#include "Model/WorkTime/ZKCalendar.h"
+#include "Model/WorkTime/ZKCalendarEvent.h"
+#include "Sync/CalDAV/ZKVacationCalendarSubscriptionAction.h"
+
+namespace zk::testing {
+namespace {
+
+TEST(URLCalendarSubscriptionTest, WebcalAddressesAreReadOverHttp)
+{
+    struct Case {
+        const char* given;
+        std::optional<std::string> url;
+    };
+    for (const Case& c : {Case{"webcal://example.com/team/holidays.ics", "http://example.com/team/holidays.ics"},
+                          Case{"webcal://user@example.com:8443/h.ics?x=1#f", "http://example.com/h.ics"},
+                          Case{"https://example.com:8443/h.ics", "https://example.com:8443/h.ics"},
+                          Case{"WebCal://example.com/h.ics", "WebCal://example.com/h.ics"},
+                          Case{"webcal://example.com/team%20days.ics", std::nullopt},
+                          Case{"not an address", std::nullopt}}) {
+        auto action = make<ZKURLCalendarSubscriptionAction>();
+        action->setCalendarURLString(std::string(c.given));
+        EXPECT_EQ(action->url(), c.url) << c.given;
+    }
+    // The same address keeps the calendar (and what it knows); another
+    // one replaces it.
+    auto action = make<ZKURLCalendarSubscriptionAction>();
+    action->setCalendarURLString(std::string("https://example.com/a.ics"));
+    auto first = action->remoteCalendar();
+    first->setCachingString(std::string("seen"));
+    action->setCalendarURLString(std::string("https://example.com/a.ics"));
+    EXPECT_EQ(action->remoteCalendar(), first);
+    action->setCalendarURLString(std::string("https://example.com/b.ics"));
+    EXPECT_NE(action->remoteCalendar(), first);
+    EXPECT_FALSE(action->remoteCalendar()->cachingString());
+}
+
+// A resource takes its time off from a calendar on a web server.
+TEST(URLCalendarSubscriptionTest, ARefreshTurnsAWebCalendarIntoTimeOff)
+{
+    ZK_REQUIRE_APACHE(apache);
+    ExamplePlan plan;
+    auto anna = plan.resourceNamed("Anna Berg");
+    ASSERT_TRUE(anna);
+    const std::string file = "holidays-" + std::to_string(freePort()) + ".ics";
+    auto publish = [&](const std::string& events) {
+        std::ofstream(apache->folder + "/htdocs/" + file, std::ios::trunc)
+            << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nX-WR-CALNAME:Holidays\r\n" << events
+            << "END:VCALENDAR\r\n";
+    };
+    const std::string allDay = "BEGIN:VEVENT\r\nUID:ski\r\nSUMMARY:Skiing\r\nDTSTART;VALUE=DATE:20270118\r\n"
+                               "DTEND;VALUE=DATE:20270120\r\nEND:VEVENT\r\n";
+    const std::string timed = "BEGIN:VEVENT\r\nUID:dentist\r\nSUMMARY:Dentist\r\nDTSTART:20270111T090000Z\r\n"
+                              "DURATION:PT2H\r\nBEGIN:VALARM\r\nTRIGGER:-PT1H\r\nEND:VALARM\r\nEND:VEVENT\r\n";
+    publish(allDay + timed);
+
+    auto action = make<ZKURLCalendarSubscriptionAction>();
+    action->setProject(&plan.project());
+    action->setCalendarURLString(apache->httpURL("/" + file));
+    action->setResource(anna);
+    auto refresh = [&] {
+        bool done = false;
+        plan.project().performSingleAction(action, ZKSubscribeDirection,
+                                           [&](ZKProject&, const std::optional<Error>&) { done = true; });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
+        return action->lastError();
+    };
+    const int64_t skiing = ZKDateTime(*VCDCalObject::zuluStringAsDate("20270118T120000Z")).dayNumber();
+    EXPECT_FALSE(anna->schedule()->timeSpansForDayNumber(skiing).empty());
+
+    auto refreshed = refresh();
+    ASSERT_FALSE(refreshed) << refreshed->description();
+    auto calendar = action->modelCalendarIfExists();
+    ASSERT_TRUE(calendar);
+    EXPECT_FALSE(calendar->isOvertime());
+    ASSERT_EQ(calendar->events().size(), 2u);
+    std::map<std::string, Ref<ZKCalendarEvent>> byTitle;
+    for (const auto& event : calendar->events())
+        byTitle[event->title()] = event;
+    // Whole days: the 18th from midnight through the end of the 19th.
+    EXPECT_EQ(byTitle["Skiing"]->start()->dayNumber(), skiing);
+    EXPECT_EQ(byTitle["Skiing"]->start()->timeOfDay(), 0);
+    EXPECT_EQ(byTitle["Skiing"]->end()->dayNumber(), skiing + 1);
+    EXPECT_EQ(byTitle["Skiing"]->end()->timeOfDay(), 86400);
+    EXPECT_EQ(byTitle["Dentist"]->end()->nsDate(), *VCDCalObject::zuluStringAsDate("20270111T110000Z"));
+    EXPECT_TRUE(anna->schedule()->timeSpansForDayNumber(skiing).empty());
+    EXPECT_TRUE(anna->schedule()->timeSpansForDayNumber(skiing + 1).empty());
+    EXPECT_FALSE(anna->schedule()->timeSpansForDayNumber(skiing + 2).empty());
+    EXPECT_FALSE(plan.scenario().schedule()->timeSpansForDayNumber(skiing).empty()) << "only Anna is away";
+
+    // The calendar changes: a refresh rebuilds the time off, nothing kept
+    // twice; a server that fails leaves the last time off in place.
+    publish(timed);
+    ASSERT_FALSE(refresh());
+    EXPECT_EQ(action->modelCalendarIfExists()->events().size(), 1u);
+    EXPECT_FALSE(anna->schedule()->timeSpansForDayNumber(skiing).empty());
+    std::filesystem::remove(apache->folder + "/htdocs/" + file);
+    auto missing = refresh();
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->code, 404);
+
+    // The archive keeps the address and the owner.
+    auto archived = action->propertyList();
+    auto restored = make<ZKURLCalendarSubscriptionAction>();
+    restored->setPropertyList(archived);
+    EXPECT_EQ(restored->url(), action->url());
+    EXPECT_EQ(restored->resourceId(), anna->objectId());
+}
+
+} // namespace
+} // namespace zk::testing
