@@ -5,6 +5,7 @@
 #include "App/ZKZarvik2Exporter.h"
 #include "App/ZKZarvik2Importer.h"
 #include "Model/Plan/ZKProject.h"
+#include "Sync/CalDAV/ZKCalDavSyncEventsAction.h"
 #include "Sync/CalDAV/ZKVacationCalendarSubscriptionAction.h"
 #include "Sync/WebDAV/ZKWebDAVChangeSyncAction.h"
 
@@ -24,6 +25,7 @@ void ZKWebDAVMacDelegate::install()
     installed = true;
     ZKWebDAVChangeSyncAction::registerActionType();
     ZKURLCalendarSubscriptionAction::registerActionType();
+    ZKCalDavSyncEventsAction::registerActionType();
     ZKWebDAVChangeSyncAction::setSyncDelegate(&sharedInstance());
 }
 

@@ -379,7 +379,7 @@ void ZKTasksToCalDav::completedFetchExternalChanges(VCDSynchingCalendar&, const 
 
 std::optional<URLCredential> ZKTasksToCalDav::credentialForChallenge(VCDSynchingCalendar&)
 {
-    Ref<ZKServerAccount> account = delegate_ ? delegate_->serverAccount() : Ref<ZKServerAccount>();
+    Ref<ZKServerAccount> account = delegate_ ? delegate_->accountForChallenge() : Ref<ZKServerAccount>();
     if (!account)
         return std::nullopt;
     return URLCredential{account->username(), account->password().value_or("")};

@@ -50,7 +50,7 @@ public:
     virtual std::optional<std::string> pairedURNForResource(ZKTasksToCalDav&, ZKResource&) { return std::nullopt; }
     virtual Ref<ZKResource> pairedResourceForURN(ZKTasksToCalDav&, const std::string&) { return {}; }
     // The account whose user name and password answer the server.
-    virtual Ref<ZKServerAccount> serverAccount() { return {}; }
+    virtual Ref<ZKServerAccount> accountForChallenge() { return {}; }
 
 protected:
     ~ZKTasksToCalDavDelegate() = default;

@@ -305,7 +305,7 @@ protected:
         result = error;
     }
     Ref<ZKTask> newObjectMatchingTask(ZKTasksToCalDav&, const Ref<ZKTask>& task) override { return task; }
-    Ref<ZKServerAccount> serverAccount() override { return account; }
+    Ref<ZKServerAccount> accountForChallenge() override { return account; }
 
     RadicaleServer* radicale = nullptr;
     ExamplePlan plan;
@@ -611,6 +611,64 @@ TEST(URLCalendarSubscriptionTest, ARefreshTurnsAWebCalendarIntoTimeOff)
     restored->setPropertyList(archived);
     EXPECT_EQ(restored->url(), action->url());
     EXPECT_EQ(restored->resourceId(), anna->objectId());
+}
+
+} // namespace
+} // namespace zk::testing
+
+#include "Sync/CalDAV/ZKCalDavSyncEventsAction.h"
+
+namespace zk::testing {
+namespace {
+
+// The action a plan keeps: it logs in, publishes through the project's
+// queue, keeps its cache with the plan and refuses a wrong password.
+TEST_F(CalDAVServerTest, TheSyncActionPublishesThroughThePlansQueue)
+{
+    account->setVerified(true);
+    auto action = make<ZKCalDavSyncEventsAction>();
+    action->setServerAccount(account);
+    action->setCalendarURL(collectionURL());
+    action->setProject(&plan.project());
+    plan.project().addAction(action);
+    auto runAction = [&](int32_t direction) {
+        bool finished = false;
+        plan.project().performSingleAction(action, direction,
+                                           [&](ZKProject&, const std::optional<Error>&) { finished = true; });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return finished; }, 60));
+        return action->lastError();
+    };
+    auto published = runAction(ZKPublishDirection);
+    ASSERT_FALSE(published) << published->description();
+    EXPECT_EQ(stored().size(), leafCount());
+    ASSERT_TRUE(action->worker());
+    auto names = action->worker()->taskIDToCalDavName();
+
+    // The cache goes with the plan and comes back with it; a URL with the
+    // same path keeps it, another path drops it.
+    auto cached = action->cachedData();
+    ASSERT_TRUE(cached);
+    auto reopened = make<ZKCalDavSyncEventsAction>();
+    reopened->setPropertyList(action->propertyList());
+    reopened->loadCachedData(*cached);
+    ASSERT_TRUE(reopened->worker());
+    EXPECT_EQ(reopened->worker()->taskIDToCalDavName(), names);
+    EXPECT_EQ(reopened->calendarURL(), collectionURL());
+    reopened->setCalendarURL("http://localhost:1" + collectionURL().substr(collectionURL().find('/', 8)));
+    EXPECT_TRUE(reopened->worker());
+    reopened->setCalendarURL(collectionURL() + "other/");
+    EXPECT_FALSE(reopened->worker());
+
+    auto refreshed = runAction(ZKSubscribeDirection);
+    ASSERT_FALSE(refreshed) << refreshed->description();
+
+    account->setPassword(std::string("wrong"));
+    auto refused = runAction(ZKPublishDirection);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, ZKPublishActionAccountRefusedError);
+    account->setPassword(radicale->password);
+    EXPECT_EQ(stored().size(), leafCount());
+    plan.project().removeAction(action);
 }
 
 } // namespace
