@@ -23,7 +23,7 @@ VCDSynchingCalendar::~VCDSynchingCalendar()
 
 void VCDSynchingCalendar::cancel()
 {
-    ++generation_;
+    completions_.clear();
     for (const auto& task : running_)
         task->cancel();
     running_.clear();
@@ -32,16 +32,25 @@ void VCDSynchingCalendar::cancel()
 void VCDSynchingCalendar::send(URLRequest request, URLSessionHandlers::Completion completion)
 {
     request.timeoutInterval = timeoutInterval_;
+    // The session's worker holds only a weak reference and the request's
+    // number: the completion itself (which may hold the calendar) stays
+    // here, so the calendar is never released on the worker's thread.
+    const uint64_t number = ++lastRequest_;
+    completions_.emplace(number, std::move(completion));
     Weak<VCDSynchingCalendar> weak(this);
     auto holder = std::make_shared<std::shared_ptr<URLSessionTask>>();
     URLSessionHandlers handlers;
-    handlers.completion = [weak, generation = generation_, holder, completion = std::move(completion)](
-                              const Data& body, const std::optional<HTTPURLResponse>& response,
-                              const std::optional<Error>& error) {
+    handlers.completion = [weak, number, holder](const Data& body, const std::optional<HTTPURLResponse>& response,
+                                                 const std::optional<Error>& error) {
         Ref<VCDSynchingCalendar> self = weak.lock();
-        if (!self || self->generation_ != generation)
+        if (!self)
             return;
         std::erase(self->running_, *holder);
+        auto found = self->completions_.find(number);
+        if (found == self->completions_.end())
+            return;
+        URLSessionHandlers::Completion completion = std::move(found->second);
+        self->completions_.erase(found);
         completion(body, response, error);
     };
     *holder = session_->dataTask(std::move(request), std::move(handlers));

@@ -17,6 +17,7 @@
 #include "Sync/CalDAV/VCDCalObject.h"
 #include "Sync/Http/URLSession.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -116,7 +117,8 @@ protected:
 private:
     std::unique_ptr<URLSession> session_;
     std::vector<std::shared_ptr<URLSessionTask>> running_;
-    uint64_t generation_ = 0;
+    std::map<uint64_t, URLSessionHandlers::Completion> completions_;
+    uint64_t lastRequest_ = 0;
     double timeoutInterval_ = 60;
 };
 

@@ -213,11 +213,12 @@ void ZKCalDavSyncEventsAction::run(bool updating)
     body.pushElement("prop");
     body.appendElement("current-user-principal");
     request.body = body.xmlData();
-    Ref<ZKCalDavSyncEventsAction> self(this);
+    Weak<ZKCalDavSyncEventsAction> weak(this);
     ZKWebDAVSessionManager::webDAVSessionManagerForServerAccount(account)->fetchData(
-        std::move(request), [self, generation = generation_](const Data&, const std::optional<HTTPURLResponse>& response,
+        std::move(request), [weak, generation = generation_](const Data&, const std::optional<HTTPURLResponse>& response,
                                                              const std::optional<Error>& error) {
-            if (generation != self->generation_)
+            Ref<ZKCalDavSyncEventsAction> self = weak.lock();
+            if (!self || generation != self->generation_)
                 return;
             if (error)
                 return self->loggedIn(ZKHTTPFailureError(0, error));

@@ -233,10 +233,20 @@ void ZKWebDAVInUseProject::performUpdate()
     request.url = url_;
     request.httpMethod = "GET";
     request.timeoutInterval = ZKHTTPRequestTimeout();
-    Ref<ZKWebDAVInUseProject> self(this);
+    // The worker holds the record weakly; the repository keeps it while it
+    // is read, so that it is never released on the worker's thread.
+    repository_->reading_.push_back(Ref<ZKWebDAVInUseProject>(this));
+    Weak<ZKWebDAVInUseProject> weak(this);
     ZKWebDAVSessionManager::webDAVSessionManagerForServerAccount(account())->fetchData(
-        std::move(request), [self](const Data& body, const std::optional<HTTPURLResponse>& response,
+        std::move(request), [weak](const Data& body, const std::optional<HTTPURLResponse>& response,
                                    const std::optional<Error>& error) {
+            Ref<ZKWebDAVInUseProject> self = weak.lock();
+            if (!self)
+                return;
+            Ref<ZKWebDAVInUseProject> keepAlive = self;
+            if (auto found = std::find(self->repository_->reading_.begin(), self->repository_->reading_.end(), self);
+                found != self->repository_->reading_.end())
+                self->repository_->reading_.erase(found);
             if (error) {
                 self->repository_->projectUpdateDidFinish(*self, ZKHTTPFailureError(0, error));
                 return;

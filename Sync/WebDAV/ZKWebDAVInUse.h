@@ -143,8 +143,11 @@ private:
                         const std::optional<Error>& error);
     void checkCompleted(bool changed, const std::optional<Error>& error);
 
+    friend class ZKWebDAVInUseProject;
+
     Ref<ZKServerAccount> account_;
     std::map<std::string, Ref<ZKWebDAVInUseProject>> projects_;
+    std::vector<Ref<ZKWebDAVInUseProject>> reading_;  // records being read
     std::vector<ResultBlock> callbacks_;
     uint64_t projectUpdatesInProgress_ = 0;
 };
