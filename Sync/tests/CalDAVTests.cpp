@@ -331,8 +331,9 @@ TEST_F(CalDAVServerTest, PublishedTasksAppearAsItemsAndFollowTheirDates)
         EXPECT_EQ(item.kind, "VEVENT");
     }
     const ReadItem before = items[nameOf(*kickOff)];
-    if (!before.wholeDay)
+    if (!before.wholeDay) {
         EXPECT_EQ(before.start, time_t(kickOff->startDate()->nsDate().unixTime()));
+    }
     EXPECT_TRUE(calendar->cachingString());
 
     // Nothing changed: no item is written again.
@@ -355,8 +356,9 @@ TEST_F(CalDAVServerTest, PublishedTasksAppearAsItemsAndFollowTheirDates)
     const ReadItem after = items[nameOf(*kickOff)];
     EXPECT_EQ(after.sequence, 2);
     EXPECT_GE(after.start - before.start, 6 * 86400);
-    if (!after.wholeDay)
+    if (!after.wholeDay) {
         EXPECT_EQ(after.start, time_t(kickOff->startDate()->nsDate().unixTime()));
+    }
 
     // The cache taken with the plan and restored knows every item.
     auto restored = make<ZKTasksToCalDav>(converter->cacheContents());
