@@ -195,7 +195,7 @@ int main(int argc, char** argv)
     first.project->setSubscribeToAllocations(false);
     RunLoop::main().runUntilIdle();
 
-    std::vector<double> firstPublish, zip, editPublish, update, curlPut, curlGet;
+    std::vector<double> firstPublish, zip, editPublish, update, curlPut, curlGet, curlStartup;
     double zipBytes = 0, logBytes = 0;
     const std::string credentials = apache->user + ":" + apache->password;
     for (int round = 0; round < repetitions; ++round) {
@@ -275,6 +275,7 @@ int main(int argc, char** argv)
             fail("curl failed");
         curlPut.push_back(put - 2 * startup);
         curlGet.push_back(get - startup);
+        curlStartup.push_back(startup);
         std::fprintf(stderr, "round %d: first publish %.0f ms, edit publish %.0f ms, update %.0f ms\n", round + 1,
                      firstPublish.back(), editPublish.back(), update.back());
         second.action->setServerAccount({});
@@ -286,6 +287,7 @@ int main(int argc, char** argv)
     std::printf("  curl PUT zip+log  %8.1f ms   ratio %.2f\n", median(curlPut), median(firstPublish) / median(curlPut));
     std::printf("  publish (edit)    %8.1f ms\n", median(editPublish));
     std::printf("  update            %8.1f ms\n", median(update));
-    std::printf("  curl GET log      %8.1f ms   ratio %.2f\n", median(curlGet), median(update) / median(curlGet));
+    std::printf("  curl GET log      %8.1f ms   (net of curl's start-up, %.1f ms)\n", median(curlGet),
+                median(curlStartup));
     return 0;
 }
