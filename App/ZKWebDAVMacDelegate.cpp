@@ -5,6 +5,8 @@
 #include "App/ZKZarvik2Exporter.h"
 #include "App/ZKZarvik2Importer.h"
 #include "Model/Plan/ZKProject.h"
+#include "Sync/CalDAV/ZKCalDavSyncEventsAction.h"
+#include "Sync/CalDAV/ZKVacationCalendarSubscriptionAction.h"
 #include "Sync/WebDAV/ZKWebDAVChangeSyncAction.h"
 
 namespace zk {
@@ -22,6 +24,8 @@ void ZKWebDAVMacDelegate::install()
         return;
     installed = true;
     ZKWebDAVChangeSyncAction::registerActionType();
+    ZKURLCalendarSubscriptionAction::registerActionType();
+    ZKCalDavSyncEventsAction::registerActionType();
     ZKWebDAVChangeSyncAction::setSyncDelegate(&sharedInstance());
 }
 

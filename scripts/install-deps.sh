@@ -12,6 +12,7 @@ packages=(
   apache2 libssl-dev
   bison python3-shapely
   default-jre-headless libapache-poi-java libjaxb-java libjaxb-api-java
+  radicale
 )
 missing=()
 for p in "${packages[@]}"; do

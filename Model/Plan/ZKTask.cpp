@@ -208,6 +208,13 @@ Ref<ZKTask> ZKTask::longTitledChild() const
     return nullptr;
 }
 
+ZKObject::KeySet ZKTask::baseAttributeIdentifiers() const
+{
+    KeySet keys = ZKProjectItem::baseAttributeIdentifiers();
+    keys.insert("title");
+    return keys;
+}
+
 std::string ZKTask::objectDescription() const
 {
     return formatLocalized(localizedModelText("%@ %@"), {localizedModelText("Task"), title()});

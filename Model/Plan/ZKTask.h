@@ -207,6 +207,8 @@ public:
     // --- Services of the scenario
     UndoManager* undoManager() const override;
     VDDifferenceEngine* differenceEngine() const override;
+    // The project item's tracked keys and the title.
+    KeySet baseAttributeIdentifiers() const override;
     std::vector<std::string> userDataKeys() const override;
     KeySet userDataKeySet() const override;
     bool isUserDataKey(std::string_view key) const override;

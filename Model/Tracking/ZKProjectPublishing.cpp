@@ -236,6 +236,11 @@ void ZKProject::performSingleAction(const Ref<ZKPublishSubscribeAction>& action,
     willChangeValueForKey(CurrentlyActiveActionKey);
     remainingActions_.push_back(action);
     didChangeValueForKey(CurrentlyActiveActionKey);
+    // The edits so far become a change set of their own, as in a full pass:
+    // otherwise a publish of this action alone would find nothing new in the
+    // change log and report success without sending them.
+    if (Ref<ZKScenario> actual = actualScenario())
+        actual->changeTrackingMark();
     currentDirection_ = inDirection;
     publishHandler_ = std::move(handler);
     performNextRemainingAction();

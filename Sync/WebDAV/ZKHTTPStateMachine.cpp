@@ -41,6 +41,25 @@ Ref<ZKHTTPState> ZKHTTPStateMachine::addStateWithName(std::string name)
     return state;
 }
 
+Error ZKHTTPFailureError(long status, const std::optional<Error>& transport)
+{
+    // A transport failure keeps its own description (timed out, refused)
+    // so that the user sees what went wrong.
+    std::string text = status == 0 && transport ? transport->localizedDescription : localizedStringForStatusCode(status);
+    Error failure(ZKHTTPErrorDomain, status, std::move(text));
+    if (transport) {
+        failure.userInfo["NSUnderlyingErrorDomain"] = transport->domain;
+        failure.userInfo["NSUnderlyingErrorCode"] = std::to_string(transport->code);
+    }
+    return failure;
+}
+
+double ZKHTTPRequestTimeout()
+{
+    double timeout = UserDefaults::standardUserDefaults().doubleForKey("ZKHTTPRequestTimeout");
+    return timeout > 0 ? timeout : 60;
+}
+
 void ZKHTTPStateMachine::start()
 {
     Ref<ZKHTTPStateMachine> keepAlive(this);
@@ -53,9 +72,7 @@ void ZKHTTPStateMachine::start()
         request.url = rootURL_;
     if (state->httpMethod_)
         request.httpMethod = *state->httpMethod_;
-    // Seconds without progress before a request fails as timed out.
-    double timeout = UserDefaults::standardUserDefaults().doubleForKey("ZKHTTPRequestTimeout");
-    request.timeoutInterval = timeout > 0 ? timeout : 60;
+    request.timeoutInterval = ZKHTTPRequestTimeout();
     if (state->setupRequest_ && !state->setupRequest_(request)) {
         if (delegate_)
             delegate_->httpStateMachineCompleted(*this);
@@ -112,15 +129,7 @@ void ZKHTTPStateMachine::handleResponse(const Data& body, const std::optional<HT
     else {
         block = state->failure_;
         if (!block) {
-            // A transport failure keeps its own description (timed out,
-            // refused) so that the user sees what went wrong.
-            std::string text = status == 0 && error ? error->localizedDescription : localizedStringForStatusCode(status);
-            Error failure(ZKHTTPErrorDomain, status, std::move(text));
-            if (error) {
-                failure.userInfo["NSUnderlyingErrorDomain"] = error->domain;
-                failure.userInfo["NSUnderlyingErrorCode"] = std::to_string(error->code);
-            }
-            error = std::move(failure);
+            error = ZKHTTPFailureError(status, error);
         }
     }
     Ref<ZKHTTPState> next = block ? block() : Ref<ZKHTTPState>();

@@ -84,6 +84,12 @@ protected:
 };
 
 inline constexpr const char* ZKHTTPErrorDomain = "org.w3.http";
+// The error of a request that failed: the HTTP status, or 0 with the
+// transport error's description and the transport error as underlying.
+Error ZKHTTPFailureError(long status, const std::optional<Error>& transport);
+// Seconds without progress before a request to a repository fails as timed
+// out: the setting "ZKHTTPRequestTimeout", 60 when unset.
+double ZKHTTPRequestTimeout();
 
 class ZKHTTPStateMachine : public Object {
 public:

@@ -15,6 +15,7 @@
 #include "Platform/Foundation/VFXMLDocument.h"
 #include "Platform/Foundation/XMLIdentifier.h"
 #include "Sync/WebDAV/DAVMultistatus.h"
+#include "Sync/WebDAV/ZKWebDAVInUse.h"
 
 #include <algorithm>
 #include <ctime>
@@ -244,6 +245,9 @@ void ZKWebDAVChangeSyncAction::cancel()
 {
     if (stateMachine_)
         stateMachine_->cancel();
+    // A usage check still running no longer starts anything.
+    ++usageCheckGeneration_;
+    checkedForUsageChanges_ = false;
     report(std::nullopt);
 }
 
@@ -313,11 +317,41 @@ void ZKWebDAVChangeSyncAction::runPublishStateMachine()
                              "in the Track Changes view, then republish."));
         return;
     }
+    // A plan that shows the other plans' bookings takes in their latest
+    // records first, since they may move its tasks.
+    if (plan->subscribeToAllocations() && !checkedForUsageChanges_) {
+        checkedForUsageChanges_ = true;
+        Ref<ZKWebDAVChangeSyncAction> self(this);
+        ZKWebDAVInUseRepository::repositoryForServerAccount(account)->checkForChangesWithResultBlock(
+            [self, generation = usageCheckGeneration_](bool changed, const std::optional<Error>& error) {
+                if (generation == self->usageCheckGeneration_)
+                    self->publishAfterUsageCheck(changed, error);
+            });
+        return;
+    }
+    checkedForUsageChanges_ = false;
     attemptFullWrite_ = false;
     didChangeReferences_ = false;
     weakETagRetries_ = 0;
     stateMachine_ = newPublishStateMachine();
     stateMachine_->start();
+}
+
+void ZKWebDAVChangeSyncAction::publishAfterUsageCheck(bool changed, const std::optional<Error>& error)
+{
+    ZKProject* plan = project();
+    if (error || !plan || !plan->actualScenario()) {
+        // Nothing is written on a repository that cannot be read: the
+        // failure is reported once and the next publish starts afresh.
+        checkedForUsageChanges_ = false;
+        report(error ? *error : notConfiguredErrorInAction(this));
+        return;
+    }
+    // The others' bookings may move this plan's tasks: the scheduling pass
+    // levels again when the plan levels automatically.
+    if (changed && plan->autoLevelResources())
+        plan->actualScenario()->recomputeSchedulingForTasks();
+    runPublishStateMachine();
 }
 
 std::optional<Error> ZKWebDAVChangeSyncAction::refusedProperty(const Data& body)
@@ -346,6 +380,8 @@ Ref<ZKHTTPStateMachine> ZKWebDAVChangeSyncAction::newPublishStateMachine()
     auto publishChangelog = machine->addStateWithName("publishChangelog");
     auto checkChangelogExists = machine->addStateWithName("checkChangelogExists");
     auto refetchETag = machine->addStateWithName("refetchETag");
+    auto getUsageETag = machine->addStateWithName("getUsageETag");
+    auto writeUsage = machine->addStateWithName("writeUsage");
     auto deleteUsage = machine->addStateWithName("deleteUsage");
     auto writeProperties = machine->addStateWithName("writeProperties");
     auto updateWrapper = machine->addStateWithName("updateWrapper");
@@ -380,11 +416,10 @@ Ref<ZKHTTPStateMachine> ZKWebDAVChangeSyncAction::newPublishStateMachine()
         report(error);
         return {};
     };
-    // What follows a written log. The usage record is written only by the
-    // resource-usage records; without them a plan that does not publish its
-    // allocations removes any old record.
-    auto afterLog = [plan, deleteUsage, writeProperties]() -> Ref<ZKHTTPState> {
-        return plan->publishAllocations() ? writeProperties : deleteUsage;
+    // What follows a written log: the plan's usage record is written, or
+    // removed when the plan does not publish its allocations.
+    auto afterLog = [plan, writeUsage, deleteUsage]() -> Ref<ZKHTTPState> {
+        return plan->publishAllocations() ? writeUsage : deleteUsage;
     };
 
     createFolder->setHttpMethod("MKCOL");
@@ -492,6 +527,43 @@ Ref<ZKHTTPStateMachine> ZKWebDAVChangeSyncAction::newPublishStateMachine()
         return afterLog();
     });
 
+    getUsageETag->setHttpMethod("HEAD");
+    getUsageETag->setRelativePath(usage);
+    getUsageETag->setSuccess([this, m, checkChangelogExists]() -> Ref<ZKHTTPState> {
+        usageETag_ = m->responseETag();
+        if (!usageETag_) {
+            report(noEtagErrorInAction(this));
+            return {};
+        }
+        return checkChangelogExists;
+    });
+    getUsageETag->onStatus(404, [this, makeUsageFolder] {
+        usageETag_.reset();
+        return makeUsageFolder;
+    });
+    getUsageETag->setRedirect(tester);
+
+    writeUsage->setHttpMethod("PUT");
+    writeUsage->setRelativePath(usage);
+    writeUsage->setSetupRequest([this, plan](URLRequest& request) {
+        if (usageETag_)
+            request.setValue(*usageETag_, "If-Match");
+        request.setValue("text/xml", "Content-Type");
+        request.body = ZKWebDAVInUseProject::inUseDataForScenario(*plan->actualScenario());
+        return true;
+    });
+    writeUsage->setSuccess([this, m, writeProperties] {
+        usageETag_ = m->responseETag();
+        return writeProperties;
+    });
+    // Someone else wrote the record since it was read: it is written again,
+    // unconditionally, by the next publish.
+    writeUsage->onStatus(412, [this]() -> Ref<ZKHTTPState> {
+        usageETag_.reset();
+        report(std::nullopt);
+        return {};
+    });
+
     deleteUsage->setHttpMethod("DELETE");
     deleteUsage->setRelativePath(usage);
     deleteUsage->setSuccess([writeProperties] { return writeProperties; });
@@ -573,8 +645,12 @@ Ref<ZKHTTPStateMachine> ZKWebDAVChangeSyncAction::newPublishStateMachine()
         return publishChangelog;
     });
 
+    auto latest = plan->actualScenario()->latestChangesDate();
+    const bool nothingNew = lastSeenChangeDate_ && (!latest || *latest <= *lastSeenChangeDate_);
     if (!eTag_)
         machine->setCurrentState(createFolder);
+    else if (!nothingNew && plan->publishAllocations() && !usageETag_)
+        machine->setCurrentState(getUsageETag);
     else
         machine->setCurrentState(checkChangelogExists);
     return machine;
@@ -593,8 +669,23 @@ void ZKWebDAVChangeSyncAction::runUpdateStateMachine()
         report(notConfiguredErrorInAction(this));
         return;
     }
-    stateMachine_ = newUpdateStateMachine();
-    stateMachine_->start();
+    // The other plans' bookings are brought up to date before the log.
+    Ref<ZKWebDAVChangeSyncAction> self(this);
+    ZKWebDAVInUseRepository::repositoryForServerAccount(account)->checkForChangesWithResultBlock(
+        [self, generation = usageCheckGeneration_](bool, const std::optional<Error>& error) {
+            if (generation != self->usageCheckGeneration_)
+                return;
+            if (error) {
+                self->report(error);
+                return;
+            }
+            if (!self->project() || !self->project()->actualScenario()) {
+                self->report(notConfiguredErrorInAction(self.get()));
+                return;
+            }
+            self->stateMachine_ = self->newUpdateStateMachine();
+            self->stateMachine_->start();
+        });
 }
 
 Error ZKWebDAVChangeSyncAction::missingChangesError()

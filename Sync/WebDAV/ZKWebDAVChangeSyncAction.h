@@ -83,6 +83,9 @@ public:
     void setPublishingUUID(std::string uuid) { publishingUUID_ = std::move(uuid); }
     bool hasBeenPublished() const { return eTag_.has_value(); }
     const std::optional<std::string>& eTag() const { return eTag_; }
+    const std::optional<std::string>& usageETag() const { return usageETag_; }
+    // The account as held, without the saved-list check of serverAccount().
+    const Ref<ZKServerAccount>& account() const { return heldServerAccount(); }
     // Stored without a leading "W/".
     void setETag(std::optional<std::string> eTag);
     void setLastSeenChangeDate(std::optional<SystemDate> date) { lastSeenChangeDate_ = date; }
@@ -107,6 +110,7 @@ private:
     Ref<ZKHTTPState> interrupted();
     bool readOldLogs(const Data& body);
     std::optional<Error> refusedProperty(const Data& body);
+    void publishAfterUsageCheck(bool changed, const std::optional<Error>& error);
 
     std::optional<std::string> eTag_;
     std::optional<std::string> usageETag_;
@@ -116,6 +120,8 @@ private:
     std::optional<std::string> movedAsideChangelogURL_;
     bool attemptFullWrite_ = false;
     bool didChangeReferences_ = false;
+    bool checkedForUsageChanges_ = false;
+    uint64_t usageCheckGeneration_ = 0;
     int weakETagRetries_ = 0;
     Ref<ZKHTTPStateMachine> stateMachine_;
     Ref<ZKWebDAVTester> tester_;

@@ -7,6 +7,11 @@
 #include "Model/Plan/ZKResource.h"
 #include "Model/tests/PlanFixture.h"
 #include "Sync/WebDAV/ZKWebDAVChangeSyncAction.h"
+#include "Sync/WebDAV/ZKWebDAVInUse.h"
+#include "Model/Plan/ZKExternalAssignmentSet.h"
+#include "Model/WorkTime/AssignedDates.h"
+#include "Model/WorkTime/AssignedDatesEnumerator.h"
+#include "Model/WorkTime/ZKDateTime.h"
 #include "Sync/WebDAV/ZKWebDAVSessionManager.h"
 #include "Platform/Foundation/VFXMLDocument.h"
 #include "examples/ExamplePlan.h"
@@ -402,6 +407,229 @@ TEST_F(ChangeSyncTest, FourClientsWithManyEditsEndEqual)
     }
     std::cout << "[ load     ] 4 clients x " << kEdits << " edits: " << publishes << " publishes (" << refusals
               << " out of date, then updated) in " << seconds << " s\n";
+}
+
+} // namespace
+} // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+// Stands in for open plan documents in the registry of outside load: it
+// offers the plans' resources to the other sources.
+class OpenPlansSource : public ZKExternalAssignmentSource {
+public:
+    explicit OpenPlansSource(std::vector<Ref<ZKResource>> resources) : resources_(std::move(resources)) {}
+    std::vector<Ref<ZKResource>> resourcesForPossibleExternalAssignments() override { return resources_; }
+    void findExternalAssignmentSetsForResource(const Ref<ZKResource>&) override {}
+    std::optional<std::string> externalAssignmentsLiveDocumentUUID() override { return std::nullopt; }
+    void didUnregisterExternalAssignmentsForLiveDocumentUUID(const std::string&) override {}
+
+private:
+    std::vector<Ref<ZKResource>> resources_;
+};
+
+size_t externalTaskCount(const ZKResource& resource)
+{
+    size_t count = 0;
+    for (const auto& set : resource.externalAssignmentSets())
+        count += set->tasks().size();
+    return count;
+}
+
+// One plan publishes its bookings of a person; another plan in the same
+// repository with a resource of the same e-mail address shows them as
+// outside load, and loses them when the first stops publishing them.
+TEST_F(ChangeSyncTest, UsageRecordsCarryBookingsBetweenPlansAndGoWithThem)
+{
+    makeFirstClient();
+    const std::string email = "anna.berg@example.com";
+    auto anna = first.resource("Anna Berg");
+    ASSERT_TRUE(anna);
+    first.example->edit([&] { anna->setEmailAddress(email); });
+    first.project->setPublishAllocations(true);
+    first.project->setSubscribeToAllocations(true);
+    auto published = first.publish();
+    ASSERT_FALSE(published) << published->description();
+
+    const std::string record = apache->davFolder() + "/" + folder + "/usage/" + first.action->publishingUUID() + ".xml";
+    ASSERT_TRUE(fs::exists(record));
+    std::ifstream in(record);
+    std::stringstream text;
+    text << in.rdbuf();
+    Error error;
+    auto document = VFXMLDocument::withString(text.str(), &error);
+    ASSERT_TRUE(document) << error.description();
+    EXPECT_EQ(document->rootElement()->attributeNamed("title"), "Office move");
+    // Only the resource with an address is written; its uses are in date
+    // order and never overlap.
+    std::vector<Ref<VFXMLElement>> written;
+    for (const auto& child : document->rootElement()->children())
+        if (child.isElement())
+            written.push_back(child.element());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]->attributeNamed("email"), email);
+    std::string previousEnd;
+    size_t uses = 0;
+    for (const auto& child : written[0]->children()) {
+        if (!child.isElement())
+            continue;
+        const auto& use = child.element();
+        std::string s = *use->attributeNamed("s"), e = *use->attributeNamed("e");
+        EXPECT_LT(s, e);
+        EXPECT_LE(previousEnd, s);
+        EXPECT_NE(use->attributeNamed("u"), "1");
+        previousEnd = e;
+        ++uses;
+    }
+    EXPECT_GT(uses, 0u);
+
+    // A second plan, kept in the same repository, books the same person.
+    Client other;
+    other.document = make<ZKDocument>();
+    other.project = other.document->project();
+    other.example = std::make_unique<ExamplePlan>(*other.project);
+    other.project->setTitle("Warehouse");
+    other.account = account(true);
+    other.action = make<ZKWebDAVChangeSyncAction>();
+    other.action->setServerAccount(other.account);
+    other.action->setProject(other.project);
+    other.project->addAction(other.action);
+    other.action->addedToProject();
+    other.project->setSubscribeToAllocations(true);
+    other.project->setPublishAllocations(false);
+    auto otherAnna = other.resource("Anna Berg");
+    other.example->edit([&] { otherAnna->setEmailAddress(email); });
+    auto open = make<OpenPlansSource>(std::vector<Ref<ZKResource>>{anna, otherAnna});
+    ZKExternalAssignmentSet::registerExternalAssignmentSource(open);
+
+    auto otherPublished = other.publish();
+    ASSERT_FALSE(otherPublished) << otherPublished->description();
+    EXPECT_EQ(externalTaskCount(*otherAnna), uses);
+    // Where the first plan books her, the second sees the same load.
+    size_t compared = 0;
+    auto mine = anna->assignedDates()->enumeratorWithBeginningDate(*ZKDateTime::distantPast());
+    for (; !mine.isAtEnd(); mine.nextDateRange()) {
+        if (mine.locallyAssignedUnits() == 0)
+            continue;
+        auto theirs = otherAnna->assignedDates()->enumeratorWithBeginningDate(*mine.currentStartDate());
+        EXPECT_NEAR(theirs.externallyAssignedUnits(), mine.locallyAssignedUnits(), 1e-6);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0u);
+    // A plan never shows its own record.
+    auto firstUpdated = first.update();
+    ASSERT_FALSE(firstUpdated) << firstUpdated->description();
+    EXPECT_EQ(externalTaskCount(*anna), 0u);
+
+    // The first plan stops publishing its bookings: its record goes, and
+    // with it the load in the second plan.
+    first.project->setPublishAllocations(false);
+    first.rename("Ben Okafor", "Ben Okafor-Smith");
+    auto withdrawn = first.publish();
+    ASSERT_FALSE(withdrawn) << withdrawn->description();
+    EXPECT_FALSE(fs::exists(record));
+    auto otherUpdated = other.update();
+    ASSERT_FALSE(otherUpdated) << otherUpdated->description();
+    EXPECT_EQ(externalTaskCount(*otherAnna), 0u);
+    EXPECT_EQ(otherAnna->assignedDates()->allExternalAssignments().size(), 0u);
+
+    ZKExternalAssignmentSet::unregisterExternalAssignmentSource(open);
+    other.action->setServerAccount({});
+}
+
+// A listing that cannot be read leaves the known bookings alone and says
+// why; a repository without a usage folder is no error.
+TEST_F(ChangeSyncTest, UsageCheckFaults)
+{
+    auto account = this->account(false);
+    auto repository = ZKWebDAVInUseRepository::repositoryForServerAccount(account);
+    auto check = [&] {
+        std::optional<std::optional<Error>> answer;
+        bool changed = true;
+        repository->checkForChangesWithResultBlock([&](bool didChange, const std::optional<Error>& error) {
+            changed = didChange;
+            answer = error;
+        });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return answer.has_value(); }, 30));
+        return std::make_pair(changed, answer.value_or(std::nullopt));
+    };
+    auto [changed, error] = check();
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(error) << error->description();
+
+    fs::create_directories(apache->davFolder() + "/" + folder + "/usage");
+    std::ofstream(apache->davFolder() + "/" + folder + "/usage/abc.xml")
+        << "<usage title=\"T\"><resource email=\"x@example.com\"><use s=\"2027-01-04T08:00:00Z\" "
+           "e=\"2027-01-05T17:00:00Z\" u=\"0.5\"/><use s=\"bad\" e=\"2027-01-05T17:00:00Z\"/></resource>"
+           "<resource><use s=\"2027-01-04T08:00:00Z\" e=\"2027-01-05T17:00:00Z\"/></resource></usage>";
+    std::tie(changed, error) = check();
+    EXPECT_TRUE(changed);
+    ASSERT_FALSE(error) << error->description();
+    ASSERT_EQ(repository->projects().size(), 1u);
+    auto project = repository->projects().begin()->second;
+    EXPECT_EQ(project->planUUID(), "abc");
+    EXPECT_EQ(project->title(), "T");
+    ASSERT_EQ(project->resources().size(), 1u);
+    const auto& entry = project->resources().begin()->second;
+    ASSERT_EQ(entry->externalTasks().size(), 1u);
+    EXPECT_EQ(entry->externalUnits()[0], 0.5);
+    // Unchanged: no read.
+    std::tie(changed, error) = check();
+    EXPECT_FALSE(changed);
+
+    apache->setFault("fault-500", true);
+    std::tie(changed, error) = check();
+    apache->setFault("fault-500", false);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, 500);
+    EXPECT_EQ(repository->projects().size(), 1u);
+
+    fs::remove(apache->davFolder() + "/" + folder + "/usage/abc.xml");
+    std::tie(changed, error) = check();
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(repository->projects().empty());
+    EXPECT_FALSE(project->isRegistered());
+}
+
+} // namespace
+} // namespace zk::testing
+
+namespace zk::testing {
+namespace {
+
+// A task renamed and published through the action alone (the menu's
+// "publish this one") reaches the other copy.
+TEST_F(ChangeSyncTest, ATaskTitlePublishedByTheActionAloneReachesTheOtherCopy)
+{
+    makeFirstClient();
+    ASSERT_FALSE(first.publish());
+    openSecondClient();
+    ASSERT_FALSE(HasFatalFailure());
+
+    auto task = first.example->taskNamed("Pack archives");
+    ASSERT_TRUE(task);
+    first.example->edit([&] { task->setTitle("Pack the archive boxes"); });
+    bool done = false;
+    first.project->performSingleAction(first.action, ZKPublishDirection,
+                                       [&](ZKProject&, const std::optional<Error>&) { done = true; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 60));
+    RunLoop::main().runUntilIdle();
+    ASSERT_FALSE(first.action->lastError()) << first.action->lastError()->description();
+
+    auto updated = second.update();
+    ASSERT_FALSE(updated) << updated->description();
+    bool found = false;
+    std::function<void(const Ref<ZKTask>&)> look = [&](const Ref<ZKTask>& parent) {
+        if (parent->title() == "Pack the archive boxes")
+            found = true;
+        if (const auto& children = parent->children())
+            for (const auto& child : *children)
+                look(dynamicRefCast<ZKTask>(child));
+    };
+    look(second.project->actualScenario()->rootTask());
+    EXPECT_TRUE(found);
+    EXPECT_EQ(second.dump(), first.dump());
 }
 
 } // namespace

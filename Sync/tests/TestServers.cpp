@@ -363,6 +363,121 @@ bool ApacheServer::restart(std::string* reason)
     return launch(reason);
 }
 
+// --- Radicale
+
+namespace {
+
+constexpr const char* kRadicale = "/usr/bin/radicale";
+RadicaleServer* theRadicale = nullptr;
+
+void stopRadicaleAtExit()
+{
+    if (theRadicale) {
+        theRadicale->stop();
+        std::error_code ignored;
+        fs::remove_all(theRadicale->folder, ignored);
+    }
+}
+
+} // namespace
+
+bool RadicaleServer::isInstalled()
+{
+    return access(kRadicale, X_OK) == 0;
+}
+
+std::string RadicaleServer::url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+RadicaleServer* RadicaleServer::shared(std::string* reason)
+{
+    static bool failed = false;
+    static std::string failure;
+    if (theRadicale)
+        return theRadicale;
+    if (failed || !isInstalled()) {
+        failed = true;
+        if (failure.empty())
+            failure = "radicale is not installed (scripts/install-deps.sh installs it)";
+        *reason = failure;
+        return nullptr;
+    }
+    auto* server = new RadicaleServer;
+    char folderTemplate[] = "/tmp/zarvik-radicale-XXXXXX";
+    if (!mkdtemp(folderTemplate)) {
+        *reason = "cannot make a temporary folder";
+        return nullptr;
+    }
+    server->folder = folderTemplate;
+    const std::string& f = server->folder;
+    fs::create_directories(f + "/collections");
+    server->password = randomPassword();
+    server->port = freePort();
+    writeFile(f + "/users", server->user + ":" + server->password + "\n");
+    std::ostringstream conf;
+    conf << "[server]\nhosts = 127.0.0.1:" << server->port << "\n"
+         << "[auth]\ntype = htpasswd\nhtpasswd_filename = " << f << "/users\nhtpasswd_encryption = plain\ndelay = 0\n"
+         << "[rights]\ntype = owner_only\n"
+         << "[storage]\nfilesystem_folder = " << f << "/collections\n"
+         << "[logging]\nlevel = warning\n";
+    writeFile(f + "/config", conf.str());
+    if (!server->launch(reason)) {
+        failed = true;
+        failure = *reason;
+        return nullptr;
+    }
+    theRadicale = server;
+    std::atexit(stopRadicaleAtExit);
+    return theRadicale;
+}
+
+bool RadicaleServer::launch(std::string* reason)
+{
+    pid_t pid = fork();
+    if (pid < 0) {
+        *reason = "fork failed";
+        return false;
+    }
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        std::string out = folder + "/radicale.log";
+        FILE* log = fopen(out.c_str(), "a");
+        if (log) {
+            dup2(fileno(log), 1);
+            dup2(fileno(log), 2);
+        }
+        std::string conf = folder + "/config";
+        execl(kRadicale, kRadicale, "--config", conf.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    pid_ = pid;
+    if (!waitForPort(port, pid, 20)) {
+        *reason = "radicale did not start:\n" + readFile(folder + "/radicale.log");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool RadicaleServer::stop()
+{
+    if (pid_ <= 0)
+        return true;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return true;
+}
+
+bool RadicaleServer::restart(std::string* reason)
+{
+    stop();
+    return launch(reason);
+}
+
 SilentServer::SilentServer()
 {
     socket_ = socket(AF_INET, SOCK_STREAM, 0);

@@ -53,6 +53,27 @@ private:
     int pid_ = -1;
 };
 
+// Radicale, a CalDAV server, on a free loopback port with its collections
+// in a temporary folder and one user ("alice") with a password checked
+// against a password file.
+class RadicaleServer {
+public:
+    static RadicaleServer* shared(std::string* reason);
+    static bool isInstalled();
+
+    int port = 0;
+    std::string folder;
+    std::string user = "alice", password;
+
+    std::string url(const std::string& path) const;
+    bool stop();
+    bool restart(std::string* reason);
+
+private:
+    bool launch(std::string* reason);
+    int pid_ = -1;
+};
+
 // A TCP listener on loopback that accepts connections and never answers.
 class SilentServer {
 public:
@@ -74,6 +95,16 @@ bool serversRequired();
 
 // Skips the test with a message when Apache is not installed here, and
 // fails it in CI; otherwise makes `apache` point at the running server.
+#define ZK_REQUIRE_RADICALE(radicale)                                                             \
+    ::zk::testing::RadicaleServer* radicale = nullptr;                                            \
+    do {                                                                                          \
+        if (!::zk::testing::RadicaleServer::isInstalled() && !::zk::testing::serversRequired())   \
+            GTEST_SKIP() << "radicale is not installed (scripts/install-deps.sh installs it)";     \
+        std::string reason_;                                                                      \
+        radicale = ::zk::testing::RadicaleServer::shared(&reason_);                               \
+        ASSERT_NE(radicale, nullptr) << reason_;                                                  \
+    } while (0)
+
 #define ZK_REQUIRE_APACHE(apache)                                                                 \
     ::zk::testing::ApacheServer* apache = nullptr;                                                \
     do {                                                                                          \
