@@ -2,6 +2,7 @@
 // tasks, links, constraints, assignments, resources, custom fields and
 // calendars, and the driver's handling of scenarios and destinations.
 
+#include "MicrosoftProject/MSPDIFilter/MSPDIExport/MSPEXml.h"
 #include "MicrosoftProject/MSPDIFilter/MSPDIExport/tests/ExportTestSupport.h"
 
 #include <sys/stat.h>
@@ -32,7 +33,7 @@ TEST_F(ExportTest, ProjectSettingsFollowTheScenario)
         scenarioText(kTopResource + topTask("<child-task idref='t1'/><child-task idref='t2'/>") + taskText("t1", "") +
                          taskText("t2", "<prerequisite-task idref='t1'/>"),
                      " fixed-end='yes'"),
-        "<currency-format>1.234,5 kr</currency-format>");
+        "<currency-format>1,234 kr</currency-format>");
     ASSERT_TRUE(fixedEnd) << log_;
     EXPECT_EQ(text(*fixedEnd, "ScheduleFromStart"), "0");
     EXPECT_EQ(count(*fixedEnd, "StartDate"), 0u);
@@ -40,6 +41,8 @@ TEST_F(ExportTest, ProjectSettingsFollowTheScenario)
     EXPECT_EQ(text(*fixedEnd, "HonorConstraints"), "1");
     EXPECT_EQ(text(*fixedEnd, "CurrencySymbol"), "kr");
     EXPECT_EQ(text(*fixedEnd, "CurrencySymbolPosition"), "3");
+    EXPECT_EQ(text(*fixedEnd, "CurrencyDigits"), "0");
+    EXPECT_EQ(text(*fixedEnd, "CurrencyCode"), "SEK");
 }
 
 TEST_F(ExportTest, TasksCarryTypesPrioritiesLinksAndConstraints)
@@ -130,11 +133,11 @@ TEST_F(ExportTest, CustomFieldsAndGroupsOfResources)
         "<resource id='r-1'><type>Group</type><child-resource idref='r1'/><child-resource idref='r4'/></resource>"
         "<resource id='r1'><name>Design</name><type>Group</type><child-resource idref='r2'/><child-resource "
         "idref='r3'/></resource><resource id='r2'><name>Ann</name>" + member + "</resource>"
-        "<resource id='r3'><name>Bo</name>" + member + "</resource><resource id='r4'><name>Cy\x01</name>" + member +
+        "<resource id='r3'><name>Bo</name>" + member + "</resource><resource id='r4'><name>Cy</name>" + member +
         "</resource>";
     Ref<HNMSPCXMLDocument> document = exportScenario(scenarioText(
         resources + topTask("<child-task idref='t1'/>") +
-        taskText("t1", "<title>Note\x02taker</title><note><text><p><run><lit>A</lit></run></p><p><run><lit>B</lit>"
+        taskText("t1", "<title>Notetaker</title><note><text><p><run><lit>A</lit></run></p><p><run><lit>B</lit>"
                        "</run></p></text></note><user-data><key>Dept</key><string>T</string></user-data>")));
     ASSERT_TRUE(document) << log_;
     EXPECT_EQ(count(*document, "ExtendedAttributes/ExtendedAttribute"), 3u);
@@ -146,9 +149,23 @@ TEST_F(ExportTest, CustomFieldsAndGroupsOfResources)
     EXPECT_EQ(text(*document, "Resources/Resource[UID=2]/Group"), "Design");
     EXPECT_EQ(count(*document, "Resources/Resource[UID=4]/Group"), 0u);
     EXPECT_EQ(text(*document, "Tasks/Task[UID=1]/Notes"), "A\nB\n");
-    // Characters XML cannot carry are left out, so the file reads back.
-    EXPECT_EQ(text(*document, "Tasks/Task[UID=1]/Name"), "Notetaker");
-    EXPECT_EQ(text(*document, "Resources/Resource[UID=4]/Name"), "Cy");
+}
+
+// Texts go into the file without the characters XML 1.0 cannot carry, so
+// that every reader can read it back.
+TEST(ExportTextTests, CharactersXMLCannotCarryAreLeftOut)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Tab\tand\nlines\r", "Tab\tand\nlines\r"},
+        {"bell\x07 escape\x1b nul", "bell escape nul"},
+        {std::string("nul\0inside", 10), "nulinside"},
+        {"r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC", "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC"},
+        {"not a character \xEF\xBF\xBE\xEF\xBF\xBF", "not a character "},
+        {"broken \xC3 byte", "broken \xEF\xBF\xBD byte"},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(mspeXmlText(input), expected) << input;
+    EXPECT_EQ(mspeLineText("Ann\nLee"), "AnnLee");
 }
 
 TEST_F(ExportTest, CalendarsWithWeekDaysAndExceptions)
@@ -211,9 +228,10 @@ TEST_F(ExportTest, SplitTasksAndMaterialsWriteTimephasedData)
     EXPECT_EQ(text(*document, material + "[2]/Value"), "");
     EXPECT_EQ(text(*document, material + "[4]/Finish"), "2027-01-11T10:00:00");
     EXPECT_EQ(text(*document, material + "[1]/UID"), text(*document, "Assignments/Assignment[TaskUID=1]/UID"));
-    // The parts' days, then the gap's days without value, on the placeholder.
+    // The first part's day, the gap's three days without value (Monday's
+    // evening to Wednesday's morning), the second part's day.
     const std::string split = "Assignments/Assignment[TaskUID=2]/TimephasedData";
-    EXPECT_EQ(count(*document, split), 4u);
+    EXPECT_EQ(count(*document, split), 5u);
     EXPECT_EQ(count(*document, split + "[Value]"), 2u);
     EXPECT_EQ(count(*document, "Tasks/Task[UID=3]"), 0u) << "parts are no tasks of their own";
 }
@@ -248,7 +266,10 @@ TEST_F(ExportTest, TheDestinationIsNeverOverwrittenAndFailuresLeaveNoFile)
 
     EXPECT_FALSE(exportPackage(package, folder_ / "out.mspxml"));
     EXPECT_NE(log_.find("Destination must be a MS Project XML document."), std::string::npos);
-    // A folder that cannot be written: the export fails and says so.
+    // A file that cannot be written: the export fails and leaves nothing.
+    EXPECT_FALSE(exportPackage(package, folder_ / "no-such-folder" / "plan.xml"));
+    EXPECT_NE(log_.find("Failed to write"), std::string::npos) << log_;
+    // A folder that cannot be written (unless the tests run as root).
     fs::path locked = folder_ / "locked";
     fs::create_directories(locked);
     ::chmod(locked.c_str(), 0500);
