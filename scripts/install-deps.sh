@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core graphviz poppler-utils
   apache2 libssl-dev
   bison python3-shapely
+  default-jre-headless libapache-poi-java libjaxb-java libjaxb-api-java
 )
 missing=()
 for p in "${packages[@]}"; do
