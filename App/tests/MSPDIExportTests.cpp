@@ -40,7 +40,8 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::string> kNotCarried = {
     {"priority", "written scaled from the plan's range onto MS Project's 0 to 1000"},
     {"lead-time@elapsed", "lags are written in working time; the elapsed form is not written"},
-    {"leveled-start", "read back from the start no earlier than constraint the export writes in its place"},
+    {"leveled-start", "written as a start-no-earlier-than constraint on the levelled start, which is what comes "
+                      "back"},
     {"recalculate", "MS Project's task type holds only fixed units, duration or work"},
     {"splittable", "read back only when MS Project says a task may not split"},
     {"schedule", "every MS Project resource has a calendar of its own, so each comes back with a schedule that "
@@ -50,6 +51,8 @@ const std::map<std::string, std::string> kNotCarried = {
                     "number as it stands"},
     {"fixed-duration", "MS Project's task type holds only fixed units, duration or work"},
     {"equipment", "MS Project has work and material resources: equipment comes back as staff"},
+    {"one constraint", "an MS Project task holds one constraint: of several locks and limits of a task, the first "
+                       "that applies in the scheduling direction is written"},
     {"split", "the parts of a split task travel as timephased work of its assignments; the import reads them "
               "only from assignments to a resource"},
 };
@@ -133,6 +136,21 @@ Comparison comparePlans(const fs::path& before, const fs::path& after, bool reso
             return "hammock";
         if (name == "type" && left == "Equipment")
             return "equipment";
+        static const std::set<std::string> constraints = {"locked-start-date", "locked-end-date",
+                                                          "start-constraint-date", "end-constraint-date",
+                                                          "start-no-earlier-than", "end-no-later-than"};
+        if (constraints.count(name)) {
+            const Fields& fields = first.at(id);
+            // A levelled start is written as a start-no-earlier-than limit.
+            if (left == "<none>" && fields.count("leveled-start"))
+                return "leveled-start";
+            int kinds = 0;
+            for (const char* kind : {"locked-start-date", "locked-end-date", "start-constraint-date",
+                                     "end-constraint-date"})
+                kinds += fields.count(kind) ? 1 : 0;
+            if (kinds > 1)
+                return "one constraint";
+        }
         if ((name == "split" || name == "child-task") && first.at(id).count("split"))
             return "split";
         return kNotCarried.count(name) ? name : std::string();
@@ -246,7 +264,22 @@ std::string compareWithDump(const fs::path& file)
 {
     Ref<HNMSPCXMLDocument> mspdi = newXmlDocFromUrlStripNamespace(file.string(), nullptr);
     MSPENode project = xmlDocGetRootElement(mspdi->xmlDoc());
-    std::vector<DumpRecord> dump = parseDump(dumpOf(file));
+    const std::string dumped = dumpOf(file);
+    // Custom text fields are numbered on from the first field's id (resource
+    // fields by 1, task fields by 3); past the second resource field and the
+    // tenth task field these are ids of other MS Project fields, which the
+    // independent reader refuses to read.
+    if (dumped.rfind("mppdump: read failed", 0) == 0) {
+        for (MSPENode definition : mspeChildren(mspeChild(project, "ExtendedAttributes"), "ExtendedAttribute")) {
+            double id = mspeNumber(mspeChildText(definition, "FieldID").value_or(""));
+            if (id > 205520905 || (id > 188743758 && id < 205520904)) {
+                std::printf("%s: not read by the independent reader: custom field id %.0f (%s)\n",
+                            file.filename().c_str(), id, dumped.substr(0, dumped.find('\n')).c_str());
+                return {};
+            }
+        }
+    }
+    std::vector<DumpRecord> dump = parseDump(dumped);
     std::string disagreements;
     std::map<std::string, const DumpRecord*> tasks, resources;
     std::set<std::string> links, assignments, exceptions;
