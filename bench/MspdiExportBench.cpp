@@ -10,13 +10,16 @@
 // - export: the whole MS Project XML export as the program runs it (the
 //   scratch package with the schedule flattened into it, XmlExportTool run
 //   on it as a child process, the file read back and written);
-// - mapping alone: the export driver in this process on a scratch package
-//   written once (parsing the package, mapping, writing the file).
+// - the tool alone: XmlExportTool run as a child process on a scratch
+//   package written once;
+// - mapping alone: the export driver in this process on that package
+//   (parsing the package, mapping, writing the file).
 //
 //   mspdi_export_bench [TASKS [REPETITIONS]]
 
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
+#include "App/ZKFilterProcess.h"
 #include "App/ZKMSPExporter.h"
 #include "MicrosoftProject/MSPDIFilter/MSPDIExport/MSPEXMLExporter.h"
 #include "Model/Plan/ZKAssignment.h"
@@ -157,13 +160,27 @@ int main(int argc, char** argv)
             failWith("mapping", Error());
     });
     const auto xmlSize = fs::file_size(folder / "Mapped" += std::to_string(run) + ".xml");
+    // The tool alone on the same scratch package, as a child process.
+    const double toolMs = medianOf([&] {
+        ZKFilterProcessResult result;
+        const fs::path output = folder / ("Tool" + std::to_string(++run) + ".xml");
+        if (!runFilterProcess({ZKMSPExporter::toolPath("XmlExportTool").string(), extended.string(), output.string()},
+                              600, result, &error))
+            failWith("running XmlExportTool", error);
+    });
 
     std::printf("MSPDI export of %d tasks, medians of %d runs (%.1f MB of XML)\n\n", taskCount, repetitions,
                 double(xmlSize) / 1e6);
     std::printf("| measure | ms | ratio to the package |\n|---|---|---|\n");
     std::printf("| package (reference) | %.1f | 1.00 |\n", packageMs);
     std::printf("| export through XmlExportTool | %.1f | %.2f |\n", exportMs, exportMs / packageMs);
+    std::printf("| XmlExportTool alone on the scratch package | %.1f | %.2f |\n", toolMs, toolMs / packageMs);
     std::printf("| mapping alone, in process | %.1f | %.2f |\n", mappingMs, mappingMs / packageMs);
+    // MSPDI_EXPORT_BENCH_KEEP keeps the files for a profiler.
+    if (std::getenv("MSPDI_EXPORT_BENCH_KEEP")) {
+        std::printf("\nThe files stay in %s\n", folder.c_str());
+        return 0;
+    }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     return 0;

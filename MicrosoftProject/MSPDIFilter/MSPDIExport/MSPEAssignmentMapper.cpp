@@ -91,9 +91,9 @@ MSPENode MSPEAssignmentMapper::newAssignmentFromZKLXAssignment(MSPENode assignme
     writer.add(element, "RemainingWork",
                done == 0 ? work : Dates::mppToMspdiDuration(info.duration * units * (1 - done)));
     if (info.startDate)
-        writer.add(element, "Start", Dates::mppToMspdiDateTime(*info.startDate));
+        writer.add(element, "Start", mspeMspdiDate(info.startDate->timeIntervalSinceReferenceDate));
     if (info.endDate)
-        writer.add(element, "Finish", Dates::mppToMspdiDateTime(*info.endDate));
+        writer.add(element, "Finish", mspeMspdiDate(info.endDate->timeIntervalSinceReferenceDate));
     const std::vector<MSPEBaseline>& baselines = mapper_.zklxBaselines();
     for (size_t number = 0; number < baselines.size(); ++number)
         if (baselines[number].getAssignmentByTaskId(zklxTaskId_, resourceId)) {
@@ -130,9 +130,9 @@ MSPENode MSPEAssignmentMapper::newDummyAssignmentForTaskId(const std::string& ta
     writer.add(element, "Work", work);
     writer.add(element, "RemainingWork", done == 0 ? work : Dates::mppToMspdiDuration(double(info.effort) * (1 - done)));
     if (info.startDate)
-        writer.add(element, "Start", Dates::mppToMspdiDateTime(*info.startDate));
+        writer.add(element, "Start", mspeMspdiDate(info.startDate->timeIntervalSinceReferenceDate));
     if (info.endDate)
-        writer.add(element, "Finish", Dates::mppToMspdiDateTime(*info.endDate));
+        writer.add(element, "Finish", mspeMspdiDate(info.endDate->timeIntervalSinceReferenceDate));
     writer.add(element, "Units", "1");
     return element;
 }

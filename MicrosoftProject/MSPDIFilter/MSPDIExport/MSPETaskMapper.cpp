@@ -19,7 +19,7 @@ namespace {
 
 using Dates = HNMSPIDateTimeUtilities;
 
-std::string mspdiDate(SystemDate date) { return Dates::mppToMspdiDateTime(date); }
+std::string mspdiDate(SystemDate date) { return mspeMspdiDate(date.timeIntervalSinceReferenceDate); }
 
 // The MSPDI text of a plan date-time text.
 std::optional<std::string> mspdiFromZklx(const std::string& zklx) { return Dates::zklxToMspdiDateTime(zklx); }

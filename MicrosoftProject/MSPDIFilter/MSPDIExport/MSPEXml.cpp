@@ -1,14 +1,17 @@
 #include "MicrosoftProject/MSPDIFilter/MSPDIExport/MSPEXml.h"
 
 #include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/ZKMSPConstants.h"
+#include "MicrosoftProject/MPPFilter/MPPCommon/HNMSPIDateTimeUtilities.h"
 #include "Platform/Foundation/Unicode.h"
 
 #include <libxml/tree.h>
+#include <libxml/dict.h>
 #include <libxml/xmlsave.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace zk {
 
@@ -140,6 +143,19 @@ std::string mspeLineText(std::string_view text)
     return lines;
 }
 
+std::string mspeMspdiDate(double seconds)
+{
+    static thread_local std::unordered_map<double, std::string> texts;
+    auto found = texts.find(seconds);
+    if (found != texts.end())
+        return found->second;
+    if (texts.size() > 100000)
+        texts.clear();
+    std::string text = HNMSPIDateTimeUtilities::mppToMspdiDateTime(SystemDate(seconds));
+    texts.emplace(seconds, text);
+    return text;
+}
+
 MSPEOwnedNodes::~MSPEOwnedNodes()
 {
     for (MSPENode node : nodes)
@@ -152,6 +168,9 @@ MSPEWriter::MSPEWriter()
     document_ = xmlNewDoc(xml("1.0"));
     if (!document_)
         throw std::bad_alloc();
+    // Element names are shared through the document's dictionary rather
+    // than copied into every node.
+    document_->dict = xmlDictCreate();
     MSPENode project = xmlNewDocNode(document_, nullptr, xml("Project"), nullptr);
     xmlDocSetRootElement(document_, project);
     namespace_ = xmlNewNs(project, xml(kMSProjectNamespace), nullptr);

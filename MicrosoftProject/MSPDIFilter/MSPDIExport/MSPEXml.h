@@ -59,6 +59,11 @@ struct MSPEOwnedNodes {
     std::vector<MSPENode> nodes;
 };
 
+// The MSPDI text of a date ("2027-01-04T08:00:00" in the user's zone);
+// the texts of dates met before are kept, since tasks and their
+// assignments share most dates.
+std::string mspeMspdiDate(double timeIntervalSinceReferenceDate);
+
 // Writing: elements in the document's MS Project namespace.
 class MSPEWriter {
 public:
