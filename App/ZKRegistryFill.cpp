@@ -2,6 +2,7 @@
 
 #include "App/ZKHTMLExporter.h"
 #include "App/ZKMSPDIImporter.h"
+#include "App/ZKMSPExporter.h"
 #include "App/ZKStatusBoardExporter.h"
 #include "App/ZKZarvik2Exporter.h"
 #include "App/ZKZarvik2Importer.h"
@@ -13,7 +14,8 @@ namespace zk {
 const std::vector<void (*)()>& exporterRegistrations()
 {
     static const std::vector<void (*)()> writers = {&ZKHTMLExporter::registerClass, &ZKStatusBoardExporter::registerClass,
-                                                    &ZKZarvik2Exporter::registerClass, &ZKZarvikExporter::registerClass};
+                                                    &ZKZarvik2Exporter::registerClass, &ZKZarvikExporter::registerClass,
+                                                    &ZKMSPExporter::registerClass};
     return writers;
 }
 

@@ -1,4 +1,5 @@
 #include "App/Program/ZKPlugInCommand.h"
+#include "App/ZKSaveType.h"
 
 #include "App/Program/ProgramPlan.h"
 
@@ -129,14 +130,6 @@ public:
     void didClear() override {}
 };
 
-std::string typeForSavePath(const std::string& path)
-{
-    const std::string legacy = std::string(".") + ZKZarvikFileExtension;
-    if (path.size() > legacy.size() && path.compare(path.size() - legacy.size(), legacy.size(), legacy) == 0)
-        return ZKZarvikDocumentType;
-    return ZKZarvik2DocumentType;
-}
-
 int runAction(const std::string& planPath, const std::string& reference, const std::string& savePath,
               double timeLimit)
 {
@@ -198,7 +191,7 @@ int runAction(const std::string& planPath, const std::string& reference, const s
     RunLoop::main().runUntilIdle();
     printSchedule(*document->project(), *actual, stdout);
     if (!savePath.empty()) {
-        if (!document->writeToPath(savePath, typeForSavePath(savePath), &error)) {
+        if (!saveDocumentToPath(*document, savePath, &error)) {
             std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
             return 1;
         }

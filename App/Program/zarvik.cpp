@@ -10,7 +10,8 @@
 // PLAN is a native plan package (".zklx", a folder or a zip file), a
 // legacy plan (".zarvik") or an MS Project file (".mpp", or MS Project XML
 // ".xml"), which a filter service converts first; OUT is written as the
-// type its extension names. FOLDER receives the plan's HTML report
+// type its extension names (".xml" as MS Project XML, through its filter
+// program). FOLDER receives the plan's HTML report
 // ("report.html") and its status-board document ("status-board.json").
 // IMAGE.png after --gantt receives the plan's Gantt chart, after --network its
 // network diagram laid out by Graphviz. Dates are shown in UTC.
@@ -22,7 +23,8 @@
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKHTMLExporter.h"
-#include "App/ZKMppExporter.h"
+#include "App/ZKMSPExporter.h"
+#include "App/ZKSaveType.h"
 #include "App/ZKSchedulePrinter.h"
 #include "App/ZKStatusBoardExporter.h"
 #include "Model/Plan/ZKProject.h"
@@ -42,14 +44,6 @@ int usage()
 {
     std::fprintf(stderr, "usage: zarvik PLAN [--save OUT] [--report FOLDER] [--gantt IMAGE.png] [--network IMAGE.png]\n");
     return 2;
-}
-
-std::string typeForSavePath(const std::string& path)
-{
-    const std::string legacy = std::string(".") + ZKZarvikFileExtension;
-    if (path.size() > legacy.size() && path.compare(path.size() - legacy.size(), legacy.size(), legacy) == 0)
-        return ZKZarvikDocumentType;
-    return ZKZarvik2DocumentType;
 }
 
 // Exports the plan as an HTML report and a status-board document into the
@@ -112,10 +106,10 @@ int main(int argc, char** argv)
     printSchedule(*document->project(), *actual, stdout);
 
     if (!savePath.empty()) {
-        const bool saved = ZKMppExporter::isMppPath(savePath) ? ZKMppExporter::exportDocument(*document, savePath, &error)
-                                                               : document->writeToPath(savePath, typeForSavePath(savePath), &error);
-        if (!saved) {
+        if (!saveDocumentToPath(*document, savePath, &error)) {
             std::fprintf(stderr, "zarvik: %s\n", error.localizedDescription.c_str());
+            if (auto log = error.userInfo.find(kZKExportLogKey); log != error.userInfo.end())
+                std::fprintf(stderr, "%s", log->second.c_str());
             return 1;
         }
         std::printf("\nSaved to %s.\n", savePath.c_str());

@@ -88,12 +88,13 @@ Ref<HNMSPCXMLElement> MSPITaskMapper::newTaskFromMSPTask(HNMSPCXMLElement& task)
     std::optional<std::string> effort;
     if (work && Utilities::mspdiDurationInSecs(*work) > 0)
         effort = Utilities::mspdiToZklxDuration(*work);
-    if (effort) {
-        element->addChildElementWithName("effort", *effort);
+    if (effort)
         effortSeconds = Utilities::mspdiDurationInSecs(*work);
-    } else {
-        element->addChildElementWithName("effort", mspFormat("%lld", static_cast<long long>(durationSeconds)));
-    }
+    // A group's effort is its children's: the plan reads none for a group,
+    // and one written there would hide the group's children from the reader.
+    if (!summary)
+        element->addChildElementWithName(
+            "effort", effort ? *effort : mspFormat("%lld", static_cast<long long>(durationSeconds)));
 
     if (std::optional<double> percent = mspQueryFloat(task, "PercentComplete"); percent && *percent > 0)
         element->addChildElementWithName("completion-percentage", mspFormat("%.02f", std::min(*percent, 100.0) / 100));
