@@ -382,7 +382,9 @@ bool ZKDocument::saveToURL(const std::filesystem::path& path, const std::string&
     bool copy = operation == SaveOperation::Export || operation == SaveOperation::AutosaveElsewhere;
     if (!(copy ? writeCopyToPath(path, ofType, error) : writeToPath(path, ofType, error)))
         return false;
-    if (operation != SaveOperation::AutosaveElsewhere && ofType == ZKZarvik2DocumentType &&
+    // Only a save into the document's own file gives that file an
+    // identifier; a copy written elsewhere never writes the document's file.
+    if (!copy && ofType == ZKZarvik2DocumentType &&
         !project_->publishingClientDocumentIdentifiers().count(publishingClientIdentifier()) &&
         trackDocumentIdentifierForFileURL(*this, fileURL_, false)) {
         // The file now has an identifier the plan inside it does not hold

@@ -6,7 +6,6 @@
 #include "App/Program/ZKScriptDocument.h"
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentController.h"
-#include "App/ZKDocumentTypes.h"
 #include "App/ZKSchedulePrinter.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"

@@ -78,6 +78,25 @@ protected:
     std::unique_ptr<ExamplePlan> plan_;
 };
 
+// Exporting a native copy of a plan opened from another program's file
+// leaves that file alone (the copy's file identifier once sent a second
+// write to the document's own file, replacing an MS Project file by a zip).
+TEST_F(DocumentTest, ExportingANativeCopyLeavesTheDocumentsFileAlone)
+{
+    if (!fileSystemKeepsIdentifiers(folder_))
+        GTEST_SKIP() << "the temporary folder keeps no extended attributes";
+    const fs::path opened = folder_ / "Plan.xml";
+    std::ofstream(opened) << "<Project/>";
+    document_->setFileURL(opened);
+    Error error;
+    const fs::path copy = folder_ / "Copy.zklx";
+    ASSERT_TRUE(document_->saveToURL(copy, ZKZarvik2DocumentType, ZKDocument::SaveOperation::Export, &error))
+        << error.localizedDescription;
+    EXPECT_EQ(readFile(opened), "<Project/>");
+    EXPECT_EQ(document_->fileURL(), opened);
+    EXPECT_TRUE(fs::exists(copy / "__TOC.xml"));
+}
+
 // Save As makes a new plan; Export writes a copy and leaves the document's
 // file as it is; a failed save keeps the old file and says why.
 TEST_F(DocumentTest, SaveKinds)
