@@ -9,6 +9,7 @@
 // a replaced global operator new/delete that adds and subtracts
 // malloc_usable_size, so they include the allocator's rounding.
 
+#include "Model/Formatting/ZKTaskOutlineText.h"
 #include "Model/Host/ZKDocumentProtocol.h"
 #include "Model/Plan/ZKAssignment.h"
 #include "Model/Plan/ZKProject.h"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -176,6 +178,56 @@ void buildFlatPlan(int count)
     RunLoop::main().runUntilIdle();
 }
 
+// A deep outline, as pasted outline text makes it: `count` tasks, each the
+// only child of the one before, with undo registration off. Attaching a task
+// must not cost in proportion to its depth.
+void buildDeepPlan(int count)
+{
+    BenchDocument document;
+    document.undo->disableUndoRegistration();
+    Ref<ZKProject> project = make<ZKProject>(&document);
+    Ref<ZKScenario> scenario = make<ZKScenario>();
+    scenario->setIsActualScenario(true);
+    project->insertInScenarioPlaceholders(make<ZKScenarioPlaceholder>(scenario), 0);
+    scenario->setProject(project.get());
+
+    auto start = Clock::now();
+    Ref<ZKTask> parent = scenario->rootTask();
+    for (int i = 0; i < count; ++i) {
+        Ref<ZKTask> task = make<ZKTask>();
+        task->setTitle("Task " + std::to_string(i));
+        parent->insertObject(task, 0);
+        parent = task;
+    }
+    const double attachSeconds = secondsSince(start);
+    auto passStart = Clock::now();
+    RunLoop::main().runUntilIdle();
+    double passSeconds = secondsSince(passStart);
+    std::printf("deep outline: %d tasks each one level deeper: attached in %.1f ms, then %.1f ms to idle\n", count,
+                attachSeconds * 1e3, passSeconds * 1e3);
+
+    // The same shape as pasted outline text: read (the reader keeps lines
+    // deeper than the outline allows at the deepest level) and placed.
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::string(size_t(i), '\t') + "- Line " + std::to_string(i) + "\n";
+    start = Clock::now();
+    const std::vector<Ref<ZKTask>> pasted = scanTaskPaperTasksFromString(text, *scenario);
+    const double readSeconds = secondsSince(start);
+    start = Clock::now();
+    const Ref<ZKTask>& root = scenario->rootTask();
+    for (const Ref<ZKTask>& task : pasted)
+        root->insertObject(task, root->countOfChildren());
+    const double placeSeconds = secondsSince(start);
+    passStart = Clock::now();
+    RunLoop::main().runUntilIdle();
+    passSeconds = secondsSince(passStart);
+    std::printf("deep outline text: %d lines each one tab deeper: read %.1f ms, placed %.1f ms, then %.1f ms to idle\n",
+                count, readSeconds * 1e3, placeSeconds * 1e3, passSeconds * 1e3);
+    project->invalidate();
+    RunLoop::main().runUntilIdle();
+}
+
 // One user edit of a random kind on a random task.
 void randomEdit(Plan& plan, std::mt19937& random)
 {
@@ -215,6 +267,11 @@ int main(int argc, char** argv)
     // `plan_bench flat N` builds only the flat plan of N tasks and resources.
     if (argc > 2 && std::string_view(argv[1]) == "flat") {
         buildFlatPlan(std::max(1, std::atoi(argv[2])));
+        return 0;
+    }
+    // `plan_bench deep N` builds only the deep outline of N tasks.
+    if (argc > 2 && std::string_view(argv[1]) == "deep") {
+        buildDeepPlan(std::max(1, std::atoi(argv[2])));
         return 0;
     }
     std::mt19937 random(20261216);
@@ -283,5 +340,6 @@ int main(int argc, char** argv)
     plan.reset();
 
     buildFlatPlan(10000);
+    buildDeepPlan(5000);
     return 0;
 }
