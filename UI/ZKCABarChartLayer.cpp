@@ -41,6 +41,8 @@ void ZKCABarChartLayer::setValues(Ref<ZKTimeVaryingValue> values)
     setNeedsLayout();
 }
 
+void ZKCABarChartLayer::setScale(ZKVisualScale* scale) { scale_ = Ref<ZKVisualScale>(scale); }
+
 void ZKCABarChartLayer::setBarColor(const RGBAColor& color)
 {
     if (color == barColor_)

@@ -10,7 +10,7 @@
 // The layer never draws pixels itself: it reuses plain sublayers for its
 // bars, making new ones only when a layout needs more than ever before.
 
-#include "Platform/Layers/Layer.h"
+#include "UI/ZKGanttRowLayers.h"
 
 #include <optional>
 #include <vector>
@@ -20,22 +20,23 @@ namespace zk {
 class ZKTimeVaryingValue;
 class ZKVisualScale;
 
-class ZKCABarChartLayer final : public Layer {
+class ZKCABarChartLayer final : public ZKGanttDistributionLayer {
 public:
     ZKCABarChartLayer();
     ~ZKCABarChartLayer() override;
 
     const Ref<ZKTimeVaryingValue>& values() const { return values_; }
     // A new series returns the layer to single mode.
-    void setValues(Ref<ZKTimeVaryingValue> values);
+    void setValues(Ref<ZKTimeVaryingValue> values) override;
     RGBAColor barColor() const { return barColor_; }
-    void setBarColor(const RGBAColor& color);
+    void setBarColor(const RGBAColor& color) override;
     std::optional<RGBAColor> outlineColor() const { return outlineColor_; }
     void setOutlineColor(std::optional<RGBAColor> color) { outlineColor_ = color; }
     bool percentageBars() const { return percentageBars_; }
-    void setPercentageBars(bool percentage) { percentageBars_ = percentage; }
+    void setPercentageBars(bool percentage) override { percentageBars_ = percentage; }
     const Ref<ZKVisualScale>& scale() const { return scale_; }
     void setScale(Ref<ZKVisualScale> scale) { scale_ = std::move(scale); }
+    void setScale(ZKVisualScale* scale) override;
     double maximumValue() const { return maximumValue_; }
     void setMaximumValue(double maximum) { maximumValue_ = maximum; }
 

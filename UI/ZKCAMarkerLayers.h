@@ -9,11 +9,11 @@
 // by a centre part, serve as their layer contents for callers that read
 // them).
 
-#include "Platform/Layers/Layer.h"
+#include "UI/ZKGanttRowLayers.h"
 
 namespace zk {
 
-class ZKCAConstraintLayer final : public Layer {
+class ZKCAConstraintLayer final : public ZKGanttConstraintLayer {
 public:
     // Settings shared by all markers of the process (the chart's).
     // 0: curved brackets; otherwise straight ones.
@@ -26,15 +26,15 @@ public:
     ZKCAConstraintLayer(int32_t taskEnd, bool isNoEarlier);
 
     bool isNoEarlier() const { return isNoEarlier_; }
-    // 1 while the layer is mirrored (a constraint on the task's end).
-    int32_t constrainedTaskEnd() const { return transform().a != 1 ? 1 : 0; }
-    bool isRightFacing() const { return isNoEarlier_ != (constrainedTaskEnd() != 0); }
+    // True while the layer is mirrored (a constraint on the task's end).
+    bool constrainedTaskEnd() const override { return transform().a != 1; }
+    bool isRightFacing() const { return isNoEarlier_ != constrainedTaskEnd(); }
     bool lightTheme() const { return lightTheme_; }
-    void setLightTheme(bool light);
+    void setLightTheme(bool light) override;
     // The anchor on the side the bracket's back stands.
-    void setAnchor();
+    void setAnchor() override;
     // From the anchor edge to the line aligned with the constraint's date.
-    double contentAnchorX() const { return contentAnchorX_; }
+    double contentAnchorX() const override { return contentAnchorX_; }
 
     bool drawsContent() const override { return false; }
     bool drawsAsPaths() const override { return true; }
@@ -50,13 +50,13 @@ private:
     double contentAnchorX_ = 0;
 };
 
-class ZKCASlackLayer final : public Layer {
+class ZKCASlackLayer final : public ZKGanttSlackLayer {
 public:
     explicit ZKCASlackLayer(bool isLeftSide);
     bool isLeftSide() const { return leftSide_; }
     RGBAColor strokeColor() const { return strokeColor_; }
     // A new colour draws a new slack image; the same colour does nothing.
-    void setStrokeColor(const RGBAColor& color);
+    void setStrokeColor(const RGBAColor& color) override;
 
     bool drawsContent() const override { return false; }
     bool drawsAsPaths() const override { return true; }

@@ -1,6 +1,12 @@
 #include "UI/ZKCAPertCell.h"
 
+#include "Model/Formatting/ZKDateFormatter.h"
+#include "Model/Plan/ZKObject.h"
+#include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKProjectItemAttribute.h"
+#include "Model/Plan/ZKTask.h"
+#include "Model/WorkTime/ZKDateTime.h"
+#include "Platform/Foundation/VFTimeSpanFormatter.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Scheduling/ZKCriticalPath.h"
 #include "Platform/Layers/Transaction.h"
@@ -25,6 +31,35 @@ constexpr double nameFontSize = 16;
 constexpr double rowPitch = 22;
 
 RGBAColor lightTint(const RGBAColor& f) { return {0.6 + 0.4 * f.red, 0.6 + 0.4 * f.green, 0.6 + 0.4 * f.blue, 1}; }
+
+// A node value as the plan's columns show it: dates through the scenario's
+// date formatter, durations and efforts (seconds) through the project's
+// duration and effort formatters, anything else as its attribute formats it.
+std::string nodeValueString(const ZKProjectItemAttribute& attribute, ZKTask& task)
+{
+    Value value = task.valueForKey(attribute.keyPath());
+    Ref<ZKScenario> scenario = task.scenario();
+    if (scenario) {
+        if (Ref<ZKDateTime> date = dateTimeFromValue(value))
+            return sharedDateFormatterForScenario(*scenario).stringForDate(date->nsDate());
+        ZKProject* project = scenario->project();
+        const std::string& id = attribute.identifier();
+        auto among = [&id](std::initializer_list<const char*> ids) {
+            for (const char* candidate : ids)
+                if (id == candidate)
+                    return true;
+            return false;
+        };
+        if (project && value.isNumber()) {
+            if (among({ZKTime, ZKStartVariance, ZKEndVariance}))
+                return project->sharedDurationFormatter().stringForObjectValue(value);
+            if (among({ZKEffort, ZKEffortRemaining, ZKEffortDone, ZKFreeSlack, ZKTotalSlack, ZKMinEffortEstimate,
+                       ZKExpectedEffortEstimate, ZKMaxEffortEstimate}))
+                return project->sharedEffortFormatter().stringForObjectValue(value);
+        }
+    }
+    return attribute.stringValueForProjectItem(task);
+}
 
 } // namespace
 
@@ -224,7 +259,7 @@ void ZKCAPertCell::valueDidChange(const std::string& keyPath)
     if (i >= values_.size())
         return;
     Ref<ZKProjectItemAttribute> attribute = tableStyle_->attributeForLabelAtIndex(i);
-    valueStrings_[i] = attribute ? attribute->stringValueForProjectItem(*task_) : "";
+    valueStrings_[i] = attribute ? nodeValueString(*attribute, *task_) : "";
     applyText(i);
     if (i == 0 && cellType() != ZKPertCellGroupEnd && values_[0]->bounds().height() != nameLayerHeight()) {
         updateTableLayer();

@@ -1,8 +1,7 @@
 #pragma once
 // The text of one Gantt row label, measured and drawn: a thin wrapper over
-// the text library that keeps its types out of files that see the plan
-// model (both name a text range). Also the plain text layers of a chart's
-// header.
+// the text library, so that rows deal in strings and sizes only. Also the
+// plain text layers of a chart's header.
 
 #include "Platform/Foundation/Object.h"
 #include "Platform/Graphics/Geometry.h"

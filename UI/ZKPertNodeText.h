@@ -1,7 +1,6 @@
 #pragma once
-// The text layers of network nodes, kept apart from the plan model's
-// headers (the text library and the model each name a range type of their
-// own): made, filled and measured here, held by the nodes as plain layers.
+// The text layers of network nodes: made, filled and measured here, held by
+// the nodes as plain layers, so that nodes deal in strings and sizes only.
 
 #include "Platform/Foundation/Object.h"
 #include "Platform/Graphics/Geometry.h"

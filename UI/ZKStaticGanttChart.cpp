@@ -1,5 +1,6 @@
 #include "UI/ZKStaticGanttChart.h"
 
+#include "Model/Plan/ZKDependency.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKTask.h"
 #include "Model/WorkTime/ZKDateTime.h"
@@ -77,6 +78,7 @@ ZKStaticGanttChart::ZKStaticGanttChart(Ref<ZKScenario> scenario, double secondsP
             if (!task)
                 continue;
             size_t index = rows_.size();
+            rowOfTask_.emplace(task, index);
             rows_.push_back(Ref<ZKTask>(task));
             depth_.push_back(depth);
             lastDescendant_.push_back(index);
@@ -103,6 +105,8 @@ ZKStaticGanttChart::ZKStaticGanttChart(Ref<ZKScenario> scenario, double secondsP
 
 ZKStaticGanttChart::~ZKStaticGanttChart()
 {
+    for (auto& [dependency, line] : lines_)
+        line->prepareForRemoval();
     for (auto& [row, cell] : cells_) {
         cell->prepareForRemoval();
         cell->hostWillGoAway();
@@ -234,6 +238,11 @@ void ZKStaticGanttChart::setVisibleRect(const Rect& rect)
     size_t end = std::min(rows_.size(), static_cast<size_t>(std::max(0.0, std::ceil(bottom / rowHeight))));
     for (auto it = cells_.begin(); it != cells_.end();) {
         if (it->first < first || it->first >= end) {
+            for (const auto& lines : {it->second->dependentLines(), it->second->prerequisiteLines()})
+                for (const Ref<ZKGanttLine>& line : lines) {
+                    line->prepareForRemoval();
+                    lines_.erase(line->dependency().get());
+                }
             it->second->prepareForRemoval();
             rowObjects_.erase(it->first);
             it = cells_.erase(it);
@@ -257,6 +266,22 @@ void ZKStaticGanttChart::setVisibleRect(const Rect& rect)
         cells_.emplace(row, cell);
         rowObjects_.emplace(row, outlineRow);
     }
+    updateLines();
+}
+
+void ZKStaticGanttChart::updateLines()
+{
+    for (const auto& [row, cell] : cells_)
+        for (const Ref<ZKDependency>& dependency : rows_[row]->dependents()) {
+            if (lines_.count(dependency.get()))
+                continue;
+            Ref<ZKTask> dependent = dependency->dependent();
+            auto at = dependent ? rowOfTask_.find(dependent.get()) : rowOfTask_.end();
+            ZKCAGanttCell* end = at == rowOfTask_.end() ? nullptr : cellForRow(at->second);
+            if (!end)
+                continue;
+            lines_.emplace(dependency.get(), make<ZKCAGanttLine>(dependency, cell.get(), end, 0));
+        }
 }
 
 ZKCAGanttCell* ZKStaticGanttChart::cellForRow(size_t row) const
@@ -272,6 +297,8 @@ void ZKStaticGanttChart::setBackingScale(double scale)
     ZKCAGanttCell::defaultContentsScaleMayHaveChanged();
     for (const auto& [row, cell] : cells_)
         cell->viewDidFinishZooming();
+    for (const auto& [dependency, line] : lines_)
+        line->contentsScaleDidChange(scale);
     for (auto& [day, layers] : days_)
         for (const Ref<Layer>& l : layers)
             if (l->drawsContent()) {

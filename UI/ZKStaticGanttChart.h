@@ -1,13 +1,15 @@
 #pragma once
 // A Gantt chart of a scenario without a window: a date header, a row per
 // task in outline order (groups expanded, split tasks drawn chunk by chunk)
-// and weekends shaded, hosting one ZKCAGanttCell per row in view. It builds
+// and weekends shaded, hosting one ZKCAGanttCell per row in view and a
+// dependency line (ZKCAGanttLine) for each link between two rows in view. It builds
 // the rows and days that meet the visible rect and keeps them while they
 // stay in view, so scrolling by a row builds only that row. It renders any part of
 // the chart into an image or a PDF page. Main thread only.
 
 #include "Platform/Layers/Layer.h"
 #include "UI/ZKCAGanttCell.h"
+#include "UI/ZKCAGanttLine.h"
 #include "UI/ZKGanttCellHost.h"
 #include "UI/ZKVisualScale.h"
 
@@ -21,7 +23,10 @@ namespace zk {
 class TextLayer;
 class ZKScenario;
 
-class ZKStaticGanttChart final : public Object, public ZKGanttCellHost, public ZKVisualScaleDelegate {
+class ZKStaticGanttChart final : public Object,
+                                 public ZKGanttCellHost,
+                                 public ZKGanttLineLayerHost,
+                                 public ZKVisualScaleDelegate {
 public:
     static constexpr double headerHeight = 36;
     static constexpr double rowHeight = 22;
@@ -41,6 +46,8 @@ public:
     void setVisibleRect(const Rect& rect);
     // The cell of a row in view, or null.
     ZKCAGanttCell* cellForRow(size_t row) const;
+    // The dependency lines in view (both rows in view).
+    size_t lineCount() const { return lines_.size(); }
     // Cells made since the chart was made (reused ones are not counted).
     size_t cellsBuilt() const { return cellsBuilt_; }
 
@@ -71,6 +78,11 @@ public:
     std::string ganttTextKeyForTaskType(uint64_t taskType, ZKGanttTextLocation location) override;
     std::string ganttTextStringValueForKey(const std::string& key, const ZKTask& task) override;
 
+    // ZKGanttLineLayerHost
+    double backingScale() const override { return printing_ ? 1 : backingScale_; }
+    double desiredBarHeightForCell(const ZKGanttLineEnd&) const override { return barHeight; }
+    Layer* layer() const override { return root_.get(); }
+
     // ZKVisualScaleDelegate
     void updateVisualScaleIfNecessary(ZKVisualScale& scale) override;
     std::pair<double, double> xPositionLimitForVisualScale(ZKVisualScale& scale) override;
@@ -86,6 +98,8 @@ private:
     void updateDays(double fromX, double toX);
     void placeCell(size_t row, ZKCAGanttCell& cell);
     VFExtent childrenExtent(size_t row) const;
+    // Drops the lines of rows out of view and makes those between rows in view.
+    void updateLines();
 
     Ref<ZKScenario> scenario_;
     Ref<ZKVisualScale> scale_;
@@ -96,6 +110,8 @@ private:
     std::vector<size_t> lastDescendant_;  // the last row of each row's subtree
     std::map<size_t, Ref<ZKCAGanttCell>> cells_;
     std::map<size_t, Ref<Row>> rowObjects_;  // the outline rows the cells refer to
+    std::map<const ZKTask*, size_t> rowOfTask_;
+    std::map<const ZKDependency*, Ref<ZKCAGanttLine>> lines_;
     std::map<int64_t, std::vector<Ref<Layer>>> days_;
     Rect visible_;
     double width_ = 0;

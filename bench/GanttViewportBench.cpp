@@ -2,9 +2,9 @@
 // tasks (one group per hundred, each group's tasks a chain of
 // finish-to-start links of one to five days): building the layers of the
 // rows in view, rendering one frame of them, and scrolling by one row;
-// beside painting the same header, weekends, row bands, bars and labels
-// straight onto a QImage with QPainter, the floor the layers are measured
-// against.
+// beside painting the same header, weekends, row bands, bars, labels and
+// dependency lines straight onto a QImage with QPainter, the floor the
+// layers are measured against.
 //
 //   gantt_viewport_bench [TASKS]
 //
@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <unordered_map>
 
 using namespace zk;
 
@@ -71,8 +72,10 @@ double timed(int runs, const std::function<void()>& before, const std::function<
     return median(times);
 }
 
+using RowIndex = std::unordered_map<const ZKTask*, size_t>;
+
 // The floor: the rows in view painted directly, as the layers show them.
-void paintDirectly(QImage& image, ZKStaticGanttChart& chart, const Rect& view)
+void paintDirectly(QImage& image, ZKStaticGanttChart& chart, const RowIndex& rowOfTask, const Rect& view)
 {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -125,6 +128,31 @@ void paintDirectly(QImage& image, ZKStaticGanttChart& chart, const Rect& view)
         painter.setPen(QColor(25, 25, 25));
         painter.drawText(QPointF(bar.right() + 10, y + 15), QString::fromStdString(task.title()));
     }
+    // Finish-to-start lines between rows in view: down from the
+    // prerequisite's end, across to the dependent's start, with an arrow.
+    painter.setPen(QPen(QColor(153, 153, 153), 1));
+    for (size_t row = first; row < end; ++row)
+        for (const Ref<ZKDependency>& link : chart.rows()[row]->dependents()) {
+            Ref<ZKTask> dependent = link->dependent();
+            auto at = dependent ? rowOfTask.find(dependent.get()) : rowOfTask.end();
+            if (at == rowOfTask.end() || at->second < first || at->second >= end)
+                continue;
+            double x0 = std::ceil(chart.xPositionForDate(*chart.rows()[row]->endDate())) + 0.5;
+            double x1 = std::floor(chart.xPositionForDate(*dependent->startDate())) + 0.5;
+            double y0 = ZKStaticGanttChart::headerHeight + rowHeight * (static_cast<double>(row) + 0.5);
+            double y1 = ZKStaticGanttChart::headerHeight + rowHeight * static_cast<double>(at->second) + 3;
+            QPainterPath line(QPointF(x0, y0));
+            line.lineTo(x0 + 6, y0);
+            line.lineTo(x0 + 6, y0 + rowHeight / 2);
+            line.lineTo(x1 + 3, y0 + rowHeight / 2);
+            line.lineTo(x1 + 3, y1);
+            painter.drawPath(line);
+            QPainterPath arrow(QPointF(x1 - 1, y1 - 5));
+            arrow.lineTo(x1 + 7, y1 - 5);
+            arrow.lineTo(x1 + 3, y1);
+            arrow.closeSubpath();
+            painter.fillPath(arrow, QColor(153, 153, 153));
+        }
 }
 
 } // namespace
@@ -179,8 +207,13 @@ int main(int argc, char** argv)
     double render = timed(runs, [] {}, [&] { frame = chart->renderToImage(view, 1); });
     std::printf("render one frame (%dx%d pixels): %.2f ms\n", frame->pixelWidth(), frame->pixelHeight(), render);
 
+    std::printf("dependency lines in view: %zu\n", chart->lineCount());
+
+    RowIndex rowOfTask;
+    for (size_t row = 0; row < chart->rows().size(); ++row)
+        rowOfTask.emplace(chart->rows()[row].get(), row);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    double floor = timed(runs, [] {}, [&] { paintDirectly(image, *chart, view); });
+    double floor = timed(runs, [] {}, [&] { paintDirectly(image, *chart, rowOfTask, view); });
     std::printf("floor, the same rows painted with QPainter: %.2f ms\n", floor);
     std::printf("frame / floor: %.2f; build and frame / floor: %.2f\n", render / floor, (build + render) / floor);
 

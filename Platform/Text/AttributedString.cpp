@@ -21,7 +21,7 @@ void AttributedString::append(std::string_view utf8, const TextAttributes& attri
     mergeRuns();
 }
 
-void AttributedString::setAttributes(TextRange range, const TextAttributes& attributes)
+void AttributedString::setAttributes(AttributedRange range, const TextAttributes& attributes)
 {
     size_t start = std::min(range.location, text_.size());
     size_t end = std::min(range.end(), text_.size());
@@ -41,7 +41,7 @@ void AttributedString::setAttributes(TextRange range, const TextAttributes& attr
     mergeRuns();
 }
 
-void AttributedString::replaceCharacters(TextRange range, std::string_view utf8)
+void AttributedString::replaceCharacters(AttributedRange range, std::string_view utf8)
 {
     size_t start = std::min(range.location, text_.size());
     size_t end = std::min(range.end(), text_.size());
@@ -68,7 +68,7 @@ void AttributedString::replaceCharacters(TextRange range, std::string_view utf8)
 
 std::string AttributedString::utf8() const { return utf8FromUTF16(text_); }
 
-TextAttributes AttributedString::attributesAt(size_t index, TextRange* effectiveRange) const
+TextAttributes AttributedString::attributesAt(size_t index, AttributedRange* effectiveRange) const
 {
     if (runs_.empty()) {
         if (effectiveRange)

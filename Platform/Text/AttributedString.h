@@ -13,11 +13,12 @@
 
 namespace zk {
 
-struct TextRange {
+// A range of characters in an attributed string.
+struct AttributedRange {
     size_t location = 0;
     size_t length = 0;
     size_t end() const { return location + length; }
-    friend bool operator==(const TextRange&, const TextRange&) = default;
+    friend bool operator==(const AttributedRange&, const AttributedRange&) = default;
 };
 
 struct TextAttributes {
@@ -34,20 +35,20 @@ public:
 
     void append(std::string_view utf8, const TextAttributes& attributes);
     // Sets the attributes of `range` (clamped to the text).
-    void setAttributes(TextRange range, const TextAttributes& attributes);
+    void setAttributes(AttributedRange range, const TextAttributes& attributes);
     // Replaces `range` (clamped) with text carrying the attributes of the
     // unit before it (or of the first unit when it starts the text).
-    void replaceCharacters(TextRange range, std::string_view utf8);
+    void replaceCharacters(AttributedRange range, std::string_view utf8);
 
     const std::u16string& string() const { return text_; }
     std::string utf8() const;
     size_t length() const { return text_.size(); }
     // The attributes at `index` and the run they belong to; the last run's
     // for an index past the end, defaults for an empty string.
-    TextAttributes attributesAt(size_t index, TextRange* effectiveRange = nullptr) const;
+    TextAttributes attributesAt(size_t index, AttributedRange* effectiveRange = nullptr) const;
 
     struct Run {
-        TextRange range;
+        AttributedRange range;
         TextAttributes attributes;
     };
     const std::vector<Run>& runs() const { return runs_; }

@@ -176,7 +176,7 @@ size_t TextLayout::characterIndex(size_t container, Point point, double* fractio
     return end - 1;
 }
 
-std::vector<std::pair<size_t, Rect>> TextLayout::selectionRects(TextRange range) const
+std::vector<std::pair<size_t, Rect>> TextLayout::selectionRects(AttributedRange range) const
 {
     ensureLayout();
     std::vector<std::pair<size_t, Rect>> rects;

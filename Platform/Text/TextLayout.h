@@ -20,7 +20,7 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip };
 
 struct LineFragment {
     size_t container = 0;
-    TextRange characters;
+    AttributedRange characters;
     Rect rect;      // the full line: container width by line height
     Rect usedRect;  // the part glyphs cover
     double baseline = 0;  // y of the baseline in the container
@@ -53,7 +53,7 @@ public:
     // points above or below give the nearest line. `length()` for no lines.
     size_t characterIndex(size_t container, Point point, double* fraction = nullptr) const;
     // One rectangle per line fragment the range touches, in its container.
-    std::vector<std::pair<size_t, Rect>> selectionRects(TextRange range) const;
+    std::vector<std::pair<size_t, Rect>> selectionRects(AttributedRange range) const;
 
     void draw(DrawingContext& context, size_t container, Point origin) const;
 

@@ -15,7 +15,7 @@ DTTextStorage::~DTTextStorage()
     fastDelegate_.reset();
 }
 
-std::optional<TextAttributes> DTTextStorage::attributesAt(size_t index, TextRange* effectiveRange) const
+std::optional<TextAttributes> DTTextStorage::attributesAt(size_t index, AttributedRange* effectiveRange) const
 {
     if (index >= length()) {
         ZK_NOT_REACHED("attributes asked beyond the end of a text");
@@ -26,7 +26,7 @@ std::optional<TextAttributes> DTTextStorage::attributesAt(size_t index, TextRang
     return contents_.attributesAt(index, effectiveRange);
 }
 
-void DTTextStorage::replaceCharacters(TextRange range, std::string_view utf8)
+void DTTextStorage::replaceCharacters(AttributedRange range, std::string_view utf8)
 {
     if (range.length != 0 && utf8.empty() && range.length == length() && length() > 0)
         zeroLengthAttributes_ = contents_.attributesAt(0);
@@ -53,7 +53,7 @@ void DTTextStorage::replaceCharacters(TextRange range, std::string_view utf8)
             delegate->adjustAlignmentInTextStorage(*this, false);
 }
 
-void DTTextStorage::setAttributes(const TextAttributes& attributes, TextRange range)
+void DTTextStorage::setAttributes(const TextAttributes& attributes, AttributedRange range)
 {
     if (!synchronizedStorage_) {
         contents_.setAttributes(range, attributes);

@@ -41,10 +41,10 @@ public:
 
     // The attributes at the index; none (and a diagnostic) at or beyond the
     // end, with the effective range (length, 0).
-    std::optional<TextAttributes> attributesAt(size_t index, TextRange* effectiveRange = nullptr) const;
+    std::optional<TextAttributes> attributesAt(size_t index, AttributedRange* effectiveRange = nullptr) const;
 
-    void replaceCharacters(TextRange range, std::string_view utf8);
-    void setAttributes(const TextAttributes& attributes, TextRange range);
+    void replaceCharacters(AttributedRange range, std::string_view utf8);
+    void setAttributes(const TextAttributes& attributes, AttributedRange range);
     // Replaces everything directly: nothing mirrored, remembered or adjusted.
     void setAttributedString(const AttributedString& string) { contents_ = string; }
     void setString(std::string_view utf8) { replaceCharacters({0, length()}, utf8); }

@@ -265,7 +265,7 @@ void TextArea::loadPropertyListRepresentation(const ValueDictionary& d, Property
             // Each run keeps its font and underline; only the colour changes.
             size_t end = size_t(location + length);
             for (size_t i = size_t(location); i < end;) {
-                TextRange run;
+                AttributedRange run;
                 TextAttributes attributes = copy.attributesAt(i, &run);
                 size_t runEnd = std::min(end, run.end());
                 attributes.color = color;
@@ -282,7 +282,7 @@ void TextArea::saveUndo(UndoManager* undoManager)
     prepareForContentsChanges(undoManager);
 }
 
-void TextArea::setColor(std::optional<RGBAColor> color, TextRange range, UndoManager* undoManager)
+void TextArea::setColor(std::optional<RGBAColor> color, AttributedRange range, UndoManager* undoManager)
 {
     if (range.length == 0 || contentsLength() == 0 || range.location >= contentsLength())
         return;
@@ -290,7 +290,7 @@ void TextArea::setColor(std::optional<RGBAColor> color, TextRange range, UndoMan
     AttributedString text = contents_->attributedString();
     range.length = std::min(range.length, text.length() - range.location);
     for (size_t i = range.location; i < range.end();) {
-        TextRange run;
+        AttributedRange run;
         TextAttributes a = text.attributesAt(i, &run);
         size_t end = std::min(range.end(), run.end());
         a.color = color.value_or(RGBAColor{0, 0, 0, 1});
@@ -300,7 +300,7 @@ void TextArea::setColor(std::optional<RGBAColor> color, TextRange range, UndoMan
     replaceContents(make<DTTextStorage>(text), undoManager);
 }
 
-void TextArea::setFont(const Font& font, TextRange range, UndoManager* undoManager)
+void TextArea::setFont(const Font& font, AttributedRange range, UndoManager* undoManager)
 {
     if (range.length == 0 || contentsLength() == 0 || range.location >= contentsLength())
         return;
@@ -308,7 +308,7 @@ void TextArea::setFont(const Font& font, TextRange range, UndoManager* undoManag
     AttributedString text = contents_->attributedString();
     range.length = std::min(range.length, text.length() - range.location);
     for (size_t i = range.location; i < range.end();) {
-        TextRange run;
+        AttributedRange run;
         TextAttributes a = text.attributesAt(i, &run);
         size_t end = std::min(range.end(), run.end());
         a.font = font;
@@ -318,7 +318,7 @@ void TextArea::setFont(const Font& font, TextRange range, UndoManager* undoManag
     replaceContents(make<DTTextStorage>(text), undoManager);
 }
 
-void TextArea::setAttributes(const TextAttributes& attributes, TextRange range, UndoManager* undoManager)
+void TextArea::setAttributes(const TextAttributes& attributes, AttributedRange range, UndoManager* undoManager)
 {
     if (range.length == 0 || contentsLength() == 0 || range.location >= contentsLength())
         return;

@@ -89,9 +89,9 @@ public:
     // Attribute changes outside in-place editing; each registers its inverse
     // on the undo manager (none: nothing registered). Empty ranges and
     // empty text change nothing.
-    void setColor(std::optional<RGBAColor> color, TextRange range, UndoManager* undoManager);
-    void setFont(const Font& font, TextRange range, UndoManager* undoManager);
-    void setAttributes(const TextAttributes& attributes, TextRange range, UndoManager* undoManager);
+    void setColor(std::optional<RGBAColor> color, AttributedRange range, UndoManager* undoManager);
+    void setFont(const Font& font, AttributedRange range, UndoManager* undoManager);
+    void setAttributes(const TextAttributes& attributes, AttributedRange range, UndoManager* undoManager);
     void changeTextColor(const RGBAColor& color, UndoManager* undoManager);
     void setUnderline(bool underline, UndoManager* undoManager);
     // Fonts run by run through a conversion: bold and italic toggled, sizes

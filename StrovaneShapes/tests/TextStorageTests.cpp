@@ -64,9 +64,9 @@ TEST(TextStorage, TransactionsAndGuardedReads)
     EXPECT_EQ(delegate->ended, 2);
 
     ScopedLogCapture log;
-    TextRange range;
+    AttributedRange range;
     EXPECT_FALSE(storage->attributesAt(3, &range));
-    EXPECT_EQ(range, (TextRange{3, 0}));
+    EXPECT_EQ(range, (AttributedRange{3, 0}));
 }
 
 TEST(TextStorage, SynchronizedOutlineCopy)

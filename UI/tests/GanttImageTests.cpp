@@ -3,6 +3,8 @@
 // ZK_UPDATE_REFERENCE_IMAGES=1 writes the references instead; a failing
 // comparison writes the rendering and a difference image into the build
 // folder and names them.
+#include "Model/Plan/ZKDependency.h"
+#include "Model/Plan/ZKTask.h"
 #include "Platform/Graphics/DrawingContext.h"
 #include "Platform/Graphics/Image.h"
 #include "UI/ZKStaticGanttChart.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace zk::test {
@@ -113,6 +116,24 @@ TEST(GanttPDF, LabelsComeOutAsText)
     // Every row's label is there.
     for (const Ref<ZKTask>& task : chart->rows())
         EXPECT_NE(text.find(task->title()), std::string::npos) << task->title();
+
+    // The page, rasterized at one pixel per point, shows what the bitmap
+    // shows; text and edges are smoothed differently, so a few percent of
+    // the pixels may differ.
+    std::string raster = outputFolder() + "/example-gantt-pdf";
+    ASSERT_EQ(std::system(("pdftoppm -png -r 72 -singlefile '" + pdf + "' '" + raster + "'").c_str()), 0);
+    Ref<Image> page = Image::readPNG(raster + ".png", 1);
+    ASSERT_NE(page, nullptr);
+    Ref<Image> bitmap = chart->renderToImage({0, 0, size.width, size.height}, 1);
+    int w = std::min(page->pixelWidth(), bitmap->pixelWidth()), h = std::min(page->pixelHeight(), bitmap->pixelHeight());
+    EXPECT_LE(std::abs(page->pixelWidth() - bitmap->pixelWidth()), 1);
+    EXPECT_LE(std::abs(page->pixelHeight() - bitmap->pixelHeight()), 1);
+    size_t differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differing += channelDifference(page->pixel(x, y), bitmap->pixel(x, y)) > 96;
+    EXPECT_LT(static_cast<double>(differing) / (static_cast<double>(w) * h), 0.03)
+        << differing << " pixels differ between " << raster << ".png and the bitmap";
 }
 
 TEST(GanttScrolling, OneRowDownBuildsOneRow)
@@ -128,6 +149,32 @@ TEST(GanttScrolling, OneRowDownBuildsOneRow)
     EXPECT_EQ(chart->cellsBuilt(), built + 1);
     EXPECT_EQ(chart->cellForRow(5), nullptr);
     EXPECT_NE(chart->cellForRow(15), nullptr);
+}
+
+TEST(GanttLines, OneLinePerLinkBetweenRowsInView)
+{
+    ExamplePlan plan;
+    auto chart = make<ZKStaticGanttChart>(Ref<ZKScenario>(&plan.scenario()), 3600.0);
+    std::map<const ZKTask*, size_t> rowOf;
+    for (size_t row = 0; row < chart->rows().size(); ++row)
+        rowOf[chart->rows()[row].get()] = row;
+    auto linksWithin = [&](size_t first, size_t end) {
+        size_t count = 0;
+        for (size_t row = first; row < end; ++row)
+            for (const Ref<ZKDependency>& link : chart->rows()[row]->dependents()) {
+                auto at = rowOf.find(link->dependent().get());
+                count += at != rowOf.end() && at->second >= first && at->second < end;
+            }
+        return count;
+    };
+    Size size = chart->contentSize();
+    chart->setVisibleRect({0, 0, size.width, size.height});
+    EXPECT_GE(chart->lineCount(), 8u);
+    EXPECT_EQ(chart->lineCount(), linksWithin(0, chart->rows().size()));
+    // Rows leaving the view take their lines along.
+    double rowHeight = ZKStaticGanttChart::rowHeight;
+    chart->setVisibleRect({0, ZKStaticGanttChart::headerHeight + 8 * rowHeight, size.width, 10 * rowHeight});
+    EXPECT_EQ(chart->lineCount(), linksWithin(8, 18));
 }
 
 } // namespace

@@ -17,6 +17,11 @@ namespace {
 
 // A chart whose dates sit where the test puts the bars.
 struct Chart : ZKGanttCellHost, ZKGanttLineLayerHost, ZKCABarLayerHost {
+    // The row host's forms of these stay as they are.
+    using ZKGanttCellHost::backingScale;
+    using ZKGanttCellHost::desiredBarHeightForCell;
+    using ZKGanttCellHost::ganttBackgroundColor;
+    using ZKGanttCellHost::layer;
     int32_t mode = ZKViewModeActual;
     double scale = 1;
     bool critical = false;

@@ -1,5 +1,9 @@
 #include "ImageCheck.h"
+#include "Model/Formatting/ZKDateFormatter.h"
 #include "Model/Plan/ZKDependency.h"
+#include "Model/Plan/ZKProject.h"
+#include "Model/WorkTime/ZKDateTime.h"
+#include "Platform/Foundation/VFTimeSpanFormatter.h"
 #include "Model/ViewState/ZKGanttStyle.h"
 #include "Model/tests/PlanFixture.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -95,6 +99,22 @@ TEST_F(NetworkTest, NodeHeightsFollowTheTemplate)
     edit([&] { t->setTitle("Pack the archive boxes of the accounts department and label them by year"); });
     EXPECT_GT(node->tableLayerHeight(), before);
     EXPECT_EQ(node->tableLayer()->bounds().height(), node->tableLayerHeight());
+}
+
+TEST_F(NetworkTest, DatesAndEffortsShowAsTheColumnsShowThem)
+{
+    Ref<ZKTask> t = task("Pack the archive");
+    edit([&] { t->setEffort(4 * 3600); });
+    show();
+    ZKCAPertCell* node = cell(t);
+    ASSERT_NE(node, nullptr);
+    ZKScenario& scenario = *t->scenario();
+    // Rows: title, start, end, effort.
+    EXPECT_EQ(node->valueString(1), sharedDateFormatterForScenario(scenario).stringForDate(t->startDate()->nsDate()));
+    EXPECT_EQ(node->valueString(2), sharedDateFormatterForScenario(scenario).stringForDate(t->endDate()->nsDate()));
+    std::string effort = scenario.project()->sharedEffortFormatter().stringForObjectValue(Value(4.0 * 3600));
+    EXPECT_EQ(node->valueString(3), effort);
+    EXPECT_EQ(effort.find("14400"), std::string::npos);
 }
 
 TEST_F(NetworkTest, LabelColumnsAndTableCells)

@@ -34,13 +34,13 @@ TEST(AttributedString, RunsSplitMergeAndShiftInUTF16Units)
     EXPECT_EQ(s.length(), 9u);  // the emoji takes two units
     s.setAttributes({4, 2}, red);
     ASSERT_EQ(s.runs().size(), 3u);
-    TextRange range;
+    AttributedRange range;
     EXPECT_EQ(s.attributesAt(5, &range), red);
-    EXPECT_EQ(range, (TextRange{4, 2}));
+    EXPECT_EQ(range, (AttributedRange{4, 2}));
     s.replaceCharacters({0, 3}, "summer");  // grows by three units
     EXPECT_EQ(s.utf8(), "summer 😀 ok");
     EXPECT_EQ(s.attributesAt(7, &range), red);
-    EXPECT_EQ(range, (TextRange{7, 2}));
+    EXPECT_EQ(range, (AttributedRange{7, 2}));
     s.setAttributes({0, 100}, plain);  // clamped, and merged into one run
     EXPECT_EQ(s.runs().size(), 1u);
     s.replaceCharacters({0, s.length()}, "");
@@ -66,9 +66,9 @@ TEST_F(TextLayoutTest, WrapsAtWordsAndFlowsIntoTheNextContainer)
     layout.setContainers({{5 * widthM, 2 * lineHeight + 0.5}, {5 * widthM, 100}});
     const auto& lines = layout.lineFragments();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].characters, (TextRange{0, 4}));
-    EXPECT_EQ(lines[1].characters, (TextRange{4, 4}));
-    EXPECT_EQ(lines[2].characters, (TextRange{8, 3}));
+    EXPECT_EQ(lines[0].characters, (AttributedRange{0, 4}));
+    EXPECT_EQ(lines[1].characters, (AttributedRange{4, 4}));
+    EXPECT_EQ(lines[2].characters, (AttributedRange{8, 3}));
     EXPECT_EQ(lines[0].container, 0u);
     EXPECT_EQ(lines[1].container, 0u);
     EXPECT_EQ(lines[2].container, 1u);
