@@ -118,6 +118,11 @@ Size ZKStaticGanttChart::contentSize() const { return root_->bounds().size; }
 
 double ZKStaticGanttChart::xPositionForDate(const ZKDateTime& date) { return scale_->xPositionForDate(date); }
 
+Ref<ZKTask> ZKStaticGanttChart::baselineTaskForActualTask(const ZKTask& task)
+{
+    return comparison_ ? comparison_->taskWithIdentifier(task.objectId()) : nullptr;
+}
+
 double ZKStaticGanttChart::xPositionForDate(const ZKDateTime& date, double previousX, const ZKDateTime* previousDate)
 {
     return scale_->xPositionForDate(date, previousX, previousDate);

@@ -56,10 +56,10 @@ public:
     bool renderToPDF(const Rect& area, const std::string& path);
 
     // ZKGanttCellHost
-    int32_t viewMode() const override { return ZKViewModeActual; }
+    int32_t viewMode() const override { return comparison_ ? ZKViewModeBoth : ZKViewModeActual; }
     double xPositionForDate(const ZKDateTime& date) override;
     double xPositionForDate(const ZKDateTime& date, double previousX, const ZKDateTime* previousDate) override;
-    Ref<ZKTask> baselineTaskForActualTask(const ZKTask&) override { return nullptr; }
+    Ref<ZKTask> baselineTaskForActualTask(const ZKTask& task) override;
     Layer* layer() override { return root_.get(); }
     ZKVisualScale* visualScale() override { return scale_.get(); }
     VFExtent fullHorizontalExtent() override { return {0, width_}; }
@@ -89,6 +89,11 @@ public:
 
     // Pixels per point the rows' images are made at (1 or 2).
     void setBackingScale(double scale);
+    // A baseline drawn with the bars: each task's baseline bar (the task of
+    // the same identifier) in grey behind its actual bar, so that slips show
+    // as grey to the left; null shows the actual bars alone. Set before the
+    // first rows are built.
+    void setComparisonScenario(Ref<ZKScenario> baseline) { comparison_ = std::move(baseline); }
 
 private:
     class Row;
@@ -102,6 +107,7 @@ private:
     void updateLines();
 
     Ref<ZKScenario> scenario_;
+    Ref<ZKScenario> comparison_;
     Ref<ZKVisualScale> scale_;
     Ref<ZKDateTime> zeroDate_;
     Ref<Layer> root_;

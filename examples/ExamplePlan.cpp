@@ -296,6 +296,16 @@ void ExamplePlan::edit(const std::function<void()>& change)
     RunLoop::main().runUntilIdle();
 }
 
+Ref<ZKScenario> ExamplePlan::saveBaseline(const std::string& name)
+{
+    Ref<ZKScenarioPlaceholder> copy = project_->actualScenarioPlaceholder()->copy();
+    if (!copy)
+        return nullptr;
+    copy->setName(name);
+    edit([&] { project_->insertInScenarioPlaceholders(copy, project_->scenarioPlaceholders().size()); });
+    return copy->scenarioInProject(*project_);
+}
+
 Ref<ZKTask> ExamplePlan::taskNamed(const std::string& title) const
 {
     const auto found = scenario_->rootTask()->tasksWithName(title);

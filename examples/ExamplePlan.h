@@ -48,6 +48,11 @@ public:
     // settled. The action can be undone through the project's document.
     void edit(const std::function<void()>& change);
 
+    // Keeps a copy of the plan as it stands as a baseline beside the actual
+    // scenario (one undoable edit), and returns it. Its tasks carry the
+    // identifiers of the actual tasks they copy.
+    Ref<ZKScenario> saveBaseline(const std::string& name);
+
     // The first task (or resource) of the plan with exactly that title (or
     // name), depth first; null when there is none.
     Ref<ZKTask> taskNamed(const std::string& title) const;

@@ -89,6 +89,32 @@ TEST_P(GanttImageTest, ExamplePlanRowsMatchTheReference)
     compareWithReference(*image, "example-gantt@" + std::to_string(static_cast<int>(scale)) + "x.png");
 }
 
+// A baseline saved before the cabling took two more days: from "Install
+// cabling" on, the rows show the baseline's grey bar ahead of the actual
+// bar; where the two agree the actual bar covers it.
+TEST_P(GanttImageTest, ExamplePlanBesideItsBaseline)
+{
+    double scale = GetParam();
+    ExamplePlan plan;
+    Ref<ZKScenario> baseline = plan.saveBaseline("Baseline");
+    ASSERT_NE(baseline, nullptr);
+    Ref<ZKTask> cabling = plan.taskNamed("Install cabling");
+    ASSERT_NE(cabling, nullptr);
+    Ref<ZKTask> planned = baseline->taskWithIdentifier(cabling->objectId());
+    ASSERT_NE(planned, nullptr);
+    plan.edit([&] { cabling->setEffort(cabling->effort() + 16 * 3600.0); });
+    ASSERT_GT(cabling->endDate()->compare(*planned->endDate()), 0);
+
+    auto chart = make<ZKStaticGanttChart>(Ref<ZKScenario>(&plan.scenario()), 3600.0);
+    chart->setComparisonScenario(baseline);
+    chart->setBackingScale(scale);
+    Size size = chart->contentSize();
+    chart->setVisibleRect({0, 0, size.width, size.height});
+    Ref<Image> image = chart->renderToImage({0, 0, size.width, size.height}, scale);
+    ASSERT_NE(image, nullptr);
+    compareWithReference(*image, "example-baseline@" + std::to_string(static_cast<int>(scale)) + "x.png");
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, GanttImageTest, ::testing::Values(1.0, 2.0));
 
 TEST(GanttPDF, LabelsComeOutAsText)
