@@ -94,6 +94,10 @@ public:
 
     void consider(std::string_view other)
     {
+        // Most names do not begin with the base: they are passed over
+        // without being split.
+        if (other.substr(0, split_.first.size()) != split_.first)
+            return;
         const auto [otherBase, otherNumber] = splitTrailingNumber(other);
         if (otherBase != split_.first)
             return;
@@ -494,19 +498,23 @@ Ref<ZKTask> ZKScenario::newTaskOfType(uint64_t type, bool ignorePrototype)
     }
     const std::string title = task->hasTitle() ? task->title() : defaultTitle;
     // Every task of the plan is looked at for each new one, so the walk
-    // keeps no list and copies no title.
+    // keeps no list and copies no title but a split chunk's (made from its
+    // split task's). A task's children are tasks: inserting refuses others.
     UniqueName unique(title, 1);
     if (rootTask_) {
-        std::vector<const ZKProjectItem*> stack{rootTask_.get()};
+        std::vector<const ZKTask*> stack{rootTask_.get()};
         while (!stack.empty()) {
-            const ZKProjectItem* item = stack.back();
+            const ZKTask* task = stack.back();
             stack.pop_back();
-            if (item != rootTask_.get())
-                unique.consider(static_cast<const ZKTask*>(item)->title());
-            if (const auto& children = item->children())
+            if (task != rootTask_.get()) {
+                if (task->isSplitChunk())
+                    unique.consider(task->title());
+                else
+                    unique.consider(task->storedTitle());
+            }
+            if (const auto& children = task->children())
                 for (const auto& child : *children)
-                    if (dynamic_cast<const ZKTask*>(child.get()))
-                        stack.push_back(child.get());
+                    stack.push_back(static_cast<const ZKTask*>(child.get()));
         }
     }
     task->setTitle(unique.result());

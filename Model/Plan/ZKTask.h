@@ -187,6 +187,9 @@ public:
     // split task's title and its 1-based position ("%@ #%d").
     std::string title() const override;
     bool hasTitle() const { return title_.has_value() && !title_->empty(); }
+    // The stored title without a copy ("" when there is none); unlike
+    // title(), a split chunk answers its own stored title.
+    std::string_view storedTitle() const { return title_ ? std::string_view(*title_) : std::string_view(); }
     // Undoable ("Set Title") except for a first title; a split task's
     // chunks take the same title.
     void setTitle(const std::string& title) override;

@@ -37,13 +37,14 @@ struct Frame {
     size_t next = 0;
 };
 
-void forEachChild(const ZKTask& task, const std::function<void(ZKTask&)>& body)
+// A task's children are tasks (inserting refuses anything else); the walk
+// runs over the whole plan for each link added, so it stays cheap.
+template <typename Body>
+void forEachChild(const ZKTask& task, const Body& body)
 {
     if (const auto& items = task.children()) {
-        for (const auto& item : *items) {
-            if (auto* child = dynamic_cast<ZKTask*>(item.get()))
-                body(*child);
-        }
+        for (const auto& item : *items)
+            body(*static_cast<ZKTask*>(item.get()));
     }
 }
 
