@@ -65,6 +65,7 @@ void TextLayout::ensureLayout() const
         format.setFont(toQtFont(run.attributes.font));
         format.setForeground(toQt(run.attributes.color));
         format.setFontUnderline(run.attributes.underline);
+        format.setFontStrikeOut(run.attributes.strikethrough);
         formats.append({static_cast<int>(run.range.location), static_cast<int>(run.range.length), format});
     }
     d.layout->setFormats(formats);

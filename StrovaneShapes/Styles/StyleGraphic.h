@@ -58,6 +58,9 @@ public:
     // Lines: what a change of their line style sets off.
     virtual void lineStyleWillChange(UndoManager*) {}
     virtual void recomputePathIfNeeded() {}
+    // Text: what was measured from the text (cached text paths, the size
+    // that fits it) is stale.
+    virtual void textSizeChanged() {}
     virtual void resetConnections(UndoManager*) {}
     virtual void resetLineArrowSlope(bool, bool) {}
     virtual void routingAlgorithmChanged(UndoManager*) {}

@@ -10,8 +10,10 @@
 #include "Platform/Foundation/Value.h"
 #include "StrovaneShapes/Styles/StyleGraphic.h"
 #include "StrovaneShapes/Text/DTTextStorage.h"
+#include "StrovaneShapes/Text/TextAttributeKeys.h"
 #include "StrovaneShapes/Text/TextTag.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,22 +90,101 @@ public:
 
     // Attribute changes outside in-place editing; each registers its inverse
     // on the undo manager (none: nothing registered). Empty ranges and
-    // empty text change nothing.
+    // empty text change nothing. A range whose location is NotFound stands
+    // for the whole text.
+    static constexpr size_t NotFound = SIZE_MAX;
+
+    // Registers the inverse of a coming change of one attribute over the
+    // range: the attribute's value when it is the same over all of the
+    // range, otherwise the whole text.
+    void saveUndo(TextAttributeKey key, AttributedRange range, UndoManager* undoManager);
+    // One attribute over a range (removed for an absent value).
+    void setAttribute(TextAttributeKey key, const TextAttributeValue& value, AttributedRange range, UndoManager* undoManager);
+    // One attribute over the whole text; nothing happens when it already
+    // has that value throughout.
+    void setAttribute(TextAttributeKey key, const TextAttributeValue& value, UndoManager* undoManager);
     void setColor(std::optional<RGBAColor> color, AttributedRange range, UndoManager* undoManager);
     void setFont(const Font& font, AttributedRange range, UndoManager* undoManager);
     void setAttributes(const TextAttributes& attributes, AttributedRange range, UndoManager* undoManager);
     void changeTextColor(const RGBAColor& color, UndoManager* undoManager);
-    void setUnderline(bool underline, UndoManager* undoManager);
-    // Fonts run by run through a conversion: bold and italic toggled, sizes
-    // one point up or down.
-    void convertFonts(const std::function<Font(const Font&)>& conversion, UndoManager* undoManager);
+    // Each run's attributes replaced by what the conversion makes of them.
+    void changeAttributes(const std::function<TextAttributes(const TextAttributes&)>& conversion);
+
+    // Fonts run by run through a conversion (none removes the font): bold
+    // and italic toggled, sizes one point up or down, scaled with the
+    // paddings.
+    void convertFonts(const std::function<std::optional<Font>(const Font&)>& conversion, UndoManager* undoManager);
     void bold(UndoManager* undoManager);
     void italicize(UndoManager* undoManager);
     void increaseFontSize(UndoManager* undoManager);
     void decreaseFontSize(UndoManager* undoManager);
-    // Whether the first characters share font and (similar) colour; always
-    // when the filter lacks the text aspect or a text is empty.
+    void scaleFont(double factor, UndoManager* undoManager);
+    // The retired font-panel entry: a diagnostic, then each font run gets
+    // the conversion's font.
+    void changeFont(const std::function<Font(const Font&)>& convertFont, UndoManager* undoManager);
+
+    // Kerning acts on the whole text outside in-place editing.
+    AttributedRange trackingAndKerningRange() const { return {0, contentsLength()}; }
+    void loosenKerning(UndoManager* undoManager) { modifyKerning(0.5, undoManager); }
+    void tightenKerning(UndoManager* undoManager) { modifyKerning(-0.5, undoManager); }
+    void modifyKerning(double step, UndoManager* undoManager);
+    void setTracking(double kerning, UndoManager* undoManager);
+    // An explicit 0: kerning off.
+    void turnOffKerning(UndoManager* undoManager) { setTracking(0, undoManager); }
+    // No kerning attribute: the font's standard kerning.
+    void useStandardKerning(UndoManager* undoManager);
+    void useStandardKerningForUnkernedSpans(UndoManager* undoManager);
+    // The kerning of the whole text when one value (absent counting as 0)
+    // covers it; none otherwise or for empty text.
+    std::optional<double> kerning() const;
+
+    // Line spacing, absolute or added to each paragraph's own, never below 0.
+    void setInterLineSpacing(double spacing, AttributedRange range, bool relative, UndoManager* undoManager);
+    void setInterLineSpacing(double spacing, UndoManager* undoManager);
+    void increaseInterLineSpacing(UndoManager* undoManager);
+    void decreaseInterLineSpacing(UndoManager* undoManager);
+    std::optional<double> interLineSpacing() const;
+    std::optional<double> interLineSpacingAtIndex(size_t index) const;
+
+    void setUnderline(bool underline, UndoManager* undoManager);
+    // The sender's state tells whether the style is on now: on turns it off.
+    void strikeThrough(bool senderIsOn, UndoManager* undoManager);
+    void outline(bool senderIsOn, UndoManager* undoManager);
+
+    // Case conversion in the user's locale: 0 lower case, 1 and 2 upper
+    // case, 3 and 4 each word capitalised; other types change nothing.
+    void setCaps(int64_t type, AttributedRange range, UndoManager* undoManager);
+    void setCaps(int64_t type, UndoManager* undoManager);
+    int64_t capsType() const { return 0; }
+
+    void setVerticalPadding(double padding, UndoManager* undoManager);
+    void setPaddingAroundTextInPixels(double padding, UndoManager* undoManager);
+    double verticalPaddingWithScale(double scale) const { return verticalPadding_ * scale; }
+    double paddingAroundTextInModelPoints() const { return padding_; }
+
+    // The font, colour and kerning at the start of each paragraph that has
+    // any, in the form style dictionaries store under "FontStyle"; none for
+    // empty text.
+    std::optional<ValueArray> paragraphFontAttributes() const;
+    // Paragraph i takes entry i, or the last entry when there are fewer.
+    void applyParagraphFontAttributes(const ValueArray& entries, UndoManager* undoManager);
+    // The font, colour, kerning and shadow at index 0, none when the text is
+    // empty.
+    struct FontAttributes {
+        std::optional<Font> font;
+        std::optional<RGBAColor> color;
+        std::optional<double> kern;
+        std::optional<TextShadow> shadow;
+    };
+    std::optional<FontAttributes> startingFontAttributes() const;
+    FontAttributes fontAttributesInRange(AttributedRange range) const;
+    // Whether the first characters share font, (similar) colour, kerning
+    // and shadow; always when the filter lacks the text aspect or a text is
+    // empty.
     bool isSimilarToTextArea(const TextArea& other, uint64_t filter = StyleTypeAll) const;
+
+    // Sizes measured from the text are stale: the graphic is told.
+    void sizeChange();
 
     void textStorageDidEndEditing() override;
     void adjustAlignmentInTextStorage(DTTextStorage& storage, bool onlyIfMissing) override;
@@ -111,6 +192,9 @@ public:
 private:
     // Registers the text as it is now as the inverse of a coming change.
     void saveUndo(UndoManager* undoManager);
+    // Inside one editing transaction of the storage, `change` is given the
+    // attributes of each run inside the range, clipped to it.
+    void editRuns(AttributedRange range, const std::function<void(TextAttributes&)>& change);
     void replaceContents(Ref<DTTextStorage> storage, UndoManager* undoManager);
 
     Weak<StyleGraphic> graphic_;
