@@ -8,6 +8,7 @@
 // absent.
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Text/TextLayout.h"
 #include "StrovaneShapes/Styles/StyleGraphic.h"
 #include "StrovaneShapes/Text/DTTextStorage.h"
 #include "StrovaneShapes/Text/TextAttributeKeys.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ namespace zk {
 class UndoManager;
 
 inline constexpr const char* TextAlignmentKey = "Align";
+// The entries of a graphic's default font info.
+inline constexpr const char* StrovaneColor = "Color";
+inline constexpr const char* StrovaneFontName = "Font";
+inline constexpr const char* StrovaneFontSize = "Size";
 inline constexpr const char* PaddingAroundTextInPixelsKey = "Pad";
 inline constexpr const char* VerticalPaddingKey = "VerticalPad";
 
@@ -51,9 +57,16 @@ public:
     void setContents(std::string_view plain, UndoManager* undoManager);
     void prepareForContentsChanges(UndoManager* undoManager);
 
-    // 0 left, 1 centre, 2 right, 3 justified.
-    uint64_t horizontalAlignment() const { return horizontalAlignment_; }
+    // 0 left, 1 centre, 2 right, 3 justified. With text, the paragraph
+    // style of the first character decides (and is remembered).
+    uint64_t horizontalAlignment() const;
+    uint64_t currentHorizontalAlignment() const { return horizontalAlignment(); }
+    // Registers the inverse, gives the graphic's text position style the
+    // alignment and imposes it on every paragraph of the text.
     void setHorizontalAlignment(uint64_t alignment, UndoManager* undoManager);
+    static ParagraphStyle paragraphStyleForHorizontalTextAlignment(uint64_t horizontalAlignment);
+    // The text takes the stored alignment, without undo.
+    void makeContentsUseHorizontalAlignment();
     double hyphenationFactor() const { return hyphenationFactor_; }
     void setHyphenationFactor(double factor, UndoManager* undoManager);
     bool allowsHyphenation() const { return hyphenationFactor_ > 0; }
@@ -76,6 +89,38 @@ public:
     // font's family at 12 points.
     Ref<DTTextStorage> outlineContents();
     bool containsVisibleCharacters() const;
+    // Whether the text runs right to left (its last character's embedding
+    // level is odd); empty text answers what the last text answered.
+    bool isRightToLeft();
+
+    // The text shown: the display contents while tags are resolved, else
+    // the contents.
+    AttributedString currentText() const;
+    // The layout of the text shown, in a container as wide as the graphic
+    // lets the text be, aligned as the text area is. Made on first use and
+    // kept in step with the text.
+    TextLayout& layoutManager();
+    // The size the text needs within a width, whole points, at least the
+    // height of one line.
+    Size sizeRequiredToFitContentsWithMaxWidth(double maxWidth);
+    // The height of the lines that hold the range.
+    double minimumHeightForRange(AttributedRange range);
+    // The height of one line in the font of the first character (the
+    // user font for empty text).
+    double minHeightForCurrentFont() const;
+
+    // Flags the host sets for in-place editing; all off while none is set.
+    struct TextAreaDefaults {
+        bool continuallyCheckSpelling = false;
+        bool checkGrammarWithSpelling = false;
+        bool automaticQuoteSubstitutionEnabled = false;
+        bool automaticDashSubstitutionEnabled = false;
+        bool automaticTextReplacementEnabled = false;
+    };
+    static void setTextAreaDefaults(std::optional<TextAreaDefaults> defaults);
+    static TextAreaDefaults textAreaDefaults();
+    // While set, changes of the stored text are not passed on.
+    void setIgnoreDidProcessEditing(bool flag) { ignoreDidProcessEditing_ = flag; }
 
     // Horizontal alignment to the text system's paragraph alignment and back.
     static uint64_t textAlignment(uint64_t horizontalAlignment);
@@ -190,18 +235,20 @@ public:
     void adjustAlignmentInTextStorage(DTTextStorage& storage, bool onlyIfMissing) override;
 
 private:
-    // Registers the text as it is now as the inverse of a coming change.
-    void saveUndo(UndoManager* undoManager);
     // Inside one editing transaction of the storage, `change` is given the
     // attributes of each run inside the range, clipped to it.
     void editRuns(AttributedRange range, const std::function<void(TextAttributes&)>& change);
-    void replaceContents(Ref<DTTextStorage> storage, UndoManager* undoManager);
+    void replaceContents(Ref<DTTextStorage> storage, UndoManager* undoManager, bool counts = true);
+    void contentsChanged();
 
     Weak<StyleGraphic> graphic_;
     Ref<DTTextStorage> contents_;
     Ref<DTTextStorage> outlineContents_;
     std::optional<AttributedString> displayContents_;
-    uint64_t horizontalAlignment_ = 1;
+    std::unique_ptr<TextLayout> layout_;
+    mutable uint64_t horizontalAlignment_ = 1;
+    bool wasRightToLeft_ = false;
+    bool ignoreDidProcessEditing_ = false;
     double hyphenationFactor_ = 0;
     double padding_ = 5;
     double verticalPadding_ = 5;
