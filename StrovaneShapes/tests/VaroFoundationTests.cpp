@@ -1,4 +1,5 @@
 #include "Platform/Foundation/RunLoop.h"
+#include "StrovaneShapes/VaroAppKit/VAFontDescriptor.h"
 #include "StrovaneShapes/VaroFoundation/VFCharacterScanner.h"
 #include "StrovaneShapes/VaroFoundation/VFCollectionOperations.h"
 
@@ -101,4 +102,13 @@ TEST(VaroFoundation, DatePatternsAndFileAttributes)
     std::remove(link.c_str());
     std::remove(file.c_str());
     rmdir(dir);
+}
+
+TEST(VaroFoundation, FontDescriptors)
+{
+    VAFontDescriptor serif("DejaVu Serif", 14);
+    EXPECT_EQ(serif.newFontDescriptorWithBold(true).newFontDescriptorWithItalic(true).font(), Font("DejaVu Serif", 14, true, true));
+    EXPECT_EQ(serif.font(), Font("DejaVu Serif", 14));
+    EXPECT_FALSE(VAFontDescriptor("NoSuchFontAnywhere", 14).font());
+    EXPECT_FALSE(VAFontDescriptor("DejaVu Serif", 0).font());
 }
