@@ -18,6 +18,7 @@ list(APPEND _strovane_sources
   Text/TextAttributeKeys.cpp
   Text/TextTag.cpp
   Images/ImageReference.cpp
+  Images/ImageReferenceDerived.cpp
   Images/ImageFill.cpp
 )
 list(APPEND _strovane_tests
