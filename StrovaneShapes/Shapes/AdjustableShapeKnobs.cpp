@@ -53,6 +53,18 @@ std::optional<DTKnob> AdjustableShape::knobUnderPoint(VAPoint point, double knob
     return std::nullopt;
 }
 
+std::optional<VAPoint> AdjustableShape::beginUnitKnobDrag(AdjustableShapeGraphic* g, int64_t knob, VAPoint p)
+{
+    if (!g)
+        return std::nullopt;
+    discardPaths();
+    VAPoint q = g->inverseTransform().apply(p);
+    if (q == pointForKnob({knob, DTKnob::adjustableType}, {}))
+        return std::nullopt;
+    g->willChange();
+    return q;
+}
+
 // Arrows
 
 DTSubpathPoints DTAdjustableArrowShape::pointsWithGraphicTransform(const VAAffineTransform&) const
@@ -121,13 +133,10 @@ bool DTAdjustableArrowShape::moveAdjustableKnob(int64_t, VAPoint p, UndoManager*
 bool DTAdjustableWedgeShape::moveAdjustableKnob(int64_t knob, VAPoint p, UndoManager* undoManager)
 {
     Ref<AdjustableShapeGraphic> g = graphic();
-    if (!g)
+    std::optional<VAPoint> unit = beginUnitKnobDrag(g.get(), knob, p);
+    if (!unit)
         return false;
-    discardPaths();
-    VAPoint q = g->inverseTransform().apply(p);
-    if (q == pointForKnob({knob, DTKnob::adjustableType}, {}))
-        return false;
-    g->willChange();
+    VAPoint q = *unit;
     double angle = std::floor(std::atan2(q.y, q.x) * degrees) + 90;
     if (g->isShiftKeyDown())
         angle = std::floor(angle / 15) * 15;
@@ -147,13 +156,10 @@ bool DTAdjustableWedgeShape::moveAdjustableKnob(int64_t knob, VAPoint p, UndoMan
 bool DTAdjustableStarShape::moveAdjustableKnob(int64_t knob, VAPoint p, UndoManager* undoManager)
 {
     Ref<AdjustableShapeGraphic> g = graphic();
-    if (!g)
+    std::optional<VAPoint> unit = beginUnitKnobDrag(g.get(), knob, p);
+    if (!unit)
         return false;
-    discardPaths();
-    VAPoint q = g->inverseTransform().apply(p);
-    if (q == pointForKnob({knob, DTKnob::adjustableType}, {}))
-        return false;
-    g->willChange();
+    VAPoint q = *unit;
     if (knob == 12) {
         innerRadius_ = std::max(double(0.05f), std::min(1.0, 2 * std::hypot(q.x, q.y)));
         updateTextPosition(undoManager);

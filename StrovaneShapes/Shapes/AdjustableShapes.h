@@ -96,6 +96,10 @@ protected:
     // moves to the new text bounds.
     void notifyPathChanged() const;
     void updateTextPosition(UndoManager* undoManager) const;
+    // The start of a drag of the wedge's or star's knobs: the point in unit
+    // coordinates, after the kept paths are dropped and the graphic told;
+    // none without a graphic or when the knob does not move.
+    std::optional<VAPoint> beginUnitKnobDrag(AdjustableShapeGraphic* graphic, int64_t knob, VAPoint point);
     mutable std::optional<VABezierPath> cachedPath_;
     Weak<AdjustableShapeGraphic> graphic_;
 };

@@ -200,16 +200,24 @@ void TextArea::makeContentsUseHorizontalAlignment()
     setContents(copy->attributedString(), nullptr);
 }
 
-void TextArea::setHyphenationFactor(double factor, UndoManager* undoManager)
+bool TextArea::changeNumber(double& field, double value, UndoManager* undoManager,
+                            void (TextArea::*setter)(double, UndoManager*))
 {
-    if (factor == hyphenationFactor_)
-        return;
+    if (value == field)
+        return false;
     if (undoManager) {
         Ref<TextArea> self(this);
-        double old = hyphenationFactor_;
-        registerUndo(undoManager, self, [self, old, undoManager] { self->setHyphenationFactor(old, undoManager); });
+        double old = field;
+        registerUndo(undoManager, self, [self, old, undoManager, setter] { (self.get()->*setter)(old, undoManager); });
     }
-    hyphenationFactor_ = factor;
+    field = value;
+    return true;
+}
+
+void TextArea::setHyphenationFactor(double factor, UndoManager* undoManager)
+{
+    if (!changeNumber(hyphenationFactor_, factor, undoManager, &TextArea::setHyphenationFactor))
+        return;
     if (Ref<StyleGraphic> g = graphic())
         g->didChange(GraphicChangeAll);
 }

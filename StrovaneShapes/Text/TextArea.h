@@ -239,6 +239,9 @@ private:
     // attributes of each run inside the range, clipped to it.
     void editRuns(AttributedRange range, const std::function<void(TextAttributes&)>& change);
     void replaceContents(Ref<DTTextStorage> storage, UndoManager* undoManager, bool counts = true);
+    // Sets a number, registering the setter with the old value as the
+    // inverse; false when the value is unchanged.
+    bool changeNumber(double& field, double value, UndoManager* undoManager, void (TextArea::*setter)(double, UndoManager*));
     void contentsChanged();
 
     Weak<StyleGraphic> graphic_;

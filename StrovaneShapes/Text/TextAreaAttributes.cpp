@@ -455,28 +455,14 @@ void TextArea::setCaps(int64_t type, UndoManager* undoManager)
 
 void TextArea::setVerticalPadding(double padding, UndoManager* undoManager)
 {
-    if (padding == verticalPadding_ || !std::isfinite(padding))
-        return;
-    if (undoManager) {
-        Ref<TextArea> self(this);
-        double old = verticalPadding_;
-        registerUndo(undoManager, self, [self, old, undoManager] { self->setVerticalPadding(old, undoManager); });
-    }
-    verticalPadding_ = padding;
-    sizeChange();
+    if (std::isfinite(padding) && changeNumber(verticalPadding_, padding, undoManager, &TextArea::setVerticalPadding))
+        sizeChange();
 }
 
 void TextArea::setPaddingAroundTextInPixels(double padding, UndoManager* undoManager)
 {
-    if (padding == padding_ || !std::isfinite(padding))
-        return;
-    if (undoManager) {
-        Ref<TextArea> self(this);
-        double old = padding_;
-        registerUndo(undoManager, self, [self, old, undoManager] { self->setPaddingAroundTextInPixels(old, undoManager); });
-    }
-    padding_ = padding;
-    sizeChange();
+    if (std::isfinite(padding) && changeNumber(padding_, padding, undoManager, &TextArea::setPaddingAroundTextInPixels))
+        sizeChange();
 }
 
 std::optional<ValueArray> TextArea::paragraphFontAttributes() const
