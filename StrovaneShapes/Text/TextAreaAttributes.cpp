@@ -516,10 +516,11 @@ void TextArea::applyParagraphFontAttributes(const ValueArray& entries, UndoManag
             if (const Value* c = find(NSForegroundColorAttributeName))
                 if (auto color = colorFromForm(*c))
                     setColor(*color, paragraph, undoManager);
+            // A kerning that is no finite number counts as none.
             const Value* k = find(NSKernAttributeName);
-            setAttribute(TextAttributeKey::Kern,
-                         k ? TextAttributeValue(double(float(numberValue(*k)))) : TextAttributeValue(), paragraph,
-                         undoManager);
+            double kern = k ? double(float(numberValue(*k))) : 0;
+            setAttribute(TextAttributeKey::Kern, k && std::isfinite(kern) ? TextAttributeValue(kern) : TextAttributeValue(),
+                         paragraph, undoManager);
         }
         start = end;
     }
