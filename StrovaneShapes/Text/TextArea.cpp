@@ -93,14 +93,31 @@ void TextArea::attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas*
                     same = displayContents_->runs()[i].range == shown.runs()[i].range &&
                            displayContents_->runs()[i].attributes == shown.runs()[i].attributes;
             if (!same) {
-                displayContents_ = std::move(shown);
                 if (Ref<StyleGraphic> g = graphic_.lock())
+                    g->willChange();
+                displayContents_ = std::move(shown);
+                if (layout_)
+                    layout_->setText(currentText());
+                sizeChange();
+                if (Ref<StyleGraphic> g = graphic_.lock()) {
                     g->didChange(GraphicChangeAll);
+                    if (g->sizesToFitText())
+                        g->sizeToFitText(nullptr);
+                }
             }
         }
         return;
     }
+    clearDisplayContents();
+}
+
+void TextArea::clearDisplayContents()
+{
+    if (!displayContents_)
+        return;
     displayContents_.reset();
+    if (layout_)
+        layout_->setText(currentText());
 }
 
 Ref<DTTextStorage> TextArea::outlineContents()

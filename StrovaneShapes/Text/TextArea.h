@@ -82,7 +82,7 @@ public:
     // nothing was replaced, the display contents are dropped.
     void attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas* canvas, const TextTagGraphic& graphic,
                                                       const TextTagDocument* document);
-    void clearDisplayContents() { displayContents_.reset(); }
+    void clearDisplayContents();
     // The graphic caches its drawing only for text without resolved tags.
     bool shouldCache() const { return !displayContents_; }
     // A plain copy of the text for outlines: the characters, each run in its

@@ -150,10 +150,12 @@ TEST(TextArea, DisplayContentsOutlinesAndPlainReplacements)
     area->attachLayoutManagerToDisplayContentsForModel(&canvas, {}, nullptr);
     ASSERT_TRUE(area->displayContents());
     EXPECT_EQ(area->displayContents()->utf8(), "Sheet Plan");
+    EXPECT_EQ(area->layoutManager().text().utf8(), "Sheet Plan"); // the layout shows the resolved text
     EXPECT_EQ(area->string(), "Sheet <%Canvas%>");
     EXPECT_FALSE(area->shouldCache());
     area->attachLayoutManagerToDisplayContentsForModel(nullptr, {}, nullptr);
     EXPECT_TRUE(area->shouldCache());
+    EXPECT_EQ(area->layoutManager().text().utf8(), "Sheet <%Canvas%>");
 
     area->setContents(sample(), nullptr);
     Ref<DTTextStorage> outline = area->outlineContents();
