@@ -261,3 +261,43 @@ TEST(TextAreaAttributes, NewAttributesRoundTripThroughRTF)
         EXPECT_EQ(back->runs()[i].attributes, text.runs()[i].attributes) << i;
     }
 }
+
+TEST(TextAreaAttributes, WholeTextConversions)
+{
+    auto g = make<zk::test::RecordingGraphic>();
+    Fixture f;
+    f.area = make<TextArea>(g.get());
+    AttributedString text("red ", sans());
+    TextAttributes blue = sans(20);
+    blue.color = {0, 0, 1, 1};
+    text.append("blue", blue);
+    f.area->setContents(text, nullptr);
+
+    // Every run whose colour differs takes the new one; undo gives each back.
+    f.change([&](UndoManager* u) { f.area->changeTextColor(RGBAColor{1, 0, 0, 1}, u); });
+    EXPECT_EQ(f.area->contents()->attributedString().runs().size(), 2u); // the sizes still differ
+    EXPECT_EQ(f.area->contents()->attributesAt(5)->color, (RGBAColor{1, 0, 0, 1}));
+    f.undo.undo();
+    EXPECT_EQ(f.area->contents()->attributesAt(5)->color, (RGBAColor{0, 0, 1, 1}));
+    EXPECT_EQ(f.area->contents()->attributesAt(0)->color, (RGBAColor{0, 0, 0, 1}));
+
+    // A sender's conversion of each run's attributes, told to the graphic.
+    size_t before = g->changes.size();
+    f.area->changeAttributes([](const TextAttributes& a) {
+        TextAttributes b = a;
+        b.underline = true;
+        return b;
+    });
+    EXPECT_TRUE(f.area->contents()->attributesAt(0)->underline);
+    EXPECT_TRUE(f.area->contents()->attributesAt(6)->underline);
+    EXPECT_GT(g->changes.size(), before);
+
+    // A conversion that gives no font removes it: the default font is left.
+    f.area->convertFonts([](const Font& font) -> std::optional<Font> {
+        if (font.pointSize() == 20)
+            return std::nullopt;
+        return font;
+    }, nullptr);
+    EXPECT_EQ(f.area->contents()->attributesAt(6)->font, TextAttributes().font);
+    EXPECT_EQ(f.area->contents()->attributesAt(0)->font, Font("DejaVu Sans", 12));
+}
