@@ -113,7 +113,9 @@ void TextLayout::ensureLayout() const
         fragment.baseline = y + line.ascent();
         d.fragments.push_back(fragment);
         d.qtLineOfFragment.push_back(line.lineNumber());
-        y += height;
+        // A paragraph's line spacing is extra space after each of its lines.
+        const auto& paragraph = text_.attributesAt(static_cast<size_t>(line.textStart())).paragraphStyle;
+        y += height + (paragraph && paragraph->lineSpacing > 0 ? paragraph->lineSpacing : 0);
     }
     d.layout->endLayout();
 }

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/UndoManager.h"
+#include "Platform/Text/TextLayout.h"
 #include "StrovaneShapes/RTF/RTFAttributedText.h"
 #include "StrovaneShapes/Text/TextArea.h"
 #include "StyleTestSupport.h"
@@ -97,6 +98,13 @@ TEST(TextAreaAttributes, LineSpacing)
     EXPECT_EQ(f.area->interLineSpacing(), std::nullopt);
     EXPECT_EQ(f.area->interLineSpacingAtIndex(0), 0.0);
     EXPECT_EQ(f.area->interLineSpacingAtIndex(4), 3.0);
+
+    // The text layer puts the spacing after each line of the paragraph.
+    f.area->setInterLineSpacing(4, nullptr);
+    double lineHeight = Font("DejaVu Sans", 12).metrics().lineHeight;
+    TextLayout layout(f.area->contents()->attributedString());
+    ASSERT_EQ(layout.lineFragments().size(), 2u);
+    EXPECT_EQ(layout.lineFragments()[1].rect.origin.y, lineHeight + 4);
 
     // Text without a paragraph style has spacing 0 and none at an index.
     auto plain = make<TextArea>();
