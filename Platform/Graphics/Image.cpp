@@ -60,12 +60,29 @@ Ref<Image> Image::decode(const std::vector<uint8_t>& bytes, int64_t maximumPixel
 
 std::vector<uint8_t> Image::pngData() const
 {
+    return encodedData("PNG");
+}
+
+std::vector<uint8_t> Image::encodedData(const char* format) const
+{
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    if (!impl_->image.save(&buffer, "PNG"))
+    if (!impl_->image.save(&buffer, format))
         return {};
     return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+Ref<Image> Image::scaledToPixelSize(int pixelWidth, int pixelHeight, double scale, bool smooth) const
+{
+    if (pixelWidth <= 0 || pixelHeight <= 0 || !(scale > 0))
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->image = impl_->image
+                      .scaled(pixelWidth, pixelHeight, Qt::IgnoreAspectRatio,
+                              smooth ? Qt::SmoothTransformation : Qt::FastTransformation)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return make<Image>(std::move(impl), scale);
 }
 
 int Image::pixelWidth() const { return impl_->image.width(); }

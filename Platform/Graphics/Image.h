@@ -28,6 +28,12 @@ public:
     static Ref<Image> decode(const std::vector<uint8_t>& bytes, int64_t maximumPixels);
     // The image as PNG file bytes; empty when it cannot be encoded.
     std::vector<uint8_t> pngData() const;
+    // The image as file bytes of a format the platform writes ("PNG",
+    // "JPEG", "BMP"); empty when it cannot be encoded so.
+    std::vector<uint8_t> encodedData(const char* format) const;
+    // A copy drawn into a new image of the given pixel size and scale,
+    // smoothly or with the nearest pixel.
+    Ref<Image> scaledToPixelSize(int pixelWidth, int pixelHeight, double scale, bool smooth) const;
 
     int pixelWidth() const;
     int pixelHeight() const;

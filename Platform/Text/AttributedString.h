@@ -1,12 +1,17 @@
 #pragma once
 // Text with attributes over ranges: UTF-16 code units (the unit in which
 // selections and ranges are counted), each unit carrying a font, a colour
-// and an underline flag. Runs of equal attributes are merged.
+// and an underline flag, and optionally kerning, a paragraph style,
+// strikethrough, an outline stroke width and a shadow. Runs of equal
+// attributes are merged.
 
+#include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/RGBAColor.h"
 #include "Platform/Text/Font.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +26,34 @@ struct AttributedRange {
     friend bool operator==(const AttributedRange&, const AttributedRange&) = default;
 };
 
+// Paragraph alignment as the text system counts it: 0 left, 1 right,
+// 2 centre, 3 justified, 4 natural.
+struct ParagraphStyle {
+    int64_t alignment = 4;
+    // Extra space between the lines of a paragraph, in points.
+    double lineSpacing = 0;
+    friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
+};
+
+struct TextShadow {
+    Size offset;
+    double blurRadius = 0;
+    RGBAColor color{0, 0, 0, 1.0 / 3};
+    friend bool operator==(const TextShadow&, const TextShadow&) = default;
+};
+
 struct TextAttributes {
     Font font = Font::userFont(13);
     RGBAColor color{0, 0, 0, 1};
     bool underline = false;
+    // Extra advance after each character in points; absent means the
+    // font's own kerning, an explicit 0 kerning off.
+    std::optional<double> kern;
+    std::optional<ParagraphStyle> paragraphStyle;
+    bool strikethrough = false;
+    // Outline width in percent of the font size; absent draws filled glyphs.
+    std::optional<double> strokeWidth;
+    std::optional<TextShadow> shadow;
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
 

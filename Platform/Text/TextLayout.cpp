@@ -65,6 +65,7 @@ void TextLayout::ensureLayout() const
         format.setFont(toQtFont(run.attributes.font));
         format.setForeground(toQt(run.attributes.color));
         format.setFontUnderline(run.attributes.underline);
+        format.setFontStrikeOut(run.attributes.strikethrough);
         formats.append({static_cast<int>(run.range.location), static_cast<int>(run.range.length), format});
     }
     d.layout->setFormats(formats);
@@ -112,7 +113,9 @@ void TextLayout::ensureLayout() const
         fragment.baseline = y + line.ascent();
         d.fragments.push_back(fragment);
         d.qtLineOfFragment.push_back(line.lineNumber());
-        y += height;
+        // A paragraph's line spacing is extra space after each of its lines.
+        const auto& paragraph = text_.attributesAt(static_cast<size_t>(line.textStart())).paragraphStyle;
+        y += height + (paragraph && paragraph->lineSpacing > 0 ? paragraph->lineSpacing : 0);
     }
     d.layout->endLayout();
 }

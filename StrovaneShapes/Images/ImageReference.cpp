@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +15,20 @@ void ImageReference::setOriginalData(std::optional<Data> bytes, std::optional<st
     if (image != image_)
         setImage(image);
     if (!bytes && image_) {
-        // Bytes made from the decoded image: PNG is the one form this
-        // platform encodes without loss.
-        Data png = image_->pngData();
-        if (!png.empty()) {
-            bytes = std::move(png);
-            extension = "png";
+        // Bytes made from the decoded image in the format the extension
+        // names; PNG, lossless, for any other (this platform writes no TIFF).
+        std::string lower = extension.value_or("");
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const char* format = lower == "jpg" || lower == "jpeg" ? "JPEG" : lower == "bmp" ? "BMP" : "PNG";
+        Data encoded = image_->encodedData(format);
+        if (encoded.empty() && std::strcmp(format, "PNG") != 0) {
+            format = "PNG";
+            encoded = image_->pngData();
+        }
+        if (!encoded.empty()) {
+            bytes = std::move(encoded);
+            if (std::strcmp(format, "PNG") == 0)
+                extension = "png";
         }
     }
     fileContents_ = std::move(bytes);
@@ -29,6 +39,9 @@ void ImageReference::setOriginalData(std::optional<Data> bytes, std::optional<st
 
 void ImageReference::setImage(Ref<Image> image)
 {
+    // The thumbnail and the cached rendering belong to the old image.
+    chitImage_ = nullptr;
+    cachedImage_ = nullptr;
     image_ = std::move(image);
     originalSize_ = image_ ? image_->size() : Size{};
 }
@@ -127,16 +140,7 @@ bool ImageReference::isSimilarToReference(const ImageReference& other) const
         return other.isAlias() && other.fileReference_ == fileReference_;
     if (other.isAlias() || !image_ || !other.image_)
         return false;
-    if (image_ == other.image_)
-        return true;
-    if (image_->size() != other.image_->size() || image_->pixelWidth() != other.image_->pixelWidth() ||
-        image_->pixelHeight() != other.image_->pixelHeight())
-        return false;
-    for (int y = 0; y < image_->pixelHeight(); ++y)
-        for (int x = 0; x < image_->pixelWidth(); ++x)
-            if (image_->pixel(x, y) != other.image_->pixel(x, y))
-                return false;
-    return true;
+    return isSimilarImage(other.image_);
 }
 
 double ImageReference::retinaScaleFromImagePath(std::string_view path)
@@ -173,6 +177,7 @@ bool ImageReference::isVisioFriendlyBMP() const
 
 void ImageReference::didChange()
 {
+    uniqueIdentifier_.clear();
     NotificationCenter::defaultCenter().post(DTImageReferenceChangedNotification, this);
 }
 

@@ -12,11 +12,13 @@
 // and written back as it was read.
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/VFFileWrapper.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Image.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zk {
 
@@ -26,11 +28,15 @@ inline constexpr const char* ExtensionKey = "Extension";
 inline constexpr const char* DTImageReferenceChangedNotification = "DTImageReferenceChanged";
 // 100 megapixels: 400 MB of decoded pixels at most.
 inline constexpr int64_t imageReferenceMaximumPixels = 100'000'000;
+// Image files read from a path: 256 MB at most.
+inline constexpr uint64_t imageReferenceMaximumFileBytes = uint64_t(256) << 20;
 
 class ImageReference final : public Object {
 public:
     // Bytes, extension and image together; bytes without an image are
-    // decoded, an image without bytes gets PNG bytes.
+    // decoded, an image without bytes gets bytes in the format its
+    // extension names (JPEG for "jpg" and "jpeg", BMP for "bmp"), PNG
+    // otherwise.
     void setOriginalData(std::optional<Data> bytes, std::optional<std::string> extension, Ref<Image> image);
     void setImage(Ref<Image> image);
     void resetOriginalSize();
@@ -60,8 +66,46 @@ public:
     Size chitImageSize() const;
     // The size of the quick-drawing copy: halved until at most 10000 square points.
     Size downscaledImageSize() const;
+    // The thumbnail: the image itself when small, else a copy of
+    // chitImageSize() made once per image.
+    Ref<Image> chitImage();
+    // The quick-drawing copy, made on each request (the image itself when it
+    // is small enough).
+    Ref<Image> downscaledImage() const;
+    // A rendering kept for drawing; the image when there is none.
+    Ref<Image> cachedImage() const { return cachedImage_ ? cachedImage_ : image_; }
+    void setCachedImage(Ref<Image> image) { cachedImage_ = std::move(image); }
+    // The image's pixels wide and high.
+    Size imageRepPixelSize() const;
+    // A size kept for an owner; not written.
+    Size storedSize() const { return storedSize_; }
+    void setStoredSize(Size size) { storedSize_ = size; }
+    // A globally unique text, made on first request and forgotten when the
+    // image changes.
+    const std::string& uniqueIdentifier();
+
+    // "image<ID>" with the extension appended as a path extension.
+    static std::string imageFileNameWithID(int64_t id, const std::optional<std::string>& extension);
+    std::string imageFileName() const { return imageFileNameWithID(uniqueID_, originalExtension_); }
+    // The path with every localisation folder other than "English.lproj"
+    // named "English.lproj".
+    static std::string nonLocalizedPath(std::string_view path);
+
+    // The package member of an embedded image (none without bytes), and
+    // with `withCache` the cached rendering as "cached<ID>.png".
+    Ref<VFFileWrapper> fileWrapper() const;
+    void writeToFileWrapper(VFFileWrapper& directory, bool withCache) const;
+    // Fills the reference from a package member, or from the file at the
+    // path when the member is missing or not a regular file. Files larger
+    // than imageReferenceMaximumFileBytes are not read.
+    void setFromFileWrapper(const VFFileWrapper* wrapper, const std::optional<std::string>& path);
+    // A new reference read from this one's raw-data form.
+    Ref<ImageReference> embeddedImageReference() const;
 
     bool isSimilarToReference(const ImageReference& other) const;
+    // Whether the image is this reference's image or has equal pixels.
+    bool isSimilarImage(const Ref<Image>& image) const;
+    static bool isImageSimilarToImage(const Image& a, const Image& b);
     // Newest first: descending IDs.
     static bool saveOrdering(const Ref<ImageReference>& a, const Ref<ImageReference>& b) { return a->uniqueID_ > b->uniqueID_; }
 
@@ -71,7 +115,8 @@ public:
     bool isVisioWMF() const { return originalExtension_ && *originalExtension_ == "wmf"; }
     bool isVisioFriendlyBMP() const;
 
-    // Posts DTImageReferenceChanged with the reference as object.
+    // Forgets the unique identifier and posts DTImageReferenceChanged with
+    // the reference as object.
     void didChange();
 
 private:
@@ -83,8 +128,12 @@ private:
     bool avoidSubimages_ = false;
     std::optional<Value> linkBackProperties_;
     Ref<Image> image_;
+    Ref<Image> chitImage_;
+    Ref<Image> cachedImage_;
     int64_t uniqueID_ = 0;
     Size originalSize_;
+    Size storedSize_;
+    std::string uniqueIdentifier_;
 };
 
 } // namespace zk

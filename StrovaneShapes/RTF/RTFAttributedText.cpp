@@ -4,6 +4,7 @@
 #include "StrovaneShapes/RTF/RTFCodePages.h"
 #include "StrovaneShapes/RTF/VUIRTFReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -51,6 +52,28 @@ void appendEscaped(std::string& out, std::string_view utf8)
     }
 }
 
+// Lengths in twentieths of a point, bounded so that hostile values stay
+// within the reader's parameter range.
+long twips(double points)
+{
+    double v = std::round(points * 20);
+    if (!(v == v))
+        return 0;
+    return long(std::clamp(v, -1.0e9, 1.0e9));
+}
+
+std::string paragraphControls(const std::optional<ParagraphStyle>& style)
+{
+    std::string out = "\\pard";
+    if (!style)
+        return out;
+    static const char* const alignments[] = {"\\ql", "\\qr", "\\qc", "\\qj", "\\qnatural"};
+    out += alignments[style->alignment >= 0 && style->alignment <= 4 ? style->alignment : 4];
+    if (style->lineSpacing != 0)
+        out += "\\slleading" + std::to_string(twips(style->lineSpacing));
+    return out;
+}
+
 } // namespace
 
 std::string rtfFromAttributedString(const AttributedString& text)
@@ -74,6 +97,8 @@ std::string rtfFromAttributedString(const AttributedString& text)
             fonts.push_back(family);
         }
         colorIndexOf(run.attributes.color);
+        if (run.attributes.shadow)
+            colorIndexOf(run.attributes.shadow->color);
     }
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\n{\\fonttbl";
     for (size_t i = 0; i < fonts.size(); ++i) {
@@ -87,12 +112,33 @@ std::string rtfFromAttributedString(const AttributedString& text)
                std::to_string(colorByte(c.blue)) + ";";
     out += "}\n";
     std::u16string_view units = text.string();
+    std::optional<ParagraphStyle> paragraph;
+    bool paragraphWritten = false;
     for (const auto& run : text.runs()) {
         const TextAttributes& a = run.attributes;
+        if (!paragraphWritten || a.paragraphStyle != paragraph) {
+            out += paragraphControls(a.paragraphStyle);
+            paragraph = a.paragraphStyle;
+            paragraphWritten = true;
+        }
         long halfPoints = std::lround(a.font.pointSize() * 2);
-        out += "\\f" + std::to_string(fontIndex[a.font.family()]) + "\\fs" + std::to_string(halfPoints) +
+        // Each run starts from plain character formatting, so attributes a
+        // run lacks are not carried over from the one before.
+        out += "\\plain\\f" + std::to_string(fontIndex[a.font.family()]) + "\\fs" + std::to_string(halfPoints) +
                (a.font.isBold() ? "\\b" : "\\b0") + (a.font.isItalic() ? "\\i" : "\\i0") + (a.underline ? "\\ul" : "\\ulnone") +
-               "\\cf" + std::to_string(colorIndexOf(a.color)) + " ";
+               "\\cf" + std::to_string(colorIndexOf(a.color));
+        if (a.kern)
+            out += "\\expndtw" + std::to_string(twips(*a.kern));
+        if (a.strikethrough)
+            out += "\\strike";
+        if (a.strokeWidth)
+            out += "\\strokewidth" + std::to_string(twips(*a.strokeWidth));
+        if (a.shadow)
+            out += "\\shad\\shadx" + std::to_string(twips(a.shadow->offset.width)) + "\\shady" +
+                   std::to_string(twips(a.shadow->offset.height)) + "\\shadr" + std::to_string(twips(a.shadow->blurRadius)) +
+                   "\\shadc" + std::to_string(colorIndexOf(a.shadow->color)) + "\\shada" +
+                   std::to_string(std::lround(std::clamp(a.shadow->color.alpha, 0.0, 1.0) * 1000));
+        out += " ";
         appendEscaped(out, utf8FromUTF16(units.substr(run.range.location, run.range.length)));
     }
     out += "}";
@@ -104,8 +150,14 @@ namespace {
 struct ReaderState {
     int32_t font = 0;
     double size = 12;
-    bool bold = false, italic = false, underline = false;
+    bool bold = false, italic = false, underline = false, strikethrough = false;
     int32_t color = 0;
+    std::optional<double> kern, strokeWidth;
+    bool shadow = false;
+    double shadowX = 0, shadowY = 0, shadowBlur = 0, shadowAlpha = 1;
+    int32_t shadowColor = 0;
+    // Paragraph formatting, which \plain leaves alone.
+    std::optional<ParagraphStyle> paragraph;
     int32_t skipCount = 1;
     bool discard = false;
     uint32_t encoding = RTFEncodingWindowsLatin1;
@@ -188,6 +240,20 @@ private:
         a.underline = state_.underline;
         if (state_.color > 0 && size_t(state_.color) <= colors_.size())
             a.color = colors_[size_t(state_.color) - 1];
+        a.kern = state_.kern;
+        a.strikethrough = state_.strikethrough;
+        a.strokeWidth = state_.strokeWidth;
+        a.paragraphStyle = state_.paragraph;
+        if (state_.shadow) {
+            TextShadow shadow;
+            shadow.offset = {state_.shadowX, state_.shadowY};
+            shadow.blurRadius = state_.shadowBlur;
+            shadow.color = RGBAColor{0, 0, 0, 1};
+            if (state_.shadowColor > 0 && size_t(state_.shadowColor) <= colors_.size())
+                shadow.color = colors_[size_t(state_.shadowColor) - 1];
+            shadow.color.alpha = state_.shadowAlpha;
+            a.shadow = shadow;
+        }
         return a;
     }
 
@@ -279,10 +345,41 @@ private:
             state_.underline = false;
         } else if (word == "cf") {
             state_.color = value;
+        } else if (word == "strike") {
+            state_.strikethrough = value != 0;
+        } else if (word == "expndtw") {
+            state_.kern = value / 20.0;
+        } else if (word == "expnd") {
+            state_.kern = value / 4.0;
+        } else if (word == "strokewidth") {
+            state_.strokeWidth = value / 20.0;
+        } else if (word == "shad") {
+            state_.shadow = value != 0;
+        } else if (word == "shadx") {
+            state_.shadowX = value / 20.0;
+        } else if (word == "shady") {
+            state_.shadowY = value / 20.0;
+        } else if (word == "shadr") {
+            state_.shadowBlur = value / 20.0;
+        } else if (word == "shadc") {
+            state_.shadowColor = value;
+        } else if (word == "shada") {
+            state_.shadowAlpha = std::clamp(value, 0, 1000) / 1000.0;
+        } else if (word == "pard") {
+            state_.paragraph.reset();
+        } else if (word == "ql" || word == "qr" || word == "qc" || word == "qj" || word == "qnatural") {
+            if (!state_.paragraph)
+                state_.paragraph.emplace();
+            state_.paragraph->alignment = word == "ql" ? 0 : word == "qr" ? 1 : word == "qc" ? 2 : word == "qj" ? 3 : 4;
+        } else if (word == "slleading") {
+            if (!state_.paragraph)
+                state_.paragraph.emplace();
+            state_.paragraph->lineSpacing = value / 20.0;
         } else if (word == "plain") {
             ReaderState plain;
             plain.discard = state_.discard;
             plain.skipCount = state_.skipCount;
+            plain.paragraph = state_.paragraph;
             state_ = plain;
         } else if (word == "uc") {
             state_.skipCount = value;

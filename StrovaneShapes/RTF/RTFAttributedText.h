@@ -1,8 +1,12 @@
 #pragma once
 // Rich text of graphics as RTF documents: the writer of a text's RTF form
-// (font and colour tables, runs with font, size, bold, italic, underline and
-// colour, line breaks as paragraphs, characters outside ASCII as Unicode
-// escapes) and the reader of such documents back into attributed text.
+// (font and colour tables, runs with font, size, bold, italic, underline,
+// colour, kerning (\expndtw), strikethrough, outline width (\strokewidth)
+// and shadow (\shad with offset, blur and colour; its alpha in permille as
+// \shada, a word other readers skip), paragraph alignment and line spacing
+// (\pard, \ql ... \qnatural, \slleading), line breaks as paragraphs,
+// characters outside ASCII as Unicode escapes) and the reader of such
+// documents back into attributed text.
 //
 // The reader interprets the words the writer uses and the common ones of
 // other writers (\par, \line, \tab, \plain, \ulnone, \cf0), skips

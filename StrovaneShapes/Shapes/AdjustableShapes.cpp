@@ -128,6 +128,7 @@ void DTAdjustableArrowShape::setArrowWidth(double width, double ratio)
 {
     arrowWidth_ = width;
     shaftHeightRatio_ = ratio;
+    notifyPathChanged();
 }
 
 void DTAdjustableArrowShape::loadShapeData(const Value& data)
@@ -152,12 +153,7 @@ std::optional<VABezierPath> DTAdjustableArrowShape::unitStrokePath() const
 
 std::optional<VABezierPath> DTAdjustableArrowShape::strokePathForSize(double w, double h) const
 {
-    // Without a canvas (previews, palette images) small arrows get a head of
-    // half their width.
-    double head = arrowWidth_;
-    if (w <= 50 && h <= 50)
-        head = std::floor(w / 2);
-    double a = std::min(w, head), s = shaftHeightRatio_ * h / 2;
+    double a = std::min(w, headLength(w, h, 2)), s = shaftHeightRatio_ * h / 2;
     VABezierPath path;
     path.moveTo({-w / 2, s});
     path.lineTo({-w / 2, -s});
@@ -170,9 +166,14 @@ std::optional<VABezierPath> DTAdjustableArrowShape::strokePathForSize(double w, 
     return path;
 }
 
-DTSubpathPoints DTAdjustableArrowShape::pointsWithGraphicTransform(const VAAffineTransform&) const
+double DTAdjustableArrowShape::headLength(double w, double h, double previewDivisor) const
 {
-    return {};
+    // Without a canvas (previews, palette images) small arrows get a head of
+    // a part of their width.
+    Ref<AdjustableShapeGraphic> g = graphic();
+    if ((!g || !g->hasModel()) && w <= 50 && h <= 50)
+        return std::floor(w / previewDivisor);
+    return arrowWidth_;
 }
 
 // Double arrow
@@ -188,9 +189,7 @@ Ref<Shape> DTAdjustableDoubleArrowShape::copy() const
 
 std::optional<VABezierPath> DTAdjustableDoubleArrowShape::strokePathForSize(double w, double h) const
 {
-    double head = arrowWidth_;
-    if (w <= 50 && h <= 50)
-        head = std::floor(w / 3);
+    double head = headLength(w, h, 3);
     double d = w < 2 * head ? w / 2 : head, s = shaftHeightRatio_ * h / 2;
     VABezierPath path;
     path.moveTo({-w / 2, 0});
@@ -307,12 +306,15 @@ void DTAdjustableStarShape::setStarPoints(int64_t points)
 {
     discardPaths();
     starPoints_ = std::clamp<int64_t>(points, 3, 32);
+    notifyPathChanged();
 }
 
 void DTAdjustableStarShape::setInnerRadius(double radius)
 {
     discardPaths();
     innerRadius_ = std::clamp(radius, 0.0, 1.0);
+    updateTextPosition(nullptr);
+    notifyPathChanged();
 }
 
 void DTAdjustableStarShape::loadShapeData(const Value& data)

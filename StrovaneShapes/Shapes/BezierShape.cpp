@@ -158,6 +158,38 @@ Ref<BezierShape> BezierShape::bezierShapeWithScaledSubpaths(const std::vector<DT
     return shape;
 }
 
+Ref<BezierShape> BezierShape::bezierShapeWithScaledPoints(const DTSubpathPoints& canvasPoints,
+                                                         const BezierShapeGraphic& graphic, VARect* resultingBounds)
+{
+    VARect bounds = make<BezierShape>()->computeBoundsForSubpaths({canvasPoints}, graphic.rotation());
+    Ref<BezierShape> shape = bezierShapeWithScaledSubpaths({canvasPoints}, false, graphic.transformWithBounds(bounds),
+                                                           graphic.rotation(), nullptr);
+    if (resultingBounds)
+        *resultingBounds = bounds;
+    return shape;
+}
+
+Ref<BezierShape> BezierShape::bezierShapeWithPolygonPoints(const std::vector<VAPoint>& corners,
+                                                          const BezierShapeGraphic& graphic, VARect* resultingBounds)
+{
+    if (corners.empty())
+        return nullptr;
+    return bezierShapeWithScaledPoints(polygonPointList(corners), graphic, resultingBounds);
+}
+
+Ref<BezierShape> BezierShape::bezierShapeWithBezierPath(const VABezierPath& path, bool open, const BezierShapeGraphic& graphic,
+                                                       bool preserveGraphicBounds, VARect* resultingBounds)
+{
+    std::vector<DTSubpathPoints> lists;
+    for (const VABezierPath& subpath : path.divideMultiplePaths())
+        lists.push_back(pointArrayForClosedPath(subpath, !open));
+    if (lists.empty())
+        return nullptr;
+    VARect bounds = preserveGraphicBounds ? graphic.geometricBounds() : path.bounds();
+    return bezierShapeWithScaledSubpaths(lists, open, graphic.transformWithBounds(bounds), graphic.rotation(),
+                                         resultingBounds);
+}
+
 Ref<BezierShape> BezierShape::bezierShapeWithUnitPointSubpaths(std::vector<DTSubpathPoints> subpaths, bool open)
 {
     Ref<BezierShape> shape = make<BezierShape>();

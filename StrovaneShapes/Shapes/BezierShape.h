@@ -23,6 +23,8 @@ public:
     virtual VAAffineTransform transformWithBounds(VARect bounds) const = 0;
     // Degrees.
     virtual double rotation() const = 0;
+    // The stored bounds, before rotation.
+    virtual VARect geometricBounds() const = 0;
 };
 
 class BezierShape : public Shape {
@@ -61,6 +63,23 @@ public:
     // The list of a polygon through the corners: every side a straight
     // segment (3 points per corner).
     static DTSubpathPoints polygonPointList(const std::vector<VAPoint>& corners);
+    // Closed shapes for a graphic from one canvas point list, or from the
+    // corners of a polygon (at least one), fitted to covering bounds under
+    // the graphic's rotation.
+    static Ref<BezierShape> bezierShapeWithScaledPoints(const DTSubpathPoints& canvasPoints,
+                                                        const BezierShapeGraphic& graphic, VARect* resultingBounds);
+    static Ref<BezierShape> bezierShapeWithPolygonPoints(const std::vector<VAPoint>& corners,
+                                                         const BezierShapeGraphic& graphic, VARect* resultingBounds);
+    // A shape with the subpaths of a canvas path, mapped through the
+    // graphic's transform for its own bounds (when preserving them) or the
+    // path's; none for a path without subpaths.
+    static Ref<BezierShape> bezierShapeWithBezierPath(const VABezierPath& path, bool open, const BezierShapeGraphic& graphic,
+                                                      bool preserveGraphicBounds, VARect* resultingBounds);
+    // The first point list, none when there is none.
+    std::optional<DTSubpathPoints> firstSegmentUnitPoints() const
+    {
+        return subpaths_.empty() ? std::nullopt : std::optional(subpaths_.front());
+    }
 
     // Edits answer a new shape fitted to new graphic bounds (written to
     // `resultingBounds`); the receiver never changes. Knob numbers are point

@@ -13,6 +13,7 @@ list(APPEND _strovane_sources
   Shapes/LinePaths.cpp
   Shapes/DTSubpathPoints.cpp
   Shapes/AdjustableShapes.cpp
+  Shapes/AdjustableShapeKnobs.cpp
   Shapes/BezierShape.cpp
   Shapes/NonFuzzyPaths.cpp
   Shapes/RoundedCorners.cpp)

@@ -14,8 +14,11 @@ list(APPEND _strovane_sources
   RTF/RTFAttributedText.cpp
   Text/DTTextStorage.cpp
   Text/TextArea.cpp
+  Text/TextAreaAttributes.cpp
+  Text/TextAttributeKeys.cpp
   Text/TextTag.cpp
   Images/ImageReference.cpp
+  Images/ImageReferenceDerived.cpp
   Images/ImageFill.cpp
 )
 list(APPEND _strovane_tests
@@ -24,11 +27,15 @@ list(APPEND _strovane_tests
   tests/StyleLineTests.cpp
   tests/TextStorageTests.cpp
   tests/TextAreaTests.cpp
+  tests/TextAreaAttributeTests.cpp
   tests/ImageReferenceTests.cpp
   tests/ImageFillTests.cpp
   tests/TextTagTests.cpp
 )
-list(APPEND _strovane_links PlatformStyle PlatformText PlatformGraphics)
+# ICU converts case in the user's locale.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(STROVANE_ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
+list(APPEND _strovane_links PlatformStyle PlatformText PlatformGraphics PkgConfig::STROVANE_ICU_UC)
 if(ZK_FUZZ)
   # libFuzzer targets over what documents feed in: RTF text and the
   # property-list forms of styles and text. Seeds in fuzz/corpus/<target>/.

@@ -48,6 +48,7 @@ Ref<StyleElement> StrokeStyleElement::copy() const
 
 std::vector<double> StrokeStyleElement::widthsForLinePattern(uint64_t pattern)
 {
+    // DTStrokeDashes: each pattern's lengths, indexed by DTStrokeDashType.
     static const std::vector<double> patterns[] = {
         {},
         {4, 4},
@@ -447,18 +448,18 @@ void StrokeStyleElement::addStyle(uint64_t filter, ValueDictionary& d) const
     if (!(filter & StyleTypeStroke))
         return;
     ColorStyleElement::addStyle(filter, d);
-    d["Width"] = lineWidth();
-    d["PointAtLeast"] = neverDrawThinnerThanOnePoint_;
-    d["Pattern"] = Value(int64_t(linePattern_));
-    d["Join"] = Value(int64_t(lineJoin_));
-    d["Cap"] = Value(int64_t(lineCap_));
-    d["GapRatio"] = gapWidth_;
-    d["FreeHand"] = freeHand_;
-    d["Plastic"] = plastic_;
-    d["Inner"] = innerStroke();
-    d["Outer"] = outerStroke();
+    d[StrokeWidthKey] = lineWidth();
+    d[StrokeNeverSmallerThanOnePointKey] = neverDrawThinnerThanOnePoint_;
+    d[StrokeDashKey] = Value(int64_t(linePattern_));
+    d[StrokeJoinKey] = Value(int64_t(lineJoin_));
+    d[StrokeCapKey] = Value(int64_t(lineCap_));
+    d[StrokeGapKey] = gapWidth_;
+    d[StrokeFreeHandKey] = freeHand_;
+    d[StrokePlasticKey] = plastic_;
+    d[InnerStrokeKey] = innerStroke();
+    d[OuterStrokeKey] = outerStroke();
     if (gapColorStorage_)
-        d["GapColor"] = gapColorStorage_->representation();
+        d[StrokeGapColorKey] = gapColorStorage_->representation();
 }
 
 ValueDictionary StrokeStyleElement::propertyListRepresentation(const DTStyleExportContext* context,
@@ -467,29 +468,29 @@ ValueDictionary StrokeStyleElement::propertyListRepresentation(const DTStyleExpo
     ValueDictionary p = PlasticStyleElement::propertyListRepresentation(context, defaultElement);
     auto* d = dynamic_cast<const StrokeStyleElement*>(defaultElement);
     if (!d || lineWidth() != d->lineWidth())
-        p["Width"] = lineWidth();
+        p[StrokeWidthKey] = lineWidth();
     if (!d || neverDrawThinnerThanOnePoint_ != d->neverDrawThinnerThanOnePoint_)
-        p["PointAtLeast"] = neverDrawThinnerThanOnePoint_;
+        p[StrokeNeverSmallerThanOnePointKey] = neverDrawThinnerThanOnePoint_;
     if (!d || cornerRadius_ != d->cornerRadius_)
         p["CornerRadius"] = cornerRadius_;
     if (!d || linePattern_ != d->linePattern_)
-        p["Pattern"] = Value(int64_t(linePattern_));
+        p[StrokeDashKey] = Value(int64_t(linePattern_));
     if (!d || lineJoin_ != d->lineJoin_)
-        p["Join"] = Value(int64_t(lineJoin_));
+        p[StrokeJoinKey] = Value(int64_t(lineJoin_));
     if (!d || lineCap_ != d->lineCap_)
-        p["Cap"] = Value(int64_t(lineCap_));
+        p[StrokeCapKey] = Value(int64_t(lineCap_));
     if (!d || gapWidth_ != d->gapWidth_)
-        p["GapRatio"] = gapWidth_;
+        p[StrokeGapKey] = gapWidth_;
     if (gapWidth_ != 0 && (!d || !colorsEqual(gapColor(), d->gapColor())) && gapColorStorage_)
-        p["GapColor"] = gapColorStorage_->representation();
+        p[StrokeGapColorKey] = gapColorStorage_->representation();
     if (!d || innerStroke() != d->innerStroke())
-        p["Inner"] = innerStroke();
+        p[InnerStrokeKey] = innerStroke();
     if (!d || outerStroke() != d->outerStroke())
-        p["Outer"] = outerStroke();
+        p[OuterStrokeKey] = outerStroke();
     if (!d || freeHand_ != d->freeHand_)
-        p["FreeHand"] = freeHand_;
+        p[StrokeFreeHandKey] = freeHand_;
     if (!d || plastic_ != d->plastic_)
-        p["Plastic"] = plastic_;
+        p[StrokePlasticKey] = plastic_;
     if (plastic_)
         writePlasticToPropertyList(p, d);
     return p;
@@ -502,11 +503,11 @@ void StrokeStyleElement::loadPropertyListRepresentation(const ValueDictionary& p
         auto it = p.find(key);
         return it == p.end() ? nullptr : &it->second;
     };
-    if (auto* v = find("Width"))
+    if (auto* v = find(StrokeWidthKey))
         lineWidth_ = numberValue(*v);
-    if (auto* v = find("PointAtLeast"))
+    if (auto* v = find(StrokeNeverSmallerThanOnePointKey))
         neverDrawThinnerThanOnePoint_ = flagValue(*v);
-    if (auto* v = find("Pattern"))
+    if (auto* v = find(StrokeDashKey))
         linePattern_ = uint64_t(integerNumberValue(*v));
     if (auto* v = find("CornerRadius"))
         cornerRadius_ = numberValue(*v);
@@ -516,25 +517,25 @@ void StrokeStyleElement::loadPropertyListRepresentation(const ValueDictionary& p
         int64_t n = integerNumberValue(v);
         return n >= 0 && n <= 2 ? uint64_t(n) : uint64_t(0);
     };
-    if (auto* v = find("Join"))
+    if (auto* v = find(StrokeJoinKey))
         lineJoin_ = joinOrCap(*v);
     else if (oldDocument)
         lineJoin_ = 0;
-    if (auto* v = find("Cap"))
+    if (auto* v = find(StrokeCapKey))
         lineCap_ = joinOrCap(*v);
     else if (oldDocument)
         setLineCap(0);
-    if (auto* v = find("GapRatio"))
+    if (auto* v = find(StrokeGapKey))
         setGapWidth(numberValue(*v));
-    if (auto* v = find("GapColor"))
+    if (auto* v = find(StrokeGapColorKey))
         gapColorStorage_ = DTColorStorage::fromPropertyList(*v);
-    if (auto* v = find("Inner"))
+    if (auto* v = find(InnerStrokeKey))
         setInnerStroke(flagValue(*v));
-    if (auto* v = find("Outer"))
+    if (auto* v = find(OuterStrokeKey))
         setOuterStroke(flagValue(*v));
-    if (auto* v = find("FreeHand"))
+    if (auto* v = find(StrokeFreeHandKey))
         setFreeHand(flagValue(*v));
-    if (auto* v = find("Plastic"))
+    if (auto* v = find(StrokePlasticKey))
         setPlastic(flagValue(*v));
 }
 

@@ -10,6 +10,49 @@
 
 namespace zk {
 
+// The dash patterns, named as scripts see them; a number above 24 draws
+// solid.
+enum DTStrokeDashType : uint64_t {
+    Solid = 0,
+    Dash4on4off = 1,
+    Dash1on4off = 2,
+    Dash8on4off1on4off = 3,
+    Dash8on5off = 4,
+    Dash1on5off = 5,
+    Dash4on9off1on5off = 6,
+    Dash4on9off1on5off1on5off = 7,
+    Dash8on5off8on5off1on5off = 8,
+    Dash20on5off4on5off = 9,
+    Dash20on5off4on5off4on5off = 10,
+    Dash1on3off = 11,
+    Dash4on3off1on3off = 12,
+    Dash4on3off1on3off1on3off = 13,
+    Dash4on3off4on3off1on3off = 14,
+    Dash10on3off2on3off = 15,
+    Dash10on3off2on3off2on3off = 16,
+    Dash16on9off = 17,
+    Dash1on9off = 18,
+    Dash16on9off1on9off = 19,
+    Dash16on9off1on9off1on9off = 20,
+    Dash16on9off16on9off1on9off = 21,
+    Dash40on9off8on9off = 22,
+    Dash40on9off8on9off8on9off = 23,
+    Dash2on2off = 24,
+};
+
+// The keys of the property-list form.
+inline constexpr const char* StrokeWidthKey = "Width";
+inline constexpr const char* StrokeNeverSmallerThanOnePointKey = "PointAtLeast";
+inline constexpr const char* StrokeDashKey = "Pattern";
+inline constexpr const char* StrokeJoinKey = "Join";
+inline constexpr const char* StrokeCapKey = "Cap";
+inline constexpr const char* StrokeGapKey = "GapRatio";
+inline constexpr const char* StrokeGapColorKey = "GapColor";
+inline constexpr const char* InnerStrokeKey = "Inner";
+inline constexpr const char* OuterStrokeKey = "Outer";
+inline constexpr const char* StrokeFreeHandKey = "FreeHand";
+inline constexpr const char* StrokePlasticKey = "Plastic";
+
 enum DTStrokeType : uint64_t {
     DTStrokeNone = 0,
     DTStrokeSingle = 1,

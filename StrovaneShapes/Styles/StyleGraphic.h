@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Geometry.h"
 
 #include <cstdint>
@@ -58,6 +59,19 @@ public:
     // Lines: what a change of their line style sets off.
     virtual void lineStyleWillChange(UndoManager*) {}
     virtual void recomputePathIfNeeded() {}
+    // Text: what was measured from the text (cached text paths, the size
+    // that fits it) is stale.
+    virtual void textSizeChanged() {}
+    // Text: the font info new plain text takes ("Color" in a colour's
+    // property-list form, "Font" and "Size"); the width text may take.
+    virtual ValueDictionary defaultFontInfo() const { return {}; }
+    virtual double maxTextWidth() const { return 1000000; }
+    // Text: whether the graphic resizes to fit its text, and doing so.
+    virtual bool sizesToFitText() const { return false; }
+    virtual void sizeToFitText(UndoManager*) {}
+    // Text: the graphic's text position style takes this horizontal
+    // alignment (replaced without undo).
+    virtual void setTextPositionHorizontalAlignment(uint64_t) {}
     virtual void resetConnections(UndoManager*) {}
     virtual void resetLineArrowSlope(bool, bool) {}
     virtual void routingAlgorithmChanged(UndoManager*) {}

@@ -4,8 +4,12 @@
 #include "Platform/Foundation/UndoManager.h"
 #include "StrovaneShapes/RTF/RTFAttributedText.h"
 #include "StrovaneShapes/RTF/VUIRTFReader.h"
+#include "StrovaneShapes/Styles/StyleColor.h"
 #include "StrovaneShapes/Styles/StyleValues.h"
 
+#include <unicode/ubidi.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace zk {
@@ -45,15 +49,35 @@ void TextArea::setContents(const AttributedString& text, UndoManager* undoManage
 
 void TextArea::setContents(std::string_view plain, UndoManager* undoManager)
 {
-    // Making the first, empty storage is no change to undo.
-    if (contents_ || !plain.empty())
+    // Making the first, empty storage is no change: nothing to undo or tell.
+    const bool counts = contents_ || !plain.empty();
+    if (counts)
         prepareForContentsChanges(undoManager);
     if (contents_ && contents_->length() > 0) {
         // The new characters take the attributes of the first old one.
         replaceContents(make<DTTextStorage>(plain, contents_->attributedString().attributesAt(0)), undoManager);
         return;
     }
-    replaceContents(make<DTTextStorage>(plain), undoManager);
+    // New text takes the alignment and the graphic's default font info,
+    // each part only when it can be made.
+    TextAttributes attributes;
+    attributes.paragraphStyle = paragraphStyleForHorizontalTextAlignment(horizontalAlignment_);
+    if (Ref<StyleGraphic> g = graphic()) {
+        ValueDictionary info = g->defaultFontInfo();
+        if (auto c = info.find(StrovaneColor); c != info.end())
+            if (Ref<Color> color = colorFromPropertyList(c->second)) {
+                auto rgb = color->rgbComponents();
+                attributes.color = {rgb[0], rgb[1], rgb[2], color->alpha()};
+            }
+        auto name = info.find(StrovaneFontName), size = info.find(StrovaneFontSize);
+        if (name != info.end() && size != info.end() && name->second.isString() &&
+            Font::isFamilyAvailable(name->second.stringValue())) {
+            double points = numberValue(size->second);
+            if (points > 0 && points < 10000)
+                attributes.font = Font(name->second.stringValue(), points);
+        }
+    }
+    replaceContents(make<DTTextStorage>(plain, attributes), undoManager, counts);
 }
 
 void TextArea::attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas* canvas, const TextTagGraphic& graphic,
@@ -69,14 +93,31 @@ void TextArea::attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas*
                     same = displayContents_->runs()[i].range == shown.runs()[i].range &&
                            displayContents_->runs()[i].attributes == shown.runs()[i].attributes;
             if (!same) {
-                displayContents_ = std::move(shown);
                 if (Ref<StyleGraphic> g = graphic_.lock())
+                    g->willChange();
+                displayContents_ = std::move(shown);
+                if (layout_)
+                    layout_->setText(currentText());
+                sizeChange();
+                if (Ref<StyleGraphic> g = graphic_.lock()) {
                     g->didChange(GraphicChangeAll);
+                    if (g->sizesToFitText())
+                        g->sizeToFitText(nullptr);
+                }
             }
         }
         return;
     }
+    clearDisplayContents();
+}
+
+void TextArea::clearDisplayContents()
+{
+    if (!displayContents_)
+        return;
     displayContents_.reset();
+    if (layout_)
+        layout_->setText(currentText());
 }
 
 Ref<DTTextStorage> TextArea::outlineContents()
@@ -108,7 +149,7 @@ bool TextArea::containsVisibleCharacters() const
     return false;
 }
 
-void TextArea::replaceContents(Ref<DTTextStorage> storage, UndoManager*)
+void TextArea::replaceContents(Ref<DTTextStorage> storage, UndoManager* undoManager, bool counts)
 {
     if (storage->length() == 0 || !TextTag::hasPossibleTags(storage->attributedString()))
         displayContents_.reset();
@@ -118,34 +159,82 @@ void TextArea::replaceContents(Ref<DTTextStorage> storage, UndoManager*)
         contents_->setFastDelegate(nullptr);
     contents_ = std::move(storage);
     contents_->setFastDelegate(this);
-    if (Ref<StyleGraphic> g = graphic())
+    if (layout_)
+        layout_->setText(currentText());
+    if (counts)
+        contentsChanged();
+    if (Ref<StyleGraphic> g = graphic(); g && g->sizesToFitText())
+        g->sizeToFitText(undoManager);
+}
+
+void TextArea::contentsChanged()
+{
+    if (layout_)
+        layout_->setText(currentText());
+    sizeChange();
+    if (Ref<StyleGraphic> g = graphic()) {
+        g->willChange();
         g->didChange(GraphicChangeAll);
+    }
+}
+
+uint64_t TextArea::horizontalAlignment() const
+{
+    if (contentsLength() > 0)
+        if (const auto& style = contents_->attributedString().attributesAt(0).paragraphStyle)
+            horizontalAlignment_ = horizontalAlignmentFromTextAlignment(uint64_t(style->alignment));
+    return horizontalAlignment_;
 }
 
 void TextArea::setHorizontalAlignment(uint64_t alignment, UndoManager* undoManager)
 {
-    if (alignment == horizontalAlignment_)
-        return;
     if (undoManager) {
         Ref<TextArea> self(this);
-        uint64_t old = horizontalAlignment_;
+        uint64_t old = horizontalAlignment();
         registerUndo(undoManager, self, [self, old, undoManager] { self->setHorizontalAlignment(old, undoManager); });
     }
-    horizontalAlignment_ = alignment;
     if (Ref<StyleGraphic> g = graphic())
-        g->didChange(GraphicChangeAll);
+        g->setTextPositionHorizontalAlignment(alignment);
+    horizontalAlignment_ = alignment;
+    makeContentsUseHorizontalAlignment();
+    if (layout_)
+        layout_.reset();
+}
+
+ParagraphStyle TextArea::paragraphStyleForHorizontalTextAlignment(uint64_t horizontalAlignment)
+{
+    ParagraphStyle style;
+    style.alignment = int64_t(textAlignment(horizontalAlignment));
+    return style;
+}
+
+void TextArea::makeContentsUseHorizontalAlignment()
+{
+    if (contentsLength() == 0)
+        return;
+    Ref<DTTextStorage> copy = contents_->copy();
+    adjustAlignmentInTextStorage(*copy, false);
+    setContents(copy->attributedString(), nullptr);
+}
+
+bool TextArea::changeNumber(double& field, double value, UndoManager* undoManager,
+                            void (TextArea::*setter)(double, UndoManager*))
+{
+    if (value == field)
+        return false;
+    if (undoManager) {
+        Ref<TextArea> self(this);
+        double old = field;
+        registerUndo(undoManager, self, [self, old, undoManager, setter] { (self.get()->*setter)(old, undoManager); });
+    }
+    field = value;
+    return true;
 }
 
 void TextArea::setHyphenationFactor(double factor, UndoManager* undoManager)
 {
-    if (factor == hyphenationFactor_)
+    if (!changeNumber(hyphenationFactor_, factor, undoManager, &TextArea::setHyphenationFactor))
         return;
-    if (undoManager) {
-        Ref<TextArea> self(this);
-        double old = hyphenationFactor_;
-        registerUndo(undoManager, self, [self, old, undoManager] { self->setHyphenationFactor(old, undoManager); });
-    }
-    hyphenationFactor_ = factor;
     if (Ref<StyleGraphic> g = graphic())
         g->didChange(GraphicChangeAll);
 }
@@ -197,8 +286,8 @@ ValueDictionary TextArea::propertyListRepresentation() const
             d["alpha"] = std::move(alpha);
         }
     }
-    if (horizontalAlignment_ != 1)
-        d[TextAlignmentKey] = Value(int64_t(horizontalAlignment_));
+    if (uint64_t alignment = horizontalAlignment(); alignment != 1)
+        d[TextAlignmentKey] = Value(int64_t(alignment));
     if (padding_ != 5)
         d[PaddingAroundTextInPixelsKey] = float(padding_);
     if (verticalPadding_ != 5)
@@ -277,144 +366,139 @@ void TextArea::loadPropertyListRepresentation(const ValueDictionary& d, Property
     }
 }
 
-void TextArea::saveUndo(UndoManager* undoManager)
-{
-    prepareForContentsChanges(undoManager);
-}
-
-void TextArea::setColor(std::optional<RGBAColor> color, AttributedRange range, UndoManager* undoManager)
-{
-    if (range.length == 0 || contentsLength() == 0 || range.location >= contentsLength())
-        return;
-    saveUndo(undoManager);
-    AttributedString text = contents_->attributedString();
-    range.length = std::min(range.length, text.length() - range.location);
-    for (size_t i = range.location; i < range.end();) {
-        AttributedRange run;
-        TextAttributes a = text.attributesAt(i, &run);
-        size_t end = std::min(range.end(), run.end());
-        a.color = color.value_or(RGBAColor{0, 0, 0, 1});
-        text.setAttributes({i, end - i}, a);
-        i = end > i ? end : i + 1;
-    }
-    replaceContents(make<DTTextStorage>(text), undoManager);
-}
-
-void TextArea::setFont(const Font& font, AttributedRange range, UndoManager* undoManager)
-{
-    if (range.length == 0 || contentsLength() == 0 || range.location >= contentsLength())
-        return;
-    saveUndo(undoManager);
-    AttributedString text = contents_->attributedString();
-    range.length = std::min(range.length, text.length() - range.location);
-    for (size_t i = range.location; i < range.end();) {
-        AttributedRange run;
-        TextAttributes a = text.attributesAt(i, &run);
-        size_t end = std::min(range.end(), run.end());
-        a.font = font;
-        text.setAttributes({i, end - i}, a);
-        i = end > i ? end : i + 1;
-    }
-    replaceContents(make<DTTextStorage>(text), undoManager);
-}
-
-void TextArea::setAttributes(const TextAttributes& attributes, AttributedRange range, UndoManager* undoManager)
-{
-    if (range.length == 0 || contentsLength() == 0 || range.location >= contentsLength())
-        return;
-    saveUndo(undoManager);
-    AttributedString text = contents_->attributedString();
-    text.setAttributes(range, attributes);
-    replaceContents(make<DTTextStorage>(text), undoManager);
-}
-
-void TextArea::changeTextColor(const RGBAColor& color, UndoManager* undoManager)
-{
-    if (contentsLength() == 0)
-        return;
-    bool differs = false;
-    for (const auto& run : contents_->attributedString().runs())
-        differs = differs || !(run.attributes.color == color);
-    if (differs)
-        setColor(color, {0, contentsLength()}, undoManager);
-}
-
-void TextArea::setUnderline(bool underline, UndoManager* undoManager)
-{
-    if (contentsLength() == 0)
-        return;
-    AttributedString text = contents_->attributedString();
-    bool differs = false;
-    for (const auto& run : text.runs())
-        differs = differs || run.attributes.underline != underline;
-    if (!differs)
-        return;
-    saveUndo(undoManager);
-    std::vector<AttributedString::Run> runs = text.runs();
-    for (auto& run : runs) {
-        run.attributes.underline = underline;
-        text.setAttributes(run.range, run.attributes);
-    }
-    replaceContents(make<DTTextStorage>(text), undoManager);
-}
-
-void TextArea::convertFonts(const std::function<Font(const Font&)>& conversion, UndoManager* undoManager)
-{
-    if (contentsLength() == 0)
-        return;
-    saveUndo(undoManager);
-    AttributedString text = contents_->attributedString();
-    std::vector<AttributedString::Run> runs = text.runs();
-    for (auto& run : runs) {
-        run.attributes.font = conversion(run.attributes.font);
-        text.setAttributes(run.range, run.attributes);
-    }
-    replaceContents(make<DTTextStorage>(text), undoManager);
-}
-
-void TextArea::bold(UndoManager* undoManager)
-{
-    convertFonts([](const Font& f) { return f.withBold(!f.isBold()); }, undoManager);
-}
-
-void TextArea::italicize(UndoManager* undoManager)
-{
-    convertFonts([](const Font& f) { return Font(f.family(), f.pointSize(), f.isBold(), !f.isItalic()); }, undoManager);
-}
-
-void TextArea::increaseFontSize(UndoManager* undoManager)
-{
-    convertFonts([](const Font& f) { return f.withSize(f.pointSize() + 1); }, undoManager);
-}
-
-void TextArea::decreaseFontSize(UndoManager* undoManager)
-{
-    convertFonts([](const Font& f) { return f.withSize(f.pointSize() - 1); }, undoManager);
-}
-
-bool TextArea::isSimilarToTextArea(const TextArea& other, uint64_t filter) const
-{
-    if (!(filter & StyleTypeText) || contentsLength() == 0 || other.contentsLength() == 0)
-        return true;
-    TextAttributes mine = contents_->attributedString().attributesAt(0);
-    TextAttributes theirs = other.contents_->attributedString().attributesAt(0);
-    auto similar = [](const RGBAColor& a, const RGBAColor& b) {
-        return std::abs(a.red - b.red) <= 0.02 && std::abs(a.green - b.green) <= 0.02 && std::abs(a.blue - b.blue) <= 0.02 &&
-               std::abs(a.alpha - b.alpha) <= 0.02;
-    };
-    return similar(mine.color, theirs.color) && mine.font == theirs.font;
-}
-
 void TextArea::textStorageDidEndEditing()
 {
-    if (Ref<StyleGraphic> g = graphic())
-        g->didChange(GraphicChangeAll);
+    if (ignoreDidProcessEditing_)
+        return;
+    Ref<StyleGraphic> g = graphic();
+    UndoManager* undoManager = g ? g->undoManager() : nullptr;
+    if (undoManager && undoManager->isUndoingOrRedoing()) {
+        undoManager->disableUndoRegistration();
+        contentsChanged();
+        undoManager->enableUndoRegistration();
+        return;
+    }
+    contentsChanged();
 }
 
-void TextArea::adjustAlignmentInTextStorage(DTTextStorage&, bool)
+void TextArea::adjustAlignmentInTextStorage(DTTextStorage& storage, bool onlyIfMissing)
 {
-    // Paragraph alignment is drawn from the area's horizontal alignment; the
-    // attributed text carries none of its own to adjust.
+    int64_t target = int64_t(textAlignment(horizontalAlignment_));
+    storage.beginEditing();
+    const size_t length = storage.length();
+    for (size_t i = 0; i < length;) {
+        AttributedRange run;
+        TextAttributeValue value =
+            textAttributeValueAt(storage.attributedString(), TextAttributeKey::ParagraphStyle, i, {0, length}, &run);
+        size_t end = std::max(run.end(), i + 1);
+        bool hasStyle = std::holds_alternative<ParagraphStyle>(value);
+        if (!(onlyIfMissing && hasStyle)) {
+            ParagraphStyle style = hasStyle ? std::get<ParagraphStyle>(value) : ParagraphStyle{};
+            if (style.alignment != target) {
+                style.alignment = target;
+                for (size_t j = i; j < end;) {
+                    AttributedRange piece;
+                    TextAttributes a = *storage.attributesAt(j, &piece);
+                    size_t pieceEnd = std::min(end, std::max(piece.end(), j + 1));
+                    a.paragraphStyle = style;
+                    storage.setAttributes(a, {j, pieceEnd - j});
+                    j = pieceEnd;
+                }
+            }
+        }
+        i = end;
+    }
+    storage.endEditing();
+}
+
+bool TextArea::isRightToLeft()
+{
+    if (contentsLength() == 0)
+        return wasRightToLeft_;
+    const std::u16string& units = contents_->string();
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_openSized(int32_t(units.size()), 0, &status);
+    if (U_SUCCESS(status))
+        ubidi_setPara(bidi, reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), UBIDI_DEFAULT_LTR, nullptr,
+                      &status);
+    if (U_SUCCESS(status))
+        wasRightToLeft_ = (ubidi_getLevelAt(bidi, int32_t(units.size()) - 1) & 1) != 0;
+    if (bidi)
+        ubidi_close(bidi);
+    return wasRightToLeft_;
+}
+
+AttributedString TextArea::currentText() const
+{
+    if (displayContents_)
+        return *displayContents_;
+    return contents_ ? contents_->attributedString() : AttributedString();
+}
+
+TextLayout& TextArea::layoutManager()
+{
+    if (!layout_) {
+        layout_ = std::make_unique<TextLayout>(currentText());
+        Ref<StyleGraphic> g = graphic();
+        double width = g ? g->maxTextWidth() : 1000000;
+        layout_->setContainers({{width > 0 ? width : 1000000, 1000000}});
+        static const TextAlignment alignments[] = {TextAlignment::Left, TextAlignment::Center, TextAlignment::Right,
+                                                   TextAlignment::Left};
+        layout_->setAlignment(alignments[std::min<uint64_t>(horizontalAlignment(), 3)]);
+    }
+    return *layout_;
+}
+
+Size TextArea::sizeRequiredToFitContentsWithMaxWidth(double maxWidth)
+{
+    TextLayout layout(currentText());
+    layout.setContainers({{maxWidth > 0 ? maxWidth : TextLayout::unlimited, TextLayout::unlimited}});
+    double width = 0, height = 0;
+    for (const LineFragment& line : layout.lineFragments()) {
+        width = std::max(width, line.usedRect.size.width);
+        height = line.rect.origin.y + line.rect.size.height;
+    }
+    return {std::ceil(width), std::ceil(std::max(height, minHeightForCurrentFont()))};
+}
+
+double TextArea::minimumHeightForRange(AttributedRange range)
+{
+    double top = -1, bottom = 0;
+    for (const LineFragment& line : layoutManager().lineFragments()) {
+        size_t start = line.characters.location, end = line.characters.end();
+        bool touches = range.length == 0 ? range.location >= start && range.location <= end
+                                         : start < range.end() && end > range.location;
+        if (!touches)
+            continue;
+        if (top < 0)
+            top = line.rect.origin.y;
+        bottom = line.rect.origin.y + line.rect.size.height;
+    }
+    return top < 0 ? minHeightForCurrentFont() : bottom - top;
+}
+
+double TextArea::minHeightForCurrentFont() const
+{
+    Font font = contentsLength() > 0 ? contents_->attributedString().attributesAt(0).font : Font::userFont(12);
+    return font.metrics().lineHeight;
+}
+
+namespace {
+std::optional<TextArea::TextAreaDefaults>& sharedTextAreaDefaults()
+{
+    static std::optional<TextArea::TextAreaDefaults> defaults;
+    return defaults;
+}
+} // namespace
+
+void TextArea::setTextAreaDefaults(std::optional<TextAreaDefaults> defaults)
+{
+    sharedTextAreaDefaults() = defaults;
+}
+
+TextArea::TextAreaDefaults TextArea::textAreaDefaults()
+{
+    return sharedTextAreaDefaults().value_or(TextAreaDefaults{});
 }
 
 } // namespace zk

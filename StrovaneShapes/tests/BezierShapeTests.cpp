@@ -94,6 +94,7 @@ struct SquareGraphic : BezierShapeGraphic {
         return {b.width, 0, 0, b.height, b.x + b.width / 2, b.y + b.height / 2};
     }
     double rotation() const override { return 0; }
+    VARect geometricBounds() const override { return {0, 0, 100, 100}; }
 };
 
 Ref<BezierShape> unitSquare()
@@ -138,4 +139,39 @@ TEST(BezierShape, pointEdits)
     EXPECT_EQ(path->elementTypeAt(1), VAElementType::LineTo);
     EXPECT_EQ(path->elementTypeAt(2), VAElementType::LineTo);
     EXPECT_FALSE(triangle->bezierShapeByInsertingKnob(&knob, {500, 500}, graphic, bounds));
+}
+
+TEST(BezierShape, madeForAGraphic)
+{
+    SquareGraphic graphic;
+    VARect bounds;
+    // A triangle's corners: bounds that cover them, unit points inside them.
+    Ref<BezierShape> triangle = BezierShape::bezierShapeWithPolygonPoints({{10, 10}, {50, 10}, {10, 40}}, graphic, &bounds);
+    ASSERT_TRUE(triangle);
+    EXPECT_EQ(bounds.x, 10);
+    EXPECT_EQ(bounds.y, 10);
+    EXPECT_EQ(bounds.width, 40);
+    EXPECT_EQ(bounds.height, 30);
+    EXPECT_EQ(triangle->pointCount(), 9u);
+    EXPECT_EQ(triangle->unitPointAtIndex(0), (VAPoint{-0.5, -0.5}));
+    EXPECT_EQ(triangle->unitPointAtIndex(3), (VAPoint{0.5, -0.5}));
+    EXPECT_FALSE(BezierShape::bezierShapeWithPolygonPoints({}, graphic, &bounds));
+
+    // From a path of two squares; kept graphic bounds map it onto them.
+    VABezierPath path;
+    for (double x : {0.0, 60.0}) {
+        path.moveTo({x, 0});
+        path.lineTo({x + 40, 0});
+        path.lineTo({x + 40, 40});
+        path.lineTo({x, 40});
+        path.closePath();
+    }
+    Ref<BezierShape> two = BezierShape::bezierShapeWithBezierPath(path, false, graphic, true, &bounds);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->unitPointSubpaths().size(), 2u);
+    EXPECT_EQ(bounds.width, 100);
+    EXPECT_EQ(bounds.height, 40);
+    EXPECT_NEAR(two->unitPointAtIndex(0).x, -0.5, 1e-12); // (0, 0) in bounds {0, 0, 100, 100}
+    EXPECT_NEAR(two->firstSegmentUnitPoints()->pointAtIndex(0).y, -0.5, 1e-12);
+    EXPECT_FALSE(BezierShape::bezierShapeWithBezierPath(VABezierPath(), false, graphic, true, &bounds));
 }

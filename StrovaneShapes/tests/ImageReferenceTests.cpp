@@ -93,3 +93,65 @@ TEST(ImageReference, NamesSizesAndFormatTests)
     bitmap->setOriginalData(Data(20, 'B'), std::string("bmp"), nullptr);
     EXPECT_FALSE(bitmap->isVisioFriendlyBMP());
 }
+
+TEST(ImageReference, ThumbnailsCopiesAndPackageMembers)
+{
+    auto reference = make<ImageReference>();
+    reference->setUniqueID(7);
+    reference->setOriginalData(pngOf(300, 200), std::string("png"), nullptr);
+    Ref<Image> chit = reference->chitImage();
+    ASSERT_TRUE(chit);
+    EXPECT_EQ(chit->size(), (Size{128, 86}));
+    EXPECT_EQ(reference->chitImage(), chit); // made once
+    auto small = make<ImageReference>();
+    small->setOriginalData(pngOf(200, 100), std::string("png"), nullptr);
+    EXPECT_EQ(small->chitImage(), small->image());
+    // 400 x 300 and 200 x 150 exceed 10000 square points.
+    auto large = make<ImageReference>();
+    large->setOriginalData(pngOf(400, 300), std::string("png"), nullptr);
+    EXPECT_EQ(large->downscaledImage()->size(), (Size{100, 75}));
+    EXPECT_EQ(large->imageRepPixelSize(), (Size{400, 300}));
+    // A new image drops the thumbnail.
+    reference->setOriginalData(std::nullopt, std::nullopt, make<Image>(10, 10, 1));
+    EXPECT_EQ(reference->chitImage(), reference->image());
+
+    // The unique identifier lasts until the image changes.
+    std::string id = reference->uniqueIdentifier();
+    EXPECT_EQ(reference->uniqueIdentifier(), id);
+    reference->didChange();
+    EXPECT_NE(reference->uniqueIdentifier(), id);
+
+    EXPECT_EQ(ImageReference::imageFileNameWithID(3, std::string("png")), "image3.png");
+    EXPECT_EQ(ImageReference::imageFileNameWithID(3, std::nullopt), "image3");
+    EXPECT_EQ(ImageReference::nonLocalizedPath("/a/French.lproj/b/English.lproj/c.png"), "/a/English.lproj/b/English.lproj/c.png");
+
+    // Package members: the bytes under "image<ID>.<extension>", and read back.
+    auto package = VFFileWrapper::directory();
+    large->setUniqueID(4);
+    large->setCachedImage(make<Image>(2, 2, 1));
+    large->writeToFileWrapper(*package, true);
+    ASSERT_TRUE(package->fileWrapperNamed("image4.png"));
+    EXPECT_TRUE(package->fileWrapperNamed("cached4.png"));
+    auto read = make<ImageReference>();
+    read->setFromFileWrapper(package->fileWrapperNamed("image4.png"), std::nullopt);
+    EXPECT_EQ(read->originalExtension(), "png");
+    EXPECT_TRUE(read->isSimilarToReference(*large));
+    // A folder member and no path: nothing changes.
+    read->setFromFileWrapper(package.get(), std::nullopt);
+    EXPECT_EQ(read->originalExtension(), "png");
+    EXPECT_TRUE(large->embeddedImageReference()->isSimilarToReference(*large));
+    EXPECT_EQ(large->embeddedImageReference()->uniqueID(), 4);
+}
+
+TEST(ImageReference, BytesFromAnImageFollowTheExtension)
+{
+    auto jpeg = make<ImageReference>();
+    jpeg->setOriginalData(std::nullopt, std::string("JPG"), make<Image>(8, 8, 1));
+    ASSERT_TRUE(jpeg->originalData());
+    EXPECT_EQ((*jpeg->originalData())[0], 0xFF); // a JPEG start-of-image marker
+    EXPECT_EQ((*jpeg->originalData())[1], 0xD8);
+    EXPECT_EQ(jpeg->originalExtension(), "JPG");
+    auto plain = make<ImageReference>();
+    plain->setOriginalData(std::nullopt, std::nullopt, make<Image>(8, 8, 1));
+    EXPECT_EQ(plain->originalExtension(), "png");
+}

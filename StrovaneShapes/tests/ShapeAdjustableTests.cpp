@@ -89,3 +89,99 @@ TEST(ShapeAdjustable, outlines)
     star.setStarPoints(6);
     EXPECT_EQ(star.unitStrokePath()->elementCount(), 13u);
 }
+
+namespace {
+
+// A 100 x 60 graphic at the origin, unrotated and unflipped.
+struct KnobGraphic : AdjustableShapeGraphic {
+    bool onCanvas = true, shift = false, placesText = false;
+    int pathResets = 0, changes = 0, reroutes = 0;
+    std::vector<VARect> textBounds;
+    VARect geometricBounds() const override { return {0, 0, 100, 60}; }
+    VAAffineTransform transform() const override { return {100, 0, 0, 60, 50, 30}; }
+    VAAffineTransform inverseTransform() const override { return {0.01, 0, 0, 1.0 / 60, -0.5, -0.5}; }
+    bool hasModel() const override { return onCanvas; }
+    void didChange(int64_t) override { ++changes; }
+    void resetPath() override { ++pathResets; }
+    void resetConnections(UndoManager*) override { ++reroutes; }
+    bool textUseDefaultScale() const override { return placesText; }
+    void setTextPositionForTextBounds(VARect r, UndoManager*) override { textBounds.push_back(r); }
+    bool isShiftKeyDown() const override { return shift; }
+};
+
+VAPoint onCanvas(double angleDegrees, double radius)
+{
+    double a = angleDegrees * M_PI / 180;
+    return {50 + 100 * radius * std::cos(a), 30 + 60 * radius * std::sin(a)};
+}
+
+} // namespace
+
+TEST(ShapeAdjustable, ArrowKnobDrags)
+{
+    auto g = make<KnobGraphic>();
+    auto arrow = make<DTAdjustableArrowShape>();
+    arrow->setGraphic(g.get());
+    // The knob sits where the head meets the shaft's top edge.
+    VAPoint knob = arrow->pointsWithGraphicTransform(g->transform()).pointAtIndex(0);
+    EXPECT_NEAR(knob.x, 100 - 54, 1e-9);
+    EXPECT_NEAR(knob.y, 30 - 0.5 * 30, 1e-9);
+    EXPECT_EQ(arrow->knobUnderPoint({knob.x + 2, knob.y - 2}, 1, g->transform()), DTKnob::knobWithNumber(11, 4));
+    EXPECT_FALSE(arrow->knobUnderPoint({knob.x + 5, knob.y}, 1, g->transform()));
+    EXPECT_FALSE(arrow->moveAdjustableKnob(11, knob, nullptr));
+
+    // Beyond the tail and below the axis: the whole width, no shaft.
+    EXPECT_TRUE(arrow->moveAdjustableKnob(11, {-20, 40}, nullptr));
+    EXPECT_EQ(arrow->arrowWidth(), 100);
+    EXPECT_EQ(arrow->shaftHeightRatio(), 0);
+    EXPECT_EQ(g->pathResets, 1);
+    EXPECT_EQ(g->reroutes, 1);
+    EXPECT_EQ(g->changes, 1);
+    // Inside: head length from the tip, half shaft from the axis.
+    EXPECT_TRUE(arrow->moveAdjustableKnob(11, {70, 18}, nullptr));
+    EXPECT_NEAR(arrow->arrowWidth(), 30, 1e-9);
+    EXPECT_NEAR(arrow->shaftHeightRatio(), 12.0 / 30, 1e-9);
+
+    // On a canvas a small arrow keeps its head length.
+    auto small = make<DTAdjustableArrowShape>();
+    small->setGraphic(g.get());
+    EXPECT_EQ(small->strokePathForSize(30, 30)->elementAt(2).points[0].x, 15 - 30);
+    g->onCanvas = false;
+    EXPECT_EQ(small->strokePathForSize(30, 30)->elementAt(2).points[0].x, 15 - 15);
+}
+
+TEST(ShapeAdjustable, WedgeAndStarKnobDrags)
+{
+    auto g = make<KnobGraphic>();
+    auto wedge = make<DTAdjustableWedgeShape>();
+    wedge->setGraphic(g.get());
+    EXPECT_TRUE(wedge->moveAdjustableKnob(11, onCanvas(0, 0.4), nullptr));
+    EXPECT_EQ(wedge->startAngle(), 90);
+    // About 11 degrees left of the top with Shift: -12 becomes -15, then 345.
+    g->shift = true;
+    EXPECT_TRUE(wedge->moveAdjustableKnob(12, onCanvas(-101, 0.4), nullptr));
+    EXPECT_EQ(wedge->endAngle(), 345);
+    g->shift = false;
+    // The path follows the new angles.
+    VABezierPath path = *wedge->unitStrokePath();
+    VAPoint arcStart = path.elementAt(1).points[0];
+    EXPECT_NEAR(arcStart.x, 0.5, 1e-9); // start angle 90 is on the right
+    EXPECT_NEAR(arcStart.y, 0, 1e-9);
+
+    auto star = make<DTAdjustableStarShape>();
+    star->setGraphic(g.get());
+    g->placesText = true;
+    EXPECT_TRUE(star->moveAdjustableKnob(11, onCanvas(0, 0.3), nullptr));
+    EXPECT_EQ(star->starPoints(), 4);
+    EXPECT_TRUE(star->moveAdjustableKnob(11, onCanvas(-90, 0.3), nullptr));
+    EXPECT_EQ(star->starPoints(), 32); // the division by 0 is clamped
+    EXPECT_TRUE(star->moveAdjustableKnob(11, {50, 30}, nullptr));
+    EXPECT_EQ(star->starPoints(), 4);
+    EXPECT_TRUE(star->moveAdjustableKnob(12, {50, 30}, nullptr));
+    EXPECT_EQ(star->innerRadius(), double(0.05f));
+    ASSERT_FALSE(g->textBounds.empty());
+    EXPECT_NEAR(g->textBounds.back().width, 0.1, 1e-7); // the text bounds follow
+    EXPECT_TRUE(star->moveAdjustableKnob(12, {500, 30}, nullptr));
+    EXPECT_EQ(star->innerRadius(), 1);
+    EXPECT_EQ(star->unitStrokePath()->elementCount(), 4u * 2 + 1);
+}

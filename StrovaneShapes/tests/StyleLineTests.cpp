@@ -145,3 +145,12 @@ TEST(LineStyle, RoundTripThroughPlistlib)
     read.loadPropertyListRepresentation(back.dictionaryValue(), nullptr);
     EXPECT_EQ(Value(read.propertyListRepresentation(nullptr, nullptr)), Value(written));
 }
+
+TEST(StrokeStyle, DashPatternsByName)
+{
+    // Each name spells its lengths.
+    EXPECT_TRUE(StrokeStyleElement::widthsForLinePattern(Solid).empty());
+    EXPECT_EQ(StrokeStyleElement::widthsForLinePattern(Dash16on9off16on9off1on9off), (std::vector<double>{16, 9, 16, 9, 1, 9}));
+    EXPECT_EQ(StrokeStyleElement::widthsForLinePattern(Dash2on2off), (std::vector<double>{2, 2}));
+    EXPECT_TRUE(StrokeStyleElement::widthsForLinePattern(25).empty());
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zk;
 
 namespace {
@@ -148,10 +150,12 @@ TEST(TextArea, DisplayContentsOutlinesAndPlainReplacements)
     area->attachLayoutManagerToDisplayContentsForModel(&canvas, {}, nullptr);
     ASSERT_TRUE(area->displayContents());
     EXPECT_EQ(area->displayContents()->utf8(), "Sheet Plan");
+    EXPECT_EQ(area->layoutManager().text().utf8(), "Sheet Plan"); // the layout shows the resolved text
     EXPECT_EQ(area->string(), "Sheet <%Canvas%>");
     EXPECT_FALSE(area->shouldCache());
     area->attachLayoutManagerToDisplayContentsForModel(nullptr, {}, nullptr);
     EXPECT_TRUE(area->shouldCache());
+    EXPECT_EQ(area->layoutManager().text().utf8(), "Sheet <%Canvas%>");
 
     area->setContents(sample(), nullptr);
     Ref<DTTextStorage> outline = area->outlineContents();
@@ -161,4 +165,111 @@ TEST(TextArea, DisplayContentsOutlinesAndPlainReplacements)
     EXPECT_TRUE(area->containsVisibleCharacters());
     area->setContents(" \n\t", nullptr);
     EXPECT_FALSE(area->containsVisibleCharacters());
+}
+
+namespace {
+
+struct TextGraphic : zk::test::RecordingGraphic {
+    ValueDictionary fontInfo;
+    std::vector<uint64_t> positionAlignments;
+    ValueDictionary defaultFontInfo() const override { return fontInfo; }
+    void setTextPositionHorizontalAlignment(uint64_t a) override { positionAlignments.push_back(a); }
+};
+
+} // namespace
+
+TEST(TextArea, NewTextTakesTheGraphicsFontInfoAndAlignment)
+{
+    auto g = make<TextGraphic>();
+    g->fontInfo = {{StrovaneFontName, "DejaVu Serif"}, {StrovaneFontSize, 17}, {StrovaneColor, ValueDictionary{{"r", "1"}, {"g", "0"}, {"b", "0"}}}};
+    auto area = make<TextArea>(g.get());
+    // The first, empty storage is no change.
+    area->setContents(std::string_view(), nullptr);
+    EXPECT_TRUE(g->changes.empty());
+    EXPECT_EQ(area->contents()->length(), 0u);
+
+    area->setContents("one\ntwo", nullptr);
+    TextAttributes a = *area->contents()->attributesAt(5);
+    EXPECT_EQ(a.font, Font("DejaVu Serif", 17));
+    EXPECT_EQ(a.color, (RGBAColor{1, 0, 0, 1}));
+    EXPECT_EQ(a.paragraphStyle->alignment, 2); // centre
+    EXPECT_FALSE(g->changes.empty());
+
+    // Right alignment reaches every paragraph and the text position style;
+    // undo brings the centre back.
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    undo.beginUndoGrouping();
+    area->setHorizontalAlignment(2, &undo);
+    undo.endUndoGrouping();
+    EXPECT_EQ(area->contents()->attributesAt(0)->paragraphStyle->alignment, 1);
+    EXPECT_EQ(area->contents()->attributesAt(6)->paragraphStyle->alignment, 1);
+    EXPECT_EQ(g->positionAlignments.back(), 2u);
+    undo.undo();
+    EXPECT_EQ(area->horizontalAlignment(), 1u);
+    EXPECT_EQ(area->contents()->attributesAt(6)->paragraphStyle->alignment, 2);
+
+    // A font the machine lacks leaves the font out.
+    auto lacking = make<TextGraphic>();
+    lacking->fontInfo = {{StrovaneFontName, "NoSuchFontAnywhere"}, {StrovaneFontSize, 17}};
+    auto other = make<TextArea>(lacking.get());
+    other->setContents("x", nullptr);
+    EXPECT_EQ(other->contents()->attributesAt(0)->font, TextAttributes().font);
+}
+
+TEST(TextArea, AlignmentReadFromTheText)
+{
+    auto area = make<TextArea>();
+    AttributedString text;
+    TextAttributes natural;
+    natural.paragraphStyle = ParagraphStyle{4, 0};
+    text.append("natural\n", natural);
+    TextAttributes none;
+    text.append("none", none);
+    area->setContents(text, nullptr);
+    EXPECT_EQ(area->horizontalAlignment(), 0u);
+
+    // Only paragraphs without a style take the alignment when asked so.
+    area->setHorizontalAlignment(2, nullptr);
+    Ref<DTTextStorage> copy = make<DTTextStorage>(text);
+    area->adjustAlignmentInTextStorage(*copy, true);
+    EXPECT_EQ(copy->attributesAt(0)->paragraphStyle->alignment, 4);
+    EXPECT_EQ(copy->attributesAt(9)->paragraphStyle->alignment, 1);
+    area->adjustAlignmentInTextStorage(*copy, false);
+    EXPECT_EQ(copy->attributesAt(0)->paragraphStyle->alignment, 1);
+    EXPECT_EQ(TextArea::paragraphStyleForHorizontalTextAlignment(3).alignment, 3);
+}
+
+TEST(TextArea, DirectionAndMeasuredSizes)
+{
+    auto area = make<TextArea>();
+    EXPECT_FALSE(area->isRightToLeft());
+    area->setContents("abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", nullptr); // ends in Hebrew
+    EXPECT_TRUE(area->isRightToLeft());
+    area->setContents(std::string_view(), nullptr);
+    EXPECT_TRUE(area->isRightToLeft()); // the last text's answer
+    area->setContents("abc", nullptr);
+    EXPECT_FALSE(area->isRightToLeft());
+
+    // Sizes from the text layer's own measures of the font.
+    Font font("DejaVu Sans", 12);
+    TextAttributes a;
+    a.font = font;
+    area->setContents(AttributedString("wide words", a), nullptr);
+    double lineHeight = font.metrics().lineHeight;
+    Size one = area->sizeRequiredToFitContentsWithMaxWidth(0);
+    EXPECT_EQ(one.width, std::ceil(font.widthOfString("wide words")));
+    EXPECT_EQ(one.height, std::ceil(lineHeight));
+    Size two = area->sizeRequiredToFitContentsWithMaxWidth(font.widthOfString("wide words") - 5);
+    EXPECT_EQ(two.height, std::ceil(2 * lineHeight));
+    EXPECT_LE(two.width, std::ceil(font.widthOfString("words ")));
+    EXPECT_EQ(area->minHeightForCurrentFont(), lineHeight);
+    EXPECT_EQ(area->minimumHeightForRange({0, 3}), lineHeight);
+
+    EXPECT_FALSE(TextArea::textAreaDefaults().continuallyCheckSpelling);
+    TextArea::TextAreaDefaults on;
+    on.continuallyCheckSpelling = true;
+    TextArea::setTextAreaDefaults(on);
+    EXPECT_TRUE(TextArea::textAreaDefaults().continuallyCheckSpelling);
+    TextArea::setTextAreaDefaults(std::nullopt);
 }

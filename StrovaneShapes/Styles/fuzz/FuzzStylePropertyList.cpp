@@ -59,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     again->loadPropertyListRepresentation(written, nullptr, nullptr);
     if (again->string() != area->string())
         std::abort();
+    // Per-paragraph font attributes copied from a style dictionary.
+    if (auto it = plist.find("FontStyle"); it != plist.end() && it->second.isArray()) {
+        area->applyParagraphFontAttributes(it->second.arrayValue(), nullptr);
+        (void)area->paragraphFontAttributes();
+    }
     return 0;
 }
 
