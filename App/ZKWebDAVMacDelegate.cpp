@@ -6,6 +6,7 @@
 #include "App/ZKZarvik2Importer.h"
 #include "Model/Plan/ZKProject.h"
 #include "Sync/CalDAV/ZKCalDavSyncEventsAction.h"
+#include "Sync/CalDAV/ZKFreeBusyCalDavSubscription.h"
 #include "Sync/CalDAV/ZKVacationCalendarSubscriptionAction.h"
 #include "Sync/WebDAV/ZKWebDAVChangeSyncAction.h"
 
@@ -26,6 +27,7 @@ void ZKWebDAVMacDelegate::install()
     ZKWebDAVChangeSyncAction::registerActionType();
     ZKURLCalendarSubscriptionAction::registerActionType();
     ZKCalDavSyncEventsAction::registerActionType();
+    ZKFreeBusyCalDavSubscription::registerActionType();
     ZKWebDAVChangeSyncAction::setSyncDelegate(&sharedInstance());
 }
 

@@ -13,14 +13,6 @@ constexpr const char* kCalendarServerNamespace = "http://calendarserver.org/ns/"
 // Items read with one report.
 constexpr size_t kItemsPerReport = 200;
 
-std::string lastPathComponent(std::string_view path)
-{
-    while (!path.empty() && path.back() == '/')
-        path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::string nameFromHref(std::string_view href)
 {
     std::string name = lastPathComponent(href);
