@@ -307,6 +307,51 @@ void VCDDavPrincipal::loginFinished(const std::optional<Error>& error)
         delegate_->calDavPrincipalLoggedInWithError(*this, error);
 }
 
+// --- Calendars
+
+Ref<VCDDavConnection> VCDDavPrincipal::createCalendarAtPath(const std::string& path, const std::string& name,
+                                                           const std::string& description)
+{
+    std::string segment = path;
+    while (!segment.empty() && segment.back() == '/')
+        segment.pop_back();
+    const bool plain = !segment.empty() && segment.front() != '.' && segment.size() <= 200
+        && std::all_of(segment.begin(), segment.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+                   || c == '_' || c == '.';
+           });
+    std::optional<std::string> url =
+        plain && calendarHomeURL_ ? resolveURL(*calendarHomeURL_, segment + "/") : std::nullopt;
+    if (!url)
+        return nullptr;
+    auto calendar = make<VCDDavConnection>(name, description, *url, this);
+    URLRequest request;
+    request.url = *url;
+    request.httpMethod = "MKCALENDAR";
+    request.setValue("application/xml; charset=utf-8", "Content-Type");
+    VFXMLDocument body("mkcalendar", kCalDAV);
+    body.pushElement("set")->setAttribute("xmlns", kDAV);
+    body.pushElement("prop");
+    body.appendElement("displayname", name);
+    body.appendElement("calendar-description", description)->setAttribute("xmlns", kCalDAV);
+    request.body = body.xmlData();
+    Weak<VCDDavPrincipal> weak(this);
+    send(std::move(request), [weak, calendar](const Data&, const std::optional<HTTPURLResponse>& response,
+                                              const std::optional<Error>& error) {
+        Ref<VCDDavPrincipal> self = weak.lock();
+        if (!self)
+            return;
+        std::optional<Error> failure;
+        if (error || !response || !response->isSuccess())
+            failure = statusError(response, error);
+        else
+            self->calendars_.push_back(calendar);
+        if (self->delegate_)
+            self->delegate_->calDavPrincipalCreatedCalendar(*self, calendar, failure);
+    });
+    return calendar;
+}
+
 // --- Who owns an address
 
 std::vector<VCDPrincipalInfo> VCDDavPrincipal::principalInfoFromSearchAnswer(const Data& body,

@@ -76,6 +76,11 @@ public:
                                                    const Ref<Object>& context) = 0;
     // A free/busy question the server could not answer.
     virtual void calDavPrincipalFreebusyFailed(VCDDavPrincipal&, const Error& error, const Ref<Object>& context) = 0;
+    // The answer to createCalendarAtPath: the calendar, or the error.
+    virtual void calDavPrincipalCreatedCalendar(VCDDavPrincipal&, const Ref<VCDDavConnection>& calendar,
+                                                const std::optional<Error>& error)
+    {
+    }
 
 protected:
     ~VCDDavPrincipalDelegate() = default;
@@ -108,6 +113,12 @@ public:
     const std::optional<std::string>& scheduleOutboxURL() const { return scheduleOutboxURL_; }
     const std::vector<std::string>& userAddresses() const { return userAddresses_; }
 
+    // Makes a calendar collection in the principal's calendar home (MKCALENDAR)
+    // and answers calDavPrincipalCreatedCalendar; the calendar joins
+    // `calendars()` when the server made it. The path is one plain segment
+    // of the home; null (and no request) for any other or before a login.
+    Ref<VCDDavConnection> createCalendarAtPath(const std::string& path, const std::string& name,
+                                               const std::string& description);
     void reportPrincipalInfoForUserAddress(const std::string& address, Ref<Object> context);
     void requestFreebusyForPrincipalURN(const std::string& urn, SystemDate fromDate, SystemDate toDate,
                                         Ref<Object> context);

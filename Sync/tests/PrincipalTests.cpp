@@ -313,6 +313,22 @@ TEST_F(PairingTest, RadicaleLogsInButCannotAnswerFreeBusy)
     EXPECT_TRUE(action->principal()->principalURL()->ends_with("/" + radicale->user + "/"));
     EXPECT_EQ(row(anna)->eventMappingDescription(), "No match found for ann@example.com");
 
+    // A calendar made in the principal's home is there at the next login;
+    // a path that is not one segment of the home makes nothing.
+    Ref<VCDDavPrincipal> principal = action->principal();
+    const std::string path = "plan-" + std::to_string(freePort());
+    ASSERT_TRUE(principal->createCalendarAtPath(path, "Office move", "Tasks of the plan"));
+    EXPECT_FALSE(principal->createCalendarAtPath("../elsewhere", "X", ""));
+    EXPECT_FALSE(principal->createCalendarAtPath("a/b", "X", ""));
+    const size_t before = principal->calendars().size();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return principal->calendars().size() > before; }, 10));
+    action->principalLogin();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return action->principal() != nullptr; }, 10));
+    bool found = false;
+    for (const auto& calendar : action->principal()->calendars())
+        found = found || (calendar->calendarName() == "Office move" && calendar->URL().ends_with("/" + path + "/"));
+    EXPECT_TRUE(found);
+
     action->setResourceIdToURNPairing(std::map<std::string, std::string>{{id(anna), "mailto:ann@example.com"}});
     bool done = false;
     int reports = 0;
