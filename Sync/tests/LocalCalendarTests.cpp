@@ -244,5 +244,43 @@ TEST_F(LocalCalendarTest, ASubscriptionSkipsThePlansOwnItems)
     EXPECT_FALSE(restored->isFullyConfigured());
 }
 
+// An item changed in the file by another program refuses a publish over
+// it; a refresh takes the change into the plan and the next publish goes
+// through, keeping the other program's own events.
+TEST_F(LocalCalendarTest, AnItemChangedInTheFileIsAConflict)
+{
+    writeText(folder / "work.ics", calendarFile("Work"));
+    auto action = make<ZKLocalCalendarSyncAction>();
+    action->setProject(&project());
+    project().addAction(action);
+    action->setLocalCalendarUID("work");
+    ASSERT_FALSE(run(action, ZKPublishDirection));
+
+    auto task = example->taskNamed("Negotiate lease");
+    ASSERT_TRUE(task);
+    std::string text = readText(folder / "work.ics");
+    const size_t summary = text.find("SUMMARY:Negotiate lease");
+    ASSERT_NE(summary, std::string::npos);
+    text.replace(summary, 23, "SUMMARY:Negotiate the lease");
+    text.replace(text.find("END:VCALENDAR"), 13,
+                 "BEGIN:VEVENT\r\nUID:theirs\r\nSUMMARY:Theirs\r\nDTSTART:20270106T090000Z\r\n"
+                 "DTEND:20270106T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR");
+    writeText(folder / "work.ics", text);
+
+    example->edit([&] { task->setNotes(Value(std::string("Bring the floor plan"))); });
+    auto refused = run(action, ZKPublishDirection);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(task->title(), "Negotiate lease") << "the plan is as it was";
+
+    auto refreshed = run(action, ZKSubscribeDirection);
+    ASSERT_FALSE(refreshed) << refreshed->description();
+    EXPECT_EQ(task->title(), "Negotiate the lease");
+    auto republished = run(action, ZKPublishDirection);
+    ASSERT_FALSE(republished) << republished->description();
+    auto events = eventsReadByLibical(readText(folder / "work.ics"));
+    EXPECT_TRUE(events.contains("theirs"));
+    EXPECT_EQ(readText(folder / "work.ics").find("SUMMARY:Negotiate lease"), std::string::npos);
+}
+
 } // namespace
 } // namespace zk::testing
