@@ -480,6 +480,11 @@ bool RadicaleServer::restart(std::string* reason)
 
 SchedulingResponder::SchedulingResponder()
 {
+#ifndef ZK_SYNC_TESTS_DIR
+    // Only the sync tests carry the script's folder; elsewhere (the sync
+    // benchmark shares this file) the responder never starts.
+    return;
+#else
     char pattern[] = "/tmp/zk-scheduling-XXXXXX";
     if (!mkdtemp(pattern))
         return;
@@ -502,6 +507,7 @@ SchedulingResponder::SchedulingResponder()
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+#endif
 }
 
 SchedulingResponder::~SchedulingResponder()
