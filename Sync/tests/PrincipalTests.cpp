@@ -278,8 +278,9 @@ TEST_F(PairingTest, FreeBusyRefreshAgainstASchedulingPeer)
         for (size_t i = 0; i < list.size(); ++i) {
             auto from = zulu(list[i].first.c_str()), to = zulu(list[i].second.c_str());
             EXPECT_LE(to.timeIntervalSinceDate(from), 30 * 86400.0 + 3600) << recipient << " window " << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(list[i].first, list[i - 1].second);
+            }
         }
     }
 
