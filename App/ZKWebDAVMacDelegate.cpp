@@ -6,6 +6,9 @@
 #include "App/ZKZarvik2Importer.h"
 #include "Model/Plan/ZKProject.h"
 #include "Sync/CalDAV/ZKCalDavSyncEventsAction.h"
+#include "Sync/CalDAV/ZKFreeBusyCalDavSubscription.h"
+#include "Sync/CalDAV/ZKLocalCalendarSubscriptionAction.h"
+#include "Sync/CalDAV/ZKLocalCalendarSyncAction.h"
 #include "Sync/CalDAV/ZKVacationCalendarSubscriptionAction.h"
 #include "Sync/WebDAV/ZKWebDAVChangeSyncAction.h"
 
@@ -26,6 +29,9 @@ void ZKWebDAVMacDelegate::install()
     ZKWebDAVChangeSyncAction::registerActionType();
     ZKURLCalendarSubscriptionAction::registerActionType();
     ZKCalDavSyncEventsAction::registerActionType();
+    ZKFreeBusyCalDavSubscription::registerActionType();
+    ZKLocalCalendarSubscriptionAction::registerActionType();
+    ZKLocalCalendarSyncAction::registerActionType();
     ZKWebDAVChangeSyncAction::setSyncDelegate(&sharedInstance());
 }
 
@@ -55,6 +61,12 @@ ZKSyncDocument ZKWebDAVMacDelegate::documentFromZipData(const Data& zip, Error* 
     if (last)
         project->setActions({last}, project->publishOnSave(), project->subscribeRefreshMinutes());
     return {document, project};
+}
+
+void ZKWebDAVMacDelegate::markDocumentChanged(ZKProject& project)
+{
+    if (auto* document = dynamic_cast<ZKDocument*>(project.document()))
+        document->updateChangeCountDone();
 }
 
 } // namespace zk

@@ -16,6 +16,7 @@ public:
 
     std::optional<Data> zipDataForProject(ZKProject& project, Error* error) override;
     ZKSyncDocument documentFromZipData(const Data& zip, Error* error) override;
+    void markDocumentChanged(ZKProject& project) override;
 };
 
 } // namespace zk

@@ -277,6 +277,14 @@ long ZKServerAccount::serverPort() const
     return serverUsesSSL_ ? 443 : 80;
 }
 
+void ZKServerAccount::setVerified(bool verified)
+{
+    if (verified == verified_)
+        return;
+    verified_ = verified;
+    NotificationCenter::defaultCenter().post(ZKServerAccountDidChangeVerifiedNotificationName, this);
+}
+
 void ZKServerAccount::setServerPort(std::optional<long> port)
 {
     long defaultPort = serverUsesSSL_ ? 443 : 80;

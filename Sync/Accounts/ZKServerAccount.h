@@ -28,6 +28,9 @@ class SecretStore;
 
 inline constexpr const char* ZKServerAccountsDidChangeNotificationName = "ZKServerAccountsDidChangeNotificationName";
 inline constexpr const char* ZKServerAccountDidChangeURLNotificationName = "ZKServerAccountDidChangeURLNotificationName";
+// Posted with the account as object when `verified` changes.
+inline constexpr const char* ZKServerAccountDidChangeVerifiedNotificationName =
+    "ZKServerAccountDidChangeVerifiedNotificationName";
 inline constexpr const char* ZKServerAccountsDefaultsKey = "ZKServerAccounts";
 inline constexpr const char* ZKSecretStoreService = "Zarvik";
 
@@ -108,7 +111,7 @@ public:
 
     // --- Status of the last check
     bool verified() const { return verified_; }
-    void setVerified(bool verified) { verified_ = verified; }
+    void setVerified(bool verified);
     const Ref<Object>& activeConnection() const { return activeConnection_; }
     void setActiveConnection(Ref<Object> connection) { activeConnection_ = std::move(connection); }
     const std::optional<std::string>& connectionStatus() const { return connectionStatus_; }

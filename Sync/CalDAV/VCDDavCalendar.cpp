@@ -13,14 +13,6 @@ constexpr const char* kCalendarServerNamespace = "http://calendarserver.org/ns/"
 // Items read with one report.
 constexpr size_t kItemsPerReport = 200;
 
-std::string lastPathComponent(std::string_view path)
-{
-    while (!path.empty() && path.back() == '/')
-        path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::string nameFromHref(std::string_view href)
 {
     std::string name = lastPathComponent(href);
@@ -383,41 +375,6 @@ void VCDDavCalendar::fetchItems(std::vector<Listed> items, size_t from)
         }
         self->fetchItems(std::move(items), to);
     });
-}
-
-bool VCDDavCalendar::isInWindow(VCDCalObject& item)
-{
-    auto earliest = delegate_->synchingCalendarEarliestDate(*this);
-    auto latest = delegate_->synchingCalendarLatestDate(*this);
-    if (!earliest && !latest)
-        return true;
-    std::optional<SystemDate> start, end;
-    int depth = 0;
-    item.rewind();
-    while (item.nextLine()) {
-        if (item.key() == "BEGIN") {
-            ++depth;
-            continue;
-        }
-        if (item.key() == "END") {
-            --depth;
-            continue;
-        }
-        if (depth != 2)  // inside VCALENDAR and one item
-            continue;
-        if (item.key() == "DTSTART")
-            start = item.valueAsDateIsFullDay(nullptr);
-        else if (item.key() == "DTEND" || item.key() == "DUE")
-            end = item.valueAsDateIsFullDay(nullptr);
-    }
-    item.rewind();
-    if (!end)
-        end = start;
-    if (earliest && end && *end < *earliest)
-        return false;
-    if (latest && start && *latest < *start)
-        return false;
-    return true;
 }
 
 void VCDDavCalendar::applyItem(const Listed& item, const std::string& data)

@@ -48,7 +48,6 @@ private:
     void fetchItems(std::vector<Listed> items, size_t from);
     void applyItem(const Listed& item, const std::string& data);
     void finishFetch(const std::optional<Error>& error);
-    bool isInWindow(VCDCalObject& item);
 
     std::string url_;
     std::deque<PendingChange> saving_;

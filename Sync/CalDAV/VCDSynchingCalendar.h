@@ -95,6 +95,18 @@ public:
     // Seconds without an answer after which a request fails.
     void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
 
+    // One item of a calendar file.
+    struct Item {
+        std::string name;       // its UID (with its RECURRENCE-ID for a changed occurrence)
+        std::string version;    // a digest of its text
+        std::string text;       // the item wrapped in a calendar, with the file's time zones
+        std::string component;  // the item's own lines, "BEGIN:VEVENT" to "END:VEVENT"
+    };
+    // The events (and, when asked, the to-dos) of a calendar file.
+    static std::vector<Item> itemsOfCalendar(std::string_view text, bool includeToDos);
+    // FNV-1a, 64 bits, in hexadecimal: stable across runs and builds.
+    static std::string digest(std::string_view text);
+
 protected:
     enum class Change { Insert, Update, Delete };
     struct PendingChange {
@@ -106,6 +118,12 @@ protected:
     // dropped when the calendar is cancelled or gone.
     void send(URLRequest request, URLSessionHandlers::Completion completion);
     static Error statusError(long status);
+    // Reports a fetch's items to the delegate against the versions it
+    // knows (new, changed, gone), then completes the fetch; with `windowed`
+    // only items between the delegate's earliest and latest dates count.
+    void reportItems(const std::vector<Item>& items, bool windowed);
+    // Whether the item's dates meet the delegate's window.
+    bool isInWindow(VCDCalObject& item);
     double timeoutInterval() const { return timeoutInterval_; }
 
     VCDSynchingCalendarDelegate* delegate_ = nullptr;

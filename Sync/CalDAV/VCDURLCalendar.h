@@ -19,14 +19,6 @@ public:
     void saveChanges() override;
     void fetchExternalChanges() override;
 
-    struct Item {
-        std::string name;
-        std::string version;
-        std::string text;  // the event wrapped in a calendar
-    };
-    // The events of a calendar file.
-    static std::vector<Item> itemsOfCalendar(std::string_view text);
-
 private:
     void calendarArrived(const Data& body);
 

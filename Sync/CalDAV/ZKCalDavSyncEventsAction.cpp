@@ -14,6 +14,7 @@
 #include "Platform/Foundation/XMLIdentifier.h"
 #include "Sync/Accounts/ZKServerAccountType.h"
 #include "Sync/CalDAV/VCDDavCalendar.h"
+#include "Sync/CalDAV/ZKTaskFilterSettings.h"
 #include "Sync/WebDAV/ZKHTTPStateMachine.h"
 #include "Sync/WebDAV/ZKWebDAVSessionManager.h"
 
@@ -41,6 +42,52 @@ std::optional<std::string> pathOf(const std::optional<std::string>& url)
 }
 
 } // namespace
+
+void writeTaskFilterSettings(ValueDictionary& list, const Ref<ZKFilter>& taskFilter, const Ref<ZKFilter>& customFilter)
+{
+    if (!taskFilter)
+        return;
+    list.insert_or_assign("filterID", Value(taskFilter->filterId()));
+    if (!customFilter)
+        return;
+    list.insert_or_assign("customFilterID", Value(customFilter->filterId()));
+    if (customFilter->predicate())
+        list.insert_or_assign("predicate", Value(customFilter->predicate()->predicateFormat()));
+}
+
+void readTaskFilterSettings(const ValueDictionary& list, ZKProject* project, Ref<ZKFilter>& taskFilter,
+                            Ref<ZKFilter>& customFilter)
+{
+    auto text = [&](std::string_view key) -> std::optional<std::string> {
+        auto found = list.find(key);
+        return found != list.end() && found->second.isString() ? std::optional(found->second.stringValue())
+                                                               : std::nullopt;
+    };
+    const auto filterID = text("filterID");
+    const auto customFilterID = text("customFilterID");
+    taskFilter = {};
+    customFilter = {};
+    if (filterID && project)
+        taskFilter = project->filterWithId(*filterID);
+    if (auto format = text("predicate")) {
+        Error error;
+        Ref<Predicate> predicate = Predicate::predicateWithFormat(*format, &error);
+        if (!predicate) {
+            logError("Couldn't parse filter: " + error.description());
+            taskFilter = {};
+        } else {
+            customFilter = ZKFilter::filterWithPredicate(predicate);
+            if (customFilterID && !customFilterID->empty())
+                customFilter->setFilterId(*customFilterID);
+            else if (!taskFilter && filterID && !filterID->empty())
+                customFilter->setFilterId(*filterID);
+            else
+                customFilter->setFilterId(VFXMLCreateID());
+        }
+    }
+    if (!taskFilter && customFilter && (!customFilterID || customFilterID == filterID))
+        taskFilter = customFilter;
+}
 
 ZKCalDavSyncEventsAction::ZKCalDavSyncEventsAction() = default;
 
@@ -83,14 +130,7 @@ std::string ZKCalDavSyncEventsAction::title() const
 ValueDictionary ZKCalDavSyncEventsAction::propertyList()
 {
     ValueDictionary list = ZKGenericServerAccountAction::propertyList();
-    if (taskFilter_) {
-        list.insert_or_assign("filterID", Value(taskFilter_->filterId()));
-        if (customFilter_) {
-            list.insert_or_assign("customFilterID", Value(customFilter_->filterId()));
-            if (customFilter_->predicate())
-                list.insert_or_assign("predicate", Value(customFilter_->predicate()->predicateFormat()));
-        }
-    }
+    writeTaskFilterSettings(list, taskFilter_, customFilter_);
     if (calendarURL_)
         list.insert_or_assign("calendarURL", Value(*calendarURL_));
     return list;
@@ -101,36 +141,10 @@ void ZKCalDavSyncEventsAction::setPropertyList(const std::optional<ValueDictiona
     ZKGenericServerAccountAction::setPropertyList(propertyList);
     if (!propertyList)
         return;
-    auto text = [&](std::string_view key) -> std::optional<std::string> {
-        auto found = propertyList->find(key);
-        return found != propertyList->end() && found->second.isString() ? std::optional(found->second.stringValue())
-                                                                         : std::nullopt;
-    };
-    const auto filterID = text("filterID");
-    const auto customFilterID = text("customFilterID");
-    taskFilter_ = {};
-    customFilter_ = {};
-    if (filterID && project())
-        taskFilter_ = project()->filterWithId(*filterID);
-    if (auto format = text("predicate")) {
-        Error error;
-        Ref<Predicate> predicate = Predicate::predicateWithFormat(*format, &error);
-        if (!predicate) {
-            logError("Couldn't parse filter: " + error.description());
-            taskFilter_ = {};
-        } else {
-            customFilter_ = ZKFilter::filterWithPredicate(predicate);
-            if (customFilterID && !customFilterID->empty())
-                customFilter_->setFilterId(*customFilterID);
-            else if (!taskFilter_ && filterID && !filterID->empty())
-                customFilter_->setFilterId(*filterID);
-            else
-                customFilter_->setFilterId(VFXMLCreateID());
-        }
-    }
-    if (!taskFilter_ && customFilter_ && (!customFilterID || customFilterID == filterID))
-        taskFilter_ = customFilter_;
-    setCalendarURL(text("calendarURL"));
+    readTaskFilterSettings(*propertyList, project(), taskFilter_, customFilter_);
+    auto url = propertyList->find("calendarURL");
+    setCalendarURL(url != propertyList->end() && url->second.isString() ? std::optional(url->second.stringValue())
+                                                                         : std::nullopt);
 }
 
 void ZKCalDavSyncEventsAction::setCalendarURL(const std::optional<std::string>& url)

@@ -4,6 +4,30 @@
 
 namespace zk {
 
+std::string lastPathComponent(std::string_view path)
+{
+    if (auto query = path.find_first_of("?#"); query != std::string_view::npos)
+        path = path.substr(0, query);
+    while (!path.empty() && path.back() == '/')
+        path.remove_suffix(1);
+    auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool hasPathExtension(std::string_view name, std::string_view extension)
+{
+    return name.size() > extension.size() + 1 && name.ends_with(extension)
+        && name[name.size() - extension.size() - 1] == '.';
+}
+
+std::string deletingPathExtension(std::string_view name)
+{
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return std::string(name);
+    return std::string(name.substr(0, dot));
+}
+
 std::optional<std::string> textOfChild(const Ref<VFXMLElement>& element, std::string_view name)
 {
     if (!element)

@@ -36,6 +36,14 @@ std::optional<std::vector<DAVResponse>> parseMultistatus(const Data& data, Error
 // every property was stored.
 std::optional<std::string> firstRefusedPropertyStatus(const Data& proppatchAnswer);
 
+// The last path component of a URL or href, without a trailing slash, a
+// query or a fragment ("/dav/a.zklr/" gives "a.zklr"); still encoded.
+std::string lastPathComponent(std::string_view path);
+// Whether a file name ends in "." and the extension, with something before.
+bool hasPathExtension(std::string_view name, std::string_view extension);
+// The name without its last extension ("a.zklr" gives "a").
+std::string deletingPathExtension(std::string_view name);
+
 // The text of the first child element with the name, or none.
 std::optional<std::string> textOfChild(const Ref<VFXMLElement>& element, std::string_view name);
 

@@ -24,23 +24,6 @@ namespace zk {
 
 namespace {
 
-// The last path component of a URL or href, without a trailing slash.
-std::string lastPathComponent(std::string_view path)
-{
-    if (auto query = path.find_first_of("?#"); query != std::string_view::npos)
-        path = path.substr(0, query);
-    while (!path.empty() && path.back() == '/')
-        path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-bool hasExtension(std::string_view name, std::string_view extension)
-{
-    return name.size() > extension.size() + 1 && name.ends_with(extension)
-        && name[name.size() - extension.size() - 1] == '.';
-}
-
 double unitsFromText(const std::optional<std::string>& text)
 {
     if (!text)
@@ -221,10 +204,7 @@ const Ref<ZKServerAccount>& ZKWebDAVInUseProject::account() const
 
 std::string ZKWebDAVInUseProject::planUUID() const
 {
-    std::string name = lastPathComponent(url_);
-    if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
-        name.resize(dot);
-    return name;
+    return deletingPathExtension(lastPathComponent(url_));
 }
 
 void ZKWebDAVInUseProject::performUpdate()
@@ -415,7 +395,7 @@ void ZKWebDAVInUseRepository::listingArrived(const Data& body, const std::option
         if (entry.propstats.empty() || !entry.propstats.front().isSuccess())
             continue;
         auto etag = textOfChild(entry.propstats.front().prop, "getetag");
-        if (entry.href.empty() || !etag || !hasExtension(lastPathComponent(entry.href), "xml"))
+        if (entry.href.empty() || !etag || !hasPathExtension(lastPathComponent(entry.href), "xml"))
             continue;
         Ref<ZKWebDAVInUseProject> record;
         if (auto found = projects_.find(entry.href); found != projects_.end()) {

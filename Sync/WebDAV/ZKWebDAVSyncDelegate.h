@@ -25,6 +25,9 @@ public:
     // A new plan document read from zip data, or an empty one with the
     // error. A project with WebDAV change-sync actions keeps only the last.
     virtual ZKSyncDocument documentFromZipData(const Data& zip, Error* error) = 0;
+    // Marks the plan's document as changed (an action changed what is
+    // saved with the plan, such as its cache).
+    virtual void markDocumentChanged(ZKProject&) {}
 };
 
 } // namespace zk

@@ -8,6 +8,7 @@
 #include "Model/tests/PlanFixture.h"
 #include "Sync/WebDAV/ZKWebDAVChangeSyncAction.h"
 #include "Sync/WebDAV/ZKWebDAVInUse.h"
+#include "Sync/WebDAV/ZKWebDAVProjectRepository.h"
 #include "Model/Plan/ZKExternalAssignmentSet.h"
 #include "Model/WorkTime/AssignedDates.h"
 #include "Model/WorkTime/AssignedDatesEnumerator.h"
@@ -630,6 +631,140 @@ TEST_F(ChangeSyncTest, ATaskTitlePublishedByTheActionAloneReachesTheOtherCopy)
     look(second.project->actualScenario()->rootTask());
     EXPECT_TRUE(found);
     EXPECT_EQ(second.dump(), first.dump());
+}
+
+// The repository lists the published plan with its name, dates, sizes and
+// usage record, finds a record whose plan is gone, opens the plan as the
+// second person, and deletes it: folder, then usage record.
+TEST_F(ChangeSyncTest, RepositoryListsOpensAndDeletesPublishedPlans)
+{
+    makeFirstClient();
+    auto anna = first.resource("Anna Berg");
+    ASSERT_TRUE(anna);
+    first.example->edit([&] { anna->setEmailAddress("anna.berg@example.com"); });
+    first.project->setPublishAllocations(true);
+    ASSERT_FALSE(first.publish());
+    const std::string usage = apache->davFolder() + "/" + folder + "/usage/";
+    std::ofstream(usage + "gone-plan.xml") << "<usage title=\"Gone\"/>";
+
+    auto repository = make<ZKWebDAVProjectRepository>(account(true));
+    repository->setFetchExtendedInfo(true);
+    int staleCalls = 0;
+    repository->setFoundStaleUsageHandler([&](ZKWebDAVProjectRepository&) { ++staleCalls; });
+    repository->refetch();
+    // Opening while the listing runs is ignored and never answers.
+    bool openedEarly = false;
+    repository->openReference(make<ZKWebDAVProjectReference>(), [&](const ZKSyncDocument&) { openedEarly = true; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !repository->inProgress(); }, 30));
+    ASSERT_FALSE(repository->errorReason()) << *repository->errorReason();
+    ASSERT_EQ(repository->projectReferences().size(), 1u);
+    auto reference = repository->projectReferences().front();
+    EXPECT_EQ(reference->uuid(), first.action->publishingUUID());
+    EXPECT_EQ(reference->name(), "Office move");
+    EXPECT_TRUE(reference->start() && reference->end());
+    EXPECT_EQ(reference->completed(), "0%");
+    EXPECT_TRUE(reference->lastModification());
+    EXPECT_TRUE(reference->usageIsPublished());
+    ASSERT_EQ(repository->staleUsageFiles().size(), 1u);
+    EXPECT_TRUE(repository->staleUsageFiles().front().ends_with("/usage/gone-plan.xml"));
+    EXPECT_EQ(staleCalls, 1);
+    EXPECT_FALSE(openedEarly);
+
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return reference->dataSize().has_value(); }, 30));
+    const std::string planFolderPath = planFolder();
+    int64_t onDisk = 0;
+    for (const auto& entry : fs::directory_iterator(planFolderPath))
+        if (entry.is_regular_file())
+            onDisk += int64_t(entry.file_size());
+    EXPECT_EQ(*reference->dataSize(), onDisk);
+    EXPECT_EQ(reference->changelogSize(), int64_t(fs::file_size(planFolderPath + "/__changelog.xml")));
+
+    repository->removeStaleUsageFiles();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !repository->inProgress(); }, 30));
+    EXPECT_FALSE(fs::exists(usage + "gone-plan.xml"));
+    EXPECT_TRUE(repository->staleUsageFiles().empty());
+
+    // Opening gives the plan with the log merged and its action bound to
+    // the second account; an update right after finds nothing new and a
+    // publish is accepted (the action holds the log's tag).
+    ZKSyncDocument opened;
+    bool answered = false;
+    repository->openReference(reference, [&](const ZKSyncDocument& document) {
+        opened = document;
+        answered = true;
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return answered; }, 30));
+    ASSERT_TRUE(opened.project) << repository->errorReason().value_or("");
+    second.document = dynamicRefCast<ZKDocument>(opened.document);
+    second.project = opened.project;
+    second.action = dynamicRefCast<ZKWebDAVChangeSyncAction>(second.project->publishingActions().front());
+    ASSERT_TRUE(second.action);
+    EXPECT_EQ(second.action->account(), repository->account());
+    EXPECT_EQ(second.dump(), first.dump());
+    second.rename("Anna Berg", "Anna Lind");
+    ASSERT_FALSE(second.update());
+    auto published = second.publish();
+    ASSERT_FALSE(published) << published->description();
+    ASSERT_FALSE(first.update());
+    EXPECT_EQ(first.dump(), second.dump());
+
+    int changes = 0;
+    NotificationObservation observation(NotificationCenter::defaultCenter(),
+                                        ZKWebDAVProjectReferencesDidChangeNotification, repository->account().get(),
+                                        [&](const Notification&) { ++changes; });
+    repository->deleteReference(reference);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return changes > 0 && !repository->inProgress(); }, 30));
+    EXPECT_FALSE(repository->errorReason());
+    EXPECT_FALSE(fs::exists(planFolderPath));
+    EXPECT_FALSE(fs::exists(usage + first.action->publishingUUID() + ".xml"));
+    EXPECT_TRUE(repository->projectReferences().empty());
+    for (Client* client : {&first, &second})
+        client->action->setServerAccount({});
+}
+
+// A plan without a usage record: its deletion removes the folder, then the
+// record's DELETE answers 404, which is reported and posts no notice; a
+// repository without "usage/" lists with no error; a wrong path is shown
+// on the account.
+TEST_F(ChangeSyncTest, RepositoryFailuresAreReported)
+{
+    makeFirstClient();
+    ASSERT_FALSE(first.publish());
+    fs::remove_all(apache->davFolder() + "/" + folder + "/usage");
+    auto repository = make<ZKWebDAVProjectRepository>(account(false));
+    repository->refetch();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !repository->inProgress(); }, 30));
+    EXPECT_FALSE(repository->errorReason());
+    ASSERT_EQ(repository->projectReferences().size(), 1u);
+    EXPECT_FALSE(repository->projectReferences().front()->usageIsPublished());
+
+    int changes = 0;
+    NotificationObservation observation(NotificationCenter::defaultCenter(),
+                                        ZKWebDAVProjectReferencesDidChangeNotification, repository->account().get(),
+                                        [&](const Notification&) { ++changes; });
+    repository->deleteReference(repository->projectReferences().front());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !repository->inProgress(); }, 30));
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(fs::exists(planFolder()));
+    ASSERT_TRUE(repository->errorReason());
+    EXPECT_TRUE(repository->projectReferences().empty());
+    EXPECT_EQ(changes, 0);
+
+    auto wrong = webDAVAccount(*apache, "/dav/" + folder + "-missing/");
+    auto missing = make<ZKWebDAVProjectRepository>(wrong);
+    missing->refetch();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !missing->inProgress(); }, 30));
+    EXPECT_TRUE(missing->errorReason());
+    EXPECT_TRUE(wrong->connectionErrorEncountered());
+    EXPECT_NE(wrong->connectionStatus().value_or("").find("404"), std::string::npos);
+
+    // Verifying the account lists again.
+    auto later = make<ZKWebDAVProjectRepository>(webDAVAccount(*apache, "/dav/" + folder + "/"));
+    later->account()->setVerified(true);
+    EXPECT_TRUE(later->inProgress());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !later->inProgress(); }, 30));
+    EXPECT_TRUE(later->projectReferences().empty());
+    first.action->setServerAccount({});
 }
 
 } // namespace

@@ -478,6 +478,63 @@ bool RadicaleServer::restart(std::string* reason)
     return launch(reason);
 }
 
+SchedulingResponder::SchedulingResponder()
+{
+#ifndef ZK_SYNC_TESTS_DIR
+    // Only the sync tests carry the script's folder; elsewhere (the sync
+    // benchmark shares this file) the responder never starts.
+    return;
+#else
+    char pattern[] = "/tmp/zk-scheduling-XXXXXX";
+    if (!mkdtemp(pattern))
+        return;
+    folder_ = pattern;
+    writeFile(folder_ + "/busy.txt", "");
+    writeFile(folder_ + "/requests.log", "");
+    port_ = freePort();
+    const std::string script = std::string(ZK_SYNC_TESTS_DIR) + "/scheduling_responder.py";
+    const std::string port = std::to_string(port_), busy = folder_ + "/busy.txt", log = folder_ + "/requests.log";
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        execlp("python3", "python3", script.c_str(), port.c_str(), busy.c_str(), log.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    pid_ = pid;
+    if (pid_ > 0 && !waitForPort(port_, pid_, 20)) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+#endif
+}
+
+SchedulingResponder::~SchedulingResponder()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (!folder_.empty())
+        std::filesystem::remove_all(folder_);
+}
+
+std::string SchedulingResponder::url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void SchedulingResponder::setBusyPeriods(const std::string& lines) const
+{
+    writeFile(folder_ + "/busy.txt", lines);
+}
+
+std::string SchedulingResponder::requestLog() const
+{
+    return readFile(folder_ + "/requests.log");
+}
+
 SilentServer::SilentServer()
 {
     socket_ = socket(AF_INET, SOCK_STREAM, 0);

@@ -74,6 +74,26 @@ private:
     int pid_ = -1;
 };
 
+// The scheduling peer of scheduling_responder.py (principal search and a
+// free/busy outbox, which Radicale lacks) on a free loopback port, for one
+// test: busy periods come from `busyFile()`, each request is logged to
+// `requestLog()`.
+class SchedulingResponder {
+public:
+    SchedulingResponder();
+    ~SchedulingResponder();
+    bool started() const { return pid_ > 0; }
+    int port() const { return port_; }
+    std::string url(const std::string& path) const;
+    void setBusyPeriods(const std::string& lines) const;
+    std::string requestLog() const;
+
+private:
+    std::string folder_;
+    int port_ = 0;
+    int pid_ = -1;
+};
+
 // A TCP listener on loopback that accepts connections and never answers.
 class SilentServer {
 public:
