@@ -78,7 +78,7 @@ void addBuiltInClasses(RuntimeConfiguration& configuration)
     configuration.add(LineCap_GeneratedWrapper::classInfo());
     configuration.add(NSDocumentProxy::classInfo());
     configuration.add(FileWrapperProxy::classInfo());
-    configuration.add(FileWrapperType_GeneratedWrapper::classInfo());
+    configuration.add(FileWrapper_Type_GeneratedWrapper::classInfo());
     configuration.add(FileTypeProxy::classInfo());
 }
 
