@@ -174,6 +174,16 @@ W& self(Ravlet::Object& receiver)
     return static_cast<W&>(receiver);
 }
 
+// The target check of a member: a target whose type is always valid passes
+// without a look at its dynamic type (the runtime's check asks for its
+// Validatable side, a cross cast that costs more than most members).
+template <class T>
+void ensureValidTarget(Runtime& runtime, const T* target, const ScriptClass& type, std::string_view member)
+{
+    if constexpr (!std::is_base_of_v<AlwaysValid, T>)
+        runtime.ensureValidTarget(target, type, member);
+}
+
 // The native target behind the receiver of a member of a proxy class.
 template <class T>
 T& targetOf(Ravlet::Object& receiver)

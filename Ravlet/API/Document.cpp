@@ -27,7 +27,7 @@ ScriptDocument& checked(Runtime& r, Ravlet::Object& receiver, const char* member
 {
     ScriptDocument& document = targetOf<ScriptDocument>(receiver);
     if (isProperty)
-        r.ensureValidTarget(&document, documentClass(), member);
+        ensureValidTarget(r, &document, documentClass(), member);
     else if (!document.isOpen())
         throw r.error(Runtime::ErrorKind::generic, closedReason);
     return document;

@@ -140,7 +140,7 @@ ClassMembers fileWrapperMembers()
         .property("type", classType(FileWrapper_Type_GeneratedWrapper::classInfo()),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
                       ScriptFileWrapper& wrapper = targetOf<ScriptFileWrapper>(receiver);
-                      r.ensureValidTarget(&wrapper, wrapperClass(), "type");
+                      ensureValidTarget(r, &wrapper, wrapperClass(), "type");
                       return enumerationValue(r, c, FileWrapper_Type_GeneratedWrapper::classInfo(), int64_t(wrapper.type()));
                   })
         .property("preferredFilename", valueType("String", true), nameGetter(&VFFileWrapper::preferredFilename),
@@ -163,7 +163,7 @@ ClassMembers fileWrapperMembers()
         .property("children", Runtime::getArrayTypeInfo(wrapperClass()),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
                       ScriptFileWrapper& wrapper = targetOf<ScriptFileWrapper>(receiver);
-                      r.ensureValidTarget(&wrapper, wrapperClass(), "children");
+                      ensureValidTarget(r, &wrapper, wrapperClass(), "children");
                       ValueArray out;
                       for (const Ref<ScriptFileWrapper>& child : wrapper.children())
                           out.push_back(NativeValue(Ref<zk::Object>(child)));
@@ -178,14 +178,14 @@ ClassMembers fileWrapperMembers()
         .property("contents", classType(DataWrapper::classInfo(), true),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) -> JSValueRef {
                       ScriptFileWrapper& wrapper = targetOf<ScriptFileWrapper>(receiver);
-                      r.ensureValidTarget(&wrapper, wrapperClass(), "contents");
+                      ensureValidTarget(r, &wrapper, wrapperClass(), "contents");
                       if (!wrapper.wrapper()->isRegularFile())
                           return JSValueMakeNull(c);
                       return DataWrapper::make(r, wrapper.wrapper()->regularFileContents())->js();
                   })
         .property("destination", valueType("URL", true),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&targetOf<ScriptFileWrapper>(receiver), wrapperClass(), "destination");
+                      ensureValidTarget(r, &targetOf<ScriptFileWrapper>(receiver), wrapperClass(), "destination");
                       return JSValueMakeNull(c); // platform wrappers hold no links
                   })
         .build();
