@@ -13,6 +13,7 @@
 // name range errors print; "Int" and "Int64" (and "UInt" and "UInt64") share
 // their native type but keep their own names.
 
+#include "Ravlet/API/NumberText.h"
 #include "Ravlet/Runtime/Runtime.h"
 
 #include "Platform/Foundation/SystemDate.h"
@@ -66,12 +67,6 @@ double requireNumber(Runtime& runtime, JSContextRef context, JSValueRef value, c
 // The RangeError "The value V is outside the bounds of MIN..MAX for type T".
 [[noreturn]] void throwOutOfBounds(Runtime& runtime, const std::string& valueText, const std::string& minimum,
                                    const std::string& maximum, const char* typeName);
-// A double as range errors print it: the shortest digits that read back to
-// the same double, in exponent form below 1e-4 and from 1e16 on ("1e+19",
-// "9.223372036854776e+18"), otherwise plainly with a fraction ("-1.0",
-// "-0.5"); "inf", "-inf" and "nan".
-std::string doubleText(double value);
-
 // An integer kind's value for a double: refused as a RangeError below the
 // 64-bit range (the double printed), otherwise truncated toward zero and
 // refused when the truncated value lies outside the kind (that integer
@@ -87,7 +82,7 @@ typename K::Native fromDouble(Runtime& runtime, double value)
     const double low = std::is_signed_v<T> ? -std::ldexp(1.0, 63) : 0.0;
     const double end = std::ldexp(1.0, std::is_signed_v<T> ? 63 : 64);
     if (!(value >= low && value < end))
-        throwOutOfBounds(runtime, doubleText(value), std::to_string(Limits::min()), std::to_string(Limits::max()),
+        throwOutOfBounds(runtime, shortestDoubleText(value), std::to_string(Limits::min()), std::to_string(Limits::max()),
                          K::name);
     const Wide wide = static_cast<Wide>(value); // truncates toward zero
     if (wide < Wide(Limits::min()) || wide > Wide(Limits::max()))

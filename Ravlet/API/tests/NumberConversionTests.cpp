@@ -178,15 +178,15 @@ TEST(NumberObject, IntegersAndDoublesRoundTripUnchecked)
     EXPECT_EQ(fromNumberObject<NumberKind::UInt8>(zk::Value(int64_t(257))), 1);
 }
 
-TEST(DoubleText, ShortestDigitsPlainOrWithAnExponent)
+TEST(NumberText, ShortestDigitsPlainOrWithAnExponent)
 {
     const std::pair<double, const char*> cases[] = {
-        {1e19, "1e+19"},   {-1, "-1.0"},         {-0.5, "-0.5"},    {1e16, "1e+16"},
+        {1e19, "1e+19"},   {-1, "-1.0"},         {-0.5, "-0.5"},    {1e16, "10000000000000000.0"}, {3e16, "3e+16"},
         {1e15, "1000000000000000.0"}, {0.0001, "0.0001"}, {0.00001, "1e-05"}, {-0.0, "-0.0"},
         {1e-300, "1e-300"}, {HUGE_VAL, "inf"},
     };
     for (auto [value, expected] : cases)
-        EXPECT_EQ(doubleText(value), expected) << value;
+        EXPECT_EQ(shortestDoubleText(value), expected) << value;
 }
 
 } // namespace zk::Ravlet::test
