@@ -50,9 +50,10 @@ RVL_NUMBER_KIND(CGFloat, double)
 #undef RVL_NUMBER_KIND
 } // namespace NumberKind
 
-// The integer kinds, whose values are checked against their bounds.
+// The integer kinds, whose values are checked against their bounds (the
+// floating-point kinds convert to and from doubles without a check).
 template <class K>
-concept IntegerNumberKind = std::integral<typename K::Native>;
+concept NumberConvertible = std::integral<typename K::Native>;
 
 // The script type name of every number kind ("Number") and of dates.
 inline constexpr const char* numberTypeName = "Number";
@@ -71,7 +72,7 @@ double requireNumber(Runtime& runtime, JSContextRef context, JSValueRef value, c
 // 64-bit range (the double printed), otherwise truncated toward zero and
 // refused when the truncated value lies outside the kind (that integer
 // printed). 127.9 gives 127 for Int8; 128.5 is refused as 128.
-template <IntegerNumberKind K>
+template <NumberConvertible K>
 typename K::Native fromDouble(Runtime& runtime, double value)
 {
     using T = typename K::Native;
@@ -93,7 +94,7 @@ typename K::Native fromDouble(Runtime& runtime, double value)
 
 // Floating-point kinds take any double: Float the nearest single.
 template <class K>
-    requires(!IntegerNumberKind<K>)
+    requires(!NumberConvertible<K>)
 typename K::Native fromDouble(Runtime&, double value)
 {
     return static_cast<typename K::Native>(value);
