@@ -1,16 +1,6 @@
 #include "Ravlet/API/Binding.h"
 
-#include "Ravlet/API/NumberText.h"
-
 namespace zk::Ravlet::binding {
-
-void throwOutOfBounds(Runtime& runtime, double value, const std::string& minimum, const std::string& maximum,
-                      const char* typeName)
-{
-    throw runtime.error(Runtime::ErrorKind::range, "The value " + shortestDoubleText(value) +
-                                                       " is outside the bounds of " + minimum + ".." + maximum +
-                                                       " for type " + typeName);
-}
 
 void throwWrongType(Runtime& runtime, JSContextRef context, JSValueRef value, const std::string& expectedTypeName,
                     const ErrorContext& errorContext)

@@ -10,6 +10,7 @@
 // A missing argument reads as undefined: the engine passes only what the
 // script gave, and the bindings look up arguments through argument().
 
+#include "Ravlet/API/NumberConversion.h"
 #include "Ravlet/Runtime/Runtime.h"
 
 #include <cmath>
@@ -82,48 +83,26 @@ inline bool boolean(Runtime& runtime, JSContextRef context, JSValueRef value, co
     return runtime.convertToBool(value, context, errorContext);
 }
 
-// Names and bounds of the integer kinds, as range errors print them.
-template <class I>
-constexpr const char* integerTypeName()
-{
-    if constexpr (std::is_same_v<I, int8_t>)
-        return "Int8";
-    else if constexpr (std::is_same_v<I, uint8_t>)
-        return "UInt8";
-    else if constexpr (std::is_same_v<I, int16_t>)
-        return "Int16";
-    else if constexpr (std::is_same_v<I, uint16_t>)
-        return "UInt16";
-    else if constexpr (std::is_same_v<I, int32_t>)
-        return "Int32";
-    else if constexpr (std::is_same_v<I, uint32_t>)
-        return "UInt32";
-    else if constexpr (std::is_same_v<I, int64_t>)
-        return "Int";
-    else
-        return "UInt";
-}
+// The number kind of a native integer type (64-bit ones as "Int" and "UInt").
+template <std::integral I>
+using IntegerKindOf = std::conditional_t<
+    std::is_same_v<I, int8_t>, NumberKind::Int8,
+    std::conditional_t<
+        std::is_same_v<I, uint8_t>, NumberKind::UInt8,
+        std::conditional_t<
+            std::is_same_v<I, int16_t>, NumberKind::Int16,
+            std::conditional_t<
+                std::is_same_v<I, uint16_t>, NumberKind::UInt16,
+                std::conditional_t<std::is_same_v<I, int32_t>, NumberKind::Int32,
+                                   std::conditional_t<std::is_same_v<I, uint32_t>, NumberKind::UInt32,
+                                                      std::conditional_t<std::is_signed_v<I>, NumberKind::Int,
+                                                                         NumberKind::UInt>>>>>>>;
 
-// Throws the range error of a number outside [minimum, maximum] of a kind.
-[[noreturn]] void throwOutOfBounds(Runtime& runtime, double value, const std::string& minimum,
-                                   const std::string& maximum, const char* typeName);
-
-// A number converted to an integer kind: checked against the kind's bounds
-// (a range error names them), then truncated toward zero. The comparison is
-// made in doubles against bounds that doubles hold exactly, so 2^63 and 2^64
-// are refused rather than wrapped.
+// A number converted to an integer kind, checked as NumberConversion.h says.
 template <std::integral I>
 I integer(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext)
 {
-    double d = number(runtime, context, value, errorContext);
-    using Limits = std::numeric_limits<I>;
-    // The minimum is 0 or a power of two, exact in a double; the maximum of
-    // the 64-bit kinds is not, so 2^digits bounds them from above.
-    const double low = double(Limits::min());
-    const double end = std::ldexp(1.0, Limits::digits);
-    if (!(d >= low && d <= double(Limits::max()) && d < end))
-        throwOutOfBounds(runtime, d, std::to_string(Limits::min()), std::to_string(Limits::max()), integerTypeName<I>());
-    return static_cast<I>(std::trunc(d));
+    return static_cast<I>(fromJSValue<IntegerKindOf<I>>(runtime, context, value, errorContext));
 }
 
 // "<context> requires a value of type <Type>, but was given a value of type <T>"
@@ -193,6 +172,16 @@ template <class W>
 W& self(Ravlet::Object& receiver)
 {
     return static_cast<W&>(receiver);
+}
+
+// The target check of a member: a target whose type is always valid passes
+// without a look at its dynamic type (the runtime's check asks for its
+// Validatable side, a cross cast that costs more than most members).
+template <class T>
+void ensureValidTarget(Runtime& runtime, const T* target, const ScriptClass& type, std::string_view member)
+{
+    if constexpr (!std::is_base_of_v<AlwaysValid, T>)
+        runtime.ensureValidTarget(target, type, member);
 }
 
 // The native target behind the receiver of a member of a proxy class.

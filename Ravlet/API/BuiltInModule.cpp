@@ -6,6 +6,7 @@
 #include "Ravlet/API/DataWrapper.h"
 #include "Ravlet/API/Decimal.h"
 #include "Ravlet/API/Document.h"
+#include "Ravlet/API/FileType.h"
 #include "Ravlet/API/FileWrapper.h"
 #include "Ravlet/API/LineCap.h"
 #include "Ravlet/API/Point.h"
@@ -53,6 +54,8 @@ const Module& Ravlet_Module()
                                    fileWrapperMembers(),
                                    fileWrapperTypeConstructorMembers(),
                                    fileWrapperTypeMembers(),
+                                   fileTypeConstructorMembers(),
+                                   fileTypeMembers(),
                                });
     return module;
 }
@@ -75,7 +78,8 @@ void addBuiltInClasses(RuntimeConfiguration& configuration)
     configuration.add(LineCap_GeneratedWrapper::classInfo());
     configuration.add(NSDocumentProxy::classInfo());
     configuration.add(FileWrapperProxy::classInfo());
-    configuration.add(FileWrapperType_GeneratedWrapper::classInfo());
+    configuration.add(FileWrapper_Type_GeneratedWrapper::classInfo());
+    configuration.add(FileTypeProxy::classInfo());
 }
 
 RuntimeConfiguration builtInConfiguration()

@@ -187,7 +187,7 @@ ClassMembers calendarMembers()
     return Table("_Calendar", Calendar::classInfo())
         .property("identifier", valueType("String"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<Calendar>(receiver), Calendar::classInfo(), "identifier");
+                      ensureValidTarget(r, &self<Calendar>(receiver), Calendar::classInfo(), "identifier");
                       return result(c, std::string(nameOf(self<Calendar>(receiver).value).name));
                   })
         .build();
@@ -217,12 +217,12 @@ ClassMembers localeMembers()
     return Table("_Locale", Locale::classInfo())
         .property("identifier", valueType("String"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<Locale>(receiver), Locale::classInfo(), "identifier");
+                      ensureValidTarget(r, &self<Locale>(receiver), Locale::classInfo(), "identifier");
                       return result(c, self<Locale>(receiver).value);
                   })
         .property("calendar", classType(Calendar::classInfo()),
                   [](Runtime& r, JSContextRef, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<Locale>(receiver), Locale::classInfo(), "calendar");
+                      ensureValidTarget(r, &self<Locale>(receiver), Locale::classInfo(), "calendar");
                       return Calendar::make(r, self<Locale>(receiver).calendar())->js();
                   })
         .build();
@@ -259,7 +259,7 @@ ClassMembers timeZoneMembers()
 {
     auto read = [](const char* name, JSValueRef (*answer)(JSContextRef, const TimeZone::Now&)) {
         return [name, answer](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-            r.ensureValidTarget(&self<TimeZone>(receiver), TimeZone::classInfo(), name);
+            ensureValidTarget(r, &self<TimeZone>(receiver), TimeZone::classInfo(), name);
             return answer(c, self<TimeZone>(receiver).now());
         };
     };

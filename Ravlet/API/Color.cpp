@@ -44,7 +44,7 @@ ClassMembers::Getter component(const char* name, double (VAColor::*read)() const
 {
     return [name, read](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
         VAColor& color = targetOf<VAColor>(receiver);
-        r.ensureValidTarget(&color, Color::classInfo(), name);
+        ensureValidTarget(r, &color, Color::classInfo(), name);
         return result(c, (color.*read)());
     };
 }
@@ -86,7 +86,7 @@ ClassMembers colorMembers()
         .property("colorSpace", classType(ColorSpace_GeneratedWrapper::classInfo()),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
                       VAColor& color = targetOf<VAColor>(receiver);
-                      r.ensureValidTarget(&color, Color::classInfo(), "colorSpace");
+                      ensureValidTarget(r, &color, Color::classInfo(), "colorSpace");
                       return enumerationValue(r, c, ColorSpace_GeneratedWrapper::classInfo(),
                                               int64_t(color.colorSpace()));
                   })

@@ -55,7 +55,7 @@ ClassMembers dataMembers()
     return Table("DataWrapper", dataClass())
         .property("length", valueType("Number"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<DataWrapper>(receiver), dataClass(), "length");
+                      ensureValidTarget(r, &self<DataWrapper>(receiver), dataClass(), "length");
                       return result(c, double(bytesOf(receiver).size()));
                   })
         .function("toString", {}, valueType("String"),
@@ -72,7 +72,7 @@ ClassMembers dataMembers()
                   })
         .property("toObject", valueType("Object", true),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<DataWrapper>(receiver), dataClass(), "toObject");
+                      ensureValidTarget(r, &self<DataWrapper>(receiver), dataClass(), "toObject");
                       return result(r, c, NativeValue(bytesOf(receiver)));
                   })
         .build();

@@ -27,7 +27,7 @@ ScriptDocument& checked(Runtime& r, Ravlet::Object& receiver, const char* member
 {
     ScriptDocument& document = targetOf<ScriptDocument>(receiver);
     if (isProperty)
-        r.ensureValidTarget(&document, documentClass(), member);
+        ensureValidTarget(r, &document, documentClass(), member);
     else if (!document.isOpen())
         throw r.error(Runtime::ErrorKind::generic, closedReason);
     return document;
@@ -166,7 +166,7 @@ ClassMembers documentMembers()
                       if (!type)
                           throw r.error(Runtime::ErrorKind::generic, "No file type specified");
                       Error error;
-                      Ref<VFFileWrapper> wrapper = document.fileWrapperOfType(*type, &error);
+                      Ref<VFFileWrapper> wrapper = document.scriptingFileWrapperOfType(*type, &error);
                       if (!wrapper)
                           throw r.error(error);
                       return result(r, c, NativeValue(Ref<zk::Object>(make<ScriptFileWrapper>(wrapper))));

@@ -36,6 +36,12 @@ public:
     // The document's contents in the type; null with an error when it
     // cannot make them.
     virtual Ref<VFFileWrapper> fileWrapperOfType(const std::string& type, Error* error) = 0;
+    // The contents handed to scripts; a document that writes another form
+    // for scripts than for its files answers it here.
+    virtual Ref<VFFileWrapper> scriptingFileWrapperOfType(const std::string& type, Error* error)
+    {
+        return fileWrapperOfType(type, error);
+    }
     virtual UndoManager* undoManager() const = 0;
     // Makes the document's windows when it has none and brings each forward.
     virtual void showWindows() = 0;

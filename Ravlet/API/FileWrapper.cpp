@@ -7,9 +7,9 @@ namespace zk::Ravlet {
 
 using namespace binding;
 
-RVL_DEFINE_ENUMERATION(FileWrapperType_GeneratedWrapper, "FileWrapper.Type")
+RVL_DEFINE_ENUMERATION(FileWrapper_Type_GeneratedWrapper, "FileWrapper.Type")
 
-const EnumCases& FileWrapperType_GeneratedWrapper::cases()
+const EnumCases& FileWrapper_Type_GeneratedWrapper::cases()
 {
     static const EnumCases cases{{{0, "File"}, {1, "Directory"}, {2, "Link"}}};
     return cases;
@@ -137,11 +137,11 @@ ClassMembers fileWrapperConstructorMembers()
 ClassMembers fileWrapperMembers()
 {
     return Table("FileWrapper", wrapperClass())
-        .property("type", classType(FileWrapperType_GeneratedWrapper::classInfo()),
+        .property("type", classType(FileWrapper_Type_GeneratedWrapper::classInfo()),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
                       ScriptFileWrapper& wrapper = targetOf<ScriptFileWrapper>(receiver);
-                      r.ensureValidTarget(&wrapper, wrapperClass(), "type");
-                      return enumerationValue(r, c, FileWrapperType_GeneratedWrapper::classInfo(), int64_t(wrapper.type()));
+                      ensureValidTarget(r, &wrapper, wrapperClass(), "type");
+                      return enumerationValue(r, c, FileWrapper_Type_GeneratedWrapper::classInfo(), int64_t(wrapper.type()));
                   })
         .property("preferredFilename", valueType("String", true), nameGetter(&VFFileWrapper::preferredFilename),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver, JSValueRef value) {
@@ -163,7 +163,7 @@ ClassMembers fileWrapperMembers()
         .property("children", Runtime::getArrayTypeInfo(wrapperClass()),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
                       ScriptFileWrapper& wrapper = targetOf<ScriptFileWrapper>(receiver);
-                      r.ensureValidTarget(&wrapper, wrapperClass(), "children");
+                      ensureValidTarget(r, &wrapper, wrapperClass(), "children");
                       ValueArray out;
                       for (const Ref<ScriptFileWrapper>& child : wrapper.children())
                           out.push_back(NativeValue(Ref<zk::Object>(child)));
@@ -178,14 +178,14 @@ ClassMembers fileWrapperMembers()
         .property("contents", classType(DataWrapper::classInfo(), true),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) -> JSValueRef {
                       ScriptFileWrapper& wrapper = targetOf<ScriptFileWrapper>(receiver);
-                      r.ensureValidTarget(&wrapper, wrapperClass(), "contents");
+                      ensureValidTarget(r, &wrapper, wrapperClass(), "contents");
                       if (!wrapper.wrapper()->isRegularFile())
                           return JSValueMakeNull(c);
                       return DataWrapper::make(r, wrapper.wrapper()->regularFileContents())->js();
                   })
         .property("destination", valueType("URL", true),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&targetOf<ScriptFileWrapper>(receiver), wrapperClass(), "destination");
+                      ensureValidTarget(r, &targetOf<ScriptFileWrapper>(receiver), wrapperClass(), "destination");
                       return JSValueMakeNull(c); // platform wrappers hold no links
                   })
         .build();
@@ -193,15 +193,15 @@ ClassMembers fileWrapperMembers()
 
 ClassMembers fileWrapperTypeConstructorMembers()
 {
-    return enumerationConstructorMembers("_FileWrapperType_GeneratedWrapperConstructor",
-                                         FileWrapperType_GeneratedWrapperConstructor::classInfo(),
-                                         FileWrapperType_GeneratedWrapper::classInfo(),
-                                         FileWrapperType_GeneratedWrapper::cases());
+    return enumerationConstructorMembers("_FileWrapper_Type_GeneratedWrapperConstructor",
+                                         FileWrapper_Type_GeneratedWrapperConstructor::classInfo(),
+                                         FileWrapper_Type_GeneratedWrapper::classInfo(),
+                                         FileWrapper_Type_GeneratedWrapper::cases());
 }
 
 ClassMembers fileWrapperTypeMembers()
 {
-    return Table("_FileWrapperType_GeneratedWrapper", FileWrapperType_GeneratedWrapper::classInfo()).build();
+    return Table("_FileWrapper_Type_GeneratedWrapper", FileWrapper_Type_GeneratedWrapper::classInfo()).build();
 }
 
 } // namespace zk::Ravlet

@@ -44,7 +44,7 @@ private:
 
 inline constexpr const char* FileWrapperErrorDomain = "Ravlet.NSFileWrapper.Error";
 
-RVL_ENUMERATION(FileWrapperType_GeneratedWrapper)
+RVL_ENUMERATION(FileWrapper_Type_GeneratedWrapper)
 
 class FileWrapperConstructor : public ConstructorObject {
     RVL_SCRIPT_CLASS(FileWrapperConstructor)

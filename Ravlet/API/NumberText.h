@@ -1,7 +1,9 @@
 #pragma once
-// Numbers as the descriptions and generated source of script values print
-// them: the shortest text that reads back to the same double, with ".0" kept
-// on whole values (1.0, 0.5, 1e+200), "nan", "inf" and "-inf".
+// Numbers as the descriptions, generated source and range errors of script
+// values print them: the shortest digits that read back to the same double,
+// in exponent form below 1e-4 and above 2^54 ("1e-05", "1e+19",
+// "9.223372036854776e+18"), otherwise plainly with a fraction ("1.0",
+// "-0.5"); "nan", "inf" and "-inf".
 
 #include <initializer_list>
 #include <string>

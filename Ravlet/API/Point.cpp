@@ -51,7 +51,7 @@ template <class Body>
 ClassMembers::Call withPoint(const char* member, Body body)
 {
     return [member, body](Runtime& r, JSContextRef c, Ravlet::Object& receiver, const Arguments& a) -> JSValueRef {
-        r.ensureValidTarget(&self<Point>(receiver), pointClass(), member);
+        ensureValidTarget(r, &self<Point>(receiver), pointClass(), member);
         PointValue q = instance<Point>(r, c, argument(a, 0, c), argumentContext(r, pointClass(), member, "point", 0)).value;
         return body(r, c, pointOf(receiver), q);
     };
@@ -62,7 +62,7 @@ template <class W>
 ClassMembers::Getter coordinateGetter(const char* name, double (*get)(const W&))
 {
     return [name, get](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-        r.ensureValidTarget(&self<W>(receiver), W::classInfo(), name);
+        ensureValidTarget(r, &self<W>(receiver), W::classInfo(), name);
         return result(c, get(self<W>(receiver)));
     };
 }
@@ -102,7 +102,7 @@ ClassMembers pointMembers()
 {
     auto pointProperty = [](const char* name, PointValue (*compute)(const PointValue&)) {
         return [name, compute](Runtime& r, JSContextRef, Ravlet::Object& receiver) {
-            r.ensureValidTarget(&self<Point>(receiver), pointClass(), name);
+            ensureValidTarget(r, &self<Point>(receiver), pointClass(), name);
             return newPoint(r, compute(pointOf(receiver)));
         };
     };
@@ -123,7 +123,7 @@ ClassMembers pointMembers()
                   }))
         .function("scale", {{"factor", valueType("Number")}}, classType(pointClass()),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver, const Arguments& a) {
-                      r.ensureValidTarget(&self<Point>(receiver), pointClass(), "scale");
+                      ensureValidTarget(r, &self<Point>(receiver), pointClass(), "scale");
                       double f = number(r, c, argument(a, 0, c), argumentContext(r, pointClass(), "scale", "factor", 0));
                       const PointValue& p = pointOf(receiver);
                       return newPoint(r, {p.x * f, p.y * f});
@@ -137,7 +137,7 @@ ClassMembers pointMembers()
                   pointProperty("negative", [](const PointValue& p) { return PointValue{-p.x, -p.y}; }))
         .property("length", valueType("Number"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<Point>(receiver), pointClass(), "length");
+                      ensureValidTarget(r, &self<Point>(receiver), pointClass(), "length");
                       return result(c, length(pointOf(receiver)));
                   })
         .property("normalized", classType(pointClass()),

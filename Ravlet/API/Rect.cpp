@@ -32,7 +32,7 @@ RectValue& rectOf(Ravlet::Object& receiver) { return self<Rect>(receiver).value;
 ClassMembers::Getter checked(const char* name, std::function<JSValueRef(Runtime&, JSContextRef, const RectValue&)> read)
 {
     return [name, read = std::move(read)](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-        r.ensureValidTarget(&self<Rect>(receiver), rectClass(), name);
+        ensureValidTarget(r, &self<Rect>(receiver), rectClass(), name);
         return read(r, c, rectOf(receiver));
     };
 }
@@ -70,7 +70,7 @@ ClassMembers::Call withRect(const char* member,
                             std::function<JSValueRef(Runtime&, JSContextRef, const RectValue&, const RectValue&)> body)
 {
     return [member, body = std::move(body)](Runtime& r, JSContextRef c, Ravlet::Object& receiver, const Arguments& a) {
-        r.ensureValidTarget(&self<Rect>(receiver), rectClass(), member);
+        ensureValidTarget(r, &self<Rect>(receiver), rectClass(), member);
         RectValue other = instance<Rect>(r, c, argument(a, 0, c), argumentContext(r, rectClass(), member, "rect", 0)).value;
         return body(r, c, rectOf(receiver), other);
     };
@@ -80,7 +80,7 @@ ClassMembers::Call withRect(const char* member,
 ClassMembers::Call withDeltas(const char* member, RectValue (RectValue::*op)(double, double) const)
 {
     return [member, op](Runtime& r, JSContextRef c, Ravlet::Object& receiver, const Arguments& a) {
-        r.ensureValidTarget(&self<Rect>(receiver), rectClass(), member);
+        ensureValidTarget(r, &self<Rect>(receiver), rectClass(), member);
         double dx = binding::number(r, c, argument(a, 0, c), argumentContext(r, rectClass(), member, "dx", 0));
         double dy = binding::number(r, c, argument(a, 1, c), argumentContext(r, rectClass(), member, "dy", 1));
         return Rect::make(r, (rectOf(receiver).*op)(dx, dy))->js();
@@ -156,7 +156,7 @@ ClassMembers rectMembers()
                   }))
         .function("containsPoint", {{"point", classType(Point::classInfo())}}, valueType("Boolean"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver, const Arguments& a) {
-                      r.ensureValidTarget(&self<Rect>(receiver), rectClass(), "containsPoint");
+                      ensureValidTarget(r, &self<Rect>(receiver), rectClass(), "containsPoint");
                       PointValue p = instance<Point>(r, c, argument(a, 0, c),
                                                      argumentContext(r, rectClass(), "containsPoint", "point", 0))
                                          .value;

@@ -105,7 +105,17 @@ void appendJSONString(std::string& out, const std::string& s)
     out += '"';
 }
 
-bool appendJSON(std::string& out, const NativeValue& value, int depth)
+// Before an element of a container at `depth` when pretty: a new line and
+// two blanks per level.
+void appendIndent(std::string& out, bool pretty, int depth)
+{
+    if (!pretty)
+        return;
+    out += '\n';
+    out.append(size_t(depth) * 2, ' ');
+}
+
+bool appendJSON(std::string& out, const NativeValue& value, int depth, bool pretty)
 {
     // Script values nest as deeply as scripts make them; a bound keeps the
     // writer's recursion off the end of the stack.
@@ -140,9 +150,12 @@ bool appendJSON(std::string& out, const NativeValue& value, int depth)
             if (!first)
                 out += ',';
             first = false;
-            if (!appendJSON(out, element, depth + 1))
+            appendIndent(out, pretty, depth + 1);
+            if (!appendJSON(out, element, depth + 1, pretty))
                 return false;
         }
+        if (!first)
+            appendIndent(out, pretty, depth);
         out += ']';
         return true;
     }
@@ -153,11 +166,14 @@ bool appendJSON(std::string& out, const NativeValue& value, int depth)
             if (!first)
                 out += ',';
             first = false;
+            appendIndent(out, pretty, depth + 1);
             appendJSONString(out, key);
-            out += ':';
-            if (!appendJSON(out, element, depth + 1))
+            out += pretty ? ": " : ":";
+            if (!appendJSON(out, element, depth + 1, pretty))
                 return false;
         }
+        if (!first)
+            appendIndent(out, pretty, depth);
         out += '}';
         return true;
     }
@@ -168,10 +184,10 @@ bool appendJSON(std::string& out, const NativeValue& value, int depth)
 
 } // namespace
 
-std::optional<std::string> jsonText(const NativeValue& value)
+std::optional<std::string> jsonText(const NativeValue& value, bool pretty)
 {
     std::string out;
-    if (!appendJSON(out, value, 0))
+    if (!appendJSON(out, value, 0, pretty))
         return std::nullopt;
     return out;
 }

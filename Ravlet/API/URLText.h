@@ -26,7 +26,8 @@ std::string percentEncodedForQuery(std::string_view text);
 
 // Compact JSON of a value: null, booleans, finite numbers, strings, arrays
 // and dictionaries; none when the value holds anything else (bytes, dates,
-// objects, infinities).
-std::optional<std::string> jsonText(const NativeValue& value);
+// objects, infinities). Pretty JSON puts each element on its own line,
+// indented by two blanks a level, with ": " after keys.
+std::optional<std::string> jsonText(const NativeValue& value, bool pretty = false);
 
 } // namespace zk::Ravlet

@@ -94,7 +94,7 @@ ClassMembers urlMembers()
                   })
         .property("string", valueType("String"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<URLWrapper>(receiver), urlClass(), "string");
+                      ensureValidTarget(r, &self<URLWrapper>(receiver), urlClass(), "string");
                       return result(c, self<URLWrapper>(receiver).value);
                   })
         .function("toString", {}, valueType("String"),
@@ -103,7 +103,7 @@ ClassMembers urlMembers()
                   })
         .property("toObject", valueType("Object", true),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      r.ensureValidTarget(&self<URLWrapper>(receiver), urlClass(), "toObject");
+                      ensureValidTarget(r, &self<URLWrapper>(receiver), urlClass(), "toObject");
                       return result(r, c, self<URLWrapper>(receiver).toObject());
                   })
         .build();

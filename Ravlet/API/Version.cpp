@@ -46,7 +46,7 @@ ClassMembers versionMembers()
         .property("versionString", valueType("String"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
                       VFVersionNumber& v = targetOf<VFVersionNumber>(receiver);
-                      r.ensureValidTarget(&v, versionClass(), "versionString");
+                      ensureValidTarget(r, &v, versionClass(), "versionString");
                       return result(c, v.cleanVersionString());
                   })
         .function("equals", {{"version", classType(versionClass())}}, valueType("Boolean"),

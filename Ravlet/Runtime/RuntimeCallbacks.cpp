@@ -16,6 +16,12 @@ namespace {
 
 Ref<Runtime> runtimeOfCallbackContext(JSContextRef context)
 {
+    // The engine hands callbacks its global object as their context, the
+    // same reference as the global context: equal references need no
+    // question to the engine (which takes its lock to answer).
+    if (Runtime* current = Runtime::currentRuntime();
+        current && static_cast<const void*>(current->jsContext()) == static_cast<const void*>(context))
+        return Ref<Runtime>(current);
     JSGlobalContextRef global = JSContextGetGlobalContext(context);
     ZK_ASSERT(global, "No global context found for a JSContextRef?");
     // A callback made while the runtime runs script on this thread (the
@@ -173,7 +179,16 @@ JSValueRef nativeMemberFunction(JSContextRef ctx, JSObjectRef function, JSObject
 {
     if (!ctx || !function || !thisObject || (argumentCount && !arguments))
         return nullptr;
-    return Runtime::fromCallbackContext(ctx, exception, [&](Runtime& runtime, JSContextRef context) -> JSValueRef {
+    // One captured reference keeps the body within std::function's own
+    // storage: no allocation per call.
+    struct Call {
+        JSObjectRef function, thisObject;
+        size_t argumentCount;
+        const JSValueRef* arguments;
+        JSValueRef* exception;
+    } call{function, thisObject, argumentCount, arguments, exception};
+    return Runtime::fromCallbackContext(ctx, exception, [&call](Runtime& runtime, JSContextRef context) -> JSValueRef {
+        auto [function, thisObject, argumentCount, arguments, exception] = call;
         std::optional<std::string> name = calledFunctionName(runtime, context, function, exception);
         if (!name)
             return nullptr;
@@ -187,7 +202,20 @@ JSValueRef nativeAccessor(PropertyAccess mode, JSContextRef ctx, JSObjectRef fun
 {
     if (!ctx || !function || !thisObject || (argumentCount && !arguments))
         return nullptr;
-    return Runtime::fromCallbackContext(ctx, exception, [&](Runtime& runtime, JSContextRef context) -> JSValueRef {
+    // One captured reference, as for member functions.
+    struct Access {
+        PropertyAccess mode;
+        JSObjectRef function, thisObject;
+        size_t argumentCount;
+        const JSValueRef* arguments;
+        JSValueRef* exception;
+    } access{mode, function, thisObject, argumentCount, arguments, exception};
+    return Runtime::fromCallbackContext(ctx, exception, [&access](Runtime& runtime, JSContextRef context) -> JSValueRef {
+        const PropertyAccess mode = access.mode;
+        const JSObjectRef function = access.function, thisObject = access.thisObject;
+        const size_t argumentCount = access.argumentCount;
+        const JSValueRef* const arguments = access.arguments;
+        JSValueRef* const exception = access.exception;
         std::optional<std::string> name = calledFunctionName(runtime, context, function, exception);
         if (!name)
             return nullptr;

@@ -24,6 +24,12 @@ public:
         folder->addFileWrapper(VFFileWrapper::directory("images"));
         return folder;
     }
+    Ref<VFFileWrapper> scriptingFileWrapperOfType(const std::string& wanted, Error* error) override
+    {
+        if (!scriptingForm)
+            return ScriptDocument::scriptingFileWrapperOfType(wanted, error);
+        return VFFileWrapper::regularFile(Data{'s'}, "for-scripts");
+    }
     UndoManager* undoManager() const override { return undo.get(); }
     void showWindows() override { ++shows; }
     void close() override { open = false; }
@@ -38,6 +44,8 @@ public:
     std::unique_ptr<UndoManager> undo;
     int saves = 0, shows = 0;
     bool knowsEnvironment = true, askable = true;
+    // Whether the document hands scripts another form than its files.
+    bool scriptingForm = false;
     Runtime* ownRuntime = nullptr;
     std::function<void(bool)> pendingQuestion;
 };
@@ -159,6 +167,12 @@ TEST_F(DocumentTest, MembersReadTheDocument)
     });
     document->type = std::nullopt;
     EXPECT_EQ(message("d.fileWrapper()"), "No file type specified");
+}
+
+TEST_F(DocumentTest, ADocumentMayHandScriptsItsOwnForm)
+{
+    document->scriptingForm = true;
+    EXPECT_EQ(text("d.fileWrapper('plan')"), "[object FileWrapper: file, 1 bytes]");
 }
 
 TEST_F(DocumentTest, UndoAndRedoGoThroughTheDocument)

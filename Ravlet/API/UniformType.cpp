@@ -1,0 +1,105 @@
+#include "Ravlet/API/UniformType.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zk::Ravlet {
+
+namespace {
+
+struct KnownType {
+    const char* identifier;
+    const char* displayName;
+    std::vector<const char*> extensions;
+    std::vector<const char*> parents;
+};
+
+// The types scripts and plug-ins name, with the parents that conformance
+// walks. Every chain ends at "public.item".
+const KnownType knownTypes[] = {
+    {"public.item", "Item", {}, {}},
+    {"public.content", "Content", {}, {"public.item"}},
+    {"public.data", "Data", {}, {"public.item"}},
+    {"public.directory", "Folder", {}, {"public.item"}},
+    {"public.folder", "Folder", {}, {"public.directory"}},
+    {"com.apple.package", "Package", {}, {"public.directory"}},
+    {"public.archive", "Archive", {}, {"public.data"}},
+    {"public.zip-archive", "Zip archive", {"zip"}, {"public.archive"}},
+    {"public.text", "Text", {}, {"public.data", "public.content"}},
+    {"public.plain-text", "Plain text", {"txt", "text"}, {"public.text"}},
+    {"public.utf8-plain-text", "Unicode text", {}, {"public.plain-text"}},
+    {"public.xml", "XML", {"xml"}, {"public.text"}},
+    {"public.json", "JSON", {"json"}, {"public.text"}},
+    {"public.rtf", "Rich text", {"rtf"}, {"public.text"}},
+    {"com.apple.rtfd", "Rich text with attachments", {"rtfd"}, {"com.apple.package", "public.content"}},
+    {"public.image", "Image", {}, {"public.data", "public.content"}},
+    {"public.jpeg", "JPEG image", {"jpeg", "jpg"}, {"public.image"}},
+    {"public.tiff", "TIFF image", {"tiff", "tif"}, {"public.image"}},
+    {"com.compuserve.gif", "GIF image", {"gif"}, {"public.image"}},
+    {"public.png", "PNG image", {"png"}, {"public.image"}},
+    {"com.adobe.pdf", "PDF document", {"pdf"}, {"public.data", "public.content"}},
+    {"com.apple.property-list", "Property list", {"plist"}, {"public.data"}},
+    {"com.apple.xml-property-list", "XML property list", {}, {"com.apple.property-list", "public.xml"}},
+    {"com.apple.binary-property-list", "Binary property list", {}, {"com.apple.property-list"}},
+    {"com.varoworks.frameworks.ravlet.simple-plugin", "Plug-in", {"zkjs"}, {"public.plain-text"}},
+    {"com.varoworks.frameworks.ravlet.compressed-simple-plugin", "Compressed plug-in", {"zkjsz"}, {"public.data"}},
+    {"com.varoworks.frameworks.ravlet.plugin", "Plug-in package", {"zkplugin"}, {"com.apple.package"}},
+};
+
+const KnownType* known(std::string_view identifier)
+{
+    for (const KnownType& type : knownTypes)
+        if (identifier == type.identifier)
+            return &type;
+    return nullptr;
+}
+
+bool equalsIgnoringASCIICase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// Depth-first up the parents; the table has no cycles, and its chains are a
+// few levels deep.
+bool reaches(std::string_view from, std::string_view to)
+{
+    if (from == to)
+        return true;
+    const KnownType* type = known(from);
+    if (!type)
+        return false;
+    return std::any_of(type->parents.begin(), type->parents.end(),
+                       [to](const char* parent) { return reaches(parent, to); });
+}
+
+} // namespace
+
+UTI UTI::forPathExtension(std::string_view extension)
+{
+    for (const KnownType& type : knownTypes)
+        for (const char* e : type.extensions)
+            if (equalsIgnoringASCIICase(e, extension))
+                return UTI(type.identifier);
+    return UTI("public.data");
+}
+
+std::string UTI::displayName() const
+{
+    const KnownType* type = known(identifier_);
+    return type ? type->displayName : identifier_;
+}
+
+std::vector<std::string> UTI::pathExtensions() const
+{
+    const KnownType* type = known(identifier_);
+    if (!type)
+        return {};
+    return {type->extensions.begin(), type->extensions.end()};
+}
+
+bool UTI::conformsTo(const UTI& other) const { return reaches(identifier_, other.identifier_); }
+
+} // namespace zk::Ravlet

@@ -1,0 +1,37 @@
+#pragma once
+// Uniform type identifiers: reverse-DNS names of kinds of files
+// ("public.jpeg"), with the display names, filename extensions and parent
+// types of the ones this program knows. A type conforms to itself and to
+// every type above it; an identifier we do not know conforms only to itself.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk::Ravlet {
+
+class UTI {
+public:
+    explicit UTI(std::string identifier) : identifier_(std::move(identifier)) {}
+
+    // The known type whose extensions include `extension` (compared without
+    // regard to ASCII case), else "public.data".
+    static UTI forPathExtension(std::string_view extension);
+
+    static UTI zip() { return UTI("public.zip-archive"); }
+    static UTI directory() { return UTI("public.directory"); }
+
+    const std::string& identifier() const { return identifier_; }
+    // The known type's name ("JPEG image"), else the identifier itself.
+    std::string displayName() const;
+    // The known type's extensions, preferred first; none for others.
+    std::vector<std::string> pathExtensions() const;
+    bool conformsTo(const UTI& other) const;
+
+    friend bool operator==(const UTI& a, const UTI& b) { return a.identifier_ == b.identifier_; }
+
+private:
+    std::string identifier_;
+};
+
+} // namespace zk::Ravlet
