@@ -114,9 +114,11 @@ Ref<HNMSPCXMLElement> MSPITaskMapper::newTaskFromMSPTask(HNMSPCXMLElement& task)
             mspiFailure(mspFormat("Unexpected MSPDI Task Type: %d", int(*type)));
     }
 
+    // MS Project XML holds costs in hundredths of the currency unit, as
+    // CostPerUse: its own saves show a cost of 1 as 100.
     if (mapper_.mspSaveVersion() >= kMSPDIVersion_2007)
         if (std::optional<double> fixedCost = mspQueryFloat(task, "FixedCost"))
-            element->addChildElementWithName("static-cost", mspFormat("%f", *fixedCost));
+            element->addChildElementWithName("static-cost", mspFormat("%f", *fixedCost / 100));
 
     if (std::optional<std::string> notes = mspQueryText(task, "Notes"))
         element->addChild(MSPINoteMapper::newNoteFromMSPNotes(*notes));
