@@ -105,11 +105,17 @@ Ref<HNMSPCXMLElement> MSPITaskMapper::newTaskFromMSPTask(HNMSPCXMLElement& task)
     std::optional<std::string> constraintDate;
     addLockedDates(task, *element, manual, summary, constraintType, startText, finishText, constraintDate);
 
+    // What the task recalculates. With the effort-driven flag the file holds,
+    // as the MPP import reads the same two fields: a task of fixed units or
+    // fixed duration that is not effort driven recalculates its effort.
     if (std::optional<int64_t> type = mspQueryInt(task, "Type")) {
-        if (*type == 0 || *type == 2)
-            element->addChildElementWithName("recalculate", "duration");
+        const std::optional<bool> effortDriven = mspQueryBool(task, "EffortDriven");
+        if (*type == 0)
+            element->addChildElementWithName("recalculate", effortDriven == false ? "effort" : "duration");
         else if (*type == 1)
-            element->addChildElementWithName("recalculate", "effort");
+            element->addChildElementWithName("recalculate", effortDriven == true ? "units" : "effort");
+        else if (*type == 2)
+            element->addChildElementWithName("recalculate", "duration");
         else
             mspiFailure(mspFormat("Unexpected MSPDI Task Type: %d", int(*type)));
     }
