@@ -13,6 +13,7 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsProjectReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/MppImport.h"
+#include "MicrosoftProject/MPPFilter/tests/ImportTestSupport.h"
 #include "MicrosoftProject/MSPDIFilter/MSPDIXMLDOMFilter/MSPIXMLImporter.h"
 #include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/ZKMSPConstants.h"
 #include "Platform/Foundation/Diagnostics.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -34,24 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The application's factory template "Empty Plan", from which imports start.
-const fs::path kTemplate = ZK_FACTORY_TEMPLATE;
-
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "msp-twins-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() { fs::remove_all(path_); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Every task and resource of a package's edited scenario as path -> value:
 // the item's elements by name (links and assignments by their target,
@@ -121,12 +105,12 @@ std::map<std::string, Fields> packageItems(const fs::path& package)
 std::optional<fs::path> importMpp(const fs::path& file, const fs::path& folder)
 {
     Error error;
-    return importMppFile({file, kTemplate, folder, true, nullptr}, &error);
+    return importMppFile({file, test::templatePackage(), folder, true, nullptr}, &error);
 }
 
 std::optional<fs::path> importMspdi(const fs::path& file, const fs::path& folder)
 {
-    MSPIXMLImporter importer({{kInfoZKLXTemplateUrl, kTemplate.string()},
+    MSPIXMLImporter importer({{kInfoZKLXTemplateUrl, test::templatePackage().string()},
                               {kInfoMSPProjectName, file.stem().string()}});
     const fs::path package = folder / (file.stem().string() + ".zklx");
     if (!importer.importFromMspdiURL(file, package))
@@ -194,23 +178,20 @@ const OpenDifference kOpenDifferences[] = {
     {"user-data", "custom fields: the XML import names a field after its FieldName (\"Text1\") and writes dates "
                   "and durations as the file does, the MPP import names it \"TASK_TEXT1\" and writes dates as plan "
                   "dates"},
-    {"schedule", "project calendars of XML files saved by MS Project 2013 and later: the XML import finds no week "
-                 "days, and recurring calendar exceptions come in on the wrong dates"},
+    {"schedule/calendar", "recurring calendar exceptions: the XML import places them on other dates than the "
+                          "MPP import"},
     {"cost-per-use", "MPP 9 and 12 files saved by MS Project 2013 and later: the MPP reader reads a cost per use "
                      "where the XML save of the same plan holds 0"},
     {"recalculate", "MPP 9 and 12 files saved by MS Project 2002 to 2007: the MPP reader reads the tasks as not "
                     "effort driven where the XML save and the independent reader find them effort driven"},
 };
 
-// `fromXml` is the XML import's value.
-const char* openCause(const std::string& name, const std::string& fromXml)
+const char* openCause(const std::string& name)
 {
-    // Of the calendars, only week days the XML import lacks and exceptions.
-    if (name.rfind("schedule/schedule-day", 0) == 0 && fromXml != "<none>")
-        return nullptr;
     for (const OpenDifference& open : kOpenDifferences)
-        if (name == open.field || name.rfind(std::string(open.field) + "/", 0) == 0 ||
-            name.rfind(std::string(open.field) + ":", 0) == 0)
+        if (const size_t length = std::strlen(open.field);
+            name.compare(0, length, open.field) == 0 &&
+            (name.size() == length || std::strchr("/:[", name[length]) != nullptr))
             return open.cause;
     return nullptr;
 }
@@ -247,7 +228,7 @@ TEST(MppAndXmlImports, GiveTheSamePlan)
     std::sort(xmlFiles.begin(), xmlFiles.end());
     const LogLevel level = minimumLogLevel();
     setMinimumLogLevel(LogLevel::Warning);
-    ScratchFolder scratch;
+    test::ScratchFolder scratch;
     int compared = 0;
     int modeDifferences = 0;
     std::map<const char*, int> open;
@@ -299,7 +280,7 @@ TEST(MppAndXmlImports, GiveTheSamePlan)
                         ++modeDifferences;
                         continue;
                     }
-                    if (const char* cause = openCause(name, a)) {
+                    if (const char* cause = openCause(name)) {
                         ++open[cause];
                         continue;
                     }
