@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core graphviz poppler-utils
   apache2 libssl-dev
   bison python3-shapely
-  default-jre-headless libapache-poi-java libjaxb-java libjaxb-api-java
+  default-jre-headless default-jdk-headless libapache-poi-java libjaxb-java libjaxb-api-java
   radicale
 )
 missing=()

@@ -47,8 +47,6 @@ const std::map<std::string, std::string> kNotCarried = {
     {"schedule", "every MS Project resource has a calendar of its own, so each comes back with a schedule that "
                  "inherits the same days"},
     {"hammock", "MS Project has no hammock tasks: one comes back as an ordinary task"},
-    {"static-cost", "fixed costs are written in hundredths, as MS Project XML holds costs; the import takes the "
-                    "number as it stands"},
     {"fixed-duration", "MS Project's task type holds only fixed units, duration or work"},
     {"equipment", "MS Project has work and material resources: equipment comes back as staff"},
     {"one constraint", "an MS Project task holds one constraint: of several locks and limits of a task, the first "
@@ -241,19 +239,35 @@ bool sameHours(const std::string& dumped, double seconds)
     return std::fabs(std::atof(dumped.c_str()) - seconds / 3600.0) < 0.01;
 }
 
+// The independent reader's dumps of the files, all read in one Java start
+// (most of the time a small file takes is the start): FILE.dump beside each
+// FILE holds what the reader printed, its errors included.
+void dumpAll(const std::vector<fs::path>& files)
+{
+    const fs::path reader = fs::path(ZK_MPPDUMP).parent_path();
+    std::vector<std::string> command = {"java", "-XX:ActiveProcessorCount=2", "-XX:+UseSerialGC",
+                                        "-XX:TieredStopAtLevel=1", "-cp",
+                                        (reader / "mppdump.jar").string() +
+                                            ":/usr/share/java/poi.jar:/usr/share/java/commons-collections4.jar"
+                                            ":/usr/share/java/jaxb-api.jar:/usr/share/java/jaxb-runtime.jar",
+                                        ZK_MPPDUMP_ALL, "--no-meta"};
+    for (const fs::path& file : files)
+        command.push_back(file.string());
+    test::runProgram(command);
+}
+
 std::string dumpOf(const fs::path& file)
 {
     fs::path out = file;
     out += ".dump";
-    test::runProgram({"sh", "-c", std::string(ZK_MPPDUMP) + " --no-meta '" + file.string() + "' > '" +
-                                      out.string() + "' 2>&1"});
     std::ifstream in(out);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 bool haveIndependentReader()
 {
-    static const bool java = test::runProgram({"sh", "-c", "command -v java >/dev/null"}) == 0 &&
+    // The reader's batch runs as a Java source program: the JDK's compiler.
+    static const bool java = test::runProgram({"sh", "-c", "command -v javac >/dev/null"}) == 0 &&
                              fs::exists(ZK_MPPDUMP);
     return java;
 }
@@ -265,20 +279,6 @@ std::string compareWithDump(const fs::path& file)
     Ref<HNMSPCXMLDocument> mspdi = newXmlDocFromUrlStripNamespace(file.string(), nullptr);
     MSPENode project = xmlDocGetRootElement(mspdi->xmlDoc());
     const std::string dumped = dumpOf(file);
-    // Custom text fields are numbered on from the first field's id (resource
-    // fields by 1, task fields by 3); past the second resource field and the
-    // tenth task field these are ids of other MS Project fields, which the
-    // independent reader refuses to read.
-    if (dumped.rfind("mppdump: read failed", 0) == 0) {
-        for (MSPENode definition : mspeChildren(mspeChild(project, "ExtendedAttributes"), "ExtendedAttribute")) {
-            double id = mspeNumber(mspeChildText(definition, "FieldID").value_or(""));
-            if (id > 205520905 || (id > 188743758 && id < 205520904)) {
-                std::printf("%s: not read by the independent reader: custom field id %.0f (%s)\n",
-                            file.filename().c_str(), id, dumped.substr(0, dumped.find('\n')).c_str());
-                return {};
-            }
-        }
-    }
     std::vector<DumpRecord> dump = parseDump(dumped);
     std::string disagreements;
     std::map<std::string, const DumpRecord*> tasks, resources;
@@ -401,14 +401,25 @@ protected:
         EXPECT_EQ(comparison.unexpected, "") << name;
         for (const auto& [field, count] : comparison.notCarried)
             std::printf("%s: %zu x %s (%s)\n", name.c_str(), count, field.c_str(), kNotCarried.at(field).c_str());
-        if (!haveIndependentReader())
+        written_.push_back(xml);
+    }
+
+    // Every file the test wrote, read by the independent reader in one go.
+    void checkWithIndependentReader()
+    {
+        if (!haveIndependentReader() || written_.empty())
             return;
-        try {
-            EXPECT_EQ(compareWithDump(xml), "") << name << ": the independent reader differs on " << xml;
-        } catch (const std::exception& exception) {
-            ADD_FAILURE() << xml << " cannot be read: " << exception.what();
+        dumpAll(written_);
+        for (const fs::path& xml : written_) {
+            try {
+                EXPECT_EQ(compareWithDump(xml), "") << "the independent reader differs on " << xml;
+            } catch (const std::exception& exception) {
+                ADD_FAILURE() << xml << " cannot be read: " << exception.what();
+            }
         }
     }
+
+    std::vector<fs::path> written_;
 };
 
 TEST_F(MSPDIExportTest, TheExampleAndTheRichPlanComeBackTheSame)
@@ -424,6 +435,7 @@ TEST_F(MSPDIExportTest, TheExampleAndTheRichPlanComeBackTheSame)
         ASSERT_TRUE(document) << error.localizedDescription;
         checkPlan(*document, fs::path(path).stem().string(), true);
     }
+    checkWithIndependentReader();
 }
 
 TEST_F(MSPDIExportTest, EveryMSPDIFileOfTheTestDataComesBackTheSame)
@@ -444,6 +456,7 @@ TEST_F(MSPDIExportTest, EveryMSPDIFileOfTheTestDataComesBackTheSame)
         ASSERT_TRUE(document) << error.localizedDescription;
         checkPlan(*document, file.stem().string(), true);
     }
+    checkWithIndependentReader();
 }
 
 // The filter runs as a child process with a time limit: one that runs too

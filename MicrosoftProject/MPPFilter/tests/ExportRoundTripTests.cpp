@@ -16,14 +16,20 @@
 //    gaps in its numbering comes back renumbered in outline order;
 //  - a negative priority is written as 0, an empty name as no name;
 //  - custom fields beyond the file's 30 text fields are left out (logged);
-//  - a task's assignments come back in the order of their unique IDs.
+//  - a task's assignments come back in the order of their unique IDs;
+//  - the pieces of a split task travel as work phases of its assignments,
+//    timed in 80ths of a minute, and the reader derives each piece's work
+//    from its phases: a piece's dates, duration and work come back within
+//    a few seconds.
 
 #include "ImportTestSupport.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/HNMSPEMPPExporter.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/MppImport.h"
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/SystemDateXML.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -89,8 +95,28 @@ Comparable comparable(const fs::path& package)
     return {kept, customValues};
 }
 
-// The first line where the two texts differ, for the failure message.
-std::string firstDifference(const std::string& a, const std::string& b)
+// Whether two lines hold the same date or number of time within a few
+// seconds ("<effort>5142.18</effort>" and "<effort>5142.07</effort>").
+bool sameWithinSeconds(const std::string& a, const std::string& b)
+{
+    static const std::regex timed(R"(^(\s*<([a-z-]+)>)([^<]+)(</[a-z-]+>)$)");
+    std::smatch left, right;
+    if (!std::regex_match(a, left, timed) || !std::regex_match(b, right, timed) || left[1] != right[1])
+        return false;
+    auto seconds = [](const std::string& text) -> std::optional<double> {
+        if (std::optional<SystemDate> date = systemDateFromXMLString(text))
+            return date->unixTime();
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        return end && *end == 0 ? std::optional<double>(value) : std::nullopt;
+    };
+    const std::optional<double> x = seconds(left[3].str()), y = seconds(right[3].str());
+    return x && y && std::fabs(*x - *y) <= 5;
+}
+
+// The first line where the two texts differ, for the failure message; with
+// `splitTasks`, lines of time that agree within seconds are the same.
+std::string firstDifference(const std::string& a, const std::string& b, bool splitTasks = false)
 {
     std::istringstream left(a), right(b);
     std::string l, r;
@@ -99,6 +125,8 @@ std::string firstDifference(const std::string& a, const std::string& b)
         const bool hasRight = bool(std::getline(right, r));
         if (!hasLeft && !hasRight)
             return {};
+        if (hasLeft && hasRight && splitTasks && sameWithinSeconds(l, r))
+            continue;
         if (l != r || hasLeft != hasRight)
             return "line " + std::to_string(line) + ":\n  first:  " + l + "\n  second: " + r;
     }
@@ -131,9 +159,6 @@ TEST_P(MppExportRoundTrip, ImportExportImportGivesTheSamePlan)
         // part (older formats saved by a newer version) are not round trips.
         if (file.stem().string().find("-from14") != std::string::npos)
             continue;
-        // Split tasks (their pieces and time phases) are not exported yet.
-        if (file.stem() == "mpp9resource" || file.stem() == "mpp12resource")
-            continue;
         std::optional<fs::path> package = import(file, first.path());
         if (!package)
             continue;
@@ -143,7 +168,8 @@ TEST_P(MppExportRoundTrip, ImportExportImportGivesTheSamePlan)
         std::optional<fs::path> again = import(*written, second.path());
         ASSERT_TRUE(again);
         const Comparable before = comparable(*package), after = comparable(*again);
-        const std::string difference = firstDifference(before.text, after.text);
+        const bool splitTasks = before.text.find("<split/>") != std::string::npos;
+        const std::string difference = firstDifference(before.text, after.text, splitTasks);
         EXPECT_TRUE(difference.empty()) << difference;
         // Every custom value written comes back; values past the file's 30
         // text fields are the only ones left out.

@@ -13,6 +13,18 @@ namespace zk {
 
 namespace {
 
+// The field ids of MS Project's custom text fields Text1 to Text30, as its
+// own XML saves name them; they are not evenly spaced.
+constexpr size_t kCustomTextFields = 30;
+constexpr long kTaskTextFieldIds[kCustomTextFields] = {
+    188743731, 188743734, 188743737, 188743740, 188743743, 188743746, 188743747, 188743748, 188743749, 188743750,
+    188743997, 188743998, 188743999, 188744000, 188744001, 188744002, 188744003, 188744004, 188744005, 188744006,
+    188744007, 188744008, 188744009, 188744010, 188744011, 188744012, 188744013, 188744014, 188744015, 188744016};
+constexpr long kResourceTextFieldIds[kCustomTextFields] = {
+    205520904, 205520905, 205520926, 205520927, 205520928, 205520993, 205520994, 205520995, 205520996, 205520997,
+    205521121, 205521122, 205521123, 205521124, 205521125, 205521126, 205521127, 205521128, 205521129, 205521130,
+    205521131, 205521132, 205521133, 205521134, 205521135, 205521136, 205521137, 205521138, 205521139, 205521140};
+
 // A number the plan must hold as one.
 double requiredFloat(MSPENode element)
 {
@@ -134,6 +146,8 @@ void MSPEUserDataMapper::addExtendedAttributesFromUserData(MSPENode userData, MS
         std::optional<std::string> fieldId = getExtendedAttributeIdByName(name);
         if (!fieldId)
             fieldId = addExtendedAttribute(name);
+        if (!fieldId || fieldId->empty())
+            continue;
         MSPENode attribute = writer.add(toElement, "ExtendedAttribute");
         writer.add(attribute, "FieldID", *fieldId);
         writer.add(attribute, "Value", mspeLineText(mspeText(values[index])));
@@ -149,7 +163,7 @@ std::optional<std::string> MSPEUserDataMapper::getExtendedAttributeIdByName(cons
     return found->second;
 }
 
-std::string MSPEUserDataMapper::addExtendedAttribute(const std::string& name)
+std::optional<std::string> MSPEUserDataMapper::addExtendedAttribute(const std::string& name)
 {
     MSPENode project = mapper_.mspdiProject();
     if (!project)
@@ -159,8 +173,15 @@ std::string MSPEUserDataMapper::addExtendedAttribute(const std::string& name)
     if (!definitions)
         definitions = writer.add(project, "ExtendedAttributes");
     std::map<std::string, std::string>& registry = mapper_.extendedAttributeIds(isTask_);
-    long n = long(registry.size());
-    std::string fieldId = std::to_string(isTask_ ? 188743731 + 3 * n : 205520904 + n);
+    const size_t n = registry.size();
+    if (n >= kCustomTextFields) {
+        logWarning("WARNING: MS Project has " + std::to_string(kCustomTextFields) + " custom text fields per " +
+                   (isTask_ ? "task" : "resource") + "; the custom field '" + name + "' is not exported.");
+        // Remembered without a field, so that it is told once.
+        registry[name] = "";
+        return std::nullopt;
+    }
+    std::string fieldId = std::to_string(isTask_ ? kTaskTextFieldIds[n] : kResourceTextFieldIds[n]);
     registry[name] = fieldId;
     MSPENode definition = writer.add(definitions, "ExtendedAttribute");
     writer.add(definition, "FieldID", fieldId);

@@ -41,10 +41,12 @@ public:
     // "user-data" element to the element. Keys and values of different
     // counts throw std::logic_error.
     void addExtendedAttributesFromUserData(MSPENode userData, MSPENode toElement);
-    // The field id of a key registered before, or none.
+    // The field id of a key registered before (empty for a key left out),
+    // or none.
     std::optional<std::string> getExtendedAttributeIdByName(const std::string& name);
-    // Registers the key and writes its definition; answers its field id.
-    std::string addExtendedAttribute(const std::string& name);
+    // Registers the key and writes its definition; answers its field id, or
+    // nothing when all 30 custom text fields of the kind are taken.
+    std::optional<std::string> addExtendedAttribute(const std::string& name);
 
 private:
     MSPEMapper& mapper_;

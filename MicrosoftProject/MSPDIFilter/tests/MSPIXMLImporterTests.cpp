@@ -80,7 +80,7 @@ const char* const kSmallPlan = R"(<?xml version="1.0"?>
     <Task><UID>1</UID><Name>Phase</Name><OutlineLevel>1</OutlineLevel><Summary>1</Summary><Type>1</Type>
       <Duration>PT16H0M0S</Duration></Task>
     <Task><UID>2</UID><Name>Dig</Name><OutlineLevel>2</OutlineLevel><Type>0</Type><Duration>PT8H0M0S</Duration>
-      <ConstraintType>4</ConstraintType><ConstraintDate>2010-03-02T08:00:00</ConstraintDate>
+      <FixedCost>1250</FixedCost><ConstraintType>4</ConstraintType><ConstraintDate>2010-03-02T08:00:00</ConstraintDate>
       <Notes>a
 
 b</Notes></Task>
@@ -114,6 +114,8 @@ TEST_F(MSPIXMLImporterTests, MapsTasksResourcesLinksAndCalendar)
     EXPECT_EQ(count("task[@id='t1']/child-task"), 2u);
     EXPECT_EQ(text("task[@id='t2']/type"), "task");
     EXPECT_EQ(text("task[@id='t2']/recalculate"), "duration");
+    // Costs are held in hundredths.
+    EXPECT_EQ(text("task[@id='t2']/static-cost"), "12.500000");
     // The constraint is the task's last child.
     EXPECT_EQ(count("task[@id='t2']/*[last()][self::start-no-earlier-than]"), 1u);
     EXPECT_EQ(text("task[@id='t2']/note/text"), "a\n\nb");

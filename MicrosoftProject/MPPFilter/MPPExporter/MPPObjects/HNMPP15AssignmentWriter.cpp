@@ -4,11 +4,18 @@
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPProject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace zk {
 
 namespace {
+
+// A shift in working minutes as the file holds it, in 80ths of a minute.
+uint32_t fileShift(double minutes)
+{
+    return uint32_t(std::llround(std::max(0.0, minutes) * 80));
+}
 
 double units(const HNMPPAssignment& a) { return a.assignmentUnits / 10000; }
 bool isMaterial(const HNMPPAssignment& a) { return a.resource && a.resource->type == 1; }
@@ -122,7 +129,7 @@ void HNMPP15AssignmentWriter::writePlannedWorkForAssignment(HNMPPData& d, const 
     double sum = 0;
     for (size_t p = 0; p < phases.size(); ++p) {
         sum += phases[p].work;
-        d.writeInteger(phases[p].startShift * 80);
+        d.writeInteger(fileShift(phases[p].startShift));
         d.writeDouble(sum * 1000 / 60);
         d.writeDouble(phases[p].workPerDay);
         if (p == 0) {
@@ -134,7 +141,7 @@ void HNMPP15AssignmentWriter::writePlannedWorkForAssignment(HNMPPData& d, const 
         d.writeInteger(0);
         if (p + 1 == phases.size())
             break;
-        d.writeInteger(phases[p].finishShift * 80);
+        d.writeInteger(fileShift(phases[p].finishShift));
         d.writeDouble(sum * 1000 / 60);
         d.writeDouble(0.0);
         d.writeInteger(0);

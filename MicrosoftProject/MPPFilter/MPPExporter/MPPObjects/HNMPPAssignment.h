@@ -26,10 +26,11 @@ struct HNMPPAssignmentBaseline {
 };
 
 // Shifts are working minutes on the project's standard calendar from the
-// start of the assignment's first phase.
+// start of the assignment's first phase; the file holds them in 80ths of a
+// minute, so a piece that starts or ends within a minute keeps its seconds.
 struct HNMPPAssignmentPhase {
-    uint32_t startShift = 0;
-    uint32_t finishShift = 0;
+    double startShift = 0;
+    double finishShift = 0;
     double work = 0;
     double workPerDay = 8.0;
 };

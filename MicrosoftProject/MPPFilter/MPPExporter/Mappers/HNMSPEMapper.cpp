@@ -5,6 +5,7 @@
 #include "Platform/Foundation/VFXMLElement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -186,6 +187,23 @@ int32_t linkType(const std::string& kind)
     return 1;
 }
 
+// Working minutes of the standard week between two dates, with the seconds
+// of either date that lie in working time.
+double workingMinutesBetween(SystemDate from, SystemDate to)
+{
+    auto minuteOf = [](SystemDate date) {
+        return SystemDate::fromUnixTime(date.unixTime() - std::fmod(date.unixTime(), 60.0));
+    };
+    auto workingSeconds = [&](SystemDate date) {
+        const SystemDate minute = minuteOf(date);
+        const bool working =
+            standardWorkingMinutes(minute, SystemDate::fromUnixTime(minute.unixTime() + 60)) == 1;
+        return working ? date.unixTime() - minute.unixTime() : 0.0;
+    };
+    return double(standardWorkingMinutes(minuteOf(from), minuteOf(to))) +
+           (workingSeconds(to) - workingSeconds(from)) / 60;
+}
+
 class ProjectBuilder {
 public:
     ProjectBuilder(const VFXMLElement& scenario, const VFXMLElement* toc) : scenario_(scenario), toc_(toc)
@@ -340,7 +358,21 @@ private:
         task->remainingDuration = task->duration - task->actualDuration;
         task->fixedCost = numberOf(element, "static-cost");
         task->customFieldValues = customValues(element, p_->customTaskFieldNames);
-        const std::vector<const VFXMLElement*> assignments = childrenNamed(element, "assignment");
+        const bool split = element.firstChildNamed("split") != nullptr;
+        if (split && type == "group")
+            throw HNMSPEMappingError("Task group and split task are mutualy exclusive.");
+        const std::vector<const VFXMLElement*> pieces = split ? splitPieces(element) : std::vector<const VFXMLElement*>{};
+        std::vector<HNMPPAssignmentPhase> phases;
+        if (split) {
+            task->hasSplits = true;
+            phases = splitPhases(pieces, *task);
+        }
+        // A split task's assignments are those of its first piece, or its
+        // own when the pieces hold none.
+        std::vector<const VFXMLElement*> assignments =
+            pieces.empty() ? std::vector<const VFXMLElement*>{} : childrenNamed(*pieces.front(), "assignment");
+        if (assignments.empty())
+            assignments = childrenNamed(element, "assignment");
         if (type != "group" && !assignments.empty()) {
             task->work = numberOf(element, "effort");
             task->actualWork = numberOf(element, "effort-done");
@@ -358,15 +390,63 @@ private:
             return;
         }
         for (const VFXMLElement* assignment : assignments)
-            addAssignment(*assignment, *task);
+            addAssignment(*assignment, *task).assignmentPhases = phases;
         if (assignments.empty()) {
             // MS Project keeps an assignment without resource on every task.
             auto placeholder = std::make_shared<HNMPPAssignment>();
             placeholder->task = task.get();
             placeholder->startDate = task->startDate;
             placeholder->finishDate = task->endDate;
+            placeholder->assignmentPhases = phases;
             p_->assignments.push_back(placeholder);
         }
+    }
+
+    // The pieces of a split task: the tasks its "child-task" children name.
+    std::vector<const VFXMLElement*> splitPieces(const VFXMLElement& element) const
+    {
+        std::vector<const VFXMLElement*> pieces;
+        for (const VFXMLElement* child : childrenNamed(element, "child-task"))
+            if (const VFXMLElement* piece = find(tasks_, child->attributeNamed("idref").value_or("")))
+                pieces.push_back(piece);
+        return pieces;
+    }
+
+    // One work phase per piece of a split task, its shifts counted in
+    // working minutes of the standard week from the first piece's start.
+    // The task spans its pieces and lasts as long as they do together.
+    static std::vector<HNMPPAssignmentPhase> splitPhases(const std::vector<const VFXMLElement*>& pieces,
+                                                         HNMPPTask& task)
+    {
+        std::vector<HNMPPAssignmentPhase> phases;
+        if (pieces.empty())
+            return phases;
+        double duration = 0, actualDuration = 0;
+        std::optional<SystemDate> base;
+        for (const VFXMLElement* piece : pieces) {
+            duration += numberOf(*piece, "duration");
+            actualDuration += numberOf(*piece, "actual-duration");
+            const std::optional<SystemDate> start = dateOf(*piece, "start-date");
+            const std::optional<SystemDate> end = dateOf(*piece, "end-date");
+            if (!base)
+                base = start;
+            HNMPPAssignmentPhase phase;
+            phase.work = numberOf(*piece, "effort");
+            phase.workPerDay = 160000.0;
+            if (base && start && !phases.empty())
+                phase.startShift = workingMinutesBetween(*base, *start);
+            if (base && end)
+                phase.finishShift = workingMinutesBetween(*base, *end);
+            phases.push_back(phase);
+            if (phases.size() == 1 && start)
+                task.startDate = start;
+            if (end)
+                task.endDate = end;
+        }
+        task.duration = duration;
+        task.actualDuration = actualDuration;
+        task.remainingDuration = duration - actualDuration;
+        return phases;
     }
 
     // A group runs from its earliest child's start to its latest child's
@@ -397,7 +477,7 @@ private:
         group.remainingWork = work - actualWork;
     }
 
-    void addAssignment(const VFXMLElement& element, HNMPPTask& task)
+    HNMPPAssignment& addAssignment(const VFXMLElement& element, HNMPPTask& task)
     {
         auto assignment = std::make_shared<HNMPPAssignment>();
         assignment->task = &task;
@@ -414,6 +494,7 @@ private:
         assignment->startDate = task.startDate;
         assignment->finishDate = task.endDate;
         p_->assignments.push_back(assignment);
+        return *assignment;
     }
 
     // Links from every task's prerequisites; a prerequisite that made no

@@ -151,6 +151,37 @@ TEST_F(ExportTest, CustomFieldsAndGroupsOfResources)
     EXPECT_EQ(text(*document, "Tasks/Task[UID=1]/Notes"), "A\nB\n");
 }
 
+// MS Project's custom text fields have fixed ids, not evenly spaced; keys
+// beyond the 30th field of a kind are left out, told once in the log.
+TEST_F(ExportTest, CustomFieldsTakeMSProjectsFieldIds)
+{
+    std::string taskData, resourceData;
+    for (int k = 1; k <= 32; ++k)
+        taskData += "<key>K" + std::to_string(k) + "</key><string>v" + std::to_string(k) + "</string>";
+    for (int k = 1; k <= 3; ++k)
+        resourceData += "<key>R" + std::to_string(k) + "</key><string>v</string>";
+    Ref<HNMSPCXMLDocument> document = exportScenario(scenarioText(
+        "<resource id='r-1'><type>Group</type><child-resource idref='r1'/></resource><resource id='r1'><name>Ann"
+        "</name><type>Staff</type><user-data>" + resourceData + "</user-data></resource>" +
+        topTask("<child-task idref='t1'/><child-task idref='t2'/>") +
+        taskText("t1", "<user-data>" + taskData + "</user-data>") +
+        taskText("t2", "<user-data>" + taskData + "</user-data>")));
+    ASSERT_TRUE(document) << log_;
+    const std::pair<const char*, const char*> fields[] = {
+        {"K1", "188743731"}, {"K6", "188743746"}, {"K7", "188743747"}, {"K10", "188743750"},
+        {"K11", "188743997"}, {"K30", "188744016"}, {"R2", "205520905"}, {"R3", "205520926"}};
+    for (const auto& [alias, id] : fields)
+        EXPECT_EQ(text(*document, ("ExtendedAttributes/ExtendedAttribute[Alias='" + std::string(alias) + "']/FieldID")
+                                      .c_str()),
+                  id)
+            << alias;
+    EXPECT_EQ(count(*document, "ExtendedAttributes/ExtendedAttribute"), 33u);
+    EXPECT_EQ(count(*document, "Tasks/Task[UID=1]/ExtendedAttribute"), 30u);
+    size_t first = log_.find("the custom field 'K31' is not exported");
+    EXPECT_NE(first, std::string::npos) << log_;
+    EXPECT_EQ(log_.find("the custom field 'K31' is not exported", first + 1), std::string::npos) << log_;
+}
+
 // Texts go into the file without the characters XML 1.0 cannot carry, so
 // that every reader can read it back.
 TEST(ExportTextTests, CharactersXMLCannotCarryAreLeftOut)

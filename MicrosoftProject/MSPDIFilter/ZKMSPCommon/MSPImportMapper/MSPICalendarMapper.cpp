@@ -90,7 +90,10 @@ Ref<HNMSPCXMLElement> MSPICalendarMapper::newScheduleFromMSPCalendar(HNMSPCXMLEl
 
     std::vector<Ref<HNMSPCXMLElement>> days;
     std::vector<Ref<HNMSPCXMLElement>> ownDays;
-    if (baseUID == -1) {
+    // A base calendar has a week of its own: MS Project 2013 and later save
+    // its base calendar UID as 0 rather than -1.
+    const bool baseCalendar = calendar && mspQueryBool(*calendar, "IsBaseCalendar").value_or(false);
+    if (baseUID == -1 || (baseCalendar && !base)) {
         days = newScheduleDaysFromMSPCalendar(calendar);
     } else {
         days = newScheduleDaysFromMSPCalendar(base.get());

@@ -105,18 +105,26 @@ Ref<HNMSPCXMLElement> MSPITaskMapper::newTaskFromMSPTask(HNMSPCXMLElement& task)
     std::optional<std::string> constraintDate;
     addLockedDates(task, *element, manual, summary, constraintType, startText, finishText, constraintDate);
 
+    // What the task recalculates. With the effort-driven flag the file holds,
+    // as the MPP import reads the same two fields: a task of fixed units or
+    // fixed duration that is not effort driven recalculates its effort.
     if (std::optional<int64_t> type = mspQueryInt(task, "Type")) {
-        if (*type == 0 || *type == 2)
-            element->addChildElementWithName("recalculate", "duration");
+        const std::optional<bool> effortDriven = mspQueryBool(task, "EffortDriven");
+        if (*type == 0)
+            element->addChildElementWithName("recalculate", effortDriven == false ? "effort" : "duration");
         else if (*type == 1)
-            element->addChildElementWithName("recalculate", "effort");
+            element->addChildElementWithName("recalculate", effortDriven == true ? "units" : "effort");
+        else if (*type == 2)
+            element->addChildElementWithName("recalculate", "duration");
         else
             mspiFailure(mspFormat("Unexpected MSPDI Task Type: %d", int(*type)));
     }
 
+    // MS Project XML holds costs in hundredths of the currency unit, as
+    // CostPerUse: its own saves show a cost of 1 as 100.
     if (mapper_.mspSaveVersion() >= kMSPDIVersion_2007)
         if (std::optional<double> fixedCost = mspQueryFloat(task, "FixedCost"))
-            element->addChildElementWithName("static-cost", mspFormat("%f", *fixedCost));
+            element->addChildElementWithName("static-cost", mspFormat("%f", *fixedCost / 100));
 
     if (std::optional<std::string> notes = mspQueryText(task, "Notes"))
         element->addChild(MSPINoteMapper::newNoteFromMSPNotes(*notes));

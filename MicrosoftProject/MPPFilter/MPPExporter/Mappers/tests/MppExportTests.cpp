@@ -8,10 +8,12 @@
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPP15ProjectWriter.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPProject.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/Mappers/HNMSPEMapper.h"
+#include "Platform/Foundation/SystemDateXML.h"
 #include "Platform/Foundation/VFXMLDocument.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace zk {
@@ -106,6 +108,44 @@ TEST(MppExportMapping, MapsTasksLinksResourcesAndCalendar)
     EXPECT_EQ(project->standardCalendar->exceptions.size(), 4u);
     ASSERT_EQ(project->customTaskFieldNames.size(), 1u);
     EXPECT_EQ(std::get<std::string>(design.customFieldValues[0]), "A-7");
+}
+
+// A split task is one task whose assignments carry one work phase per
+// piece, timed in working minutes from the first piece's start (seconds
+// kept); the pieces make no tasks of their own.
+TEST(MppExportMapping, SplitTasksBecomeWorkPhases)
+{
+    std::string scenario = kScenario;
+    scenario.replace(scenario.find("<child-task idref=\"t2\"/>"), 0, "<child-task idref=\"t3\"/>");
+    scenario.replace(scenario.find("</scenario>"), 0, R"(
+  <task id="t3"><title>Paint</title><split/><effort>43200</effort><assignment idref="r3"/>
+    <child-task idref="t4"/><child-task idref="t5"/></task>
+  <task id="t4"><title>Paint</title><effort>28800</effort><start-date>2024-03-04T08:00:00Z</start-date>
+    <end-date>2024-03-04T17:00:00Z</end-date><duration>28800</duration></task>
+  <task id="t5"><title>Paint</title><effort>14400</effort><start-date>2024-03-06T08:00:30Z</start-date>
+    <end-date>2024-03-06T11:00:30Z</end-date><duration>14400</duration></task>)");
+    std::unique_ptr<HNMPPProject> project = mapText(scenario);
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->tasks.size(), 4u); // the top task, Design, Paint, Build
+    const HNMPPTask& paint = *project->tasks[2];
+    EXPECT_EQ(paint.title, "Paint");
+    EXPECT_TRUE(paint.hasSplits);
+    EXPECT_EQ(paint.duration, 12 * 3600.0);
+    ASSERT_TRUE(paint.endDate);
+    EXPECT_EQ(paint.endDate->unixTime(), systemDateFromXMLString("2024-03-06T11:00:30Z")->unixTime());
+    const auto found = std::find_if(project->assignments.begin(), project->assignments.end(),
+                                    [&](const auto& a) { return a->task == &paint; });
+    ASSERT_NE(found, project->assignments.end());
+    const std::vector<HNMPPAssignmentPhase>& phases = (*found)->assignmentPhases;
+    ASSERT_EQ(phases.size(), 2u);
+    EXPECT_EQ(phases[0].startShift, 0);
+    EXPECT_EQ(phases[0].finishShift, 480);
+    EXPECT_EQ(phases[0].work, 28800);
+    EXPECT_EQ(phases[1].startShift, 960.5);
+    EXPECT_EQ(phases[1].finishShift, 1140.5);
+    // A group cannot be split.
+    scenario.replace(scenario.find("<split/>"), 0, "<type>group</type>");
+    EXPECT_THROW(mapText(scenario), HNMSPEMappingError);
 }
 
 TEST(MppExportMapping, RefusesAPlanWithoutTopTask)
