@@ -3,6 +3,7 @@
 
 #include "MicrosoftProject/MPPFilter/MPPImporter/MPPPropertyListValues.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace zk {
@@ -280,6 +281,61 @@ MPPPropertyListRecord mppOlderPropertyListRecord(int32_t version)
     addAssignmentCalendarConstraintOutlineKeys(r.propertyIDs, r.propertyOffsets, c);
     addResourceKeys(r.propertyIDs, r.propertyOffsets, c);
     addTaskKeys(r.propertyIDs, r.propertyOffsets, c);
+    return r;
+}
+
+MPPPropertyListRecord mppNewerLayoutPropertyListRecord(int32_t format)
+{
+    if (format != 9 && format != 12)
+        throw std::logic_error("No MPP " + std::to_string(format) + " Property Table.");
+    // The fixed items, the block parameters and the project's properties are
+    // those of format 14; the names are the format's own.
+    MPPPropertyListRecord own = mppOlderPropertyListRecord(format);
+    MPPPropertyListRecord r = mppOlderPropertyListRecord(14);
+    r.mppVersion = format;
+    r.propsName = own.propsName;
+    r.appDirectoryName = own.appDirectoryName;
+    r.dataDirectoryName = own.dataDirectoryName;
+    if (format == 12)
+        return r;
+
+    // Format 9 keeps its 8-byte var items, whose property byte cannot hold
+    // the IDs of format 14: its own IDs are kept, a task's moved up by 15
+    // and an assignment's by 5 (the format-14 values come first).
+    for (MPPDataStreamParams* params : {&r.assignment, &r.calendar, &r.constraint, &r.outlcode, &r.resource, &r.task})
+        params->var.metaStreamItemSize = own.task.var.metaStreamItemSize;
+    auto shiftedBy = [](int32_t key) { return key >= 105 ? 15 : key <= 12 ? 5 : 0; };
+    MPPPropertyTable ids;
+    mppAddProjectPropertyIDs(ids);
+    for (int32_t key = 0; key < MPPPropertyTable::kKeyCount; ++key) {
+        if (key >= 35 && key <= 49)
+            continue;
+        std::optional<int32_t> id = own.propertyIDs.find(key);
+        if (id && !r.propertyOffsets.contains(key))
+            ids.set(key, *id + shiftedBy(key));
+    }
+    r.propertyIDs = ids;
+    auto shifted = [](std::vector<MPPCustomFieldRecord> records, int32_t by) {
+        for (MPPCustomFieldRecord& record : records)
+            record.property += by;
+        return records;
+    };
+    r.taskText = shifted(own.taskText, 15);
+    r.taskNumber = shifted(own.taskNumber, 15);
+    r.taskCost = shifted(own.taskCost, 15);
+    r.taskDate = shifted(own.taskDate, 15);
+    r.taskStart = shifted(own.taskStart, 15);
+    r.taskFinish = shifted(own.taskFinish, 15);
+    r.taskDuration = shifted(own.taskDuration, 15);
+    r.taskOutlineCode = shifted(own.taskOutlineCode, 15);
+    r.resourceText = own.resourceText;
+    r.resourceNumber = own.resourceNumber;
+    r.resourceCost = own.resourceCost;
+    r.resourceDate = own.resourceDate;
+    r.resourceStart = own.resourceStart;
+    r.resourceFinish = own.resourceFinish;
+    r.resourceDuration = own.resourceDuration;
+    r.resourceOutlineCode = own.resourceOutlineCode;
     return r;
 }
 

@@ -97,17 +97,21 @@ const std::map<std::pair<std::string, std::string>, const char*>& knownDisagreem
     return known;
 }
 
-// "duration" of "mpp12duration.mpp"; the whole stem for other files.
+// "duration" of "mpp12duration.mpp" and of "mpp9duration-from14.mpp" (the
+// same plan saved by a newer version); the whole stem for other files.
 std::string planKey(const fs::path& file)
 {
     std::string stem = file.stem().string();
+    const std::string newerSave = "-from14";
+    if (stem.size() > newerSave.size() && stem.compare(stem.size() - newerSave.size(), newerSave.size(), newerSave) == 0)
+        stem.resize(stem.size() - newerSave.size());
     for (const char* prefix : {"mpp12", "mpp9"})
         if (stem.rfind(prefix, 0) == 0)
             return stem.substr(std::string(prefix).size());
     return stem;
 }
 
-enum class Expected { Imports, RefusedFormat, RefusedPassword, KnownReaderGap };
+enum class Expected { Imports, RefusedFormat, RefusedPassword };
 
 Expected expectationFor(const fs::path& file)
 {
@@ -116,8 +120,6 @@ Expected expectationFor(const fs::path& file)
         return Expected::RefusedFormat;
     if (name.find("password") != std::string::npos)
         return Expected::RefusedPassword;
-    if (name.find("-from14") != std::string::npos)
-        return Expected::KnownReaderGap;
     return Expected::Imports;
 }
 
@@ -154,10 +156,6 @@ TEST_P(MppImportOfRealFiles, ImportsOpensAndAgreesWithStoredDates)
         case Expected::RefusedPassword:
             EXPECT_FALSE(package);
             EXPECT_EQ(error.code, kZKMSPPasswordProtectedError) << error.description();
-            continue;
-        case Expected::KnownReaderGap:
-            if (package)
-                fs::remove_all(*package);
             continue;
         case Expected::Imports:
             break;
