@@ -301,20 +301,31 @@ MPPPropertyListRecord mppNewerLayoutPropertyListRecord(int32_t format)
 
     // Format 9 keeps its 8-byte var items, whose property byte cannot hold
     // the IDs of format 14: its own IDs are kept, a task's moved up by 15
-    // and an assignment's by 5 (the format-14 values come first).
+    // and an assignment's by 5 (the format-14 values come first), and its
+    // calendars keep the format-9 records whole.
     for (MPPDataStreamParams* params : {&r.assignment, &r.calendar, &r.constraint, &r.outlcode, &r.resource, &r.task})
         params->var.metaStreamItemSize = own.task.var.metaStreamItemSize;
+    // Calendars (keys 13 to 25) keep the format's own records.
+    auto calendarKey = [](int32_t key) { return key >= 13 && key <= 25; };
+    r.calendar = own.calendar;
+    r.calendar.var.metaStreamItemSize = own.task.var.metaStreamItemSize;
+    r.calendarFixedDataMinItemSize = own.calendarFixedDataMinItemSize;
+    r.calendarWeekDayWorkingTimesOffset = own.calendarWeekDayWorkingTimesOffset;
     auto shiftedBy = [](int32_t key) { return key >= 105 ? 15 : key <= 12 ? 5 : 0; };
-    MPPPropertyTable ids;
+    MPPPropertyTable ids, offsets;
     mppAddProjectPropertyIDs(ids);
     for (int32_t key = 0; key < MPPPropertyTable::kKeyCount; ++key) {
+        const MPPPropertyTable& offsetSource = calendarKey(key) ? own.propertyOffsets : r.propertyOffsets;
+        if (std::optional<int32_t> offset = offsetSource.find(key))
+            offsets.set(key, *offset);
         if (key >= 35 && key <= 49)
             continue;
         std::optional<int32_t> id = own.propertyIDs.find(key);
-        if (id && !r.propertyOffsets.contains(key))
+        if (id && !offsets.contains(key))
             ids.set(key, *id + shiftedBy(key));
     }
     r.propertyIDs = ids;
+    r.propertyOffsets = offsets;
     auto shifted = [](std::vector<MPPCustomFieldRecord> records, int32_t by) {
         for (MPPCustomFieldRecord& record : records)
             record.property += by;

@@ -3,10 +3,12 @@
 // "mpp9task.mpp"): each must read as the same plan saved by the application
 // of its own format, field by field through the mappers' path queries.
 
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPConstraintReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleAssignmentReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISinglePredecessorLinkReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIXQAdapterSupport.h"
 #include "MppImporterTestSupport.h"
 
@@ -20,6 +22,9 @@ namespace zk {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The early start is left out: the newer saves, like every format-14 save,
+// hold none where the older saves repeat the start.
 
 // Field texts of every object of a plan: "task 3 Start" → "2006-08-23T08:00:00".
 using PlanFields = std::map<std::string, std::string>;
@@ -53,9 +58,24 @@ PlanFields readPlan(const fs::path& file, int32_t* appVersion)
         return fields;
     *appVersion = reader->appVersion();
     collect(fields, *project, "Tasks/Task", "task",
-            {"Name", "Start", "Finish", "Duration", "Work", "OutlineLevel", "PercentComplete", "ConstraintType"});
+            {"Name", "Start", "Finish", "Duration", "Work", "OutlineLevel", "PercentComplete", "ConstraintType",
+             "ConstraintDate", "CalendarUID", "DurationFormat", "Type", "EffortDriven", "Milestone", "Summary",
+             "Manual", "ActualStart", "ActualFinish", "RemainingDuration", "LevelingDelay", "DurationIsElapsed",
+             "DurationUnits", "Estimated", "Hammock", "Pinned", "PinnedStart", "PinnedFinish", "PinnedDuration",
+             "ScheduledStart", "ScheduledFinish", "EarlyFinish", "LateStart", "LateFinish",
+             "PreLeveledStart", "PreLeveledFinish", "Priority", "ManualStart", "ManualFinish", "ManualDuration"});
+    Error error;
+    for (const char* field : {"StartDate", "FinishDate", "ScheduleFromStart", "CalendarUID", "MinutesPerDay",
+                              "MinutesPerWeek", "DaysPerMonth"})
+        fields[std::string("project ") + field] = project->stringValueForXQuery(field, &error).value_or("(none)");
     collect(fields, *project, "Resources/Resource", "resource", {"Name", "MaxUnits", "Type"});
     collect(fields, *project, "Assignments/Assignment", "assignment", {"Units", "Work"});
+    if (HNMSPIMPPConstraintReader* links = project->constraintReader())
+        for (const auto& [successor, predecessors] : links->taskPredcessorMap())
+            for (const auto& link : predecessors)
+                fields["link " + std::to_string(link->preTaskUID()) + "->" + std::to_string(successor)] =
+                    "type " + std::to_string(link->relType()) + " lag " + std::to_string(link->lag()) + " format " +
+                    std::to_string(link->lagFormat());
     return fields;
 }
 
