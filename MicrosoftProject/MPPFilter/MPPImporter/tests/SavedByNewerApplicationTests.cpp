@@ -104,18 +104,20 @@ TEST(SavedByNewerApplication, OlderFormatSavesReadAsTheSavesOfTheirOwnVersion)
         // does not place yet (task and resource -1): such an assignment of
         // the twin stands for any one that the newer save has in its place.
         int unplaced = 0;
-        for (auto it = expected.begin(); it != expected.end();)
+        for (auto it = expected.begin(); it != expected.end();) {
             if (it->first.rfind("assignment -1/-1 ", 0) == 0) {
                 unplaced += it->first.size() > 5 && it->first.compare(it->first.size() - 5, 5, "Units") == 0;
                 it = expected.erase(it);
             } else {
                 ++it;
             }
+        }
         for (const auto& [key, text] : expected) {
             auto it = found.find(key);
             EXPECT_TRUE(it != found.end()) << key << " missing";
-            if (it != found.end())
+            if (it != found.end()) {
                 EXPECT_EQ(it->second, text) << key;
+            }
         }
         int extraAssignments = 0;
         for (const auto& [key, text] : found) {
