@@ -128,8 +128,10 @@ TEST_P(MppExportRoundTrip, ImportExportImportGivesTheSamePlan)
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         // Files the reader refuses (older format, password) are not round trips.
-        // Split tasks (their pieces and time phases) are not exported yet.
-        if (file.stem() == "mpp9resource" || file.stem() == "mpp12resource")
+        // Split tasks (their pieces and time phases) are not exported yet: the
+        // "resource" plan has them, in every save.
+        const std::string stem = file.stem().string();
+        if (stem.rfind("mpp9resource", 0) == 0 || stem.rfind("mpp12resource", 0) == 0)
             continue;
         std::optional<fs::path> package = import(file, first.path());
         if (!package)
