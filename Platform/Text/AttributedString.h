@@ -48,12 +48,12 @@ struct TextAttributes {
     bool underline = false;
     // Extra advance after each character in points; absent means the
     // font's own kerning, an explicit 0 kerning off.
-    std::optional<double> kern;
-    std::optional<ParagraphStyle> paragraphStyle;
+    std::optional<double> kern{};
+    std::optional<ParagraphStyle> paragraphStyle{};
     bool strikethrough = false;
     // Outline width in percent of the font size; absent draws filled glyphs.
-    std::optional<double> strokeWidth;
-    std::optional<TextShadow> shadow;
+    std::optional<double> strokeWidth{};
+    std::optional<TextShadow> shadow{};
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
 

@@ -524,6 +524,51 @@ int32_t readOrdinary(Stream* stream, uint8_t* out, uint64_t n, uint64_t* done)
     return kSSLNoError;
 }
 
+// The memory that decoded streams may take in all: twice the file and 1 MiB.
+uint64_t decodedBudget(const RootStorage* root)
+{
+    return 2 * root->fileSize + (uint64_t(1) << 20);
+}
+
+// Reads a stream of a file open for reading whole into its shared state at
+// the first read. False when it stays undecoded: a damaged chain, or the
+// budget spent; reads then go to the sectors as before.
+bool decodeContents(Stream* stream)
+{
+    StreamState* state = stream->state;
+    if (state->contentsLoaded)
+        return true;
+    if (state->contentsRefused)
+        return false;
+    RootStorage* root = stream->root;
+    uint64_t budget = decodedBudget(root);
+    if (state->size > budget || root->decodedBytes > budget - state->size) {
+        state->contentsRefused = true;
+        return false;
+    }
+    std::vector<uint8_t> contents;
+    try {
+        contents.resize(size_t(state->size));
+    } catch (const std::bad_alloc&) {
+        state->contentsRefused = true;
+        return false;
+    }
+    uint64_t position = stream->position;
+    stream->position = 0;
+    uint64_t done = 0;
+    int32_t code = state->small ? readMini(stream, contents.data(), state->size, &done)
+                                : readOrdinary(stream, contents.data(), state->size, &done);
+    stream->position = position;
+    if (code != kSSLNoError || done != state->size) {
+        state->contentsRefused = true;
+        return false;
+    }
+    state->contents = std::move(contents);
+    state->contentsLoaded = true;
+    root->decodedBytes += state->size;
+    return true;
+}
+
 } // namespace
 
 int32_t makeStream(Storage* parent, int32_t entry, Stream** out)
@@ -783,6 +828,12 @@ int32_t streamRead(Stream* stream, void* buffer, uint32_t* length)
             return code;
     }
     uint64_t n = std::min<uint64_t>(wanted, size - stream->position);
+    if (root->mode == kSSLModeRead && decodeContents(stream)) {
+        std::memcpy(buffer, stream->state->contents.data() + stream->position, size_t(n));
+        stream->position += n;
+        *length = uint32_t(n);
+        return kSSLNoError;
+    }
     uint64_t done = 0;
     int32_t code = mini ? readMini(stream, static_cast<uint8_t*>(buffer), n, &done)
                         : readOrdinary(stream, static_cast<uint8_t*>(buffer), n, &done);

@@ -76,6 +76,11 @@ struct StreamState {
     std::vector<uint32_t> chain;  // sectors, or mini sectors for a small stream
     bool small = false;
     int openings = 0;
+    // Read mode: the whole stream, decoded from its sectors at its first
+    // read, so that every later read of any opening is a copy from memory.
+    std::vector<uint8_t> contents;
+    bool contentsLoaded = false;
+    bool contentsRefused = false;  // too large for the file's budget, or damaged
 };
 
 struct DirectoryEntry {
@@ -151,6 +156,10 @@ struct RootStorage {
     uint32_t miniStreamTail = cfb::FREESECT;
     bool miniStreamChainLoaded = false;
     int32_t lastSectorRead = 0;
+    // Read mode: the bytes held by the streams' decoded contents. Streams
+    // of a damaged file may share sectors, so the total is kept within a
+    // budget taken from the file's size; past it streams are read directly.
+    uint64_t decodedBytes = 0;
     // Write mode: set once any write to the file failed, so that closing
     // cannot report a complete file.
     int32_t firstWriteError = 0;

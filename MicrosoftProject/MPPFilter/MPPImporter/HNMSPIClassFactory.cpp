@@ -5,6 +5,7 @@
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP15PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP16PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP9PropertyList.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPNewerLayoutPropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIPropsReader.h"
 #include "MicrosoftProject/MPPFilter/MPPCommon/ZKMSPErrorDomains.h"
 #include "MicrosoftProject/MPPFilter/CompoundFile/SSLStorage.h"
@@ -98,8 +99,15 @@ Ref<HNMSPIMPPReader> HNMSPIClassFactory::createReaderWithMSProjectFormat(const s
         return readerFor(std::move(OLE2Root), HNMSPIMPP15PropertyList::shared(), 15, error);
     if (formatVersion == 14 && appVersion == 16)
         return readerFor(std::move(OLE2Root), HNMSPIMPP16PropertyList::shared(), 16, error);
-    if (acceptDowngradedMPP || appVersion == formatVersion)
+    if (acceptDowngradedMPP || appVersion == formatVersion) {
+        // The application 14 saves some files of the older formats with the
+        // record layouts of its own format; their task items tell.
+        if (appVersion == 14 && (formatVersion == 9 || formatVersion == 12) &&
+            HNMSPIMPPNewerLayoutPropertyList::fileUsesNewerLayouts(*OLE2Root, *list))
+            return readerFor(std::move(OLE2Root), HNMSPIMPPNewerLayoutPropertyList::shared(formatVersion), appVersion,
+                             error);
         return readerFor(std::move(OLE2Root), *list, appVersion, error);
+    }
     fail(error, kZKMSPGeneralErrorDomain, kZKMSPFormatDowngradeError,
          "FORMAT DOWNGRADE: File in '" + format + "' format was saved by '" + msProjectApp + "' app.");
     return nullptr;

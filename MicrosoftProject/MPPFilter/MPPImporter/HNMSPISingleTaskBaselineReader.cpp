@@ -2,12 +2,15 @@
 
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPFixedDataReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPVarDataReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP12PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace zk {
@@ -26,6 +29,32 @@ enum : int32_t {
 constexpr int32_t kWork0VarProperty14 = 1;
 
 const char* yesNo(bool b) { return b ? "YES" : "NO"; }
+
+// Format 9 keeps a task's baselines 1 to 10 together in one var value: i32
+// size, i32 count, then that many pairs of u32 field and i32 place of the
+// field's value inside the block. A field is named by the property ID that
+// format 12 gives it, in its low 16 bits.
+constexpr int32_t kPackedBaselinesProperty9 = 163;
+
+// The place of a field's value inside the task's packed block, if it holds one.
+std::optional<int32_t> packedBaselineField(HNMPPVarDataReader& var, int32_t taskUID, int32_t field)
+{
+    int32_t count = 0, size = 0;
+    if (!var.getDataSize(&size, taskUID, kPackedBaselinesProperty9) ||
+        !var.readDataInt(&count, taskUID, kPackedBaselinesProperty9, 4))
+        return std::nullopt;
+    count = std::clamp(count, 0, std::max(0, (size - 8) / 8));
+    for (int32_t n = 0; n < count; ++n) {
+        uint32_t name = 0;
+        int32_t place = 0;
+        if (!var.readDataUInt(&name, taskUID, kPackedBaselinesProperty9, 8 + 8 * n) ||
+            !var.readDataInt(&place, taskUID, kPackedBaselinesProperty9, 12 + 8 * n))
+            return std::nullopt;
+        if (int32_t(name & 0xFFFF) == field)
+            return place;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -47,6 +76,10 @@ HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, 
     if (baselineNumber >= 1) {
         if (!project || !var)
             return;
+        if (list.mppVersion() == 9 && !list.propertyID(&id, kCostGroup, baselineNumber)) {
+            readPackedBaseline(*var, taskUID, baselineNumber);
+            return;
+        }
         if (list.propertyID(&id, kCostGroup, baselineNumber))
             hasCost_ = project->customFieldDoubleValue(&taskCost_, var, taskUID, id, nullptr, nullptr);
         if (list.propertyID(&id, kDurationGroup, baselineNumber))
@@ -91,6 +124,27 @@ HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, 
         logWarning("      WARNING: Reading of Baseline properties is not supported in MPP " + std::to_string(version)
                    + " version. Use defaults.");
     }
+}
+
+void HNMSPISingleTaskBaselineReader::readPackedBaseline(HNMPPVarDataReader& var, int32_t taskUID, int32_t baselineNumber)
+{
+    const HNMSPIMPPPropertyList& names = HNMSPIMPP12PropertyList::shared();
+    int32_t field = 0;
+    auto place = [&](int32_t group) {
+        return names.propertyID(&field, group, baselineNumber) ? packedBaselineField(var, taskUID, field)
+                                                               : std::nullopt;
+    };
+    const int32_t block = kPackedBaselinesProperty9;
+    if (auto at = place(kCostGroup))
+        hasCost_ = var.readDataDouble(&taskCost_, taskUID, block, *at);
+    if (auto at = place(kDurationGroup))
+        hasDuration_ = var.readDataInt(&taskDuration_, taskUID, block, *at);
+    if (auto at = place(kFinishGroup))
+        hasFinish_ = var.readDataTimestamp(&taskFinish_, taskUID, block, *at);
+    if (auto at = place(kStartGroup))
+        hasStart_ = var.readDataTimestamp(&taskStart_, taskUID, block, *at);
+    if (auto at = place(kWorkGroup))
+        hasWork_ = var.readDataDouble(&taskWork_, taskUID, block, *at);
 }
 
 // Any value of the baseline counts: a baseline may hold only a cost or only

@@ -11,6 +11,7 @@
 
 namespace zk {
 
+class HNMPPVarDataReader;
 class HNMSPIMPPDataDirectoryReader;
 class HNMSPIMPPPropertyList;
 
@@ -37,6 +38,9 @@ public:
     std::string description() const;
 
 private:
+    // Baseline 1 to 10 of format 9, from the task's packed block.
+    void readPackedBaseline(HNMPPVarDataReader& var, int32_t taskUID, int32_t baselineNumber);
+
     const HNMSPIMPPPropertyList* MPPPropertyList_ = nullptr;
     bool hasCost_ = false;
     double taskCost_ = 0;

@@ -3,6 +3,7 @@
 
 #include "MicrosoftProject/MPPFilter/MPPImporter/MPPPropertyListValues.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace zk {
@@ -280,6 +281,72 @@ MPPPropertyListRecord mppOlderPropertyListRecord(int32_t version)
     addAssignmentCalendarConstraintOutlineKeys(r.propertyIDs, r.propertyOffsets, c);
     addResourceKeys(r.propertyIDs, r.propertyOffsets, c);
     addTaskKeys(r.propertyIDs, r.propertyOffsets, c);
+    return r;
+}
+
+MPPPropertyListRecord mppNewerLayoutPropertyListRecord(int32_t format)
+{
+    if (format != 9 && format != 12)
+        throw std::logic_error("No MPP " + std::to_string(format) + " Property Table.");
+    // The fixed items, the block parameters and the project's properties are
+    // those of format 14; the names are the format's own.
+    MPPPropertyListRecord own = mppOlderPropertyListRecord(format);
+    MPPPropertyListRecord r = mppOlderPropertyListRecord(14);
+    r.mppVersion = format;
+    r.propsName = own.propsName;
+    r.appDirectoryName = own.appDirectoryName;
+    r.dataDirectoryName = own.dataDirectoryName;
+    if (format == 12)
+        return r;
+
+    // Format 9 keeps its 8-byte var items, whose property byte cannot hold
+    // the IDs of format 14: its own IDs are kept, a task's moved up by 15
+    // and an assignment's by 5 (the format-14 values come first), and its
+    // calendars keep the format-9 records whole.
+    for (MPPDataStreamParams* params : {&r.assignment, &r.calendar, &r.constraint, &r.outlcode, &r.resource, &r.task})
+        params->var.metaStreamItemSize = own.task.var.metaStreamItemSize;
+    // Calendars (keys 13 to 25) keep the format's own records.
+    auto calendarKey = [](int32_t key) { return key >= 13 && key <= 25; };
+    r.calendar = own.calendar;
+    r.calendar.var.metaStreamItemSize = own.task.var.metaStreamItemSize;
+    r.calendarFixedDataMinItemSize = own.calendarFixedDataMinItemSize;
+    r.calendarWeekDayWorkingTimesOffset = own.calendarWeekDayWorkingTimesOffset;
+    auto shiftedBy = [](int32_t key) { return key >= 105 ? 15 : key <= 12 ? 5 : 0; };
+    MPPPropertyTable ids, offsets;
+    mppAddProjectPropertyIDs(ids);
+    for (int32_t key = 0; key < MPPPropertyTable::kKeyCount; ++key) {
+        const MPPPropertyTable& offsetSource = calendarKey(key) ? own.propertyOffsets : r.propertyOffsets;
+        if (std::optional<int32_t> offset = offsetSource.find(key))
+            offsets.set(key, *offset);
+        if (key >= 35 && key <= 49)
+            continue;
+        std::optional<int32_t> id = own.propertyIDs.find(key);
+        if (id && !offsets.contains(key))
+            ids.set(key, *id + shiftedBy(key));
+    }
+    r.propertyIDs = ids;
+    r.propertyOffsets = offsets;
+    auto shifted = [](std::vector<MPPCustomFieldRecord> records, int32_t by) {
+        for (MPPCustomFieldRecord& record : records)
+            record.property += by;
+        return records;
+    };
+    r.taskText = shifted(own.taskText, 15);
+    r.taskNumber = shifted(own.taskNumber, 15);
+    r.taskCost = shifted(own.taskCost, 15);
+    r.taskDate = shifted(own.taskDate, 15);
+    r.taskStart = shifted(own.taskStart, 15);
+    r.taskFinish = shifted(own.taskFinish, 15);
+    r.taskDuration = shifted(own.taskDuration, 15);
+    r.taskOutlineCode = shifted(own.taskOutlineCode, 15);
+    r.resourceText = own.resourceText;
+    r.resourceNumber = own.resourceNumber;
+    r.resourceCost = own.resourceCost;
+    r.resourceDate = own.resourceDate;
+    r.resourceStart = own.resourceStart;
+    r.resourceFinish = own.resourceFinish;
+    r.resourceDuration = own.resourceDuration;
+    r.resourceOutlineCode = own.resourceOutlineCode;
     return r;
 }
 

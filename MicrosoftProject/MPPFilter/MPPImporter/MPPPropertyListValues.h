@@ -108,6 +108,9 @@ namespace zk {
 
 // The record of the format versions 9, 12 and 14 (`version`).
 MPPPropertyListRecord mppOlderPropertyListRecord(int32_t version);
+// The record of files in format 9 or 12 (`format`) written with the record
+// layouts of format 14, as the application of version 14 saves some of them.
+MPPPropertyListRecord mppNewerLayoutPropertyListRecord(int32_t format);
 // The record shared by the lists of the applications 15 and 16.
 MPPPropertyListRecord mppVersion15PropertyListRecord(int32_t version);
 // The project properties of the data directory's "Props" stream (keys 35 to

@@ -155,10 +155,7 @@ TEST_P(MppExportRoundTrip, ImportExportImportGivesTheSamePlan)
     int compared = 0;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
-        // Files the reader refuses (older format, password) or reads only in
-        // part (older formats saved by a newer version) are not round trips.
-        if (file.stem().string().find("-from14") != std::string::npos)
-            continue;
+        // Files the reader refuses (older format, password) are not round trips.
         std::optional<fs::path> package = import(file, first.path());
         if (!package)
             continue;

@@ -93,21 +93,30 @@ const std::map<std::pair<std::string, std::string>, const char*>& knownDisagreem
                               "start of Monday (the same working instant)"},
         {{"resource", "t3"}, "contoured assignment: the split pieces carry the work, not its daily contour"},
         {{"resource", "t4"}, "actual start on a Saturday: the engine starts at the next working time"},
+        // The saves of this plan in the format-14 layouts ("-from14") read
+        // every field the reader tests compare as their twins do (but the
+        // early start, which they do not hold); the engine still places this
+        // task a working period later. Not explained yet.
+        {{"relations", "t4"}, "format-14 layout save: finish-to-finish successor placed after its predecessor's end"},
     };
     return known;
 }
 
-// "duration" of "mpp12duration.mpp"; the whole stem for other files.
+// "duration" of "mpp12duration.mpp" and of "mpp9duration-from14.mpp" (the
+// same plan saved by a newer version); the whole stem for other files.
 std::string planKey(const fs::path& file)
 {
     std::string stem = file.stem().string();
+    const std::string newerSave = "-from14";
+    if (stem.size() > newerSave.size() && stem.compare(stem.size() - newerSave.size(), newerSave.size(), newerSave) == 0)
+        stem.resize(stem.size() - newerSave.size());
     for (const char* prefix : {"mpp12", "mpp9"})
         if (stem.rfind(prefix, 0) == 0)
             return stem.substr(std::string(prefix).size());
     return stem;
 }
 
-enum class Expected { Imports, RefusedFormat, RefusedPassword, KnownReaderGap };
+enum class Expected { Imports, RefusedFormat, RefusedPassword };
 
 Expected expectationFor(const fs::path& file)
 {
@@ -116,8 +125,6 @@ Expected expectationFor(const fs::path& file)
         return Expected::RefusedFormat;
     if (name.find("password") != std::string::npos)
         return Expected::RefusedPassword;
-    if (name.find("-from14") != std::string::npos)
-        return Expected::KnownReaderGap;
     return Expected::Imports;
 }
 
@@ -154,10 +161,6 @@ TEST_P(MppImportOfRealFiles, ImportsOpensAndAgreesWithStoredDates)
         case Expected::RefusedPassword:
             EXPECT_FALSE(package);
             EXPECT_EQ(error.code, kZKMSPPasswordProtectedError) << error.description();
-            continue;
-        case Expected::KnownReaderGap:
-            if (package)
-                fs::remove_all(*package);
             continue;
         case Expected::Imports:
             break;

@@ -269,6 +269,33 @@ TEST(CompoundFileReader, TwoOpeningsReadIndependently)
     EXPECT_EQ(second->position(), 10u);
 }
 
+// A stream is decoded from the file at its first read and every later read,
+// by any opening, copies from that: bytes changed on the disk afterwards are
+// not seen while the file stays open, and a new opening sees them.
+TEST(CompoundFileReader, AStreamIsReadFromTheFileOnceWhileItIsOpen)
+{
+    ScratchFolder folder;
+    std::string path = folder.file("sample.cfb");
+    Bytes original = sampleFile(folder);
+    writeFile(path, original);
+    Ref<SSLStorage> top = make<SSLRoot>(path.c_str())->rootStorage();
+    uint8_t first[4];
+    ASSERT_EQ(top->childStreamWithName(U"Big")->readBytes(4, first), 4);
+
+    Bytes changed = original;
+    std::fill(changed.begin() + long(sectorOffset(0)), changed.begin() + long(sectorOffset(10)), uint8_t(0));
+    writeFile(path, changed);
+    Ref<SSLStream> again = top->childStreamWithName(U"Big");
+    ASSERT_TRUE(again->seekFromStart(4000));
+    Bytes tail(1000);
+    ASSERT_EQ(again->readBytes(1000, tail.data()), 1000);
+    Bytes expected = pattern("Big", 5000);
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), expected.begin() + 4000));
+
+    Bytes fresh = readAll(*make<SSLRoot>(path.c_str())->rootStorage()->childStreamWithName(U"Big"));
+    EXPECT_TRUE(std::all_of(fresh.begin(), fresh.end(), [](uint8_t v) { return v == 0; }));
+}
+
 TEST(CompoundFileReader, NamesAreFoundByLengthThenFoldedCase)
 {
     ScratchFolder folder;

@@ -1,10 +1,16 @@
 // Opens arbitrary meta and data streams with the fixed data reader, first
-// and second pair, and reads every object's fields. Whatever the bytes, the
-// reader must not crash, leak or read outside its items.
+// and second pair, and reads every object's fields; with bit 6 of the control
+// byte set, puts them in the task storage of a format-9 or format-12 file
+// (bit 7) and asks whether its task items have the format-14 layout instead.
+// Whatever the bytes, the readers must not crash, leak or read outside their
+// items.
 
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPFixedDataReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP14PropertyList.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP12PropertyList.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP9PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPDataDirectoryReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPNewerLayoutPropertyList.h"
 #include "MppFuzzSupport.h"
 #include "Platform/Foundation/Diagnostics.h"
 
@@ -69,6 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     int64_t firstIndex = (control >> 2) & 3;
     int32_t minSize = (control & 0x10) ? 206 : 0, maxSize = (control & 0x20) ? 768 : 0;
     auto [meta, data] = input.split();
+    if (control & 0x40) {
+        const HNMSPIMPPPropertyList& list = (control & 0x80)
+            ? static_cast<const HNMSPIMPPPropertyList&>(HNMSPIMPP12PropertyList::shared())
+            : HNMSPIMPP9PropertyList::shared();
+        fuzz::MemoryCompoundFile file({{U"FixedMeta", meta}, {U"FixedData", data}},
+                                      {std::u32string(list.ole2DataDirectoryName()), U"TBkndTask"});
+        if (Ref<SSLStorage> root = file.rootStorage())
+            HNMSPIMPPNewerLayoutPropertyList::fileUsesNewerLayouts(*root, list);
+        return 0;
+    }
     fuzz::MemoryCompoundFile file({{U"FixedMeta", meta}, {U"FixedData", data}});
     Ref<SSLStream> metaStream = file.stream(U"FixedMeta"), dataStream = file.stream(U"FixedData");
     if (!metaStream || !dataStream)

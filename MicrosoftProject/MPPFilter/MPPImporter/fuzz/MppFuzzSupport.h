@@ -19,7 +19,10 @@ using Bytes = std::vector<uint8_t>;
 
 class MemoryCompoundFile {
 public:
-    explicit MemoryCompoundFile(const std::map<std::u32string, Bytes>& streams)
+    // The streams go into the storages of `storagePath`, nested in order
+    // (the root's own when empty).
+    explicit MemoryCompoundFile(const std::map<std::u32string, Bytes>& streams,
+                                const std::vector<std::u32string>& storagePath = {})
     {
         fd_ = ::memfd_create("mpp", MFD_CLOEXEC);
         if (fd_ < 0)
@@ -30,6 +33,11 @@ public:
             if (!writing)
                 return;
             Ref<SSLStorage> top = writing->rootStorage();
+            for (const std::u32string& storage : storagePath)
+                if (top)
+                    top = top->createChildStorageWithName(storage);
+            if (!top)
+                return;
             for (const auto& [name, bytes] : streams)
                 top->createChildStreamWithName(name)->writeBuffer(bytes.data(), int32_t(bytes.size()));
             if (!writing->finishWriting())
@@ -45,6 +53,7 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
+    Ref<SSLStorage> rootStorage() { return root_ ? root_->rootStorage() : nullptr; }
     Ref<SSLStream> stream(const std::u32string& name)
     {
         return root_ ? root_->rootStorage()->childStreamWithName(name) : nullptr;

@@ -131,7 +131,7 @@ TEST(MppReaderTree, TasksOutlineAndLinksMatchTheXmlSaves)
     if (test::realMppFolders().empty())
         GTEST_SKIP() << test::realMppFilesMissing();
     const std::regex fileName("([a-z-]+)-project(\\d+)-mpp(9|12|14)\\.mpp");
-    int filesChecked = 0, linksChecked = 0, flagsChecked = 0, baselinesChecked = 0;
+    int filesChecked = 0, linksChecked = 0, flagsChecked = 0, baselinesChecked = 0, packedBaselinesChecked = 0;
     for (const fs::path& path : test::realMppFiles()) {
         std::string leaf = path.filename().string();
         std::smatch m;
@@ -190,10 +190,10 @@ TEST(MppReaderTree, TasksOutlineAndLinksMatchTheXmlSaves)
             }
 
             // Baselines: the values of each field the XML gives, read with
-            // the baseline selected. Format 9 keeps baselines 1 to 10 in a
-            // block of its own that is not read yet.
+            // the baseline selected (format 9 keeps baselines 1 to 10 in a
+            // packed block of its own).
             for (const auto& [number, values] : task.baselines) {
-                if (number < 0 || number > 10 || (number > 0 && tasks->MPPPropertyList()->mppVersion() == 9))
+                if (number < 0 || number > 10)
                     continue;
                 SCOPED_TRACE("baseline " + std::to_string(number));
                 tasks->setBaselineNumber(number);
@@ -217,6 +217,7 @@ TEST(MppReaderTree, TasksOutlineAndLinksMatchTheXmlSaves)
                         want = std::to_string(seconds(value));
                     EXPECT_EQ(found, want) << name;
                     ++baselinesChecked;
+                    packedBaselinesChecked += number > 0 && tasks->MPPPropertyList()->mppVersion() == 9;
                 }
             }
             tasks->setBaselineNumber(-1);
@@ -241,6 +242,7 @@ TEST(MppReaderTree, TasksOutlineAndLinksMatchTheXmlSaves)
     if (fs::is_directory(fs::path(ZK_SHARED_TESTDATA_DIR) / "mpp-more")) {
         EXPECT_GT(flagsChecked, 100);
         EXPECT_GT(baselinesChecked, 100);
+        EXPECT_GT(packedBaselinesChecked, 100);
     }
 }
 

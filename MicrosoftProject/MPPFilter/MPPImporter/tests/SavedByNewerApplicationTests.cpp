@@ -1,0 +1,141 @@
+// Plans saved in the older formats 9 and 12 by the application of version 14
+// with the newer record layouts ("mpp9task-from14.mpp" beside
+// "mpp9task.mpp"): each must read as the same plan saved by the application
+// of its own format, field by field through the mappers' path queries.
+
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPConstraintReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleAssignmentReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISinglePredecessorLinkReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIXQAdapterSupport.h"
+#include "MppImporterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The early start is left out: the newer saves, like every format-14 save,
+// hold none where the older saves repeat the start.
+
+// Field texts of every object of a plan: "task 3 Start" → "2006-08-23T08:00:00".
+using PlanFields = std::map<std::string, std::string>;
+
+void collect(PlanFields& into, HNMSPIMPPProjectReader& project, const char* path, const std::string& kind,
+             std::initializer_list<const char*> fields)
+{
+    Error error;
+    for (const Value& value : project.objectsForXQuery(path, &error)) {
+        Ref<Object> object = value.objectValue();
+        auto* query = dynamic_cast<HNMSPIXQuery*>(object.get());
+        ASSERT_TRUE(query);
+        std::string key;
+        if (auto* assignment = dynamic_cast<HNMSPISingleAssignmentReader*>(object.get()))
+            key = kind + " " + std::to_string(assignment->taskUID()) + "/" + std::to_string(assignment->resourceUID());
+        else
+            key = kind + " " + query->stringValueForXQuery("UID", &error).value_or("?");
+        for (const char* field : fields)
+            into[key + " " + field] = query->stringValueForXQuery(field, &error).value_or("(none)");
+    }
+}
+
+PlanFields readPlan(const fs::path& file, int32_t* appVersion)
+{
+    PlanFields fields;
+    Ref<SSLRoot> root = make<SSLRoot>(file.c_str());
+    Ref<HNMSPIMPPReader> reader = HNMSPIMPPVersionReader(file.string()).getMppReader(*root, true, nullptr);
+    HNMSPIMPPProjectReader* project = reader ? reader->projectReader() : nullptr;
+    EXPECT_TRUE(project) << file;
+    if (!project)
+        return fields;
+    *appVersion = reader->appVersion();
+    collect(fields, *project, "Tasks/Task", "task",
+            {"Name", "Start", "Finish", "Duration", "Work", "OutlineLevel", "PercentComplete", "ConstraintType",
+             "ConstraintDate", "CalendarUID", "DurationFormat", "Type", "EffortDriven", "Milestone", "Summary",
+             "Manual", "ActualStart", "ActualFinish", "RemainingDuration", "LevelingDelay", "DurationIsElapsed",
+             "DurationUnits", "Estimated", "Hammock", "Pinned", "PinnedStart", "PinnedFinish", "PinnedDuration",
+             "ScheduledStart", "ScheduledFinish", "EarlyFinish", "LateStart", "LateFinish",
+             "PreLeveledStart", "PreLeveledFinish", "Priority", "ManualStart", "ManualFinish", "ManualDuration"});
+    Error error;
+    for (const char* field : {"StartDate", "FinishDate", "ScheduleFromStart", "CalendarUID", "MinutesPerDay",
+                              "MinutesPerWeek", "DaysPerMonth"})
+        fields[std::string("project ") + field] = project->stringValueForXQuery(field, &error).value_or("(none)");
+    collect(fields, *project, "Resources/Resource", "resource", {"Name", "MaxUnits", "Type"});
+    collect(fields, *project, "Assignments/Assignment", "assignment", {"Units", "Work"});
+    if (HNMSPIMPPConstraintReader* links = project->constraintReader())
+        for (const auto& [successor, predecessors] : links->taskPredcessorMap())
+            for (const auto& link : predecessors)
+                fields["link " + std::to_string(link->preTaskUID()) + "->" + std::to_string(successor)] =
+                    "type " + std::to_string(link->relType()) + " lag " + std::to_string(link->lag()) + " format " +
+                    std::to_string(link->lagFormat());
+    return fields;
+}
+
+TEST(SavedByNewerApplication, OlderFormatSavesReadAsTheSavesOfTheirOwnVersion)
+{
+    int twins = 0;
+    for (const fs::path& file : test::realMppFiles()) {
+        std::string stem = file.stem().string();
+        const std::string suffix = "-from14";
+        if (stem.size() <= suffix.size() || stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        fs::path twin = file.parent_path() / (stem.substr(0, stem.size() - suffix.size()) + ".mpp");
+        if (!fs::exists(twin))
+            continue;
+        SCOPED_TRACE(file.filename().string());
+        int32_t appVersion = 0, twinAppVersion = 0;
+        PlanFields found = readPlan(file, &appVersion);
+        PlanFields expected = readPlan(twin, &twinAppVersion);
+        EXPECT_EQ(appVersion, 14);
+        ASSERT_FALSE(expected.empty());
+        // The project summary task is named after each save's own file.
+        found.erase("task 0 Name");
+        expected.erase("task 0 Name");
+        // The format-9 save "mpp9calendar.mpp" keeps its one assignment in
+        // the second of two slots that name the same item, which the reader
+        // does not place yet (task and resource -1): such an assignment of
+        // the twin stands for any one that the newer save has in its place.
+        int unplaced = 0;
+        for (auto it = expected.begin(); it != expected.end();) {
+            if (it->first.rfind("assignment -1/-1 ", 0) == 0) {
+                unplaced += it->first.size() > 5 && it->first.compare(it->first.size() - 5, 5, "Units") == 0;
+                it = expected.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& [key, text] : expected) {
+            auto it = found.find(key);
+            EXPECT_TRUE(it != found.end()) << key << " missing";
+            if (it != found.end()) {
+                EXPECT_EQ(it->second, text) << key;
+            }
+        }
+        int extraAssignments = 0;
+        for (const auto& [key, text] : found) {
+            if (expected.count(key))
+                continue;
+            if (key.rfind("assignment ", 0) == 0) {
+                extraAssignments += key.compare(key.size() - 5, 5, "Units") == 0;
+                continue;
+            }
+            ADD_FAILURE() << key << " = " << text << " not in the twin";
+        }
+        EXPECT_EQ(extraAssignments, unplaced);
+        ++twins;
+    }
+    if (twins == 0)
+        GTEST_SKIP() << test::realMppFilesMissing();
+    EXPECT_GE(twins, 10);
+}
+
+} // namespace
+} // namespace zk
