@@ -7,7 +7,7 @@
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKTask.h"
 #include "Model/Tracking/ZKDifferenceEngine.h"
-#include "Model/XML/ZKTaskCopyReading.h"
+#include "Model/XML/ZKTaskCopy.h"
 #include "Platform/Foundation/VFObjectXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
 #include "Platform/Foundation/VFXMLDocument.h"

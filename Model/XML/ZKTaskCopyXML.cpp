@@ -6,7 +6,7 @@
 
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKScenarioArchiving.h"
-#include "Model/XML/ZKTaskCopyReading.h"
+#include "Model/XML/ZKTaskCopy.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/VFXMLCursor.h"
 #include "Platform/Foundation/VFXMLDocument.h"
@@ -49,6 +49,11 @@ Ref<ZKTask> ZKTaskCopyReading::taskForId(int64_t id) const
     return it == tasks_.end() ? nullptr : it->second;
 }
 
+void ZKTaskCopyReading::adopt(int64_t id, const Ref<ZKTask>& task)
+{
+    tasks_[id] = task;
+}
+
 Ref<ZKTask> ZKTaskCopyReading::makeTaskForId(int64_t id)
 {
     Ref<ZKTask>& task = tasks_[id];
@@ -62,38 +67,44 @@ Ref<ZKTask> ZKTask::copy() const
     return copyIncludingSubtasks(false);
 }
 
-// The tasks written are the copied ones: this task, its descendants when
+Ref<ZKTask> ZKTask::copyIncludingSubtasks(bool includingSubtasks) const
+{
+    return ZKReadTaskCopy(*this, includingSubtasks, make<ZKTask>());
+}
+
+// The tasks written are the copied ones: the original, its descendants when
 // asked, and the chunks of any split task among them, which are part of the
 // split task rather than subtasks. Links to other tasks are written marked
 // "external" and not read back: the copy belongs to no plan yet, and a link
 // would give a task of the plan a dependent outside it.
-Ref<ZKTask> ZKTask::copyIncludingSubtasks(bool includingSubtasks) const
+Ref<ZKTask> ZKReadTaskCopy(const ZKTask& original, bool includingSubtasks, const Ref<ZKTask>& into)
 {
-    Ref<ZKTask> self(const_cast<ZKTask*>(this));
+    Ref<ZKTask> top(const_cast<ZKTask*>(&original));
     std::vector<Ref<ZKTask>> copied;
     if (includingSubtasks) {
-        collectSubtree(self, copied);
+        collectSubtree(top, copied);
     } else {
-        copied.push_back(self);
-        if (isSplitTask_)
-            for (const Ref<ZKTask>& chunk : childTasks())
+        copied.push_back(top);
+        if (original.isSplitTask())
+            for (const Ref<ZKTask>& chunk : original.childTasks())
                 copied.push_back(chunk);
     }
-    const TaskSet included(copied.begin(), copied.end());
+    const ZKTask::TaskSet included(copied.begin(), copied.end());
 
+    const char* const element = ZKTask::xmlElementName();
     VFXMLWhitespaceBehavior whitespace;
-    whitespace.setBehavior(VFXMLIgnoreWhitespace, xmlElementName());
-    Ref<VFXMLDocument> document = make<VFXMLDocument>(xmlElementName(), ZKPlanXMLNamespace, whitespace);
-    // The task's own element is the root; the other tasks copied follow as
-    // its last children, each in an element of its own.
-    self->writeContentsXML(*document, &included, nullptr, nullptr);
+    whitespace.setBehavior(VFXMLIgnoreWhitespace, element);
+    Ref<VFXMLDocument> document = make<VFXMLDocument>(element, ZKPlanXMLNamespace, whitespace);
+    // The original's own element is the root; the other tasks copied follow
+    // as its last children, each in an element of its own.
+    top->writeContentsXML(*document, &included, nullptr, nullptr);
     for (size_t i = 1; i < copied.size(); ++i) {
-        document->pushElement(xmlElementName());
+        document->pushElement(element);
         copied[i]->writeContentsXML(*document, &included, nullptr, nullptr);
         document->popElement();
     }
 
-    Ref<ZKScenario> owner = scenario();
+    Ref<ZKScenario> owner = original.scenario();
     ZKTaskCopyReading reading(owner.get());
     // Reading makes the copy, it is no edit of its own: the assignments it
     // gives the plan's resources go when the copy is inserted and that
@@ -101,21 +112,20 @@ Ref<ZKTask> ZKTask::copyIncludingSubtasks(bool includingSubtasks) const
     UndoManager* undo = owner ? owner->undoManager() : nullptr;
     if (undo)
         undo->disableUndoRegistration();
-    Ref<ZKTask> copy = reading.makeTaskForId(objectId());
+    reading.adopt(original.objectId(), into);
     VFXMLCursor cursor = document->cursor();
-    copy->readContentsXML(cursor, nullptr, nullptr);
-    while (cursor.openNextChildElementNamed(xmlElementName())) {
-        const int64_t id = taskIdForXMLCursor(cursor, "id");
-        if (Ref<ZKTask> task = reading.taskForId(id))
+    into->readContentsXML(cursor, nullptr, nullptr);
+    while (cursor.openNextChildElementNamed(element)) {
+        if (Ref<ZKTask> task = reading.taskForId(ZKTask::taskIdForXMLCursor(cursor, "id")))
             task->readContentsXML(cursor, nullptr, nullptr);
         cursor.closeElement();
     }
     // As after loading a plan: links from references no element filled go,
     // and the sums of groups and split tasks come from their children.
-    copy->recursivelyComputeGroupEffort();
+    into->recursivelyComputeGroupEffort();
     if (undo)
         undo->enableUndoRegistration();
-    return copy;
+    return into;
 }
 
 } // namespace zk

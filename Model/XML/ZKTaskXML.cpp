@@ -17,7 +17,7 @@
 #include "Model/Tracking/ZKDifferenceEngine.h"
 #include "Model/WorkTime/ZKSchedule.h"
 #include "Model/XML/ZKObjectXML.h"
-#include "Model/XML/ZKTaskCopyReading.h"
+#include "Model/XML/ZKTaskCopy.h"
 #include "Model/XML/ZKTaskPaste.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/UndoManager.h"

@@ -175,4 +175,36 @@ TEST_F(TaskCopyTest, ACopyWithoutSubtasksKeepsItsOwnValuesAndNoLinks)
     EXPECT_EQ(alone->countOfChildren(), 0u);
 }
 
+// A prototype holds the task's assignments without taking a place in the
+// resources' lists; a task made from it holds them too, and takes its place.
+TEST_F(TaskCopyTest, PrototypesAndTheTasksMadeFromThemKeepNotesAndAssignments)
+{
+    Ref<ZKTask> model;
+    Ref<ZKResource> person;
+    edit([&] {
+        person = addResource(ZKResourceType::StaffRank);
+        model = addTask(ZKTask::StandardTask);
+        model->setTitle("Inspection");
+        model->setNotes(Value(std::string("bring the forms")));
+        ZKAssignment::assignmentWithTask(model, 0.5, person);
+    });
+    settle();
+    Ref<ZKTask> prototype = actual->newPrototypeFromTask(*model);
+    EXPECT_TRUE(prototype->isPrototype());
+    ASSERT_EQ(prototype->assignments().size(), 1u);
+    EXPECT_EQ(person->assignments().size(), 1u);
+    edit([&] { actual->setPrototypeTask(prototype); });
+
+    Ref<ZKTask> made;
+    edit([&] {
+        made = actual->newTaskOfType(ZKTask::StandardTask);
+        actual->rootTask()->insertObject(made, actual->rootTask()->countOfChildren());
+    });
+    EXPECT_FALSE(made->isPrototype());
+    EXPECT_EQ(made->noteString(), "bring the forms");
+    ASSERT_EQ(made->assignments().size(), 1u);
+    EXPECT_EQ(made->assignments().front()->unitsAssigned(), 0.5);
+    EXPECT_EQ(person->assignments().size(), 2u);
+}
+
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
-// A task copied through its plan XML is read back detached: while a
-// ZKTaskCopyReading is alive on the thread, the task readers resolve task
-// references (children, prerequisites) only among the copies made under it,
-// never among the plan's tasks, and take resources and the default schedule
-// type from the scenario of the task copied, which the copies do not join.
+// Copying a task through its plan XML. The copy is read back detached:
+// while a ZKTaskCopyReading is alive on the thread, the task readers resolve
+// task references (children, prerequisites) only among the copies made under
+// it, never among the plan's tasks, and take resources and the default
+// schedule type from the scenario of the task copied, which the copies do
+// not join.
 
 #include "Model/Plan/ZKTask.h"
 
@@ -13,6 +14,12 @@
 namespace zk {
 
 class ZKScenario;
+
+// Writes the task, with its subtree when asked, to its plan XML and reads it
+// back into `into`, a new task the caller made: a prototype is marked as one
+// before, so that the assignments it reads stay off the resources' lists.
+// Answers `into`, detached.
+Ref<ZKTask> ZKReadTaskCopy(const ZKTask& original, bool includingSubtasks, const Ref<ZKTask>& into);
 
 class ZKTaskCopyReading {
 public:
@@ -30,6 +37,8 @@ public:
     Ref<ZKTask> taskForId(int64_t id) const;
     // The same, made (detached, identifier 0) when not met yet.
     Ref<ZKTask> makeTaskForId(int64_t id);
+    // Makes the task the copy of the archived identifier.
+    void adopt(int64_t id, const Ref<ZKTask>& task);
 
 private:
     ZKScenario* scenario_;
