@@ -7,6 +7,7 @@
 #include "Model/Plan/ZKAssignment.h"
 #include "Model/Plan/ZKDependency.h"
 #include "Model/Plan/ZKResource.h"
+#include "Model/Plan/ZKTextStorage.h"
 #include "Platform/Foundation/VFXMLDocument.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,9 @@ TEST_F(TaskCopyTest, ACopyWithoutSubtasksKeepsItsOwnValuesAndNoLinks)
     EXPECT_EQ(before->dependents().size(), 1u);
     insertBeside(copy, rich);
     EXPECT_EQ(xmlForm(copy), original);
+    // The note takes the plan's note style once the copy joins the plan.
+    ASSERT_TRUE(copy->notes());
+    EXPECT_EQ(copy->notes()->baseStyle(), actual->noteStyle());
 
     Ref<ZKTask> alone = group->copy();
     EXPECT_TRUE(alone->isGroup());
