@@ -6,6 +6,7 @@
 // fault.) make_bad_plans.py in that folder writes the collection.
 
 #include "App/ZKDocument.h"
+#include "App/tests/AppTestSupport.h"
 #include "Model/Plan/ZKScenarioArchiving.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -13,15 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,44 +27,14 @@ namespace fs = std::filesystem;
 
 const fs::path collection = fs::path(ZK_TEST_DATA_DIR) / "bad-plans";
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = zk::test::ProgramOutcome;
+using zk::test::fileContents;
 
-std::string contentsOf(const fs::path& path)
+// The program with the arguments, its output kept in the scratch folder.
+Outcome runZarvik(std::vector<std::string> arguments, const fs::path& scratch)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& scratch)
-{
-    const fs::path out = scratch / "stdout.txt";
-    const fs::path err = scratch / "stderr.txt";
-    pid_t child = ::fork();
-    if (child == 0) {
-        int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(outFd, 1);
-        ::dup2(errFd, 2);
-        std::vector<char*> argv{const_cast<char*>(ZK_ZARVIK_PROGRAM)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    Outcome outcome;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-        outcome.status = WEXITSTATUS(status);
-    outcome.out = contentsOf(out);
-    outcome.err = contentsOf(err);
-    return outcome;
+    arguments.insert(arguments.begin(), ZK_ZARVIK_PROGRAM);
+    return zk::test::runCapturingOutput(arguments, scratch);
 }
 
 // The rows of the printed task list.
@@ -155,8 +122,8 @@ TEST_F(BadPlanFileTest, EveryFileOfTheCollectionIsListed)
 
 TEST_F(BadPlanFileTest, EachPlanIsRefusedWithItsReasonOrOpensAndSavesWhole)
 {
-    const Outcome example = runProgram({(fs::path(ZK_TEST_DATA_DIR) / "../../../examples/OfficeMove.zklx").string()},
-                                       scratch_);
+    const Outcome example = runZarvik({(fs::path(ZK_TEST_DATA_DIR) / "../../../examples/OfficeMove.zklx").string()},
+                                      scratch_);
     ASSERT_EQ(example.status, 0) << example.err;
     const size_t exampleTasks = printedTasks(example.out);
     ASSERT_GT(exampleTasks, 30u);
@@ -166,7 +133,7 @@ TEST_F(BadPlanFileTest, EachPlanIsRefusedWithItsReasonOrOpensAndSavesWhole)
         const fs::path path = collection / plan.name;
         const fs::path saved = scratch_ / ("saved" + path.extension().string());
         fs::remove_all(saved);
-        const Outcome first = runProgram({path.string(), "--save", saved.string()}, scratch_);
+        const Outcome first = runZarvik({path.string(), "--save", saved.string()}, scratch_);
         EXPECT_FALSE(contains(first.err, "Sanitizer") || contains(first.err, "runtime error")) << first.err;
         if (plan.expect == Expect::Refused) {
             EXPECT_EQ(first.status, 1) << first.err;
@@ -183,7 +150,7 @@ TEST_F(BadPlanFileTest, EachPlanIsRefusedWithItsReasonOrOpensAndSavesWhole)
         EXPECT_TRUE(opened == held || (opened < held && *plan.says)) << opened << " of " << held << "\n"
                                                                        << first.err;
 
-        const Outcome again = runProgram({saved.string()}, scratch_);
+        const Outcome again = runZarvik({saved.string()}, scratch_);
         ASSERT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(printedTasks(again.out), opened) << again.err;
         if (fs::is_directory(path) && path.extension() == ".zklx") {
@@ -193,7 +160,7 @@ TEST_F(BadPlanFileTest, EachPlanIsRefusedWithItsReasonOrOpensAndSavesWhole)
                 const fs::path copy = saved / member.path().filename();
                 EXPECT_TRUE(fs::exists(copy)) << member.path().filename();
                 if (member.path().filename() == "__changelog.xml" && contains(first.err, "change log")) {
-                    EXPECT_EQ(contentsOf(copy), contentsOf(member.path()));
+                    EXPECT_EQ(fileContents(copy), fileContents(member.path()));
                 }
             }
         }

@@ -45,12 +45,6 @@ bool fileSystemKeepsIdentifiers(const fs::path& folder)
     return ::setxattr(probe.c_str(), "user.zarvik.probe", "1", 1, 0) == 0;
 }
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class DocumentTest : public test::ScratchHomeTest {
 protected:
     void SetUp() override
@@ -92,7 +86,7 @@ TEST_F(DocumentTest, ExportingANativeCopyLeavesTheDocumentsFileAlone)
     const fs::path copy = folder_ / "Copy.zklx";
     ASSERT_TRUE(document_->saveToURL(copy, ZKZarvik2DocumentType, ZKDocument::SaveOperation::Export, &error))
         << error.localizedDescription;
-    EXPECT_EQ(readFile(opened), "<Project/>");
+    EXPECT_EQ(test::fileContents(opened), "<Project/>");
     EXPECT_EQ(document_->fileURL(), opened);
     EXPECT_TRUE(fs::exists(copy / "__TOC.xml"));
 }
@@ -126,14 +120,14 @@ TEST_F(DocumentTest, SaveKinds)
 
     // A save into a folder that cannot be written fails and keeps the old
     // file.
-    const std::string before = readFile(second / "__TOC.xml");
+    const std::string before = test::fileContents(second / "__TOC.xml");
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
     bool saved = document_->saveToURL(second, ZKZarvik2DocumentType, ZKDocument::SaveOperation::Save, &error);
     fs::permissions(folder_, fs::perms::owner_all);
     if (::geteuid() != 0) {
         EXPECT_FALSE(saved);
         EXPECT_TRUE(error.isSet());
-        EXPECT_EQ(readFile(second / "__TOC.xml"), before);
+        EXPECT_EQ(test::fileContents(second / "__TOC.xml"), before);
     }
 
     EXPECT_EQ(ZKDocument::writableTypesForSaveOperation(ZKDocument::SaveOperation::SaveAs),

@@ -1,9 +1,9 @@
 #include "App/ZKLegacyPlanFile.h"
 #include "App/ZKZarvikExporter.h"
+#include "App/tests/AppTestSupport.h"
 #include "Model/tests/PlanFixture.h"
 #include "Platform/Foundation/PropertyList.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -485,20 +485,11 @@ TEST_F(LegacyArchiveTest, PythonReadsTheWrittenPropertyList)
     const fs::path package = scratchFolder("python.zarvik");
     ASSERT_TRUE(ZKZarvikExporter::writePackage(*project, window, package, nullptr));
     const std::string file = (package / "contents.xml").string();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const char* argv[] = {"/usr/bin/python3", "-c",
-                              "import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
-                              "sys.exit(0 if d['version']==2 and isinstance(d['tasks'],list) else 3)",
-                              file.c_str(), nullptr};
-        ::execv(argv[0], const_cast<char* const*>(argv));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(runProgram({"/usr/bin/python3", "-c",
+                          "import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
+                          "sys.exit(0 if d['version']==2 and isinstance(d['tasks'],list) else 3)",
+                          file}),
+              0);
     fs::remove_all(package);
 }
 

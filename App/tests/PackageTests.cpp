@@ -2,6 +2,7 @@
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKZarvik2Exporter.h"
 #include "App/ZKZarvik2Importer.h"
+#include "App/tests/AppTestSupport.h"
 #include "Model/tests/PlanFixture.h"
 #include "Platform/Foundation/VFFileWrapper.h"
 #include "Platform/Unzip/VUUnzipArchive.h"
@@ -25,30 +26,6 @@ namespace fs = std::filesystem;
 Data bytes(std::string_view text)
 {
     return Data(text.begin(), text.end());
-}
-
-// Runs a program with an argument vector; its exit status, or -1 when it
-// could not run.
-int run(const std::vector<std::string>& arguments)
-{
-    pid_t child = ::fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) < 0)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool hasProgram(const std::string& name)
-{
-    return run({"sh", "-c", "command -v " + name + " >/dev/null"}) == 0;
 }
 
 class PackageTest : public ::testing::Test {
@@ -130,14 +107,14 @@ TEST_F(PackageTest, ZipFormReadsBackEqualAndOutsideReadersAcceptIt)
     ASSERT_TRUE(opened);
     EXPECT_EQ(dump(*opened), dump(*document_));
 
-    if (!hasProgram("python3"))
+    if (!test::hasPython())
         GTEST_SKIP() << "python3 is not installed: the zip form is not checked with its zipfile module";
     const char* check = "import sys, zipfile\n"
                         "z = zipfile.ZipFile(sys.argv[1])\n"
                         "assert z.testzip() is None\n"
                         "names = set(z.namelist())\n"
                         "assert '__TOC.xml' in names and '__changelog.xml' in names, names\n";
-    EXPECT_EQ(run({"python3", "-c", check, file.string()}), 0);
+    EXPECT_EQ(test::runProgram({"python3", "-c", check, file.string()}), 0);
 }
 
 TEST_F(PackageTest, PackagesThatHoldNoPlanAreRefusedNamingTheFile)

@@ -4,6 +4,7 @@
 // checked.
 
 #include "App/ZKDocument.h"
+#include "App/tests/AppTestSupport.h"
 #include "Platform/Foundation/VFFileWrapper.h"
 #include "Platform/Unzip/VUZipArchive.h"
 #include "Model/Plan/ZKProject.h"
@@ -15,13 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,19 +31,7 @@ using namespace zk;
 const fs::path plugInFixtures = fs::path(ZK_TEST_DATA_DIR) / "PlugIns";
 const fs::path examplePlan = fs::path(ZK_TEST_DATA_DIR) / "../../../examples/OfficeMove.zklx";
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string contentsOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = test::ProgramOutcome;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -67,34 +53,14 @@ protected:
     // given language.
     Outcome run(const std::vector<std::string>& arguments, const std::string& language = "en_US.UTF-8")
     {
-        const fs::path out = scratch_ / "stdout.txt", err = scratch_ / "stderr.txt";
-        pid_t child = ::fork();
-        if (child == 0) {
-            int inFd = ::open("/dev/null", O_RDONLY);
-            int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(inFd, 0);
-            ::dup2(outFd, 1);
-            ::dup2(errFd, 2);
-            ::setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
-            ::setenv("LANG", language.c_str(), 1);
-            ::unsetenv("LANGUAGE");
-            ::unsetenv("LC_ALL");
-            ::unsetenv("LC_MESSAGES");
-            std::vector<char*> argv{const_cast<char*>(ZK_ZARVIK_PROGRAM)};
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        Outcome outcome;
-        int status = 0;
-        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-            outcome.status = WEXITSTATUS(status);
-        outcome.out = contentsOf(out);
-        outcome.err = contentsOf(err);
-        return outcome;
+        std::vector<std::string> command{ZK_ZARVIK_PROGRAM};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return test::runCapturingOutput(command, scratch_,
+                                        {{"XDG_DATA_HOME", (scratch_ / "data").string()},
+                                         {"LANG", language},
+                                         {"LANGUAGE", std::nullopt},
+                                         {"LC_ALL", std::nullopt},
+                                         {"LC_MESSAGES", std::nullopt}});
     }
 
     Outcome runAction(const std::string& action, const std::vector<std::string>& more = {})

@@ -10,6 +10,7 @@
 #include "App/ZKXMLValidation.h"
 #include "App/ZKZarvik2Exporter.h"
 #include "App/ZKZarvik2Importer.h"
+#include "App/tests/AppTestSupport.h"
 #include "Model/Plan/ZKResourceType.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
 #include "Model/Tracking/ZKPublishSubscribeAction.h"
@@ -35,8 +36,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zk {
 namespace {
@@ -207,30 +206,7 @@ std::map<std::string, Data> filesOfZip(const Data& zip)
 // Runs xmllint on a file against a schema; its exit status and output.
 std::pair<int, std::string> runXmllint(const fs::path& schema, const fs::path& file)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {-1, "pipe failed"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(channel[1], STDOUT_FILENO);
-        ::dup2(channel[1], STDERR_FILENO);
-        ::close(channel[0]);
-        ::close(channel[1]);
-        const std::string schemaText = schema.string();
-        const std::string fileText = file.string();
-        ::execlp("xmllint", "xmllint", "--noout", "--nonet", "--relaxng", schemaText.c_str(), fileText.c_str(),
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(channel[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, size_t(count));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return test::runMergingOutput({"xmllint", "--noout", "--nonet", "--relaxng", schema.string(), file.string()});
 }
 
 class RichPackageTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 // broken documents, and against what the model's writers produce.
 
 #include "App/ZKXMLValidation.h"
+#include "App/tests/AppTestSupport.h"
 
 #include "Model/Plan/ZKScenarioArchiving.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -166,35 +166,10 @@ std::pair<int, std::string> runXmllint(const std::string& xmllint, const std::fi
     const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
                                        ("schema-instance-" + std::to_string(getpid()) + ".xml");
     std::ofstream(file) << instance;
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {-1, "pipe failed"};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(channel[1], STDERR_FILENO);
-        dup2(channel[1], STDOUT_FILENO);
-        close(channel[0]);
-        close(channel[1]);
-        const std::string schemaText = schema.string();
-        const std::string fileText = file.string();
-        char* const arguments[] = {const_cast<char*>(xmllint.c_str()), const_cast<char*>("--noout"),
-                                   const_cast<char*>("--nonet"), const_cast<char*>("--relaxng"),
-                                   const_cast<char*>(schemaText.c_str()), const_cast<char*>(fileText.c_str()),
-                                   nullptr};
-        execv(xmllint.c_str(), arguments);
-        _exit(127);
-    }
-    close(channel[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(channel[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, size_t(count));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    std::pair<int, std::string> outcome =
+        runMergingOutput({xmllint, "--noout", "--nonet", "--relaxng", schema.string(), file.string()});
     std::filesystem::remove(file);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return outcome;
 }
 
 struct Instance {

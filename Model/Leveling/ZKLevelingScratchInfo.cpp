@@ -51,7 +51,7 @@ namespace {
 // positions come back when it is split again with such chunks.
 Ref<ZKTask> detachedChunkLike(const ZKTask& chunk)
 {
-    Ref<ZKTask> copy = chunk.copy();
+    Ref<ZKTask> copy = chunk.copyForSplitChunk();
     copy->setStartLockedDate(chunk.startLockedDate());
     copy->setEndLockedDate(chunk.endLockedDate());
     copy->setNoEarlierThanConstraintDate(chunk.noEarlierThanConstraintDate());

@@ -5,6 +5,7 @@
 #include "Model/Plan/ZKProject.h"
 #include "Model/Scheduling/ZKCriticalPath.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
+#include "Model/XML/ZKTaskCopy.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -551,8 +552,11 @@ Ref<ZKResource> ZKScenario::newResourceFromPrototype(const ZKResource& prototype
 
 Ref<ZKTask> ZKScenario::newPrototypeFromTask(const ZKTask& task)
 {
-    Ref<ZKTask> prototype = task.copy();
+    // Marked before it reads its assignments, so that they stay off the
+    // resources' lists as every prototype's do.
+    Ref<ZKTask> prototype = make<ZKTask>();
     prototype->setIsPrototype(true);
+    ZKReadTaskCopy(task, false, prototype);
     prototype->setScenario(this);
     return prototype;
 }

@@ -104,14 +104,11 @@ ZKTask::ZKTask() = default;
 
 ZKTask::~ZKTask() = default;
 
-Ref<ZKTask> ZKTask::copy() const
-{
-    return copyIncludingSubtasks(false);
-}
-
-// The XML form the copy will go through is later work; meanwhile the copy
-// takes the stored values field by field, and the subtasks recursively.
-Ref<ZKTask> ZKTask::copyIncludingSubtasks(bool includingSubtasks) const
+// A chunk cut from a task shares the task's work, not what belongs to the
+// task as a whole (its links, note, locks) or to another chunk (its
+// resources): the split and levelling code give each chunk those it must
+// have once it exists.
+Ref<ZKTask> ZKTask::copyForSplitChunk() const
 {
     auto task = make<ZKTask>();
     task->title_ = title_;
@@ -132,12 +129,6 @@ Ref<ZKTask> ZKTask::copyIncludingSubtasks(bool includingSubtasks) const
     task->setUserData(userData());
     if (ZKProjectItem::isGroup() && !isSplitTask_)
         task->ZKProjectItem::setIsGroup(true);
-    if (includingSubtasks && !isSplitTask_ && children()) {
-        for (const auto& child : *children()) {
-            if (const auto* subtask = dynamic_cast<const ZKTask*>(child.get()))
-                task->insertObject(subtask->copyIncludingSubtasks(true), task->countOfChildren());
-        }
-    }
     return task;
 }
 

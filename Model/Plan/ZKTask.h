@@ -132,11 +132,20 @@ public:
     ZKTask();
     ~ZKTask() override;
 
-    // A new task with this task's own values (not its subtasks, scenario,
-    // parent or identifier), not inserted anywhere.
+    // A new task that holds everything this task's plan XML holds: its
+    // values, locks, constraints, note, attachments, user data and
+    // assignments (ZKTaskCopyXML.cpp). A split task takes its chunks along.
+    // The copy is detached: no scenario, parent or identifier, no style of
+    // its own, and no links to tasks outside the copy.
     Ref<ZKTask> copy() const;
-    // The same; with subtasks, copies of the whole subtree below it.
+    // The same; with subtasks, the whole subtree below it, linked among
+    // itself as the originals are.
     Ref<ZKTask> copyIncludingSubtasks(bool includingSubtasks) const;
+    // A detached task with only this task's own work and scheduling values
+    // (title, type, work and estimates, schedule and assignment types,
+    // splittability, fixed cost, user data): what a new split chunk starts
+    // from. No locks, constraints, note, assignments or links.
+    Ref<ZKTask> copyForSplitChunk() const;
 
     // --- Type texts (class operations)
     // "taskTypeTask", "taskTypeMilestone", "taskTypeGroup", "taskTypeHammock";

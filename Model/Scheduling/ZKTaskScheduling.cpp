@@ -226,7 +226,7 @@ void ZKTask::notSplitChunk()
 
 Ref<ZKTask> ZKTask::resumedChunkCopy() const
 {
-    Ref<ZKTask> chunk = copy();
+    Ref<ZKTask> chunk = copyForSplitChunk();
     chunk->setUserData(std::nullopt);
     // A copy starts without links and assignments; the chunk bit is set so
     // that the copy is a chunk before it joins the split task. The chunk's

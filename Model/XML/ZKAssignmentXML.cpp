@@ -7,6 +7,7 @@
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKTask.h"
 #include "Model/Tracking/ZKDifferenceEngine.h"
+#include "Model/XML/ZKTaskCopy.h"
 #include "Platform/Foundation/VFObjectXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
 #include "Platform/Foundation/VFXMLDocument.h"
@@ -69,6 +70,11 @@ bool ZKAssignment::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveConte
     }
     Ref<ZKTask> owner = task();
     Ref<ZKScenario> scenario = owner ? owner->scenario() : nullptr;
+    // A task copied through its XML is read detached, with the resources of
+    // the scenario it was copied from.
+    if (!scenario)
+        if (ZKTaskCopyReading* copy = ZKTaskCopyReading::current())
+            scenario = Ref<ZKScenario>(copy->scenario());
     while (cursor.openNextChildElementNamed(xmlElementName())) {
         std::optional<std::string> reference = cursor.attributeNamed("idref");
         std::optional<int64_t> id = resourceIdFromReference(reference);

@@ -62,8 +62,14 @@ bool ZKObject::readContentsXML(VFXMLCursor& cursor, ZKAttachmentArchiveContext* 
                                Error* error)
 {
     if (cursor.openNextChildElementNamed("note")) {
-        if (std::optional<std::string> text = readStringStoringWithKey(nullptr, {}, cursor, kNoteTextElement))
-            storeNote(makeNoteStorage(Value(*text)));
+        if (std::optional<std::string> text = readStringStoringWithKey(nullptr, {}, cursor, kNoteTextElement)) {
+            // An object read outside any scenario (a copy) keeps the text
+            // until it joins one, which gives it the plan's note style.
+            if (scenarioPeek())
+                storeNote(makeNoteStorage(Value(*text)));
+            else if (!text->empty())
+                rawNotes_ = Value(*text);
+        }
         cursor.closeElement();
     }
     while (cursor.openNextChildElementNamed("attachment")) {

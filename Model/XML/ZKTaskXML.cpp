@@ -17,6 +17,7 @@
 #include "Model/Tracking/ZKDifferenceEngine.h"
 #include "Model/WorkTime/ZKSchedule.h"
 #include "Model/XML/ZKObjectXML.h"
+#include "Model/XML/ZKTaskCopy.h"
 #include "Model/XML/ZKTaskPaste.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/UndoManager.h"
@@ -112,9 +113,22 @@ void collectWithDescendants(const Ref<ZKTask>& task, std::vector<Ref<ZKTask>>& i
         collectWithDescendants(child, into);
 }
 
+// A copy resolves references among its own tasks only.
 Ref<ZKTask> taskWithId(ZKDifferenceEngine* engine, int64_t id)
 {
+    if (ZKTaskCopyReading* copy = ZKTaskCopyReading::current())
+        return copy->taskForId(id);
     return engine ? dynamicRefCast<ZKTask>(engine->objectWithId(id)) : nullptr;
+}
+
+// The scenario whose resources and settings a task being read refers to:
+// its own, or for a detached copy the scenario of the task copied.
+Ref<ZKScenario> resolvingScenario(const ZKTask& task)
+{
+    if (Ref<ZKScenario> owner = task.scenario())
+        return owner;
+    ZKTaskCopyReading* copy = ZKTaskCopyReading::current();
+    return Ref<ZKScenario>(copy ? copy->scenario() : nullptr);
 }
 
 // The tasks made while a task list is read. The scenario's registry holds
@@ -141,6 +155,12 @@ void keepWhileReading(const Ref<ZKTask>& task)
 // A task that stands for a referenced task not yet read.
 Ref<ZKTask> makePlaceholder(int64_t id, ZKScenario* scenario)
 {
+    if (ZKTaskCopyReading* copy = ZKTaskCopyReading::current()) {
+        Ref<ZKTask> task = copy->makeTaskForId(id);
+        task->setIsLoading(true);
+        task->setIsFault(true);
+        return task;
+    }
     Ref<ZKTask> task = make<ZKTask>();
     task->setObjectId(id);
     task->setIsLoading(true);
@@ -469,8 +489,9 @@ bool ZKTask::readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKResour
 {
     Ref<ZKTask> self(this);
     Ref<ZKScenario> owner = scenario();
+    Ref<ZKScenario> resolving = resolvingScenario(*this);
     ZKDifferenceEngine* taskEngine = owner ? owner->taskDifferenceEngine() : nullptr;
-    ZKDifferenceEngine* resourceEngine = owner ? owner->resourceDifferenceEngine() : nullptr;
+    ZKDifferenceEngine* resourceEngine = resolving ? resolving->resourceDifferenceEngine() : nullptr;
     setIsLoading(true);
 
     if (std::optional<std::string> text = readStringStoringWithKey(nullptr, {}, cursor, "title"))
@@ -493,7 +514,7 @@ bool ZKTask::readContentsXML(VFXMLCursor& cursor, std::map<int64_t, Ref<ZKResour
         scheduleWord = readStringStoringWithKey(nullptr, {}, cursor, "schedule");
     int32_t scheduleTypeRead = scheduleWord ? scheduleTypeForXMLArchiveString(*scheduleWord) : -1;
     if (!isGroup())
-        setScheduleType(scheduleTypeRead >= 0 ? scheduleTypeRead : defaultScheduleType(owner.get()));
+        setScheduleType(scheduleTypeRead >= 0 ? scheduleTypeRead : defaultScheduleType(resolving.get()));
 
     if (readBool(nullptr, {}, cursor, "split") && taskType_ == StandardTask && !isSplitTask_)
         setTaskType(StandardTask, true);

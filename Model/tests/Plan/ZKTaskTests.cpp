@@ -232,6 +232,61 @@ TEST_F(TaskTest, LinkedTasksHearOfRenumbering)
     before->removeObserver(onBefore);
 }
 
+// Split chunks take no running number of their own: each answers its split
+// task's number and positional identifier, and the tasks after the split
+// task go on from the split task's number.
+TEST_F(TaskTest, SplitChunksAnswerTheirSplitTasksNumbers)
+{
+    struct Case {
+        const char* name;
+        bool inGroup;
+        size_t chunks;
+        bool flat;
+        int32_t split;
+        int32_t next;
+        const char* positional;
+    };
+    const Case cases[] = {
+        {"top level, two chunks", false, 2, false, 2, 3, "2"},
+        {"top level, three chunks", false, 3, false, 2, 3, "2"},
+        {"second in a group", true, 3, false, 4, 5, "2.2"},
+        {"second in a group, flat numbering", true, 2, true, 4, 5, "4"},
+    };
+    for (const Case& c : cases) {
+        Ref<ZKTask> split, next;
+        std::vector<Ref<ZKTask>> chunks;
+        edit([&] {
+            project->setUseFlatNumbering(c.flat);
+            titled(ZKTask::StandardTask, "A");
+            Ref<ZKTask> group = c.inGroup ? titled(ZKTask::Group, "G") : nullptr;
+            if (group)
+                titled(ZKTask::StandardTask, "B", group);
+            split = titled(ZKTask::StandardTask, "S", group);
+            next = titled(ZKTask::StandardTask, "D");
+            for (size_t i = 0; i < c.chunks; ++i) {
+                chunks.push_back(make<ZKTask>());
+                chunks.back()->setEffort(8 * 3600);
+                // Days apart, so that the chunks are not rejoined.
+                if (i > 0)
+                    chunks.back()->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(10 * i), 0.0));
+            }
+            split->setTaskType(ZKTask::StandardTask, true, chunks);
+        });
+        ASSERT_EQ(split->countOfChildren(), c.chunks) << c.name;
+        EXPECT_EQ(split->numericalOrder(), c.split) << c.name;
+        for (const Ref<ZKTask>& chunk : chunks) {
+            EXPECT_EQ(chunk->numericalOrder(), c.split) << c.name;
+            EXPECT_EQ(chunk->positionalIDString(), c.positional) << c.name;
+            EXPECT_EQ(chunk->headingString(), std::string(c.positional) + ")") << c.name;
+        }
+        EXPECT_EQ(next->numericalOrder(), c.next) << c.name;
+        edit([&] {
+            for (const Ref<ZKTask>& task : actual->rootTask()->childTasks())
+                task->deleteSelf();
+        });
+    }
+}
+
 TEST_F(TaskTest, TheFirstChildMakesATaskAGroupAndUndoRestoresThePlan)
 {
     Ref<ZKTask> parent, other, child;
