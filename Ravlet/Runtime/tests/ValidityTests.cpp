@@ -2,7 +2,10 @@
 // type information.
 #include "Ravlet/Runtime/tests/RuntimeFixture.h"
 
-namespace zk::Ravlet::test {
+// A namespace of its own: its script classes keep the names that the scripts
+// and messages show (Document, Gadget), which other test files of the program
+// also use, and a unity build compiles those files together.
+namespace zk::Ravlet::test::validity {
 
 namespace {
 
@@ -337,4 +340,4 @@ TEST(TypeInfoTest, NamesFollowTheRuntimesClassMap)
 
 } // namespace
 
-} // namespace zk::Ravlet::test
+} // namespace zk::Ravlet::test::validity
