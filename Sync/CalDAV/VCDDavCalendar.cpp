@@ -13,7 +13,7 @@ constexpr const char* kCalendarServerNamespace = "http://calendarserver.org/ns/"
 // Items read with one report.
 constexpr size_t kItemsPerReport = 200;
 
-std::string lastPathComponent(std::string_view path)
+std::string davLastPathComponent(std::string_view path)
 {
     while (!path.empty() && path.back() == '/')
         path.remove_suffix(1);
@@ -23,13 +23,13 @@ std::string lastPathComponent(std::string_view path)
 
 std::string nameFromHref(std::string_view href)
 {
-    std::string name = lastPathComponent(href);
+    std::string name = davLastPathComponent(href);
     if (name.size() > 4 && name.ends_with(".ics"))
         name.resize(name.size() - 4);
     return name;
 }
 
-std::string stripWeak(std::string etag)
+std::string stripWeakETag(std::string etag)
 {
     return etag.starts_with("W/") ? etag.substr(2) : etag;
 }
@@ -46,7 +46,7 @@ std::optional<std::string> etagOf(const std::optional<HTTPURLResponse>& response
     if (!response)
         return std::nullopt;
     auto etag = response->valueForHeader("ETag");
-    return etag ? std::optional<std::string>(stripWeak(*etag)) : std::nullopt;
+    return etag ? std::optional<std::string>(stripWeakETag(*etag)) : std::nullopt;
 }
 
 } // namespace
@@ -309,7 +309,7 @@ void VCDDavCalendar::listingArrived(const Data& body)
         auto etag = textOfChild(response.propstats.front().prop, "getetag");
         if (!etag)
             continue;
-        Listed item{response.href, nameFromHref(response.href), stripWeak(*etag)};
+        Listed item{response.href, nameFromHref(response.href), stripWeakETag(*etag)};
         if (item.name.empty())
             continue;
         listedNames_.insert(item.name);
@@ -376,7 +376,7 @@ void VCDDavCalendar::fetchItems(std::vector<Listed> items, size_t from)
                 continue;
             Listed read = item;
             if (auto etag = textOfChild(found->second->propstats.front().prop, "getetag"))
-                read.etag = stripWeak(*etag);
+                read.etag = stripWeakETag(*etag);
             self->applyItem(read, *text);
             if (!self->delegate_)
                 return;
