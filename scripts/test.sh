@@ -7,11 +7,12 @@ scripts/install-deps.sh
 jobs=$(nproc)
 # The sanitized builds use clang, which compiles them about twice as fast as
 # GCC, with line tables only (all that the sanitizers' reports need) and
-# precompiled headers; docs/build.md has the figures. GCC builds the
+# precompiled headers, as unity builds (each target's sources compiled in
+# batches of eight); docs/build.md has the figures. GCC builds the
 # program itself (scripts/run.sh) and the examples in the README.
 export CC=clang CXX=clang++
 debug_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
-             -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZK_WERROR=ON)
+             -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZK_WERROR=ON -DZK_UNITY_BUILD=ON)
 # Each test program runs in a few shards rather than one process per test:
 # starting a sanitized program costs more than most tests.
 cmake -S . -B build/asan -G Ninja "${debug_flags[@]}" -DZK_SANITIZE=ON \
