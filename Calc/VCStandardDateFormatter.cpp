@@ -13,8 +13,8 @@ namespace {
 
 // Unix seconds of 0001-01-01 and 9999-12-31 23:59:59 UTC: the dates this
 // formatter writes and reads.
-constexpr double earliestUnixTime = -62135596800.0;
-constexpr double latestUnixTime = 253402300799.0;
+constexpr double earliestFormattableUnixTime = -62135596800.0;
+constexpr double latestFormattableUnixTime = 253402300799.0;
 
 bool failWith(std::string* errorDescription, std::string message)
 {
@@ -43,7 +43,7 @@ std::string VCStandardDateFormatter::stringForObjectValue(const Value& value) co
     if (!value.isDate())
         return {};
     double unixTime = value.dateValue().unixTime();
-    if (!std::isfinite(unixTime) || unixTime < earliestUnixTime || unixTime > latestUnixTime)
+    if (!std::isfinite(unixTime) || unixTime < earliestFormattableUnixTime || unixTime > latestFormattableUnixTime)
         return {};
     date::sys_seconds instant{std::chrono::seconds(int64_t(std::floor(unixTime)))};
     const date::time_zone* zone = vcLocalTimeZone();

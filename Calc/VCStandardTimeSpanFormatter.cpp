@@ -51,7 +51,7 @@ constexpr Unit units[] = {
     {"s", 1, nullptr},
 };
 
-bool failWith(std::string* errorDescription, std::string message)
+bool failTimeSpanParse(std::string* errorDescription, std::string message)
 {
     if (errorDescription)
         *errorDescription = std::move(message);
@@ -114,9 +114,9 @@ bool VCStandardTimeSpanFormatter::getObjectValue(Value* objectValue, std::string
         double number = 0;
         auto result = std::from_chars(text.data() + start, text.data() + i, number);
         if (start == i || result.ec != std::errc() || result.ptr != text.data() + i)
-            return failWith(errorDescription, "expected a number at position " + std::to_string(start + 1));
+            return failTimeSpanParse(errorDescription, "expected a number at position " + std::to_string(start + 1));
         if (number > maxParsedNumber)
-            return failWith(errorDescription, "number too large at position " + std::to_string(start + 1));
+            return failTimeSpanParse(errorDescription, "number too large at position " + std::to_string(start + 1));
         skipSpaces();
         const Unit* unit = nullptr;
         for (const Unit& candidate : units) {
@@ -128,7 +128,7 @@ bool VCStandardTimeSpanFormatter::getObjectValue(Value* objectValue, std::string
         ++groups;
         if (!unit) {
             if (i < text.size())
-                return failWith(errorDescription, "unknown unit at position " + std::to_string(i + 1));
+                return failTimeSpanParse(errorDescription, "unknown unit at position " + std::to_string(i + 1));
             bareNumber = true;
             unit = &units[4];  // hours
         } else {
@@ -142,9 +142,9 @@ bool VCStandardTimeSpanFormatter::getObjectValue(Value* objectValue, std::string
         skipSpaces();
     }
     if (groups == 0)
-        return failWith(errorDescription, "no time span");
+        return failTimeSpanParse(errorDescription, "no time span");
     if (bareNumber && groups > 1)
-        return failWith(errorDescription, "missing unit at the end");
+        return failTimeSpanParse(errorDescription, "missing unit at the end");
     if (objectValue)
         *objectValue = Value(Ref<Object>(make<VCTimeSpan>(sign * total, sign < 0 ? components.negated() : components)));
     return true;

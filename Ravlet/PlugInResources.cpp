@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool fail(Error* error, long code, const std::string& message)
+bool failResource(Error* error, long code, const std::string& message)
 {
     return zk::fail(error, PlugInResourceErrorDomain, code, message);
 }
@@ -58,7 +58,7 @@ public:
             }
             ++position_;
             if (entries.size() >= plugInMaximumStringTableEntries) {
-                fail(error, PlugInResourceTooLarge, "The string table has more than " +
+                failResource(error, PlugInResourceTooLarge, "The string table has more than " +
                                                         std::to_string(plugInMaximumStringTableEntries) + " entries.");
                 return std::nullopt;
             }
@@ -69,7 +69,7 @@ public:
 private:
     bool bad(Error* error, const std::string& what)
     {
-        return fail(error, PlugInResourceBadStringTable,
+        return failResource(error, PlugInResourceBadStringTable,
                     "The string table is invalid at offset " + std::to_string(position_) + ": " + what + ".");
     }
     bool skipSpaceAndComments(Error* error)
@@ -166,7 +166,7 @@ bool isInside(const fs::path& root, const fs::path& path)
 std::optional<StringTableEntries> parseStringTable(std::string_view data, Error* error)
 {
     if (data.size() > plugInMaximumStringTableSize) {
-        fail(error, PlugInResourceTooLarge, "The string table is larger than " +
+        failResource(error, PlugInResourceTooLarge, "The string table is larger than " +
                                                 std::to_string(plugInMaximumStringTableSize) + " bytes.");
         return std::nullopt;
     }
@@ -174,11 +174,11 @@ std::optional<StringTableEntries> parseStringTable(std::string_view data, Error*
         Error plistError;
         std::optional<zk::Value> root = propertyListFromData(Data(data.begin(), data.end()), &plistError);
         if (!root || !root->isDictionary()) {
-            fail(error, PlugInResourceBadStringTable, "The string table is not a dictionary of strings.");
+            failResource(error, PlugInResourceBadStringTable, "The string table is not a dictionary of strings.");
             return std::nullopt;
         }
         if (root->dictionaryValue().size() > plugInMaximumStringTableEntries) {
-            fail(error, PlugInResourceTooLarge, "The string table has more than " +
+            failResource(error, PlugInResourceTooLarge, "The string table has more than " +
                                                     std::to_string(plugInMaximumStringTableEntries) + " entries.");
             return std::nullopt;
         }
@@ -241,18 +241,18 @@ std::shared_ptr<PlugInResources> PlugInResources::withArchive(const fs::path& ar
     std::error_code ec;
     uintmax_t size = fs::file_size(archivePath, ec);
     if (ec) {
-        fail(error, PlugInResourceUnreadable, "Cannot read " + url + ".");
+        failResource(error, PlugInResourceUnreadable, "Cannot read " + url + ".");
         return nullptr;
     }
     if (size > plugInMaximumArchiveSize) {
-        fail(error, PlugInResourceTooLarge,
+        failResource(error, PlugInResourceTooLarge,
              "The plug-in archive " + url + " is larger than " + std::to_string(plugInMaximumArchiveSize) + " bytes.");
         return nullptr;
     }
     Data bytes = Data(size_t(size));
     std::ifstream in(archivePath, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
-        fail(error, PlugInResourceUnreadable, "Cannot read " + url + ".");
+        failResource(error, PlugInResourceUnreadable, "Cannot read " + url + ".");
         return nullptr;
     }
     Ref<VUUnzipArchive> archive = VUUnzipArchive::archiveWithData(std::move(bytes), error, plugInMaximumResourceSize,
@@ -260,7 +260,7 @@ std::shared_ptr<PlugInResources> PlugInResources::withArchive(const fs::path& ar
     if (!archive)
         return nullptr;
     if (archive->entries().size() > plugInMaximumArchiveEntries) {
-        fail(error, PlugInResourceTooLarge,
+        failResource(error, PlugInResourceTooLarge,
              "The plug-in archive " + url + " has more than " + std::to_string(plugInMaximumArchiveEntries) +
                  " entries.");
         return nullptr;
@@ -334,7 +334,7 @@ std::optional<fs::path> PlugInResources::resolve(std::string_view relativePath, 
     std::error_code ec;
     fs::path resolved = escapes ? fs::path() : fs::weakly_canonical(root_ / relative, ec);
     if (escapes || ec || !isInside(root_, resolved)) {
-        fail(error, PlugInResourceOutsidePackage,
+        failResource(error, PlugInResourceOutsidePackage,
              "The resource \"" + std::string(relativePath) + "\" is outside the plug-in's folder.");
         return std::nullopt;
     }
@@ -348,11 +348,11 @@ std::optional<std::string> PlugInResources::data(std::string_view relativePath, 
         return std::nullopt;
     const std::string name(relativePath);
     auto unreadable = [&]() -> std::optional<std::string> {
-        fail(error, PlugInResourceUnreadable, "The resource \"" + name + "\" cannot be read.");
+        failResource(error, PlugInResourceUnreadable, "The resource \"" + name + "\" cannot be read.");
         return std::nullopt;
     };
     auto tooLarge = [&]() -> std::optional<std::string> {
-        fail(error, PlugInResourceTooLarge,
+        failResource(error, PlugInResourceTooLarge,
              "The resource \"" + name + "\" is larger than " + std::to_string(limit) + " bytes.");
         return std::nullopt;
     };

@@ -16,7 +16,7 @@ struct FrameCache {
     std::map<double, Ref<Image>> images;
     std::deque<double> order;  // heights, oldest first
 };
-FrameCache& cache()
+FrameCache& monteCarloFrameCache()
 {
     static FrameCache shared;
     return shared;
@@ -77,7 +77,7 @@ void ZKCAMonteCarloFrameLayer::drawFrameInRect(const Rect& r, DrawingContext& co
 
 Ref<Image> ZKCAMonteCarloFrameLayer::monteCarloFrameImageWithHeight(double h)
 {
-    FrameCache& c = cache();
+    FrameCache& c = monteCarloFrameCache();
     if (auto it = c.images.find(h); it != c.images.end())
         return it->second;
     if (h < 1)
@@ -94,7 +94,7 @@ Ref<Image> ZKCAMonteCarloFrameLayer::monteCarloFrameImageWithHeight(double h)
     return image;
 }
 
-size_t ZKCAMonteCarloFrameLayer::cachedImageCount() { return cache().images.size(); }
+size_t ZKCAMonteCarloFrameLayer::cachedImageCount() { return monteCarloFrameCache().images.size(); }
 
 bool ZKCAMonteCarloFrameLayer::drawInVectorContext(DrawingContext& context)
 {

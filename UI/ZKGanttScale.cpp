@@ -55,7 +55,7 @@ Ref<ZKDateTime> addComponents(const ZKDateTime* date, DateComponents add)
     return fromSystemDate(Calendar::cachedCalendar().dateByAddingComponents(add, date->nsDate()));
 }
 
-int64_t floorMod(int64_t a, int64_t b) { return ((a % b) + b) % b; }
+int64_t floorModulo(int64_t a, int64_t b) { return ((a % b) + b) % b; }
 
 // Working seconds between the anchor and the date on the scenario's
 // schedule, negative before the anchor.
@@ -364,7 +364,7 @@ public:
         DateComponents c = fieldsOf(*d);
         int64_t m = c.month.value_or(1);
         // A month of 0 or less is one of the previous year (normalised).
-        c.month = m - floorMod(m - ZKGanttScaleYears::fiscalYearStartingMonth(), 3);
+        c.month = m - floorModulo(m - ZKGanttScaleYears::fiscalYearStartingMonth(), 3);
         c.day = 1, c.hour = 0, c.minute = 0, c.second = 0;
         return dateFromFields(c, *d);
     }

@@ -16,7 +16,7 @@ namespace zk {
 
 namespace {
 
-constexpr double pointsPerInch = 72;
+constexpr double networkPointsPerInch = 72;
 // Graphviz's inches to the view's node cells.
 constexpr double columnPitchDivisor = 1.1;
 constexpr double rowPitchDivisor = 0.6;
@@ -46,8 +46,8 @@ void placeNetworkNodes(ZKCAPertCanvas& canvas, const ZKGraphLayout& layout)
         if (!cell)
             continue;
         // The layout's own numbers: inches, y as Graphviz counts it.
-        float x = static_cast<float>(node.frame.midX() / pointsPerInch);
-        float y = static_cast<float>((layout.size.height - node.frame.midY()) / pointsPerInch);
+        float x = static_cast<float>(node.frame.midX() / networkPointsPerInch);
+        float y = static_cast<float>((layout.size.height - node.frame.midY()) / networkPointsPerInch);
         double X = std::ceil(x / columnPitchDivisor * cellWidth), Y = std::ceil(y / rowPitchDivisor * cellHeight);
         if (node.name[0] == 'e')
             X -= endShift;

@@ -37,6 +37,20 @@ if(ZK_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# Unity builds: each target compiles its sources in batches, one unit per
+# batch, which parses the shared headers once per batch instead of once per
+# file (about a quarter of the processor time of the sanitized build). Off by
+# default, so that a developer's incremental build recompiles only the file
+# that changed; scripts/test.sh turns it on. Names local to a file (anonymous
+# namespaces, statics, macros) must be distinct across the files of a target;
+# docs/build.md says how to read and fix a clash.
+option(ZK_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
+set(ZK_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit with ZK_UNITY_BUILD")
+if(ZK_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZK_UNITY_BATCH_SIZE})
+endif()
+
 # zk_add_tests(target lib folder [SOURCES file...]): one test program per
 # library, made of the files given (relative to the calling folder) or else of
 # every *.cpp in the folder, registered with CTest test by test.

@@ -55,7 +55,7 @@ std::string reasonOfDifference(HNMSPCXMLElement& task)
     return "a difference of the engines (durations, calendars or links)";
 }
 
-Ref<ZKDocument> openPlan(const fs::path& path, Error* error)
+Ref<ZKDocument> openMspdiPlan(const fs::path& path, Error* error)
 {
     Ref<ZKDocument> document = ZKDocument::openDocument(path, error);
     if (document)
@@ -79,7 +79,7 @@ TEST(MSPDIImportTests, ImportedPlansScheduleLikeMSProject)
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         Error error;
-        Ref<ZKDocument> document = openPlan(file, &error);
+        Ref<ZKDocument> document = openMspdiPlan(file, &error);
         ASSERT_TRUE(document) << error.localizedDescription << "\n" << error.userInfo[kZKImportLogKey];
         Ref<ZKScenario> actual = document->project()->actualScenario();
         ASSERT_TRUE(actual);
@@ -143,7 +143,7 @@ TEST(MSPDIImportTests, UnreadableFilesGiveAClearError)
         SCOPED_TRACE(test.name);
         std::ofstream(folder / test.name) << test.text;
         Error error;
-        EXPECT_FALSE(openPlan(folder / test.name, &error));
+        EXPECT_FALSE(openMspdiPlan(folder / test.name, &error));
         EXPECT_NE(error.localizedDescription.find(std::string("\"") + test.name + "\" could not be imported"),
                   std::string::npos)
             << error.localizedDescription;
@@ -181,7 +181,7 @@ TEST(MSPDIImportTests, KilledServiceGivesAnError)
     });
     Error error;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(openPlan(data, &error));
+    EXPECT_FALSE(openMspdiPlan(data, &error));
     done = true;
     killer.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
@@ -203,10 +203,10 @@ TEST(MSPDIImportTests, MppFilesOpenThroughTheirService)
     if (!fs::exists(data))
         GTEST_SKIP() << "no shared test data at " << data;
     Error error;
-    Ref<ZKDocument> document = openPlan(data / "task-links-project2019-mpp14.mpp", &error);
+    Ref<ZKDocument> document = openMspdiPlan(data / "task-links-project2019-mpp14.mpp", &error);
     ASSERT_TRUE(document) << error.localizedDescription << "\n" << error.userInfo[kZKImportLogKey];
     EXPECT_EQ(document->project()->actualScenario()->rootTask()->allTasksButSelf().size(), 16u);
-    EXPECT_FALSE(openPlan(data / "task-links-project98-mpp8.mpp", &error));
+    EXPECT_FALSE(openMspdiPlan(data / "task-links-project98-mpp8.mpp", &error));
     EXPECT_NE(error.userInfo[kZKImportLogKey].find("UNSUPPORTED APPLICATION DETECTED"), std::string::npos)
         << error.userInfo[kZKImportLogKey];
 }

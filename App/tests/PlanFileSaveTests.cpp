@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Data bytes(std::string_view text)
+Data dataOfText(std::string_view text)
 {
     return Data(text.begin(), text.end());
 }
@@ -97,9 +97,9 @@ TEST_F(PlanFileSaveTest, FolderPackageSavedOverItselfKeepsForeignMembersAndPermi
 {
     const fs::path path = folder_ / "Plan.zklx";
     save(*document_, path);
-    writeFile(path / "notes.txt", bytes("the user's notes"));
+    writeFile(path / "notes.txt", dataOfText("the user's notes"));
     fs::create_directory(path / "images");
-    writeFile(path / "images" / "floor.png", bytes("\x89PNG"));
+    writeFile(path / "images" / "floor.png", dataOfText("\x89PNG"));
     // A private plan: the folders 700, the files 600.
     ASSERT_EQ(::chmod(path.c_str(), 0700), 0);
     for (const fs::directory_entry& member : fs::recursive_directory_iterator(path))
@@ -110,8 +110,8 @@ TEST_F(PlanFileSaveTest, FolderPackageSavedOverItselfKeepsForeignMembersAndPermi
     read->project()->setTitle("Edited");
     save(*read, path);
 
-    EXPECT_EQ(fileBytes(path / "notes.txt"), bytes("the user's notes"));
-    EXPECT_EQ(fileBytes(path / "images" / "floor.png"), bytes("\x89PNG"));
+    EXPECT_EQ(fileBytes(path / "notes.txt"), dataOfText("the user's notes"));
+    EXPECT_EQ(fileBytes(path / "images" / "floor.png"), dataOfText("\x89PNG"));
     EXPECT_EQ(modeOf(path), 0700u);
     EXPECT_EQ(modeOf(path / "__TOC.xml"), 0600u);
     EXPECT_EQ(modeOf(path / "notes.txt"), 0600u);
@@ -121,7 +121,7 @@ TEST_F(PlanFileSaveTest, FolderPackageSavedOverItselfKeepsForeignMembersAndPermi
     Error error;
     Ref<VFFileWrapper> package = VFFileWrapper::readFromPath(path, &error);
     ASSERT_TRUE(package) << error.description();
-    package->addRegularFile(bytes("new"), "new.txt");
+    package->addRegularFile(dataOfText("new"), "new.txt");
     ASSERT_TRUE(package->writeToPath(path, &error)) << error.description();
     EXPECT_EQ(modeOf(path / "new.txt") & 0077, 0u);
     Ref<ZKDocument> again = open(path);
@@ -203,7 +203,7 @@ TEST_F(PlanFileSaveTest, LeftoversOfKilledSavesAreRemovedUnlessASaveHoldsThem)
     const fs::path other = folder_ / ".Plan.zklx.saving-notours";
     for (const fs::path& leftover : {killed, busy, other}) {
         fs::create_directory(leftover);
-        writeFile(leftover / "__TOC.xml", bytes("<zarvik/>"));
+        writeFile(leftover / "__TOC.xml", dataOfText("<zarvik/>"));
     }
     // A save still writing holds the lock on its temporary.
     int held = ::open(busy.c_str(), O_RDONLY | O_DIRECTORY);

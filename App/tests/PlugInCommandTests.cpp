@@ -31,9 +31,9 @@ using namespace zk;
 const fs::path plugInFixtures = fs::path(ZK_TEST_DATA_DIR) / "PlugIns";
 const fs::path examplePlan = fs::path(ZK_TEST_DATA_DIR) / "../../../examples/OfficeMove.zklx";
 
-using Outcome = test::ProgramOutcome;
+using CommandOutcome = test::ProgramOutcome;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool containsText(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class PlugInCommandTest : public ::testing::Test {
 protected:
@@ -51,7 +51,7 @@ protected:
 
     // The program with the scratch folder as the user's data folder and the
     // given language.
-    Outcome run(const std::vector<std::string>& arguments, const std::string& language = "en_US.UTF-8")
+    CommandOutcome run(const std::vector<std::string>& arguments, const std::string& language = "en_US.UTF-8")
     {
         std::vector<std::string> command{ZK_ZARVIK_PROGRAM};
         command.insert(command.end(), arguments.begin(), arguments.end());
@@ -63,7 +63,7 @@ protected:
                                          {"LC_MESSAGES", std::nullopt}});
     }
 
-    Outcome runAction(const std::string& action, const std::vector<std::string>& more = {})
+    CommandOutcome runAction(const std::string& action, const std::vector<std::string>& more = {})
     {
         std::vector<std::string> arguments{examplePlan.string(), "--run-action", action, "--save", saved().string()};
         arguments.insert(arguments.end(), more.begin(), more.end());
@@ -94,31 +94,31 @@ protected:
 
 TEST_F(PlugInCommandTest, ListsThePlugInsFoundWithTheirLoadingIssuesInTheUsersLanguage)
 {
-    const Outcome english = run({"--list-plugins"});
+    const CommandOutcome english = run({"--list-plugins"});
     ASSERT_EQ(english.status, 0) << english.err;
-    EXPECT_TRUE(contains(english.out, "com.example.plantools 2 \"com.example.plantools\"")) << english.out;
-    EXPECT_TRUE(contains(english.out, "  action shiftGroup \"Shift Planning by Two Days\""));
-    EXPECT_TRUE(contains(english.out, "  library dates"));
-    EXPECT_TRUE(contains(english.out, "  handler stamp \"stamp\""));
-    EXPECT_TRUE(contains(english.out, "com.example.localized 0.0.1 \"Greetings\""));
-    EXPECT_TRUE(contains(english.out, "  action hello \"Say Hello\""));
+    EXPECT_TRUE(containsText(english.out, "com.example.plantools 2 \"com.example.plantools\"")) << english.out;
+    EXPECT_TRUE(containsText(english.out, "  action shiftGroup \"Shift Planning by Two Days\""));
+    EXPECT_TRUE(containsText(english.out, "  library dates"));
+    EXPECT_TRUE(containsText(english.out, "  handler stamp \"stamp\""));
+    EXPECT_TRUE(containsText(english.out, "com.example.localized 0.0.1 \"Greetings\""));
+    EXPECT_TRUE(containsText(english.out, "  action hello \"Say Hello\""));
     // The single file loads; its syntax error shows only when it runs.
-    EXPECT_TRUE(contains(english.out, "com.example.syntaxerror 1 \"SyntaxError\""));
-    EXPECT_TRUE(contains(english.out, "PlanTools.zkplugin: Deprecated string table key \"toolbarLabel\" used"));
-    EXPECT_TRUE(contains(english.out, "BrokenManifest.zkplugin: Missing value at path \"actions[0].identifier\"."));
-    EXPECT_FALSE(contains(english.out, "com.example.broken "));
+    EXPECT_TRUE(containsText(english.out, "com.example.syntaxerror 1 \"SyntaxError\""));
+    EXPECT_TRUE(containsText(english.out, "PlanTools.zkplugin: Deprecated string table key \"toolbarLabel\" used"));
+    EXPECT_TRUE(containsText(english.out, "BrokenManifest.zkplugin: Missing value at path \"actions[0].identifier\"."));
+    EXPECT_FALSE(containsText(english.out, "com.example.broken "));
 
-    const Outcome german = run({"--list-plugins"}, "de_DE.UTF-8");
-    EXPECT_TRUE(contains(german.out, "com.example.localized 0.0.1 \"Grüße\"")) << german.out;
-    EXPECT_TRUE(contains(german.out, "  action hello \"Hallo sagen\""));
+    const CommandOutcome german = run({"--list-plugins"}, "de_DE.UTF-8");
+    EXPECT_TRUE(containsText(german.out, "com.example.localized 0.0.1 \"Grüße\"")) << german.out;
+    EXPECT_TRUE(containsText(german.out, "  action hello \"Hallo sagen\""));
 }
 
 TEST_F(PlugInCommandTest, AnActionUsingAnotherPlugInsLibraryShiftsAGroupAndTheEngineReschedules)
 {
     Ref<ZKDocument> before = open(examplePlan);
-    const Outcome outcome = runAction("com.example.plantools/shiftGroup");
+    const CommandOutcome outcome = runAction("com.example.plantools/shiftGroup");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(contains(outcome.out, "Shifted 6 tasks")) << outcome.out;
+    EXPECT_TRUE(containsText(outcome.out, "Shifted 6 tasks")) << outcome.out;
 
     Ref<ZKDocument> after = open(saved());
     std::vector<Ref<ZKTask>> group = task(*after, "Planning")->childTasks();
@@ -142,7 +142,7 @@ TEST_F(PlugInCommandTest, AnActionUsingAnotherPlugInsLibraryShiftsAGroupAndTheEn
 
 TEST_F(PlugInCommandTest, AnActionReadsResourcesAndSetsCustomValues)
 {
-    const Outcome outcome = runAction("com.example.plantools/tagResources");
+    const CommandOutcome outcome = runAction("com.example.plantools/tagResources");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     Ref<ZKDocument> after = open(saved());
     size_t tagged = 0;
@@ -169,22 +169,22 @@ TEST_F(PlugInCommandTest, AFailingOrEndlessActionIsReportedAndLeavesThePlanUnsav
              {"com.example.syntaxerror/SyntaxError", {}, "SyntaxError"},
              {"com.example.plantools/noSuchAction", {}, "has no action with the identifier noSuchAction"},
          }) {
-        const Outcome outcome = runAction(c.action, c.options);
+        const CommandOutcome outcome = runAction(c.action, c.options);
         EXPECT_EQ(outcome.status, 1) << c.action;
-        EXPECT_TRUE(contains(outcome.err, c.message)) << c.action << ": " << outcome.err;
+        EXPECT_TRUE(containsText(outcome.err, c.message)) << c.action << ": " << outcome.err;
         EXPECT_FALSE(fs::exists(saved())) << c.action;
     }
     // A script error names where it was thrown.
-    const Outcome failed = runAction("com.example.plantools/failHalfway");
-    EXPECT_TRUE(contains(failed.err, "[Error]     at ")) << failed.err;
-    EXPECT_TRUE(contains(failed.err, "failHalfway.js:4")) << failed.err;
+    const CommandOutcome failed = runAction("com.example.plantools/failHalfway");
+    EXPECT_TRUE(containsText(failed.err, "[Error]     at ")) << failed.err;
+    EXPECT_TRUE(containsText(failed.err, "failHalfway.js:4")) << failed.err;
 }
 
 TEST_F(PlugInCommandTest, HandlersAttachedToThePlanHearOfChangesAndAThrowingOneIsIsolated)
 {
-    const Outcome outcome = runAction("com.example.taskwatcher/watchAndRename");
+    const CommandOutcome outcome = runAction("com.example.taskwatcher/watchAndRename");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(contains(outcome.err, "Handler failed on purpose")) << outcome.err;
+    EXPECT_TRUE(containsText(outcome.err, "Handler failed on purpose")) << outcome.err;
 
     Ref<ZKDocument> after = open(saved());
     Ref<ZKTask> renamed = task(*after, "Kick-off");
@@ -205,15 +205,15 @@ TEST_F(PlugInCommandTest, InstallingAsksFirstAndWritesOnlyWithConsent)
         manifest << R"({"identifier": "com.example.datetools", "version": "1.3", "libraries": [{"identifier": "dates"}]})";
     }
     // No answer on the input: nothing is written.
-    const Outcome refused = run({"--install-plugin", offered.string()});
+    const CommandOutcome refused = run({"--install-plugin", offered.string()});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(contains(refused.out, "Upgrade the \"com.example.datetools\" plug-in?")) << refused.out;
-    EXPECT_TRUE(contains(refused.out, "You currently have version 1.2 installed. This will upgrade the plug-in to "
+    EXPECT_TRUE(containsText(refused.out, "Upgrade the \"com.example.datetools\" plug-in?")) << refused.out;
+    EXPECT_TRUE(containsText(refused.out, "You currently have version 1.2 installed. This will upgrade the plug-in to "
                                       "version 1.3.\n\nPlease ensure that you only install plug-ins from parties "
                                       "you trust with access to your data."));
     EXPECT_FALSE(fs::exists(plugInFolder_ / "Extra.zkplugin"));
 
-    const Outcome agreed = run({"--install-plugin", offered.string(), "--yes"});
+    const CommandOutcome agreed = run({"--install-plugin", offered.string(), "--yes"});
     ASSERT_EQ(agreed.status, 0) << agreed.err;
     EXPECT_TRUE(fs::exists(plugInFolder_ / "Extra.zkplugin" / "Resources" / "dates.js"));
 }
@@ -225,12 +225,12 @@ namespace {
 
 TEST_F(PlugInCommandTest, AnActionMakesAndClosesADocument)
 {
-    const Outcome outcome = runAction("com.example.documents/Documents");
+    const CommandOutcome outcome = runAction("com.example.documents/Documents");
     ASSERT_EQ(outcome.status, 0) << outcome.err << outcome.out;
-    EXPECT_TRUE(contains(outcome.out, "made a Document: true")) << outcome.out;
-    EXPECT_TRUE(contains(outcome.out, "type com.varoworks.zarvik2.planfile, exports ")) << outcome.out;
-    EXPECT_TRUE(contains(outcome.out, "contents: a folder true holding ")) << outcome.out;
-    EXPECT_TRUE(contains(outcome.out, "after closing: Document has been closed")) << outcome.out;
+    EXPECT_TRUE(containsText(outcome.out, "made a Document: true")) << outcome.out;
+    EXPECT_TRUE(containsText(outcome.out, "type com.varoworks.zarvik2.planfile, exports ")) << outcome.out;
+    EXPECT_TRUE(containsText(outcome.out, "contents: a folder true holding ")) << outcome.out;
+    EXPECT_TRUE(containsText(outcome.out, "after closing: Document has been closed")) << outcome.out;
 }
 
 TEST_F(PlugInCommandTest, APlugInDroppedInAsAZipArchiveIsListedAndRuns)
@@ -246,9 +246,9 @@ TEST_F(PlugInCommandTest, APlugInDroppedInAsAZipArchiveIsListedAndRuns)
     std::ofstream(plugInFolder_ / "Localized.zip", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
 
-    const Outcome listed = run({"--list-plugins"}, "de_DE.UTF-8");
-    EXPECT_TRUE(contains(listed.out, "com.example.localized 0.0.1 \"Grüße\"")) << listed.out;
-    const Outcome ran = runAction("com.example.localized/hello");
+    const CommandOutcome listed = run({"--list-plugins"}, "de_DE.UTF-8");
+    EXPECT_TRUE(containsText(listed.out, "com.example.localized 0.0.1 \"Grüße\"")) << listed.out;
+    const CommandOutcome ran = runAction("com.example.localized/hello");
     EXPECT_EQ(ran.status, 0) << ran.err << ran.out;
 }
 

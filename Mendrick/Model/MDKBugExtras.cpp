@@ -29,13 +29,12 @@ constexpr const char* kStringsTable = "Mendrick-iOS";
 constexpr std::string_view kLibraryScheme = "com.varoworks.mendrick";
 constexpr int64_t kSmallestBugNumber = 101, kLargestBugNumber = 999999;
 
-MDKServer* server() { return MDKServer::sharedServerIfAny(); }
-MDKPerson* me() { return server() ? server()->loggedInPerson() : nullptr; }
+MDKPerson* me() { return MDKServer::sharedServerIfAny() ? MDKServer::sharedServerIfAny()->loggedInPerson() : nullptr; }
 MDKPerson* nobody() { return MDKPerson::unassignedPerson().get(); }
 
 Ref<MDKStatus> named(Ref<MDKStatus> (MDKServer::*status)() const)
 {
-    return server() ? (server()->*status)() : nullptr;
+    return MDKServer::sharedServerIfAny() ? (MDKServer::sharedServerIfAny()->*status)() : nullptr;
 }
 
 bool isStatus(const Ref<MDKStatus>& a, const Ref<MDKStatus>& b) { return a.get() == b.get(); }
@@ -380,7 +379,7 @@ bool isUrgent(const MDKBug& bug, const UserDefaults& defaults, std::optional<Sys
 
 bool isUrgent(const MDKBug& bug)
 {
-    return isUrgent(bug, server() ? server()->defaults() : UserDefaults::standardUserDefaults());
+    return isUrgent(bug, MDKServer::sharedServerIfAny() ? MDKServer::sharedServerIfAny()->defaults() : UserDefaults::standardUserDefaults());
 }
 
 bool alreadyAssignedToMe(const MDKBug& bug) { return me() && bug.assignedPerson().get() == me(); }

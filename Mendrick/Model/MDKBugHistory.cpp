@@ -13,8 +13,6 @@
 
 namespace zk {
 
-static MDKServer* server() { return MDKServer::sharedServerIfAny(); }
-
 std::vector<MDKEvent*> MDKBug::events()
 {
     if (!savedEvents_) {
@@ -47,7 +45,7 @@ void MDKBug::reloadSavedEvents()
 
 void MDKBug::startLoadingSavedEvents()
 {
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     if (!s || VSIsEmptyOid(oid()) || isFetching_)
         return;
     isFetching_ = true;
@@ -147,7 +145,7 @@ void MDKBug::checkNewRemoteEvents(bool hadLoadedBefore)
 
 std::optional<SystemDate> MDKBug::lastSeenDate() const
 {
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     return s ? s->lastSeenDateForBug(*this) : std::nullopt;
 }
 
@@ -161,7 +159,7 @@ bool MDKBug::isUnviewed() const
 void MDKBug::markUnviewed(bool unviewed, bool includingEvents)
 {
     if (isUnviewed() != unviewed)
-        if (auto* s = server())
+        if (auto* s = MDKServer::sharedServerIfAny())
             s->setLastSeenDate(unviewed ? std::nullopt : dateUpdated(), *this);
     if (!includingEvents || !savedEvents_)
         return;

@@ -11,8 +11,6 @@ namespace zk {
 
 namespace {
 
-MDKServer* server() { return MDKServer::sharedServerIfAny(); }
-
 std::string citing(const char* format, const std::string& citation)
 {
     std::string text = localizedString(format, "Mendrick");
@@ -51,7 +49,7 @@ void MDKBug::mergeBug(const Ref<MDKBug>& other)
     // Votes of moved e-mailed reports have left the other bug already.
     const int broughtVotes = other->votes();
     setVotes(votes() + broughtVotes);
-    MDKServer* s = server();
+    MDKServer* s = MDKServer::sharedServerIfAny();
     other->setStatus(s ? s->statusNamed("Superseded") : nullptr);
     other->setIsClosed(true);
     const Value me = s && s->loggedInPerson() ? s->loggedInPerson()->oid() : Value();

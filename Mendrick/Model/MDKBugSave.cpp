@@ -16,8 +16,6 @@
 
 namespace zk {
 
-static MDKServer* server() { return MDKServer::sharedServerIfAny(); }
-
 bool MDKBug::isEdited() const
 {
     if (VSDatabaseObject::isEdited() || hasUnsavedNotes())
@@ -58,7 +56,7 @@ std::string MDKBug::changeLogText(const std::string& key, const Value& value) co
 {
     if (value.isNull())
         return {};
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     if (key == "remainingEstimate" || !s)
         return VSDescription(value);
     if (key == "project") {
@@ -96,7 +94,7 @@ std::vector<Ref<MDKNewChangeLogEntry>> MDKBug::changeLogEntriesForCurrentEdits()
     if (VSIsEmptyOid(oid()))
         return entries;
     SystemDate logDate = VSServerNowDate::date();
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     Value author = s && s->loggedInPerson() ? s->loggedInPerson()->oid() : Value();
     Ref<MDKBug> self(const_cast<MDKBug*>(this));
     std::set<std::string> logged;
@@ -173,7 +171,7 @@ void MDKBug::appendNoteFlagEntries(std::vector<Ref<MDKNewChangeLogEntry>>& entri
 void MDKBug::appendMovedNoteEntries(std::vector<Ref<MDKNewChangeLogEntry>>& entries, SystemDate logDate,
                                     const Value& authorOid) const
 {
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     if (!s)
         return;
     std::map<int64_t, unsigned long> counts;
@@ -201,7 +199,7 @@ void MDKBug::appendMovedNoteEntries(std::vector<Ref<MDKNewChangeLogEntry>>& entr
 
 bool MDKBug::save(Error* error)
 {
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     if (!s)
         return fail(error, MDKErrorDomain, 0, "Not connected to the bug database.");
     Error failure;
@@ -226,7 +224,7 @@ void MDKBug::willSave()
     VSDatabaseObject::willSave();
     if (!isEdited() && !firstSave())
         return;
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     if (caseInteger() == 0 && s && s->updateConnection()) {
         Error error;
         if (auto number = s->updateConnection()->nextValueFromSequence("REFERENCE_ID_SEQUENCE", &error)) {
@@ -288,7 +286,7 @@ void MDKBug::didSave()
     cacheOriginalStatus();
     if (caseNumber_ == std::nullopt)
         caseNumber_ = valueAt(caseIntegerIndex).integerValue();
-    if (auto* s = server())
+    if (auto* s = MDKServer::sharedServerIfAny())
         s->registerBug(Ref<MDKBug>(this));
     if (savedEvents_) {
         auto events = *savedEvents_;
@@ -412,8 +410,8 @@ void MDKBug::removeUnsavedNote(const Ref<MDKNote>& note)
         note->discardChanges();
         if (moved && note->isEmail()) {
             setVotes(votes() - 1);
-            if (server() && server()->hasKnownBugForOid(formerOid)) {
-                auto former = server()->knownBugForOid(formerOid);
+            if (MDKServer::sharedServerIfAny() && MDKServer::sharedServerIfAny()->hasKnownBugForOid(formerOid)) {
+                auto former = MDKServer::sharedServerIfAny()->knownBugForOid(formerOid);
                 former->setVotes(former->votes() + 1);
             }
         }

@@ -18,8 +18,6 @@ namespace zk {
 
 int MDKCollection::editableNameIndex, MDKCollection::ownerOidIndex, MDKCollection::archiveDataIndex;
 
-static MDKServer* server() { return MDKServer::sharedServerIfAny(); }
-
 const VSRecordClass& MDKCollection::sqlClass()
 {
     static const VSRecordClass recordClass = [] {
@@ -36,7 +34,7 @@ MDKCollection::MDKCollection() : VSDatabaseObject(sqlClass())
 {
     setServerValueAt(editableNameIndex, Value("Untitled Collection"));
     setServerValueAt(archiveDataIndex, Value(archiveData()));
-    if (auto* s = server(); s && s->defaults().boolForKey("NewCollectionsShouldHideBadge"))
+    if (auto* s = MDKServer::sharedServerIfAny(); s && s->defaults().boolForKey("NewCollectionsShouldHideBadge"))
         setShouldHideBadge(true);
 }
 
@@ -65,13 +63,13 @@ Value MDKCollection::ownerOid() const
     const Value& stored = valueAt(ownerOidIndex);
     if (!VSIsEmptyOid(stored))
         return stored;
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     return s && s->loggedInPerson() ? s->loggedInPerson()->oid() : Value();
 }
 
 std::string MDKCollection::displayName() const
 {
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     auto owner = s ? s->personForOid(ownerOid()) : nullptr;
     auto* me = s ? s->loggedInPerson() : nullptr;
     if (owner && owner.get() != me && !VSIsEmptyOid(owner->oid()))
@@ -84,7 +82,7 @@ bool MDKCollection::isEditable() const
     const Value& stored = valueAt(ownerOidIndex);
     if (VSIsEmptyOid(stored))
         return true;
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     return s && s->loggedInPerson() && VSOidsEqual(stored, s->loggedInPerson()->oid());
 }
 
@@ -237,7 +235,7 @@ bool MDKCollection::fetchBugs(Error* error) { return fetchBugsWithCompletionBloc
 bool MDKCollection::fetchBugsWithCompletionBlock(const std::function<void(const std::vector<Ref<MDKBug>>&)>& block,
                                                  Error* error)
 {
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     if (!s)
         return fail(error, MDKErrorDomain, 0, "Not connected to the bug database.");
     const auto started = std::chrono::steady_clock::now();
@@ -312,7 +310,7 @@ void MDKCollection::willSave()
     VSDatabaseObject::willSave();
     skipSave_ = false;
     if (firstSave() && VSIsEmptyOid(valueAt(ownerOidIndex)))
-        if (auto* s = server(); s && s->loggedInPerson())
+        if (auto* s = MDKServer::sharedServerIfAny(); s && s->loggedInPerson())
             setOwnerOid(s->loggedInPerson()->oid());
     if (isEdited() && !isEditable()) {
         // Someone else's collection: nothing of it is written.
@@ -323,7 +321,7 @@ void MDKCollection::willSave()
 void MDKCollection::didSave()
 {
     VSDatabaseObject::didSave();
-    if (auto* s = server())
+    if (auto* s = MDKServer::sharedServerIfAny())
         s->registerCollection(Ref<MDKCollection>(this));
 }
 

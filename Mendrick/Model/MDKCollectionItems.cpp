@@ -18,9 +18,7 @@ const char* const MDKCollectionDidEndFetchingNotification = "MDKCollectionDidEnd
 
 namespace {
 
-MDKServer* server() { return MDKServer::sharedServerIfAny(); }
-
-UserDefaults& defaults() { return server() ? server()->defaults() : UserDefaults::standardUserDefaults(); }
+UserDefaults& defaults() { return MDKServer::sharedServerIfAny() ? MDKServer::sharedServerIfAny()->defaults() : UserDefaults::standardUserDefaults(); }
 
 constexpr const char* kBadgeHiddenPrefix = "MDKCollectionBadgeHidden:";
 
@@ -85,8 +83,8 @@ Ref<MDKCollection> MDKCollection::fromPropertyList(const ValueDictionary& proper
         auto found = propertyList.find(key);
         return found == propertyList.end() ? nullptr : &found->second;
     };
-    if (const Value* oid = entry("oid"); oid && oid->isData() && server())
-        if (Ref<MDKCollection> held = server()->collectionForOid(*oid, false))
+    if (const Value* oid = entry("oid"); oid && oid->isData() && MDKServer::sharedServerIfAny())
+        if (Ref<MDKCollection> held = MDKServer::sharedServerIfAny()->collectionForOid(*oid, false))
             return held;
     auto collection = make<MDKCollection>();
     if (const Value* name = entry("name"); name && name->isString())
@@ -147,7 +145,7 @@ void MDKCollection::setDefaultSortDescriptors(const std::vector<MDKSortDescripto
 
 std::string MDKCollection::collectionURL() const
 {
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     Ref<MDKPerson> owner = s ? s->personForOid(ownerOid()) : nullptr;
     return "bug:///collection/" + (owner ? owner->login() : std::string()) + "/" + lowerHex(oid());
 }
@@ -170,7 +168,7 @@ bool MDKCollection::isCollectionURL(std::string_view url) { return oidForCollect
 Ref<MDKCollection> MDKCollection::collectionFromURL(std::string_view url)
 {
     std::optional<Value> identity = oidForCollectionURL(url);
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     if (!identity || !s)
         return nullptr;
     Ref<MDKCollection> collection = s->collectionForOid(*identity, true, true);
@@ -193,7 +191,7 @@ std::string MDKCollection::imageName() const
 {
     if (!isSmart())
         return "SidebarBucketTemplate";
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     if (s && s->loggedInPerson() && searchTerms_ == searchTermsForPerson(*s->loggedInPerson()))
         return "SidebarAssignedToMeTemplate";
     return isCalendarSearch() ? "SidebarCalendarTemplate" : "SidebarSavedSearchTemplate";
@@ -203,7 +201,7 @@ void MDKCollection::setDisplayName(std::string name)
 {
     setEditableName(std::move(name));
     // A failed save keeps the name here; the next save writes it.
-    if (auto* s = server())
+    if (auto* s = MDKServer::sharedServerIfAny())
         s->synchronouslySaveObjects({Ref<VSDatabaseObject>(this)}, [](const Error&) {});
 }
 

@@ -35,7 +35,7 @@ std::string shortTime(SystemDate date)
     return out;
 }
 
-std::string_view trimmed(std::string_view text)
+std::string_view trimmedView(std::string_view text)
 {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
@@ -102,7 +102,7 @@ std::string MDKNote::rtTicketString() const
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
             ++i;
         if (line.substr(i, 7) == "Ticket:")
-            return std::string(trimmed(line.substr(i + 7)));
+            return std::string(trimmedView(line.substr(i + 7)));
         lineStart = lineEnd + 1;
     }
     return {};

@@ -8,7 +8,7 @@ namespace zk {
 
 namespace {
 
-constexpr const char* errorDomain = "MDKOpenStepPropertyListErrorDomain";
+constexpr const char* propertyListErrorDomain = "MDKOpenStepPropertyListErrorDomain";
 
 bool isBareCharacter(char c)
 {
@@ -16,14 +16,14 @@ bool isBareCharacter(char c)
            c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
 }
 
-struct Reader {
+struct PropertyListReader {
     std::string_view text;
     size_t pos = 0;
     Error* error;
 
     bool failAt(const std::string& what)
     {
-        return fail(error, errorDomain, 1, what + " at offset " + std::to_string(pos) + " of the property list.");
+        return fail(error, propertyListErrorDomain, 1, what + " at offset " + std::to_string(pos) + " of the property list.");
     }
 
     void skipSpace()
@@ -241,10 +241,10 @@ void writeValue(const Value& value, std::string& out)
 std::optional<Value> MDKOpenStepPropertyList::read(std::string_view text, Error* error)
 {
     if (text.size() > maximumBytes) {
-        fail(error, errorDomain, 2, "The property list is larger than " + std::to_string(maximumBytes) + " bytes.");
+        fail(error, propertyListErrorDomain, 2, "The property list is larger than " + std::to_string(maximumBytes) + " bytes.");
         return std::nullopt;
     }
-    Reader reader{text, 0, error};
+    PropertyListReader reader{text, 0, error};
     auto value = reader.readValue(0);
     if (!value)
         return std::nullopt;

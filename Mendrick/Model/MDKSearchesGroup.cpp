@@ -14,8 +14,6 @@ namespace zk {
 int MDKSearchesGroup::nameIndex, MDKSearchesGroup::ownerOidIndex, MDKSearchesGroup::ordinalIndex,
     MDKSearchesGroup::archiveDataIndex;
 
-static MDKServer* server() { return MDKServer::sharedServerIfAny(); }
-
 const VSRecordClass& MDKSearchesGroup::sqlClass()
 {
     static const VSRecordClass recordClass = [] {
@@ -35,7 +33,7 @@ MDKSearchesGroup::MDKSearchesGroup(std::string name) : VSDatabaseObject(sqlClass
 {
     setServerValueAt(nameIndex, Value(std::move(name)));
     setServerValueAt(ordinalIndex, Value(0));
-    if (auto* s = server(); s && s->loggedInPerson())
+    if (auto* s = MDKServer::sharedServerIfAny(); s && s->loggedInPerson())
         setServerValueAt(ownerOidIndex, s->loggedInPerson()->oid());
 }
 
@@ -84,7 +82,7 @@ void MDKSearchesGroup::removeCollection(const MDKCollection* collection)
 
 void MDKSearchesGroup::removeUnregisteredCollections()
 {
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     if (!s)
         return;
     std::vector<Ref<MDKCollection>> kept;
@@ -121,7 +119,7 @@ void MDKSearchesGroup::valueDidChange(int index)
 
 void MDKSearchesGroup::rebuildChildren(const ValueArray& oids)
 {
-    auto* s = server();
+    auto* s = MDKServer::sharedServerIfAny();
     if (!s)
         return;
     std::vector<Ref<MDKCollection>> children;
@@ -155,7 +153,7 @@ void MDKSearchesGroup::willSave()
 void MDKSearchesGroup::didSave()
 {
     VSDatabaseObject::didSave();
-    if (auto* s = server())
+    if (auto* s = MDKServer::sharedServerIfAny())
         s->registerCollectionGroup(Ref<MDKSearchesGroup>(this));
 }
 

@@ -24,8 +24,6 @@ constexpr const char* kSavedSearches = "Saved Searches";
 constexpr const char* kSearchHistory = "Search History";
 constexpr double kSaveDelay = 0.5;
 
-MDKServer* server() { return MDKServer::sharedServerIfAny(); }
-
 bool sameGroups(const std::vector<Ref<MDKSearchesGroup>>& a, const std::vector<Ref<MDKSearchesGroup>>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -142,7 +140,7 @@ void MDKSidebarContainer::stopWatchingGroup(const Ref<MDKSearchesGroup>& group)
 
 void MDKSidebarContainer::startWatchingCollection(const Ref<MDKCollection>& collection)
 {
-    MDKServer* s = server();
+    MDKServer* s = MDKServer::sharedServerIfAny();
     if (!s || !s->isLoggedIn() || observerTokens_.count(collection.get()))
         return;
     watchingCollections_.push_back(collection);
@@ -197,7 +195,7 @@ void MDKSidebarContainer::setSidebarItemsNeedSaving()
 
 void MDKSidebarContainer::loadSidebar()
 {
-    MDKServer* s = server();
+    MDKServer* s = MDKServer::sharedServerIfAny();
     MDKPerson* person = s ? s->loggedInPerson() : nullptr;
     if (!person)
         return;
@@ -236,7 +234,7 @@ void MDKSidebarContainer::saveSidebar()
         return;
     }
     hasPendingSave_ = false;
-    MDKServer* s = server();
+    MDKServer* s = MDKServer::sharedServerIfAny();
     MDKPerson* person = s ? s->loggedInPerson() : nullptr;
     if (!person)
         return;
@@ -284,7 +282,7 @@ void MDKSidebarContainer::saveSidebar()
 
 void MDKSidebarContainer::saveSidebarIfNeeded()
 {
-    MDKServer* s = server();
+    MDKServer* s = MDKServer::sharedServerIfAny();
     MDKPerson* person = s ? s->loggedInPerson() : nullptr;
     if (person && !sameGroups(person->collectionGroups(), containers_))
         saveSidebar();
@@ -330,7 +328,7 @@ void MDKSidebarContainer::addBuiltInSearch(const std::string& name, ValueDiction
 
 void MDKSidebarContainer::addMyBugsSearch()
 {
-    MDKServer* s = server();
+    MDKServer* s = MDKServer::sharedServerIfAny();
     if (!s || !s->loggedInPerson())
         return;
     addBuiltInSearch("Assigned To Me", MDKCollection::searchTermsForPerson(*s->loggedInPerson()));
@@ -360,7 +358,7 @@ void MDKSidebarContainer::addSidebarItem(const Ref<VSDatabaseObject>& item)
 {
     if (auto* collection = dynamic_cast<MDKCollection*>(item.get())) {
         Ref<MDKSearchesGroup> history = searchHistoryGroup();
-        MDKServer* s = server();
+        MDKServer* s = MDKServer::sharedServerIfAny();
         int64_t limit = s ? s->defaults().integerForKey("SearchHistoryLimit") : 0;
         limit = std::max<int64_t>(limit, 0);
         const auto& searches = history->childItems();

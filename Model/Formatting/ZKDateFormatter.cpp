@@ -25,12 +25,12 @@ namespace zk {
 
 namespace {
 
-icu::UnicodeString unicode(std::string_view text)
+icu::UnicodeString dateIcuText(std::string_view text)
 {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
 }
 
-std::string utf8(const icu::UnicodeString& text)
+std::string dateUtf8(const icu::UnicodeString& text)
 {
     std::string result;
     text.toUTF8String(result);
@@ -56,7 +56,7 @@ icu::DateFormat::EStyle icuStyle(int32_t style)
     }
 }
 
-std::string trimmed(std::string_view text)
+std::string trimmedDateText(std::string_view text)
 {
     const size_t begin = text.find_first_not_of(" \t\r\n");
     if (begin == std::string_view::npos)
@@ -71,7 +71,7 @@ std::unique_ptr<icu::DateFormat> makeFormat(icu::DateFormat* format, bool lenien
     std::unique_ptr<icu::DateFormat> result(format);
     if (!result)
         return nullptr;
-    result->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(Calendar::cachedCalendar().timeZoneName())));
+    result->adoptTimeZone(icu::TimeZone::createTimeZone(dateIcuText(Calendar::cachedCalendar().timeZoneName())));
     result->setLenient(lenient);
     return result;
 }
@@ -106,7 +106,7 @@ std::unique_ptr<icu::DateFormat> styledFormat(int32_t dateStyle, int32_t timeSty
 // Reads a text with a format: the whole text but trailing blanks.
 std::optional<SystemDate> parseWhole(const icu::DateFormat& format, std::string_view text)
 {
-    const icu::UnicodeString string = unicode(text);
+    const icu::UnicodeString string = dateIcuText(text);
     icu::ParsePosition position(0);
     const UDate date = format.parse(string, position);
     if (position.getIndex() == 0 || position.getErrorIndex() >= 0)
@@ -192,7 +192,7 @@ std::string formatted(const icu::DateFormat& format, SystemDate date)
 {
     icu::UnicodeString text;
     format.format(udate(date), text);
-    return utf8(text);
+    return dateUtf8(text);
 }
 
 // Hours per unit of plain calendar time, for offsets in a generic plan.
@@ -277,7 +277,7 @@ std::optional<SystemDate> ZKDateFormatter::parseGeneric(std::string_view text, c
     }
     if (!date) {
         const VFTimeSpanFormatter& spans = calendarTimeSpanFormatter();
-        const std::string offset = trimmed(rest.substr(0, rest.find_first_of(" \t", rest.find_first_not_of(" \t"))));
+        const std::string offset = trimmedDateText(rest.substr(0, rest.find_first_of(" \t", rest.find_first_not_of(" \t"))));
         std::optional<VFTimeSpan> span = spans.timeSpanValueForString(offset);
         if (!span) {
             date = startDate;
@@ -303,14 +303,14 @@ std::optional<SystemDate> ZKDateFormatter::parseGeneric(std::string_view text, c
             int32_t count = 0;
             const icu::UnicodeString* periods = simple->getDateFormatSymbols()->getAmPmStrings(count);
             for (int32_t i = 0; i < count; ++i) {
-                if (unicode(word).caseCompare(periods[i], U_FOLD_CASE_DEFAULT) == 0 && blank > 0) {
+                if (dateIcuText(word).caseCompare(periods[i], U_FOLD_CASE_DEFAULT) == 0 && blank > 0) {
                     blank = rest.rfind(' ', blank - 1);
                     break;
                 }
             }
         }
         if (blank != std::string_view::npos && blank + 1 < rest.size()) {
-            const std::string timeText = trimmed(rest.substr(blank + 1));
+            const std::string timeText = trimmedDateText(rest.substr(blank + 1));
             std::optional<SystemDate> time = parseWhole(*sharedFormats().timeOnly, timeText);
             if (time) {
                 const Calendar& calendar = Calendar::cachedCalendar();
@@ -365,7 +365,7 @@ std::optional<SystemDate> ZKDateFormatter::parseReal(std::string_view text, std:
 
 bool ZKDateFormatter::getObjectValue(Value* obj, std::string_view forString, std::string* errorDescription) const
 {
-    const std::string text = trimmed(forString);
+    const std::string text = trimmedDateText(forString);
     if (text.empty()) {
         if (obj)
             *obj = Value();

@@ -45,7 +45,7 @@ bool continuesWith(std::string_view text, size_t at, std::string_view initials)
 
 // The leading integer of a text after blanks, as a 32-bit value; nullopt
 // when there are no digits or the number does not fit.
-std::optional<int32_t> leadingInteger(std::string_view text)
+std::optional<int32_t> leadingLagInteger(std::string_view text)
 {
     size_t at = text.find_first_not_of(" \t\r\n");
     if (at == std::string_view::npos)
@@ -142,7 +142,7 @@ Ref<ZKTask> ZKDependencyFormatter::taskFromIDString(std::string_view idString) c
     Ref<ZKTask> task;
     if (project && project->useFlatNumbering()) {
         // Number 0 is the root task, which no link may name.
-        std::optional<int32_t> number = leadingInteger(idString);
+        std::optional<int32_t> number = leadingLagInteger(idString);
         if (number && *number > 0)
             task = scenario_->taskFromNumericalOrder(*number);
     } else {
@@ -189,7 +189,7 @@ Ref<ZKDependency> ZKDependencyFormatter::dependencyForString(std::string_view st
     if (lead.empty())
         return dependency;
     if (lead.back() == '%') {
-        std::optional<int32_t> percentage = leadingInteger(lead);
+        std::optional<int32_t> percentage = leadingLagInteger(lead);
         if (!percentage && lead.find_first_of("0123456789") != std::string_view::npos)
             return nullptr; // digits that do not fit
         dependency->setLeadTimePercentage(negative ? -percentage.value_or(0) : percentage.value_or(0));

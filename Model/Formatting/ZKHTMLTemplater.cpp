@@ -83,7 +83,7 @@ private:
 
 // A text for a URL path: every byte but the unreserved characters and "/"
 // percent-encoded, so the result is also safe inside an HTML attribute.
-std::string percentEncodedPath(std::string_view text)
+std::string percentEncodedTemplatePath(std::string_view text)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
@@ -161,7 +161,7 @@ std::string ZKHTMLTemplater::stylesheetHTML() const
 {
     if (!shouldEmbedStylesheet_) {
         const std::string url =
-            stylesheetURL_ ? "file://" + percentEncodedPath(std::filesystem::absolute(*stylesheetURL_).string())
+            stylesheetURL_ ? "file://" + percentEncodedTemplatePath(std::filesystem::absolute(*stylesheetURL_).string())
                            : std::string();
         return "<link rel=\"stylesheet\" href=\"" + safeHTMLStringForString(url) + "\" type=\"text/css\" />";
     }
@@ -181,7 +181,7 @@ std::string ZKHTMLTemplater::calendarLinkString(const ZKResource& resource) cons
     const std::string name = safeHTMLStringForString(resource.name());
     if (resource.assignments().empty())
         return formatLocalized(localizedModelText("No events for %@"), {name});
-    return "<a href=\"calendars/" + percentEncodedPath(exportNameForResource(resource) + ".ics") + "\">" + icsIcon +
+    return "<a href=\"calendars/" + percentEncodedTemplatePath(exportNameForResource(resource) + ".ics") + "\">" + icsIcon +
            formatLocalized(localizedModelText("Calendar for %@"), {name}) + "</a>";
 }
 
@@ -192,7 +192,7 @@ std::string ZKHTMLTemplater::todoLinkString(const ZKResource& resource) const
     const std::string name = safeHTMLStringForString(resource.name());
     if (resource.assignments().empty())
         return formatLocalized(localizedModelText("No to-dos for %@"), {name});
-    return "<a href=\"todos/" + percentEncodedPath(exportNameForResource(resource) + ".ics") + "\">" + icsIcon +
+    return "<a href=\"todos/" + percentEncodedTemplatePath(exportNameForResource(resource) + ".ics") + "\">" + icsIcon +
            formatLocalized(localizedModelText("To-do list for %@"), {name}) + "</a>";
 }
 
@@ -201,7 +201,7 @@ std::string ZKHTMLTemplater::projectCalendarLinkString() const
     static constexpr const char* milestoneIcon =
         "<img class=\"icon\" src=\"include/milestone.png\" alt=\"iCalendar\" /><br />";
     if (actualScenario_ && !actualScenario_->milestones().empty())
-        return "<a href=\"calendars/" + percentEncodedPath("0 " + projectTitle() + ".ics") + "\">" + milestoneIcon +
+        return "<a href=\"calendars/" + percentEncodedTemplatePath("0 " + projectTitle() + ".ics") + "\">" + milestoneIcon +
                safeHTMLStringForString(localizedModelText("Project Milestones")) + "</a>";
     return milestoneIcon + safeHTMLStringForString(localizedModelText("No Project Milestones"));
 }
@@ -406,11 +406,11 @@ std::string ZKHTMLTemplater::valueForIdentifier(std::string_view identifier, con
         {"ResourceTimelinePath", "Timeline.html"}};
     for (const auto& [name, suffix] : reportPaths) {
         if (identifier == name)
-            return percentEncodedPath(projectTitle() + std::string(suffix));
+            return percentEncodedTemplatePath(projectTitle() + std::string(suffix));
     }
     if (identifier == "ProjectCalendarPath") {
         if (actualScenario_ && !actualScenario_->milestones().empty())
-            return "calendars/" + percentEncodedPath("0 " + projectTitle() + ".ics");
+            return "calendars/" + percentEncodedTemplatePath("0 " + projectTitle() + ".ics");
         return "javascript:alert('" + safeHTMLStringForString(localizedModelText("No Project Milestones")) + "')";
     }
     if (identifier == ZKNotes) {

@@ -19,14 +19,14 @@ namespace zk {
 
 namespace {
 
-std::string utf8(const icu::UnicodeString& text)
+std::string percentUtf8(const icu::UnicodeString& text)
 {
     std::string result;
     text.toUTF8String(result);
     return result;
 }
 
-bool isBlank(char c)
+bool isPercentBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -42,7 +42,7 @@ bool isDigit(char c)
 std::optional<double> leadingNumber(std::string_view text, std::string_view decimalSeparator)
 {
     size_t at = 0;
-    while (at < text.size() && isBlank(text[at]))
+    while (at < text.size() && isPercentBlank(text[at]))
         ++at;
     std::string number;
     if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
@@ -117,7 +117,7 @@ ZKPercentageFormatter::NumberFormat& ZKPercentageFormatter::numberFormat() const
     ZK_ASSERT(U_SUCCESS(status) && format_->format);
     if (const auto* decimal = dynamic_cast<const icu::DecimalFormat*>(format_->format.get()))
         format_->decimalSeparator =
-            utf8(decimal->getDecimalFormatSymbols()->getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+            percentUtf8(decimal->getDecimalFormatSymbols()->getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
     return *format_;
 }
 
@@ -125,7 +125,7 @@ std::string ZKPercentageFormatter::plainPercentageString(double value) const
 {
     icu::UnicodeString text;
     numberFormat().format->format(value, text);
-    return utf8(text);
+    return percentUtf8(text);
 }
 
 std::string ZKPercentageFormatter::percentageString(double value) const

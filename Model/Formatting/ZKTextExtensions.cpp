@@ -12,7 +12,7 @@ namespace {
 
 // The integer a text starts with (leading blanks, an optional sign,
 // digits), saturated at the 32-bit bounds; 0 when there is none.
-long long leadingInteger(std::string_view text)
+long long leadingLongInteger(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
@@ -46,7 +46,7 @@ std::vector<std::string_view> dottedParts(std::string_view text)
 std::optional<std::string> baseNameForUniquedName(std::string_view name)
 {
     const size_t blank = name.rfind(' ');
-    if (blank == std::string_view::npos || leadingInteger(name.substr(blank + 1)) <= 0)
+    if (blank == std::string_view::npos || leadingLongInteger(name.substr(blank + 1)) <= 0)
         return std::nullopt;
     return std::string(name.substr(0, blank + 1)) + "1";
 }
@@ -56,8 +56,8 @@ int comparePositionalIDStrings(std::string_view a, std::string_view b)
     const std::vector<std::string_view> left = dottedParts(a);
     const std::vector<std::string_view> right = dottedParts(b);
     for (size_t i = 0; i < left.size() && i < right.size(); ++i) {
-        const long long x = leadingInteger(left[i]);
-        const long long y = leadingInteger(right[i]);
+        const long long x = leadingLongInteger(left[i]);
+        const long long y = leadingLongInteger(right[i]);
         if (x != y)
             return x < y ? -1 : 1;
     }

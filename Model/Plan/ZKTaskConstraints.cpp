@@ -14,7 +14,7 @@ namespace zk {
 
 namespace {
 
-void nameAction(UndoManager* undo, std::string_view name)
+void nameConstraintAction(UndoManager* undo, std::string_view name)
 {
     if (undo)
         undo->setActionNameIfGrouped(localizedModelText(name));
@@ -204,10 +204,10 @@ void ZKTask::setIsStartDateLocked(bool locked)
         if (isEndDateLocked())
             setResourceAssignmentType(FixedDuration);
         setStartLockedDate(std::move(start));
-        nameAction(undoManager(), "Lock Start Date");
+        nameConstraintAction(undoManager(), "Lock Start Date");
     } else {
         setStartLockedDate(nullptr);
-        nameAction(undoManager(), "Unlock Start Date");
+        nameConstraintAction(undoManager(), "Unlock Start Date");
     }
     NotificationCenter::defaultCenter().post(ZKTaskStartDateLockedStateChange, this);
 }
@@ -225,10 +225,10 @@ void ZKTask::setIsEndDateLocked(bool locked)
         if (isStartDateLocked())
             setResourceAssignmentType(FixedDuration);
         setEndLockedDate(endDate());
-        nameAction(undoManager(), "Lock End Date");
+        nameConstraintAction(undoManager(), "Lock End Date");
     } else {
         setEndLockedDate(nullptr);
-        nameAction(undoManager(), "Unlock End Date");
+        nameConstraintAction(undoManager(), "Unlock End Date");
     }
     NotificationCenter::defaultCenter().post(ZKTaskEndDateLockedStateChange, this);
 }

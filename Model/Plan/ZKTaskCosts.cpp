@@ -80,7 +80,7 @@ Ref<ZKDateTime> placeBackward(const WorkDivisionScheduling& division, const ZKDa
 }
 
 // Whole seconds of work; the interfaces carry floating point.
-int64_t wholeSeconds(double seconds)
+int64_t roundedCostSeconds(double seconds)
 {
     return seconds > 0 ? int64_t(seconds) : 0;
 }
@@ -376,7 +376,7 @@ Ref<ZKDateTime> ZKTask::endDateForStartDate(const Ref<ZKDateTime>& date) const
         if (own && durationObject()->workSeconds())
             return placeForward(*own->simpleWorkDivision(), *date, *durationObject()->workSeconds());
     }
-    return placeForward(*schedule(), *date, wholeSeconds(effort_));
+    return placeForward(*schedule(), *date, roundedCostSeconds(effort_));
 }
 
 Ref<ZKDateTime> ZKTask::startDateForEndDate(const Ref<ZKDateTime>& date) const
@@ -400,7 +400,7 @@ Ref<ZKDateTime> ZKTask::startDateForEndDate(const Ref<ZKDateTime>& date) const
         if (own && durationObject()->workSeconds())
             return placeBackward(*own->simpleWorkDivision(), *date, *durationObject()->workSeconds());
     }
-    return placeBackward(*schedule(), *date, wholeSeconds(effort_));
+    return placeBackward(*schedule(), *date, roundedCostSeconds(effort_));
 }
 
 // --- Stand-ins of the scheduling engine's services

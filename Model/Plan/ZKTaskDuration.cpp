@@ -26,7 +26,7 @@ namespace zk {
 namespace {
 
 // Every date cache the engine keeps for a task.
-constexpr unsigned allDateCaches = ZKSchedulingEngine::StartDateCache | ZKSchedulingEngine::EndDateCache |
+constexpr unsigned durationDateCaches = ZKSchedulingEngine::StartDateCache | ZKSchedulingEngine::EndDateCache |
                                    ZKSchedulingEngine::AbsoluteStartLimitCache |
                                    ZKSchedulingEngine::CurrentStartLimitCache |
                                    ZKSchedulingEngine::AbsoluteEndLimitCache | ZKSchedulingEngine::CurrentEndLimitCache;
@@ -152,7 +152,7 @@ void ZKTask::keepDuration(Ref<ZKDuration> duration)
     Ref<ZKTask> self(this);
     registerInverse([self, old = fixedDuration_] { self->keepDuration(old); });
     fixedDuration_ = std::move(duration);
-    invalidateDateCaches(allDateCaches);
+    invalidateDateCaches(durationDateCaches);
     didChangeValueForKey("internalDuration");
 }
 

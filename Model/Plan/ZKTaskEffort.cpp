@@ -39,7 +39,7 @@ bool isUndoingOrRedoing(const UndoManager* undo)
 
 // The share of a task's effort done in its group's sum: work done counts
 // only while there is effort (a milestone's effort done is its completion).
-double contributedDone(const ZKTask& task)
+double effortContributedDone(const ZKTask& task)
 {
     return task.isMilestone() || task.effort() == 0 ? 0 : task.effortDone();
 }
@@ -114,10 +114,10 @@ void ZKTask::internalChangeEffort(double effort)
     std::vector<Ref<ZKTask>> siblings = isSplitChunk() ? chunksOf(parentTask()) : std::vector<Ref<ZKTask>>{};
     for (const auto& chunk : siblings)
         chunk->willChangeValueForKey("staticCost");
-    const double oldDone = contributedDone(*this);
+    const double oldDone = effortContributedDone(*this);
     effort_ = effort;
     if (Ref<ZKTask> parent = parentTask())
-        parent->childChangedEffort(*this, effort - old, contributedDone(*this) - oldDone);
+        parent->childChangedEffort(*this, effort - old, effortContributedDone(*this) - oldDone);
     if (effortDone_ > effort_)
         setEffortDone(effort_);
     if (!(taskFlags_ & UpdatingEstimatesFlag) && !isGroup() && !isSplitTask_) {
@@ -216,14 +216,14 @@ void ZKTask::restoreWorkValue(WorkValue which, double value)
     registerRestore(which, old);
     willChangeValueForKey(slot.key);
     const double difference = value - old;
-    const double oldDone = contributedDone(*this);
+    const double oldDone = effortContributedDone(*this);
     *slot.stored = value;
     if (Ref<ZKTask> parent = parentTask()) {
         switch (which) {
         case WorkValue::Effort:
         case WorkValue::EffortDone:
             parent->childChangedEffort(*this, which == WorkValue::Effort ? difference : 0,
-                                       contributedDone(*this) - oldDone);
+                                       effortContributedDone(*this) - oldDone);
             break;
         case WorkValue::MinEstimate:
             parent->childChangedEstimates(*this, difference, 0, 0);
@@ -363,10 +363,10 @@ void ZKTask::setEffortDone(double effortDone)
     }
     willChangeValueForKey("effortDone");
     registerRestore(WorkValue::EffortDone, effortDone_, "Set Completion");
-    const double oldDone = contributedDone(*this);
+    const double oldDone = effortContributedDone(*this);
     effortDone_ = done;
     if (Ref<ZKTask> parent = parentTask())
-        parent->childChangedEffort(*this, 0, contributedDone(*this) - oldDone);
+        parent->childChangedEffort(*this, 0, effortContributedDone(*this) - oldDone);
     didChangeValueForKey("effortDone");
     uncompletedStartDate_ = nullptr;
     if (isSplitTask_ && hasChildren())
@@ -548,7 +548,7 @@ void ZKTask::setIsLoading(bool flag)
         if (!child)
             continue;
         effort_ += child->effort();
-        effortDone_ += contributedDone(*child);
+        effortDone_ += effortContributedDone(*child);
         minEffortEstimate_ += child->minEffortEstimate();
         expectedEffortEstimate_ += child->expectedEffortEstimate();
         maxEffortEstimate_ += child->maxEffortEstimate();

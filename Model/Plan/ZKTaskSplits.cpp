@@ -29,7 +29,7 @@ constexpr double fallbackTaskEffort = 28800;
 
 // The share of a task's effort done in its group's sums (a milestone's
 // effort done is its completion and does not count).
-double contributedDone(const ZKTask& task)
+double splitContributedDone(const ZKTask& task)
 {
     return task.isMilestone() || task.effort() == 0 ? 0 : task.effortDone();
 }
@@ -42,7 +42,7 @@ void removeAllAssignments(const ZKTask& task)
         (*it)->remove();
 }
 
-constexpr unsigned allDateCaches =
+constexpr unsigned splitDateCaches =
     ZKSchedulingEngine::StartDateCache | ZKSchedulingEngine::EndDateCache |
     ZKSchedulingEngine::AbsoluteStartLimitCache | ZKSchedulingEngine::CurrentStartLimitCache |
     ZKSchedulingEngine::AbsoluteEndLimitCache | ZKSchedulingEngine::CurrentEndLimitCache;
@@ -113,7 +113,7 @@ void ZKTask::setTaskType(uint64_t taskType, bool splitTask,
 
     if (splitTask != wasSplit) {
         restoreKind(interimType, splitTask);
-        invalidateDateCaches(allDateCaches);
+        invalidateDateCaches(splitDateCaches);
         if (splitTask && withSplitChildren)
             performSplitOrdering();
     }
@@ -153,7 +153,7 @@ void ZKTask::setTaskType(uint64_t taskType, bool splitTask,
         if (!former.empty()) {
             for (const auto& chunk : former) {
                 effort += chunk->effort();
-                done += contributedDone(*chunk);
+                done += splitContributedDone(*chunk);
             }
             const Ref<ZKTask>& first = former.front();
             const Ref<ZKTask>& last = former.back();
@@ -214,7 +214,7 @@ void ZKTask::setTaskType(uint64_t taskType, bool splitTask,
         s->milestonesDidChange();
     // The kind decides whether the limits are moved onto working time (a
     // task with work is, a milestone is not): the limits go with the dates.
-    invalidateDateCaches(allDateCaches);
+    invalidateDateCaches(splitDateCaches);
     didChangeValueForKey("taskType");
     checkStyle();
     didChangeValueForKey("scheduleType");
@@ -235,7 +235,7 @@ void ZKTask::restoreKind(uint64_t taskType, bool splitTask)
                                 (taskType_ == Milestone || taskType == Milestone);
     if (tellMilestones)
         s->milestonesWillChange();
-    const double oldDone = contributedDone(*this);
+    const double oldDone = splitContributedDone(*this);
     if (taskType != taskType_) {
         willChangeValueForKey("taskType");
         taskType_ = taskType;
@@ -243,8 +243,8 @@ void ZKTask::restoreKind(uint64_t taskType, bool splitTask)
     }
     // A milestone's effort done does not count in its group's sums: the
     // group learns when the task starts or stops being one.
-    if (Ref<ZKTask> parent = parentTask(); parent && contributedDone(*this) != oldDone)
-        parent->childChangedEffort(*this, 0, contributedDone(*this) - oldDone);
+    if (Ref<ZKTask> parent = parentTask(); parent && splitContributedDone(*this) != oldDone)
+        parent->childChangedEffort(*this, 0, splitContributedDone(*this) - oldDone);
     if (splitTask != isSplitTask_) {
         const std::vector<Ref<ZKTask>> chunks = childTasks();
         willChangeValueForKey("isSplitTask");
@@ -266,7 +266,7 @@ void ZKTask::restoreKind(uint64_t taskType, bool splitTask)
     if (undo && undo->isUndoingOrRedoing()) {
         // Undo and redo replay the kind alone; the dates and limits it
         // decides go with it, as in a type change.
-        invalidateDateCaches(allDateCaches);
+        invalidateDateCaches(splitDateCaches);
         checkStyle();
     }
 }

@@ -26,7 +26,7 @@ const std::string ZKTaskDidChangeNotification = "ZKTaskDidChangeNotification";
 
 namespace {
 
-std::string localizedOr(std::string_view key, std::string_view fallback)
+std::string localizedStatusOr(std::string_view key, std::string_view fallback)
 {
     std::string text = localizedModelText(key);
     return text == key ? std::string(fallback) : text;
@@ -104,11 +104,11 @@ std::string ZKTask::displayStringForStatus(int32_t status)
 {
     switch (status) {
     case AlmostDue:
-        return localizedOr("Almost Due", "due soon");
+        return localizedStatusOr("Almost Due", "due soon");
     case DueToday:
-        return localizedOr("Due Today", "due in less than one day");
+        return localizedStatusOr("Due Today", "due in less than one day");
     case PastDue:
-        return localizedOr("Past Due", "overdue");
+        return localizedStatusOr("Past Due", "overdue");
     default:
         return {};
     }

@@ -26,7 +26,7 @@ constexpr int64_t lowestDay = Schedule::noStartDay;   // -730000
 constexpr int64_t highestDay = Schedule::noEndDay;    // 730000
 
 // One worker of a task with the assignment whose time spent it measures.
-struct Entry {
+struct DivisionEntry {
     ZKAssignment* assignment;
     ScheduleAndEfficiency schedule;
 };
@@ -46,7 +46,7 @@ Efficiency rateOf(double resourceEfficiency, double units)
 // The entries of an assignment: none when its resource is missing or does
 // not contribute effort, those of its specific assignments when it has a
 // list of them (an empty list gives none), else its own.
-void gatherEntries(ZKAssignment& assignment, std::vector<Entry>& into)
+void gatherEntries(ZKAssignment& assignment, std::vector<DivisionEntry>& into)
 {
     if (!assignment.hasContributingResource())
         return;
@@ -64,9 +64,9 @@ void gatherEntries(ZKAssignment& assignment, std::vector<Entry>& into)
                     {cachedWorkSchedule(*schedule), rateOf(assignment.resourceEfficiency(), assignment.unitsAssigned())}});
 }
 
-std::vector<Entry> entriesOf(const std::vector<Ref<ZKAssignment>>& assignments)
+std::vector<DivisionEntry> entriesOf(const std::vector<Ref<ZKAssignment>>& assignments)
 {
-    std::vector<Entry> entries;
+    std::vector<DivisionEntry> entries;
     for (const auto& assignment : assignments) {
         if (assignment)
             gatherEntries(*assignment, entries);
@@ -171,7 +171,7 @@ Ref<WorkDivisionScheduling> WorkDivisionScheduling::withTask(const ZKTask& task)
             source = chunk;
     }
     std::vector<ScheduleAndEfficiency> schedules;
-    for (const Entry& entry : entriesOf(source->assignments()))
+    for (const DivisionEntry& entry : entriesOf(source->assignments()))
         schedules.push_back(entry.schedule);
     if (schedules.empty()) {
         Ref<ZKSchedule> own = scenario->schedule();
@@ -467,7 +467,7 @@ void WorkDivisionScheduling::setAssignmentTimeSpentForTask(const ZKTask& task, c
                                                            const ZKDateTime& end) const
 {
     const DateTime s(start), e(end);
-    for (const Entry& entry : entriesOf(task.assignments())) {
+    for (const DivisionEntry& entry : entriesOf(task.assignments())) {
         WorkDivisionScheduling single({entry.schedule}, granularity_, &WorkDay::summed);
         const double effort = double(single.effortBetweenDates(s, e));
         const double efficiency = entry.assignment->resourceEfficiency();

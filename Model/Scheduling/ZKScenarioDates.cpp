@@ -29,7 +29,7 @@ bool switchesGenericState(const Ref<ZKDateTime>& newDate, const Ref<ZKDateTime>&
     return !newDate != !stored;
 }
 
-bool sameDate(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& stored)
+bool sameScenarioDate(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& stored)
 {
     return date && date->isEqual(stored.get());
 }
@@ -98,7 +98,7 @@ void ZKScenario::setStartDate(Ref<ZKDateTime> date)
 {
     const Ref<ZKDateTime> stored = fixedDate_;
     const bool wasEndAnchored = hasFixedEndDate_;
-    if (!wasEndAnchored && sameDate(date, stored))
+    if (!wasEndAnchored && sameScenarioDate(date, stored))
         return;
     const bool switchesGeneric = switchesGenericState(date, stored, wasEndAnchored);
 
@@ -144,7 +144,7 @@ void ZKScenario::setEndDate(Ref<ZKDateTime> date)
 {
     const Ref<ZKDateTime> stored = fixedDate_;
     const bool wasEndAnchored = hasFixedEndDate_;
-    if (wasEndAnchored && sameDate(date, stored))
+    if (wasEndAnchored && sameScenarioDate(date, stored))
         return;
     const bool switchesGeneric = switchesGenericState(date, stored, !wasEndAnchored);
 

@@ -20,7 +20,7 @@ namespace zk {
 
 namespace {
 
-void nameAction(UndoManager* undo, std::string_view name)
+void nameDateAction(UndoManager* undo, std::string_view name)
 {
     if (undo)
         undo->setActionNameIfGrouped(localizedString(name, "ZarvikModel"));
@@ -52,7 +52,7 @@ void ZKTask::setStartDate(Ref<ZKDateTime> date)
     } else {
         setEffortBasedOnStartDate(*date);
     }
-    nameAction(undoManager(), "Set Start Date");
+    nameDateAction(undoManager(), "Set Start Date");
 }
 
 void ZKTask::setEndDate(Ref<ZKDateTime> date)
@@ -78,7 +78,7 @@ void ZKTask::setEndDate(Ref<ZKDateTime> date)
     } else {
         setEffortBasedOnEndDate(*date);
     }
-    nameAction(undoManager(), "Set End Date");
+    nameDateAction(undoManager(), "Set End Date");
 }
 
 bool ZKTask::isUsingElapsedDuration() const

@@ -32,12 +32,12 @@ namespace {
 constexpr int searchDays = 4000;
 
 
-bool isAsap(const ZKTask& task)
+bool isAsapForLimits(const ZKTask& task)
 {
     return task.scheduleType() == ZKTask::AsSoonAsPossible;
 }
 
-bool hasFixedEndDate(const ZKTask& task)
+bool hasFixedEndDateForLimits(const ZKTask& task)
 {
     Ref<ZKScenario> s = task.scenario();
     return s && s->hasFixedEndDate();
@@ -138,7 +138,7 @@ Ref<ZKDateTime> startFor(const ZKTask& task, const Ref<ZKDateTime>& end)
 }
 
 // Equal as isEqual: compares them: both missing, or within one second.
-bool sameDate(const Ref<ZKDateTime>& a, const Ref<ZKDateTime>& b)
+bool sameLimitDate(const Ref<ZKDateTime>& a, const Ref<ZKDateTime>& b)
 {
     if (!a || !b)
         return !a && !b;
@@ -577,7 +577,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::computeStart(const ZKTask& task, ZKCriticalPa
     if (!task.isSplitTask() && isLocked(task))
         limit = task.startDate();
     limit = ZKDateTime::laterDate(limit, noEarlierThanAsStart(task));
-    if (isAsap(task))
+    if (isAsapForLimits(task))
         limit = ZKDateTime::laterDate(limit, task.resourceLeveledDate_);
     const bool hammock = task.isHammock();
     limit = ZKDateTime::laterDate(
@@ -608,7 +608,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::constrainStart(const ZKTask& task, ZKCritical
         for (const Ref<ZKTask>& other : assignment->previousResourceConstrainingTasks().value_or(std::vector<Ref<ZKTask>>{}))
             constrained = ZKDateTime::laterDate(constrained, other->endForAbsoluteStartLimitForCriticalPath(&path));
     }
-    if (sameDate(constrained, limit))
+    if (sameLimitDate(constrained, limit))
         return limit;
     if ((task.isStandardTask() || task.isSplitChunk()) && hasWork(task))
         constrained = adjustForStart(task, constrained);
@@ -665,7 +665,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::constrainEnd(const ZKTask& task, ZKCriticalPa
             constrained = ZKDateTime::earlierDate(constrained, startFor(*other, other->absoluteEndLimitForCriticalPath(&path)));
         }
     }
-    if (sameDate(constrained, limit))
+    if (sameLimitDate(constrained, limit))
         return limit;
     if ((task.isStandardTask() || task.isSplitChunk()) && hasWork(task))
         constrained = adjustForEnd(task, constrained);
@@ -820,9 +820,9 @@ Ref<ZKDateTime> ZKTask::adjustStartForResourceLeveledDate(const Ref<ZKDateTime>&
 {
     double delay = resourceLevelingDelay_;
     Ref<ZKDateTime> result = date;
-    if (resourceLeveledDate_ && isAsap(*this)) {
+    if (resourceLeveledDate_ && isAsapForLimits(*this)) {
         Ref<ZKDateTime> leveled = resourceLeveledStartDate();
-        if (leveled && (!date || date->isEarlierThanDate(*leveled) || hasFixedEndDate(*this))) {
+        if (leveled && (!date || date->isEarlierThanDate(*leveled) || hasFixedEndDateForLimits(*this))) {
             result = adjustForStart(*this, leveled);
             delay = date ? planWorkingTime(*this, *date, *result) : 0;
         } else {
@@ -838,9 +838,9 @@ Ref<ZKDateTime> ZKTask::adjustEndForResourceLeveledDate(const Ref<ZKDateTime>& d
 {
     double delay = resourceLevelingDelay_;
     Ref<ZKDateTime> result = date;
-    if (resourceLeveledDate_ && !isAsap(*this)) {
+    if (resourceLeveledDate_ && !isAsapForLimits(*this)) {
         Ref<ZKDateTime> leveled = resourceLeveledEndDate();
-        if (leveled && (!date || date->isLaterThanDate(*leveled) || !hasFixedEndDate(*this))) {
+        if (leveled && (!date || date->isLaterThanDate(*leveled) || !hasFixedEndDateForLimits(*this))) {
             result = adjustForEnd(*this, leveled);
             delay = date ? planWorkingTime(*this, *result, *date) : 0;
         } else {
@@ -912,7 +912,7 @@ Ref<ZKDateTime> ZKTask::levelingLimit() const
 {
     Ref<ZKScenario> s = scenario();
     const bool fixedEnd = s && s->hasFixedEndDate();
-    if (isAsap(*this)) {
+    if (isAsapForLimits(*this)) {
         if (Ref<ZKDateTime> start = levelingLastPossibleStart())
             return start;
         return fixedEnd ? startFor(*this, s->fixedDate()) : nullptr;
@@ -924,10 +924,10 @@ Ref<ZKDateTime> ZKTask::levelingLimit() const
 
 Ref<ZKDateTime> ZKTask::levelingBeginningPoint() const
 {
-    const bool fixedEnd = hasFixedEndDate(*this);
-    if (isAsap(*this) && !fixedEnd)
+    const bool fixedEnd = hasFixedEndDateForLimits(*this);
+    if (isAsapForLimits(*this) && !fixedEnd)
         return computeCurrentStartLimitIncludingOppositeScheduling(false);
-    if (!isAsap(*this) && fixedEnd)
+    if (!isAsapForLimits(*this) && fixedEnd)
         return computeCurrentEndLimitIncludingOppositeScheduling(false);
     return nullptr;
 }

@@ -40,12 +40,12 @@ std::optional<size_t> childIndex(const ZKTask& parent, const ZKTask& child)
     return std::nullopt;
 }
 
-bool sameDate(const Ref<ZKDateTime>& a, const Ref<ZKDateTime>& b)
+bool sameSchedulingDate(const Ref<ZKDateTime>& a, const Ref<ZKDateTime>& b)
 {
     return a && b && a->compare(*b) == 0;
 }
 
-bool usesElapsedDuration(const ZKTask& task)
+bool schedulingUsesElapsedDuration(const ZKTask& task)
 {
     return task.durationObject() && task.durationObject()->usesElapsedTime();
 }
@@ -326,7 +326,7 @@ bool ZKTask::splitForward(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& re
             carried = calculator->effortBetweenStartDate(*date, *end);
             const double remainder = chunk->effort() - carried;
             if (remainder > 0) {
-                if (usesElapsedDuration(*chunk))
+                if (schedulingUsesElapsedDuration(*chunk))
                     chunk->setEndDate(date);
                 else
                     chunk->setEffort(remainder, nullptr);
@@ -358,11 +358,11 @@ bool ZKTask::splitForward(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& re
         insertObject(resumed, index ? *index + 1 : countOfChildren());
         keepAssignmentsInResumedChunk(*lastVisited, resumed);
     }
-    if (sameDate(resumed->startDate(), resumingAtDate))
+    if (sameSchedulingDate(resumed->startDate(), resumingAtDate))
         return false;
     resumed->setNoEarlierThanConstraintDate(resumingAtDate);
     resumed->setNoEarlierThanConstrainedTaskEnd(0);
-    if (usesElapsedDuration(*resumed))
+    if (schedulingUsesElapsedDuration(*resumed))
         resumed->setEndDate(cursor);
     else
         resumed->setEffort(carried, nullptr);
@@ -427,7 +427,7 @@ bool ZKTask::splitBackward(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& r
         insertObject(resumed, index ? *index : 0);
         keepAssignmentsInResumedChunk(*lastVisited, resumed);
     }
-    if (sameDate(resumed->endDate(), resumingAtDate))
+    if (sameSchedulingDate(resumed->endDate(), resumingAtDate))
         return false;
     resumed->setEndDate(resumingAtDate);
     resumed->setEffort(carried, nullptr);

@@ -40,7 +40,7 @@ std::string elementText(VFXMLCursor& cursor)
 }
 
 // The leading number of a text; 0 when there is none.
-double leadingDouble(std::string_view text)
+double changeLogLeadingDouble(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -238,7 +238,7 @@ bool ZKScenario::mergeChangeLogData(const Ref<VFXMLDocument>& document, std::opt
     if (cursor.openNextChildElementNamed("version")) {
         const std::string version = elementText(cursor);
         cursor.closeElement();
-        if (leadingDouble(version) > kVersionNumber)
+        if (changeLogLeadingDouble(version) > kVersionNumber)
             return fail(error, ZKChangeloggingErrorDomain, 1, "Server version " + version + " newer than client can read");
     }
     if (cursor.openNextChildElementNamed("change-truncation-date")) {

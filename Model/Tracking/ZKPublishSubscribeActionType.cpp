@@ -13,7 +13,7 @@ struct Registry {
 };
 
 // Main thread only (registration at start-up, look-ups while reading).
-Registry& registry()
+Registry& actionTypeRegistry()
 {
     static Registry* shared = new Registry;
     return *shared;
@@ -52,7 +52,7 @@ void ZKPublishSubscribeActionType::registerPublishActionTypeName(std::string tit
                                                                  Factory factory)
 {
     ZK_CHECK_MAIN_THREAD("ZKPublishSubscribeActionType::registerPublishActionTypeName");
-    Registry& r = registry();
+    Registry& r = actionTypeRegistry();
     r.types.push_back(make<ZKPublishSubscribeActionType>(std::move(title), std::move(category), singleton,
                                                          allowNewActions, std::move(className), std::move(bundle),
                                                          std::move(factory)));
@@ -82,7 +82,7 @@ void ZKPublishSubscribeActionType::registerItemName(std::string itemName, std::s
 
 const std::vector<Ref<ZKPublishSubscribeActionType>>& ZKPublishSubscribeActionType::publishActionTypes()
 {
-    Registry& r = registry();
+    Registry& r = actionTypeRegistry();
     if (!r.sorted) {
         std::stable_sort(r.types.begin(), r.types.end(),
                          [](const auto& a, const auto& b) { return a->compare(*b); });
@@ -95,7 +95,7 @@ Ref<ZKPublishSubscribeActionType> ZKPublishSubscribeActionType::typeForClassName
 {
     // The first entry of that name in the array as it stands (listings sort
     // it in place).
-    for (const auto& type : registry().types)
+    for (const auto& type : actionTypeRegistry().types)
         if (type->className() == className)
             return type;
     return nullptr;
@@ -103,8 +103,8 @@ Ref<ZKPublishSubscribeActionType> ZKPublishSubscribeActionType::typeForClassName
 
 void ZKPublishSubscribeActionType::resetRegistryForTesting()
 {
-    registry().types.clear();
-    registry().sorted = true;
+    actionTypeRegistry().types.clear();
+    actionTypeRegistry().sorted = true;
 }
 
 } // namespace zk

@@ -18,7 +18,7 @@ Ref<ZKProjectItem> projectItemOf(const VDHistoricalValues& values)
     return dynamicRefCast<ZKProjectItem>(values.objectHistory()->object());
 }
 
-void setActionName(UndoManager* undoManager, const char* name)
+void setTrackedActionName(UndoManager* undoManager, const char* name)
 {
     if (undoManager)
         undoManager->setActionName(localizedString(name, "ZarvikModel"));
@@ -84,10 +84,10 @@ void ZKTrackedChanges::doAccept(VDHistoricalValues& values)
             scenario->changeTrackingMark();
     if (Ref<VDSavedConflict> conflict = values.conflict()) {
         resolveConflict(conflict, self, item);
-        setActionName(item ? item->undoManager() : nullptr, "Resolve Conflict");
+        setTrackedActionName(item ? item->undoManager() : nullptr, "Resolve Conflict");
     } else {
         resolveValues(self, item);
-        setActionName(item ? item->undoManager() : nullptr, "Accept Change");
+        setTrackedActionName(item ? item->undoManager() : nullptr, "Accept Change");
     }
 }
 
@@ -126,7 +126,7 @@ void ZKTrackedChanges::doReject(VDHistoricalValues& values)
     values.resolveAll();
     if (rejectsCreation && parent)
         engine->historyForId(parent->objectId())->resolveChildDeletionOfObjectId(item->objectId());
-    setActionName(item->undoManager(), "Reject Change");
+    setTrackedActionName(item->undoManager(), "Reject Change");
 }
 
 std::vector<Ref<VDHistoricalValues>> ZKTrackedChanges::orderChangesToReject(std::vector<Ref<VDHistoricalValues>> values)

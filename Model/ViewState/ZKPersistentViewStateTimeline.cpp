@@ -33,7 +33,7 @@ const std::array<std::pair<const char*, const char*>, 3>& positionWords()
 
 constexpr std::array<const char*, 4> offtimeModeWords = {"none", "holidays", "weekends", "all"};
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char timelineAsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 std::optional<std::string> taskTypeWordForKey(std::string_view key)
@@ -41,7 +41,7 @@ std::optional<std::string> taskTypeWordForKey(std::string_view key)
     if (!key.starts_with(taskTypeKeyPrefix) || key.size() == taskTypeKeyPrefix.size())
         return std::nullopt;
     std::string word(key.substr(taskTypeKeyPrefix.size()));
-    word[0] = asciiLower(word[0]);
+    word[0] = timelineAsciiLower(word[0]);
     return word;
 }
 

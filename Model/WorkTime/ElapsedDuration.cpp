@@ -10,7 +10,7 @@ namespace zk {
 
 namespace {
 
-[[noreturn]] void stopOnOverflow(const char* operation)
+[[noreturn]] void stopOnElapsedOverflow(const char* operation)
 {
     std::fprintf(stderr, "ElapsedDuration: 64-bit overflow in %s\n", operation);
     std::abort();
@@ -20,7 +20,7 @@ int64_t checkedAdd(int64_t a, int64_t b, const char* operation)
 {
     int64_t r;
     if (__builtin_add_overflow(a, b, &r))
-        stopOnOverflow(operation);
+        stopOnElapsedOverflow(operation);
     return r;
 }
 
@@ -28,7 +28,7 @@ int64_t checkedSub(int64_t a, int64_t b, const char* operation)
 {
     int64_t r;
     if (__builtin_sub_overflow(a, b, &r))
-        stopOnOverflow(operation);
+        stopOnElapsedOverflow(operation);
     return r;
 }
 

@@ -18,11 +18,11 @@ namespace {
 // Day numbers of the model stay within these bounds; values read from
 // change texts and files are kept inside them so that no walk over an
 // event's days can run away.
-constexpr int64_t maximumDayNumber = 730000;
+constexpr int64_t maximumEventDayNumber = 730000;
 
 int64_t clampedDayNumber(int64_t day)
 {
-    return std::clamp(day, -maximumDayNumber, maximumDayNumber);
+    return std::clamp(day, -maximumEventDayNumber, maximumEventDayNumber);
 }
 
 double finiteTime(double t)

@@ -24,7 +24,7 @@ namespace zk {
 
 namespace {
 
-constexpr const char* internalInconsistencyDomain = "ZKInternalInconsistencyErrorDomain";
+constexpr const char* scenarioInconsistencyDomain = "ZKInternalInconsistencyErrorDomain";
 
 // Task types as the prototype slots know them.
 constexpr uint64_t standardTaskType = 0;
@@ -154,7 +154,7 @@ bool ZKScenario::writeContentsXML(VFXMLDocument& document, const std::set<int64_
     if (!styleContextIsUsable(owner)) {
         // Writing on would lose every style reference of the plan.
         logWarning("Invalid style context");
-        return fail(error, internalInconsistencyDomain, 0,
+        return fail(error, scenarioInconsistencyDomain, 0,
                     "Entered -[" + objectDescription() +
                         " writeContentsXML:forTaskIds:attachmentArchiveContext:error:] after the project's "
                         "styleContext has been invalidated. This will result in corrupt data.");

@@ -96,7 +96,7 @@ int32_t defaultScheduleType(const ZKScenario* scenario)
     return scenario && scenario->hasFixedEndDate() ? ZKTask::AsLateAsPossible : ZKTask::AsSoonAsPossible;
 }
 
-void appendNumber(VFXMLDocument& document, std::string_view name, double value)
+void appendTaskNumber(VFXMLDocument& document, std::string_view name, double value)
 {
     document.appendElementContainingDouble(name, value);
 }
@@ -320,18 +320,18 @@ bool ZKTask::writeContentsXML(VFXMLDocument& document, const TaskSet* includingS
     if (priority_ != 0)
         document.appendElementContainingInteger("priority", priority_);
     if (isMilestone() && effortDone_ != 0)
-        appendNumber(document, "completion-percentage", effortDone_);
+        appendTaskNumber(document, "completion-percentage", effortDone_);
     const bool hasOwnWork = !isMilestone() && !isGroup();
     if (hasOwnWork) {
-        appendNumber(document, "effort", effort_);
+        appendTaskNumber(document, "effort", effort_);
         if (minEffortEstimate_ != effort_)
-            appendNumber(document, "min-estimate", minEffortEstimate_);
+            appendTaskNumber(document, "min-estimate", minEffortEstimate_);
         if (expectedEffortEstimate_ != effort_)
-            appendNumber(document, "expected-estimate", expectedEffortEstimate_);
+            appendTaskNumber(document, "expected-estimate", expectedEffortEstimate_);
         if (maxEffortEstimate_ != effort_)
-            appendNumber(document, "max-estimate", maxEffortEstimate_);
+            appendTaskNumber(document, "max-estimate", maxEffortEstimate_);
         if (effortDone_ != 0)
-            appendNumber(document, "effort-done", effortDone_);
+            appendTaskNumber(document, "effort-done", effortDone_);
     }
     writeDate(startLockedDate_, document, "locked-start-date");
     writeDate(endLockedDate_, document, "locked-end-date");
@@ -362,32 +362,32 @@ bool ZKTask::writeContentsXML(VFXMLDocument& document, const TaskSet* includingS
         if (fixedDuration_ && start && end && division)
             fixedDuration_->writeToXMLDocument(document, *start, *end, *division);
         else if (fixedDuration_ && !fixedDuration_->usesElapsedTime())
-            appendNumber(document, ZKDuration::xmlElementName(), double(fixedDuration_->workSeconds().value_or(0)));
+            appendTaskNumber(document, ZKDuration::xmlElementName(), double(fixedDuration_->workSeconds().value_or(0)));
         else
-            appendNumber(document, ZKDuration::xmlElementName(), duration());
+            appendTaskNumber(document, ZKDuration::xmlElementName(), duration());
     }
     if (!isSplitChunk() && staticCost() != 0)
-        appendNumber(document, "static-cost", staticCost());
+        appendTaskNumber(document, "static-cost", staticCost());
     if (extended) {
         Ref<ZKDateTime> start = startDate();
         Ref<ZKDateTime> end = endDate();
         writeDate(start, document, "start-date");
         writeDate(end, document, "end-date");
-        appendNumber(document, "duration", isMilestone() ? 0 : duration());
+        appendTaskNumber(document, "duration", isMilestone() ? 0 : duration());
         double actual = 0;
         Ref<ZKDateTime> uncompleted = uncompletedStartDate();
         Ref<ZKSchedule> plan = owner ? owner->schedule() : nullptr;
         Ref<WorkDivisionScheduling> division = plan ? plan->simpleWorkDivision() : nullptr;
         if (start && uncompleted && division)
             actual = division->durationBetweenStartDate(*start, *uncompleted);
-        appendNumber(document, "actual-duration", actual);
-        appendNumber(document, "resource-cost", assignmentsCost());
-        appendNumber(document, "total-cost", totalCost());
+        appendTaskNumber(document, "actual-duration", actual);
+        appendTaskNumber(document, "resource-cost", assignmentsCost());
+        appendTaskNumber(document, "total-cost", totalCost());
         if (isGroup()) {
-            appendNumber(document, "effort", effort_);
-            appendNumber(document, "effort-done", effortDone());
+            appendTaskNumber(document, "effort", effort_);
+            appendTaskNumber(document, "effort-done", effortDone());
         }
-        appendNumber(document, "cost-done", completed() * totalCost());
+        appendTaskNumber(document, "cost-done", completed() * totalCost());
         if (resourceLeveledDate_) {
             Ref<ZKDateTime> limit = currentStartLimit();
             writeDate(limit, document, "preleveled-start");
@@ -395,7 +395,7 @@ bool ZKTask::writeContentsXML(VFXMLDocument& document, const TaskSet* includingS
             if (limit && calculator)
                 writeDate(calculator->endDateForStartDate(*limit, effort_), document, "preleveled-finish");
             if (limit && start)
-                appendNumber(document, "elapsed-leveling-delay",
+                appendTaskNumber(document, "elapsed-leveling-delay",
                              start->nsDate().timeIntervalSinceDate(limit->nsDate()));
         }
     }

@@ -8,6 +8,7 @@
 #include "Model/Plan/ZKDependency.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
+#include "Model/tests/PlanDates.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 

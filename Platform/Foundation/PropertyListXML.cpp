@@ -128,13 +128,13 @@ void writeValue(std::string& out, const Value& v, int depth)
 
 // ---------------------------------------------------------------- reading
 
-struct ReadFailure {
+struct PropertyListReadFailure {
     std::string message;
 };
 
 [[noreturn]] void corrupt(const VFXMLElement& e, std::string message)
 {
-    throw ReadFailure{"<" + e.name() + ">: " + message};
+    throw PropertyListReadFailure{"<" + e.name() + ">: " + message};
 }
 
 std::string_view trimmed(std::string_view s)
@@ -261,7 +261,7 @@ Value readValue(const VFXMLElement& e, int depth)
             corrupt(e, "does not hold Base64 text.");
         return Value(std::move(*data));
     }
-    throw ReadFailure{"<" + name + "> is not a property-list element."};
+    throw PropertyListReadFailure{"<" + name + "> is not a property-list element."};
 }
 
 } // namespace
@@ -291,7 +291,7 @@ std::optional<Value> propertyListFromXMLData(const Data& data, Error* error)
     const VFXMLElement& root = *document->rootElement();
     try {
         if (root.name() != "plist")
-            throw ReadFailure{"the root element is <" + root.name() + ">, not <plist>."};
+            throw PropertyListReadFailure{"the root element is <" + root.name() + ">, not <plist>."};
         const VFXMLElement* top = nullptr;
         for (const VFXMLChild& c : root.children()) {
             if (c.isText()) {
@@ -306,7 +306,7 @@ std::optional<Value> propertyListFromXMLData(const Data& data, Error* error)
         if (!top)
             corrupt(root, "holds no value.");
         return readValue(*top, 0);
-    } catch (const ReadFailure& f) {
+    } catch (const PropertyListReadFailure& f) {
         fail(error, PropertyListErrorDomain, PropertyListReadCorruptError, "XML property list: " + f.message);
         return std::nullopt;
     }

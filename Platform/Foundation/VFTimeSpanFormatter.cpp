@@ -54,7 +54,7 @@ std::string numberText(float v)
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string lowercase(std::string_view s)
 {
@@ -214,11 +214,11 @@ std::optional<VFTimeSpan> VFTimeSpanFormatter::timeSpanValueForString(std::strin
         if (string[i] == '+' || string[i] == '-')
             ++i;
         size_t digitsStart = i;
-        while (i < string.size() && isDigit(string[i]))
+        while (i < string.size() && isDecimalDigit(string[i]))
             ++i;
         if (i < string.size() && string[i] == '.') {
             ++i;
-            while (i < string.size() && isDigit(string[i]))
+            while (i < string.size() && isDecimalDigit(string[i]))
                 ++i;
         }
         std::string_view digits = string.substr(digitsStart, i - digitsStart);

@@ -14,7 +14,7 @@ const char* const VUZipErrorDomain = "VUZip";
 
 namespace {
 
-bool failZip(Error* error, const std::string& what, zip_error_t* zipError)
+bool failArchive(Error* error, const std::string& what, zip_error_t* zipError)
 {
     std::string reason = zipError ? zip_error_strerror(zipError) : "unknown error";
     return fail(error, VUZipErrorDomain, zipError ? zip_error_code_zip(zipError) : 0, what + ": " + reason);
@@ -67,12 +67,12 @@ bool VUZipArchive::appendData(const Data& data, std::string_view name, SystemDat
     zip_source_t* source = zip_source_buffer(zip, copy, data.size(), 1);
     if (!source) {
         std::free(copy);
-        return failZip(error, "Cannot add \"" + entryName + "\"", zip_get_error(zip));
+        return failArchive(error, "Cannot add \"" + entryName + "\"", zip_get_error(zip));
     }
     zip_int64_t index = zip_file_add(zip, entryName.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        return failZip(error, "Cannot add \"" + entryName + "\"", zip_get_error(zip));
+        return failArchive(error, "Cannot add \"" + entryName + "\"", zip_get_error(zip));
     }
     zip_file_set_mtime(zip, zip_uint64_t(index), time_t(modified.unixTime()), 0);
     return true;
@@ -100,7 +100,7 @@ std::optional<Data> VUZipArchive::close(Error* error)
         return std::nullopt;
     }
     if (zip_close(zip) != 0) {
-        failZip(error, "Cannot finish the zip archive", zip_get_error(zip));
+        failArchive(error, "Cannot finish the zip archive", zip_get_error(zip));
         return std::nullopt;
     }
     archive_ = nullptr;
@@ -108,14 +108,14 @@ std::optional<Data> VUZipArchive::close(Error* error)
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_source_stat(source, &stat) != 0 || zip_source_open(source) != 0) {
-        failZip(error, "Cannot read the zip archive back", zip_source_error(source));
+        failArchive(error, "Cannot read the zip archive back", zip_source_error(source));
         return std::nullopt;
     }
     bytes.resize(size_t(stat.size));
     zip_int64_t n = bytes.empty() ? 0 : zip_source_read(source, bytes.data(), bytes.size());
     zip_source_close(source);
     if (n < 0 || size_t(n) != bytes.size()) {
-        failZip(error, "Cannot read the zip archive back", zip_source_error(source));
+        failArchive(error, "Cannot read the zip archive back", zip_source_error(source));
         return std::nullopt;
     }
     return bytes;

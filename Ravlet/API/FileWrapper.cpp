@@ -94,7 +94,7 @@ JSValueRef wrapperResult(Runtime& r, JSContextRef c, const Ref<ScriptFileWrapper
     return result(r, c, wrapper ? NativeValue(Ref<zk::Object>(wrapper)) : NativeValue());
 }
 
-JSValueRef optionalText(JSContextRef c, const std::optional<std::string>& text)
+JSValueRef optionalTextValue(JSContextRef c, const std::optional<std::string>& text)
 {
     return text ? result(c, *text) : JSValueMakeNull(c);
 }
@@ -105,7 +105,7 @@ ClassMembers::Getter nameGetter(const std::string& (VFFileWrapper::*read)() cons
 {
     return [read](Runtime&, JSContextRef c, Ravlet::Object& receiver) {
         const std::string& name = (targetOf<ScriptFileWrapper>(receiver).wrapper().get()->*read)();
-        return optionalText(c, name.empty() ? std::nullopt : std::optional<std::string>(name));
+        return optionalTextValue(c, name.empty() ? std::nullopt : std::optional<std::string>(name));
     };
 }
 
@@ -173,7 +173,7 @@ ClassMembers fileWrapperMembers()
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver, const Arguments& a) {
                       Ref<ScriptFileWrapper> child = target<ScriptFileWrapper>(
                           r, c, argument(a, 0, c), wrapperClass(), argumentContext(r, wrapperClass(), "filenameForChild", "child", 0));
-                      return optionalText(c, targetOf<ScriptFileWrapper>(receiver).filenameForChild(*child));
+                      return optionalTextValue(c, targetOf<ScriptFileWrapper>(receiver).filenameForChild(*child));
                   })
         .property("contents", classType(DataWrapper::classInfo(), true),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) -> JSValueRef {

@@ -13,7 +13,7 @@ namespace zk::Ravlet {
 
 namespace {
 
-Log& bindingLog() { return Log::exportBindingChannel(); }
+Log& classMapBindingLog() { return Log::exportBindingChannel(); }
 
 // Classes that the root describes however they are registered.
 bool isFrameworkRootClass(const ScriptClass& c)
@@ -31,7 +31,7 @@ ClassMap::ClassMap(const RuntimeConfiguration& configuration)
     root_ = ClassDescription::makeRoot(*rootValidator);
     classToClassDescription_[&Ravlet::Object::classInfo()] = root_;
     for (const auto& registration : configuration.orderedRegistrations()) {
-        RVL_LOG(bindingLog(), 1,
+        RVL_LOG(classMapBindingLog(), 1,
                 "Generating class description for " + registration.constructorName + " with class " +
                     registration.objectClass->name);
         registerClass(registration.constructorName, *registration.objectClass, configuration);
@@ -55,12 +55,12 @@ void ClassMap::registerClass(const std::string& constructorName, const ScriptCla
     }
     if (!parent)
         parent = root_;
-    RVL_LOG(bindingLog(), 1, "  parent class description " + parent->description());
-    RVL_LOG(bindingLog(), 1, std::string("  superclass ") + parent->exportedObjectClass().name);
+    RVL_LOG(classMapBindingLog(), 1, "  parent class description " + parent->description());
+    RVL_LOG(classMapBindingLog(), 1, std::string("  superclass ") + parent->exportedObjectClass().name);
     const RuntimeConfiguration::Validator* validator = configuration.validator(objectClass);
     ZK_ASSERT(validator, "a registered class has no validator");
     Ref<ClassDescription> description = ClassDescription::make(constructorName, parent, *validator, objectClass);
-    RVL_LOG(bindingLog(), 1, std::string("  registering ") + objectClass.name + " -> " + description->description());
+    RVL_LOG(classMapBindingLog(), 1, std::string("  registering ") + objectClass.name + " -> " + description->description());
     classToClassDescription_[&objectClass] = description;
     constructorNameToClassDescription_[constructorName] = description;
 }
@@ -96,7 +96,7 @@ void ClassMap::setUp(Runtime& runtime, const RuntimeConfiguration& configuration
                 continue;
             auto it = constructorNameToClassDescription_.find(registration.constructorName);
             ZK_ASSERT(it != constructorNameToClassDescription_.end(), "a registration has no description");
-            RVL_LOG(bindingLog(), 1,
+            RVL_LOG(classMapBindingLog(), 1,
                     "Setting up class description for " + registration.constructorName + " with class " +
                         registration.objectClass->name);
             it->second->setUp(runtime, context);

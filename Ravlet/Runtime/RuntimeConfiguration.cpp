@@ -13,7 +13,7 @@
 namespace zk::Ravlet {
 
 namespace {
-std::string typeKeyText(TypeKey key) { return std::string("<TypeKey: ") + key->name + ">"; }
+std::string configurationTypeKeyText(TypeKey key) { return std::string("<TypeKey: ") + key->name + ">"; }
 } // namespace
 
 RuntimeConfiguration::RuntimeConfiguration(std::vector<Module> modules,
@@ -81,7 +81,7 @@ void RuntimeConfiguration::consistencyReport() const
         for (const auto& item : module.membersByClass) {
             const auto& objectClass = item.first;
             if (!uniqueClasses_.count(objectClass) && !ignoredClasses_.count(objectClass))
-                RVL_LOG(Log::configurationChannel(), 0, "No disposition registered for " + typeKeyText(objectClass));
+                RVL_LOG(Log::configurationChannel(), 0, "No disposition registered for " + configurationTypeKeyText(objectClass));
         }
 }
 

@@ -18,7 +18,7 @@ struct PathSegment {
     VAPoint points[3];
 };
 
-VAPoint lerp(VAPoint a, VAPoint b, double t)
+VAPoint lerpAlong(VAPoint a, VAPoint b, double t)
 {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
@@ -39,9 +39,9 @@ PathSegment segmentRecord(const VABezierPath& path, size_t index)
 // The blossom of the cubic at (u1, u2, u3).
 VAPoint blossom(const VAPoint c[4], double u1, double u2, double u3)
 {
-    VAPoint a = lerp(c[0], c[1], u1), b = lerp(c[1], c[2], u1), d = lerp(c[2], c[3], u1);
-    VAPoint e = lerp(a, b, u2), f = lerp(b, d, u2);
-    return lerp(e, f, u3);
+    VAPoint a = lerpAlong(c[0], c[1], u1), b = lerpAlong(c[1], c[2], u1), d = lerpAlong(c[2], c[3], u1);
+    VAPoint e = lerpAlong(a, b, u2), f = lerpAlong(b, d, u2);
+    return lerpAlong(e, f, u3);
 }
 
 // The piece between parameters a and b (reversed when a > b).
@@ -60,9 +60,9 @@ PathSegment restricted(const PathSegment& record, double a, double b)
     case VAElementType::LineTo:
     case VAElementType::ClosePath:
         if (b < 1)
-            piece.points[0] = lerp(record.start, record.points[0], b);
+            piece.points[0] = lerpAlong(record.start, record.points[0], b);
         if (a > 0)
-            piece.start = lerp(record.start, record.points[0], a);
+            piece.start = lerpAlong(record.start, record.points[0], a);
         break;
     case VAElementType::MoveTo:
         break;

@@ -8,7 +8,7 @@ namespace zk {
 
 namespace {
 
-double squaredDistance(VAPoint a, VAPoint b)
+double squaredPointDistance(VAPoint a, VAPoint b)
 {
     double dx = b.x - a.x, dy = b.y - a.y;
     return dx * dx + dy * dy;
@@ -41,7 +41,7 @@ VABezierPath mergeSubpath(const VABezierPath& path)
         if (!pending)
             return;
         auto current = result.currentPoint();
-        if (!current || squaredDistance(*current, *pending) > 0.01 * 0.01 || result.isEmpty())
+        if (!current || squaredPointDistance(*current, *pending) > 0.01 * 0.01 || result.isEmpty())
             result.lineTo(*pending);
     };
     for (size_t i = 0; i < n; ++i) {
@@ -141,7 +141,7 @@ bool curvedLineHit(const VABezierPath& path, VAPoint h, VAPoint start, VAPoint e
     auto point = [&](double t) {
         return VAPoint{((c[3].x * t + c[2].x) * t + c[1].x) * t + c[0].x, ((c[3].y * t + c[2].y) * t + c[1].y) * t + c[0].y};
     };
-    auto distanceSquared = [&](double t) { return squaredDistance(point(t), h); };
+    auto distanceSquared = [&](double t) { return squaredPointDistance(point(t), h); };
     // The nearest of 26 samples, then a golden-section search for the
     // minimum of the squared distance between its neighbours. (A Newton
     // search for a zero of the distance finds none off the curve and
@@ -228,7 +228,7 @@ size_t closestSegmentHitByPoint(const VABezierPath& path, VAPoint point, double*
         if (!hit)
             continue;
         VAPoint onPath = path.pointAtElementPosition((double(i - 1) + t) / double(n - 1));
-        double distance = std::sqrt(squaredDistance(onPath, point));
+        double distance = std::sqrt(squaredPointDistance(onPath, point));
         if (distance < bestDistance) {
             bestDistance = distance;
             bestIndex = i;

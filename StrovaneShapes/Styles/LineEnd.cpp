@@ -15,7 +15,7 @@ std::mutex& registryMutex()
     return mutex;
 }
 
-std::map<std::string, Ref<LineEnd>>& registry()
+std::map<std::string, Ref<LineEnd>>& lineEndRegistry()
 {
     static std::map<std::string, Ref<LineEnd>> lineEnds;
     return lineEnds;
@@ -28,14 +28,14 @@ void LineEnd::registerLineEnd(const Ref<LineEnd>& lineEnd)
     if (!lineEnd)
         return;
     std::lock_guard lock(registryMutex());
-    registry()[lineEnd->lineEndName()] = lineEnd;
+    lineEndRegistry()[lineEnd->lineEndName()] = lineEnd;
 }
 
 Ref<LineEnd> LineEnd::lineEndWithName(const std::string& name)
 {
     std::lock_guard lock(registryMutex());
-    auto it = registry().find(name);
-    return it == registry().end() ? nullptr : it->second->copy();
+    auto it = lineEndRegistry().find(name);
+    return it == lineEndRegistry().end() ? nullptr : it->second->copy();
 }
 
 std::string DTStyleExportContext::identifierForLineEnd(const LineEnd* lineEnd) const

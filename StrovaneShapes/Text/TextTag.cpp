@@ -13,15 +13,15 @@ namespace zk {
 
 namespace {
 
-struct Registry {
+struct TextTagRegistry {
     std::mutex mutex;
     std::map<std::string, Ref<TextTag>> byName;
     std::vector<Ref<TextTag>> list;
 };
 
-Registry& registry()
+TextTagRegistry& textTagRegistry()
 {
-    static Registry r;
+    static TextTagRegistry r;
     return r;
 }
 
@@ -154,7 +154,7 @@ std::optional<std::string> TextTag::replacement(const std::optional<std::string>
 
 void TextTag::registerTextTag(const Ref<TextTag>& tag)
 {
-    Registry& r = registry();
+    TextTagRegistry& r = textTagRegistry();
     std::lock_guard lock(r.mutex);
     r.list.push_back(tag);
     r.byName[lowercased(tag->tagString())] = tag;
@@ -245,7 +245,7 @@ void TextTag::registerAllTags()
 
 std::vector<Ref<TextTag>> TextTag::allTextTags()
 {
-    Registry& r = registry();
+    TextTagRegistry& r = textTagRegistry();
     std::lock_guard lock(r.mutex);
     std::sort(r.list.begin(), r.list.end(), [](const Ref<TextTag>& a, const Ref<TextTag>& b) { return a->tagOrder() < b->tagOrder(); });
     return r.list;
@@ -262,7 +262,7 @@ unsigned TextTag::replaceTagsInText(AttributedString& text, const TextTagGraphic
                                     const TextTagDocument* document)
 {
     {
-        Registry& r = registry();
+        TextTagRegistry& r = textTagRegistry();
         std::unique_lock lock(r.mutex);
         if (r.list.empty()) {
             lock.unlock();
@@ -288,7 +288,7 @@ unsigned TextTag::replaceTagsInText(AttributedString& text, const TextTagGraphic
             argument = utf8FromUTF16(inner.substr(space + 1));
         Ref<TextTag> tag;
         {
-            Registry& r = registry();
+            TextTagRegistry& r = textTagRegistry();
             std::lock_guard lock(r.mutex);
             auto it = r.byName.find(lowercased(name));
             if (it != r.byName.end())

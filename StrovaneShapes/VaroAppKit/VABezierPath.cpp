@@ -133,7 +133,7 @@ std::string pointText(VAPoint p)
     return buffer;
 }
 
-std::optional<VAPoint> pointFromText(const std::string& text)
+std::optional<VAPoint> optionalPointFromText(const std::string& text)
 {
     double x = 0, y = 0;
     if (std::sscanf(text.c_str(), " {%lf ,%lf }", &x, &y) != 2)
@@ -496,7 +496,7 @@ std::optional<VABezierPath> VABezierPath::fromPropertyList(const Value& plist)
                 return std::nullopt;
             for (size_t i = 0; i < count; ++i) {
                 const Value& text = list->second.arrayValue()[i];
-                auto point = text.isString() ? pointFromText(text.stringValue()) : std::nullopt;
+                auto point = text.isString() ? optionalPointFromText(text.stringValue()) : std::nullopt;
                 if (!point)
                     return std::nullopt;
                 points[i] = *point;

@@ -16,7 +16,7 @@ struct Segment {
     double minX, minY, maxX, maxY;
 };
 
-VAPoint lerp(VAPoint a, VAPoint b, double t)
+VAPoint lerpPoint(VAPoint a, VAPoint b, double t)
 {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
@@ -49,8 +49,8 @@ std::vector<Segment> segmentsOf(const VABezierPath& path)
             VAPoint end = e.type == VAElementType::LineTo ? e.points[0] : start;
             // Zero-length pieces meet nothing.
             if (!(end == current))
-                segments.push_back(makeSegment(index, false, current, lerp(current, end, 1.0 / 3),
-                                               lerp(current, end, 2.0 / 3), end));
+                segments.push_back(makeSegment(index, false, current, lerpPoint(current, end, 1.0 / 3),
+                                               lerpPoint(current, end, 2.0 / 3), end));
             current = end;
             break;
         }

@@ -22,7 +22,7 @@ VABezierPath rectangle(double x, double y, double width, double height)
     return path;
 }
 
-VABezierPath circle(double cx, double cy, double r)
+VABezierPath circlePath(double cx, double cy, double r)
 {
     const double k = 0.5522847498307936 * r;
     VABezierPath path;
@@ -172,7 +172,7 @@ TEST(PathBoolean, curvedOutlinesStayCurved)
     // Two circles of radius 10 whose centres are 10 apart: the lens and the
     // union are bounded by arcs of the original cubics, so their areas come
     // from the cubics themselves, not from a flattening.
-    VABezierPath a = circle(0, 0, 10), b = circle(10, 0, 10);
+    VABezierPath a = circlePath(0, 0, 10), b = circlePath(10, 0, 10);
     auto lens = intersectionPath(a, &b);
     auto both = unionPath(a, &b);
     ASSERT_TRUE(lens);

@@ -6,7 +6,7 @@ using namespace zk;
 
 namespace {
 
-std::vector<VAPoint> endPoints(const VABezierPath& path)
+std::vector<VAPoint> pathEndPoints(const VABezierPath& path)
 {
     std::vector<VAPoint> points;
     for (size_t i = 0; i < path.elementCount(); ++i)
@@ -30,12 +30,12 @@ TEST(PathLineConstruction, orthogonalRoutes)
         SCOPED_TRACE(c.endBias);
         VABezierPath path;
         replacePathWithOrthogonalLines(path, {{0, 0}, {100, 50}}, 3, c.endBias, 10, 10, -1);
-        EXPECT_EQ(endPoints(path), c.expected);
+        EXPECT_EQ(pathEndPoints(path), c.expected);
     }
     // Within half a unit no corner is made.
     VABezierPath slant;
     replacePathWithOrthogonalLines(slant, {{0, 0}, {0.4, 100}}, 0, 0, 0, 0, -1);
-    EXPECT_EQ(endPoints(slant), (std::vector<VAPoint>{{0, 0}, {0.4, 100}}));
+    EXPECT_EQ(pathEndPoints(slant), (std::vector<VAPoint>{{0, 0}, {0.4, 100}}));
     // A line width of 2 puts the bar on a half unit.
     VABezierPath wide;
     wide.setLineWidth(2);

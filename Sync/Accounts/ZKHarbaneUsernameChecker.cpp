@@ -11,7 +11,7 @@ namespace zk {
 
 namespace {
 
-std::string trimmed(std::string_view text)
+std::string trimmedUsername(std::string_view text)
 {
     size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos)
@@ -91,9 +91,9 @@ void ZKHarbaneUsernameChecker::completed(const Data& body, const std::optional<E
     if (!error) {
         std::string answer(body.begin(), body.end());
         if (!answer.starts_with("exact ") && answer.starts_with("email ")) {
-            std::string text = trimmed(answer);
+            std::string text = trimmedUsername(answer);
             if (text.find('\n') == std::string::npos)
-                account_->replaceUsernameViaCheck(trimmed(std::string_view(text).substr(5)));
+                account_->replaceUsernameViaCheck(trimmedUsername(std::string_view(text).substr(5)));
         }
         auto credential = account_->password();
         if (credential && !credential->empty())

@@ -34,7 +34,7 @@ SecretStore& secretStore()
     return accountList().store ? *accountList().store : SecretStore::defaultStore();
 }
 
-std::string trimmed(std::string_view text)
+std::string trimmedAccountText(std::string_view text)
 {
     size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos)
@@ -311,7 +311,7 @@ void ZKServerAccount::storeUsername(std::string_view username, bool check)
         if (size_t at = value.find('@'); at != std::string::npos)
             value.erase(at);
     }
-    username_ = trimmed(value);
+    username_ = trimmedAccountText(value);
     if (!accountDescription_)
         accountDescriptionChanged_ = true;
     passwordChanged_ = true;

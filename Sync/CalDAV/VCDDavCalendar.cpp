@@ -21,7 +21,7 @@ std::string nameFromHref(std::string_view href)
     return name;
 }
 
-std::string stripWeak(std::string etag)
+std::string stripWeakETag(std::string etag)
 {
     return etag.starts_with("W/") ? etag.substr(2) : etag;
 }
@@ -38,7 +38,7 @@ std::optional<std::string> etagOf(const std::optional<HTTPURLResponse>& response
     if (!response)
         return std::nullopt;
     auto etag = response->valueForHeader("ETag");
-    return etag ? std::optional<std::string>(stripWeak(*etag)) : std::nullopt;
+    return etag ? std::optional<std::string>(stripWeakETag(*etag)) : std::nullopt;
 }
 
 } // namespace
@@ -301,7 +301,7 @@ void VCDDavCalendar::listingArrived(const Data& body)
         auto etag = textOfChild(response.propstats.front().prop, "getetag");
         if (!etag)
             continue;
-        Listed item{response.href, nameFromHref(response.href), stripWeak(*etag)};
+        Listed item{response.href, nameFromHref(response.href), stripWeakETag(*etag)};
         if (item.name.empty())
             continue;
         listedNames_.insert(item.name);
@@ -368,7 +368,7 @@ void VCDDavCalendar::fetchItems(std::vector<Listed> items, size_t from)
                 continue;
             Listed read = item;
             if (auto etag = textOfChild(found->second->propstats.front().prop, "getetag"))
-                read.etag = stripWeak(*etag);
+                read.etag = stripWeakETag(*etag);
             self->applyItem(read, *text);
             if (!self->delegate_)
                 return;

@@ -22,7 +22,7 @@ namespace zk {
 
 namespace {
 
-std::string syncText(std::string_view key)
+std::string calDavSyncText(std::string_view key)
 {
     return localizedString(key, "ZarvikSync");
 }
@@ -104,12 +104,12 @@ void ZKCalDavSyncEventsAction::registerActionType()
 
 std::string ZKCalDavSyncEventsAction::typeTitle()
 {
-    return syncText("tasks to/from Calendar Server events");
+    return calDavSyncText("tasks to/from Calendar Server events");
 }
 
 std::string ZKCalDavSyncEventsAction::typeCategory()
 {
-    return syncText("Sync");
+    return calDavSyncText("Sync");
 }
 
 const char* ZKCalDavSyncEventsAction::accountCapabilityRequired()
@@ -121,8 +121,8 @@ std::string ZKCalDavSyncEventsAction::title() const
 {
     const Ref<ZKServerAccount>& account = heldServerAccount();
     if (!account || !account->accountType())
-        return syncText("Sync tasks with Calendar Server events");
-    return formatLocalized(syncText("Sync tasks to/from %@ events"), {account->accountType()->name()});
+        return calDavSyncText("Sync tasks with Calendar Server events");
+    return formatLocalized(calDavSyncText("Sync tasks to/from %@ events"), {account->accountType()->name()});
 }
 
 // --- Settings

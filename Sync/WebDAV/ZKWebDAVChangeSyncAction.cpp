@@ -31,7 +31,7 @@ ZKWebDAVSyncDelegate*& sharedSyncDelegate()
     return delegate;
 }
 
-std::string syncText(std::string_view key)
+std::string webDavSyncText(std::string_view key)
 {
     return localizedString(key, "ZarvikSync");
 }
@@ -104,12 +104,12 @@ void ZKWebDAVChangeSyncAction::registerActionType()
 
 std::string ZKWebDAVChangeSyncAction::typeTitle()
 {
-    return syncText("entire plan with Zarvik server repository");
+    return webDavSyncText("entire plan with Zarvik server repository");
 }
 
 std::string ZKWebDAVChangeSyncAction::typeCategory()
 {
-    return syncText("Sync");
+    return webDavSyncText("Sync");
 }
 
 void ZKWebDAVChangeSyncAction::setSyncDelegate(ZKWebDAVSyncDelegate* delegate)
@@ -164,7 +164,7 @@ void ZKWebDAVChangeSyncAction::setPropertyList(const std::optional<ValueDictiona
 std::string ZKWebDAVChangeSyncAction::title() const
 {
     const auto& account = heldServerAccount();
-    return formatLocalized(syncText("Sync with Zarvik server repository: %@"),
+    return formatLocalized(webDavSyncText("Sync with Zarvik server repository: %@"),
                            {account ? account->accountDescription() : std::string()});
 }
 
@@ -172,9 +172,9 @@ std::string ZKWebDAVChangeSyncAction::briefDescription() const
 {
     const auto& account = heldServerAccount();
     if (!account)
-        return syncText("(server unset)");
+        return webDavSyncText("(server unset)");
     ZKProject* plan = project();
-    return formatLocalized(syncText("Sync with %@ on %@"),
+    return formatLocalized(webDavSyncText("Sync with %@ on %@"),
                            {plan ? plan->title() : std::string(), account->accountDescription()});
 }
 

@@ -18,7 +18,7 @@ struct Host : ZKGanttCellHost {
 };
 
 // A row with a bar where the test puts it.
-struct Row : ZKGanttLineEnd {
+struct LineEndRow : ZKGanttLineEnd {
     Ref<ZKTask> shown;
     Host* host = nullptr;
     Rect bar, row;
@@ -48,9 +48,9 @@ protected:
             a = addTask(ZKTask::StandardTask);
             b = addTask(ZKTask::StandardTask);
         });
-        prerequisite = make<Row>();
-        dependent = make<Row>();
-        for (Row* r : {prerequisite.get(), dependent.get()})
+        prerequisite = make<LineEndRow>();
+        dependent = make<LineEndRow>();
+        for (LineEndRow* r : {prerequisite.get(), dependent.get()})
             r->host = &host;
         prerequisite->shown = a;
         dependent->shown = b;
@@ -78,7 +78,7 @@ protected:
     }
     Host host;
     Ref<ZKTask> a, b;
-    Ref<Row> prerequisite, dependent;
+    Ref<LineEndRow> prerequisite, dependent;
 };
 
 // The four kinds: where the line leaves and where its arrow lands.
@@ -163,11 +163,11 @@ TEST_F(GanttLineTest, RowsAndLinesDoNotKeepEachOtherAlive)
     EXPECT_TRUE(prerequisite->dependentLines().empty());
 
     Ref<ZKGanttLine> l = line(ZKDependency::FinishToStart);
-    Weak<Row> weakRow = dependent;
+    Weak<LineEndRow> weakRow = dependent;
     dependent.reset();
     EXPECT_TRUE(weakRow.expired());  // nor did the line keep its row
     EXPECT_EQ(l->dependentCell(), nullptr);
-    auto other = make<Row>();
+    auto other = make<LineEndRow>();
     l->setPrerequisiteCell(other.get());
     EXPECT_TRUE(prerequisite->dependentLines().empty());
     EXPECT_EQ(other->dependentLines().size(), 1u);

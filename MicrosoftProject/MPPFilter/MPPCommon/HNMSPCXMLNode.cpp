@@ -21,7 +21,7 @@ using namespace xmlnode;
 
 namespace {
 
-xmlNsPtr asNs(_xmlNode* item) { return reinterpret_cast<xmlNsPtr>(item); }
+xmlNsPtr asNamespace(_xmlNode* item) { return reinterpret_cast<xmlNsPtr>(item); }
 xmlAttrPtr asAttr(_xmlNode* item) { return reinterpret_cast<xmlAttrPtr>(item); }
 
 std::string format(const char* pattern, auto... args)
@@ -31,7 +31,7 @@ std::string format(const char* pattern, auto... args)
     return buffer;
 }
 
-[[noreturn]] void consistencyFailure(const std::string& message) { throw std::logic_error(message); }
+[[noreturn]] void xmlNodeConsistencyFailure(const std::string& message) { throw std::logic_error(message); }
 
 bool hasChildList(int kind)
 {
@@ -65,7 +65,7 @@ HNMSPCXMLNode::HNMSPCXMLNode(_xmlNode* item) : item_(item)
 {
     if (item->type == XML_NAMESPACE_DECL) {
         kind_ = HNMSPCXMLNamespaceKind;
-        asNs(item)->_private = this;
+        asNamespace(item)->_private = this;
     } else {
         kind_ = item->type;
         item->_private = this;
@@ -75,7 +75,7 @@ HNMSPCXMLNode::HNMSPCXMLNode(_xmlNode* item) : item_(item)
 HNMSPCXMLNode::~HNMSPCXMLNode()
 {
     if (kind_ == HNMSPCXMLNamespaceKind) {
-        xmlNsPtr ns = asNs(item_);
+        xmlNsPtr ns = asNamespace(item_);
         ns->_private = nullptr;
         if (!namespaceOwner_)
             xmlFreeNs(ns);
@@ -92,7 +92,7 @@ Ref<HNMSPCXMLNode> HNMSPCXMLNode::nodeWithPrimitive(_xmlNode* item)
         return nullptr;
     setUp();
     if (item->type == XML_NAMESPACE_DECL) {
-        xmlNsPtr ns = asNs(item);
+        xmlNsPtr ns = asNamespace(item);
         if (ns->_private)
             return Ref<HNMSPCXMLNode>(static_cast<HNMSPCXMLNode*>(ns->_private));
         return Ref<HNMSPCXMLNode>(new HNMSPCXMLNode(item));
@@ -196,7 +196,7 @@ Ref<HNMSPCXMLNode> HNMSPCXMLNode::textWithStringValue(std::string_view stringVal
 std::string HNMSPCXMLNode::name() const
 {
     if (kind_ == HNMSPCXMLNamespaceKind)
-        return str(asNs(item_)->prefix);
+        return str(asNamespace(item_)->prefix);
     return str(item_->name);
 }
 
@@ -204,7 +204,7 @@ void HNMSPCXMLNode::setName(std::string_view name)
 {
     std::string text(name);
     if (kind_ == HNMSPCXMLNamespaceKind) {
-        xmlNsPtr ns = asNs(item_);
+        xmlNsPtr ns = asNamespace(item_);
         xmlFree(const_cast<xmlChar*>(ns->prefix));
         ns->prefix = text.empty() ? nullptr : xmlStrdup(xs(text));
     } else if (kind_ != HNMSPCXMLDocumentKind) {
@@ -215,7 +215,7 @@ void HNMSPCXMLNode::setName(std::string_view name)
 std::optional<std::string> HNMSPCXMLNode::stringValue() const
 {
     if (kind_ == HNMSPCXMLNamespaceKind)
-        return str(asNs(item_)->href);
+        return str(asNamespace(item_)->href);
     if (kind_ == HNMSPCXMLAttributeKind && !item_->children)
         return std::nullopt;
     if (kind_ != HNMSPCXMLAttributeKind && !isChildKind(kind_))
@@ -231,7 +231,7 @@ void HNMSPCXMLNode::setStringValue(std::string_view value)
     std::string text(value);
     if (kind_ == HNMSPCXMLNamespaceKind) {
         // Kept as given: the serialiser escapes it when it writes.
-        xmlNsPtr ns = asNs(item_);
+        xmlNsPtr ns = asNamespace(item_);
         xmlFree(const_cast<xmlChar*>(ns->href));
         ns->href = xmlStrdup(xs(text));
         return;
@@ -260,7 +260,7 @@ size_t HNMSPCXMLNode::index() const
     if (kind_ == HNMSPCXMLNamespaceKind) {
         if (!namespaceOwner_)
             return 0;
-        for (xmlNsPtr ns = namespaceOwner_->nsDef; ns && ns != asNs(item_); ns = ns->next)
+        for (xmlNsPtr ns = namespaceOwner_->nsDef; ns && ns != asNamespace(item_); ns = ns->next)
             ++count;
         return count;
     }
@@ -324,7 +324,7 @@ Ref<HNMSPCXMLNode> HNMSPCXMLNode::childAtIndex(size_t index) const
     if (count == 0)
         return nullptr;
     if (index >= count)
-        consistencyFailure(format("index (%u) beyond bounds (%u)", unsigned(index), unsigned(count)));
+        xmlNodeConsistencyFailure(format("index (%u) beyond bounds (%u)", unsigned(index), unsigned(count)));
     xmlNodePtr child = item_->children;
     for (size_t i = 0; i < index; ++i)
         child = child->next;
@@ -475,7 +475,7 @@ void HNMSPCXMLNode::setURI(std::optional<std::string_view> URI)
 std::string HNMSPCXMLNode::XMLStringWithOptions(unsigned options) const
 {
     if (kind_ == HNMSPCXMLNamespaceKind) {
-        xmlNsPtr ns = asNs(item_);
+        xmlNsPtr ns = asNamespace(item_);
         xmlChar* href = xmlEncodeSpecialChars(nullptr, ns->href ? ns->href : xs(std::string()));
         std::string text = ns->prefix ? "xmlns:" + str(ns->prefix) : std::string("xmlns");
         text += "=\"" + str(href) + "\"";
@@ -514,7 +514,7 @@ _xmlNode* HNMSPCXMLNode::XMLNodeCopy() const
 {
     switch (kind_) {
     case HNMSPCXMLNamespaceKind:
-        return reinterpret_cast<xmlNodePtr>(xmlCopyNamespace(asNs(item_)));
+        return reinterpret_cast<xmlNodePtr>(xmlCopyNamespace(asNamespace(item_)));
     case HNMSPCXMLDocumentKind:
         return reinterpret_cast<xmlNodePtr>(xmlCopyDoc(reinterpret_cast<xmlDocPtr>(item_), 1));
     case HNMSPCXMLAttributeKind: {
@@ -540,7 +540,7 @@ Ref<HNMSPCXMLNode> HNMSPCXMLNode::setAttributeWithName(std::string_view name,
                                                        std::optional<std::string_view> stringValue)
 {
     if (kind_ != HNMSPCXMLElementKind)
-        consistencyFailure("Sent message setAttributeWithName:stringValue: to an object which is not MSPCXMLElement.");
+        xmlNodeConsistencyFailure("Sent message setAttributeWithName:stringValue: to an object which is not MSPCXMLElement.");
     auto* element = static_cast<HNMSPCXMLElement*>(this);
     Ref<HNMSPCXMLNode> attribute = element->attributeForName(name);
     if (!attribute) {
@@ -637,7 +637,7 @@ int64_t intFromNode(const Ref<HNMSPCXMLNode>& node)
     char* end = nullptr;
     long long value = std::strtoll(text.c_str(), &end, 10);
     if (end == text.c_str())
-        consistencyFailure("Failed to get int value from XML node: " + describe(node));
+        xmlNodeConsistencyFailure("Failed to get int value from XML node: " + describe(node));
     return value;
 }
 
@@ -647,7 +647,7 @@ double floatFromNode(const Ref<HNMSPCXMLNode>& node)
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
     if (end == text.c_str())
-        consistencyFailure("Failed to get float value from XML node: " + describe(node));
+        xmlNodeConsistencyFailure("Failed to get float value from XML node: " + describe(node));
     return value;
 }
 
@@ -662,7 +662,7 @@ bool boolFromNode(const Ref<HNMSPCXMLNode>& node)
     char* end = nullptr;
     long long value = std::strtoll(text.c_str(), &end, 10);
     if (end == text.c_str())
-        consistencyFailure("Failed to get boolean value from XML node: " + describe(node));
+        xmlNodeConsistencyFailure("Failed to get boolean value from XML node: " + describe(node));
     return value != 0;
 }
 
@@ -713,7 +713,7 @@ Value HNMSPCXMLNode::singleObjectForXQuery(std::string_view xquery, const ValueD
     ValueArray objects = objectsForXQuery(xquery, nullptr);
     if (objects.size() > 1) {
         std::string receiver = kind_ == HNMSPCXMLElementKind ? " sent to element '" + name() + "'" : std::string();
-        consistencyFailure("Multiple elements found for xquery '" + std::string(xquery) + "' with constants " +
+        xmlNodeConsistencyFailure("Multiple elements found for xquery '" + std::string(xquery) + "' with constants " +
                            describeConstants(constants) + receiver + ".");
     }
     return objects.empty() ? Value() : objects.front();

@@ -106,7 +106,7 @@ std::string_view group(const std::string& text, const regmatch_t& match)
     return std::string_view(text).substr(size_t(match.rm_so), size_t(match.rm_eo - match.rm_so));
 }
 
-std::string format(const char* pattern, ...)
+std::string formatted(const char* pattern, ...)
 {
     va_list arguments;
     va_start(arguments, pattern);
@@ -183,7 +183,7 @@ int64_t truncated(double value, int64_t low, int64_t high)
 std::string clockSplit(int32_t s)
 {
     const int32_t hours = s / 3600;
-    return format("PT%dH%dM%dS", hours, s / 60 - 60 * hours, s - 60 * (s / 60));
+    return formatted("PT%dH%dM%dS", hours, s / 60 - 60 * hours, s - 60 * (s / 60));
 }
 
 uint64_t magnitude(int64_t value) { return value < 0 ? 0 - uint64_t(value) : uint64_t(value); }
@@ -310,29 +310,29 @@ std::optional<std::string> HNMSPIDateTimeUtilities::stringFromComponents(const M
     std::string out;
     if (has(kMSPDateUnits)) {
         if (has(kMSPUnitYear))
-            out += format("%lld", (long long)c.year.value_or(0));
+            out += formatted("%lld", (long long)c.year.value_or(0));
         if (!out.empty())
             out += "-";
         if (has(kMSPUnitMonth))
-            out += format("%02lld", (long long)c.month.value_or(0));
+            out += formatted("%02lld", (long long)c.month.value_or(0));
         if (!out.empty())
             out += "-";
         if (has(kMSPUnitDay))
-            out += format("%02lld", (long long)c.day.value_or(0));
+            out += formatted("%02lld", (long long)c.day.value_or(0));
     }
     if (has(kMSPTimeUnits | kMSPTimeZoneUnits) && !out.empty())
         out += "T";
     if (has(kMSPTimeUnits)) {
         if (has(kMSPUnitHour))
-            out += format("%02lld", (long long)c.hour.value_or(0));
+            out += formatted("%02lld", (long long)c.hour.value_or(0));
         if (!out.empty())
             out += ":";
         if (has(kMSPUnitMinute))
-            out += format("%02lld", (long long)c.minute.value_or(0));
+            out += formatted("%02lld", (long long)c.minute.value_or(0));
         if (!out.empty())
             out += ":";
         if (has(kMSPUnitSecond))
-            out += format("%02lld", (long long)c.second.value_or(0));
+            out += formatted("%02lld", (long long)c.second.value_or(0));
     }
     if (has(kMSPTimeZoneUnits)) {
         if (has(kMSPUnitUTCDesignator) && c.isUTC()) {
@@ -340,7 +340,7 @@ std::optional<std::string> HNMSPIDateTimeUtilities::stringFromComponents(const M
         } else {
             const int64_t hours = has(kMSPUnitTimeZoneHour) ? c.timeZoneHour() : 0;
             const int64_t minutes = has(kMSPUnitTimeZoneMinute) ? c.timeZoneMinute() : 0;
-            out += format("%c%02llu:%02llu", hours < 0 || minutes < 0 ? '-' : '+',
+            out += formatted("%c%02llu:%02llu", hours < 0 || minutes < 0 ? '-' : '+',
                           (unsigned long long)magnitude(hours), (unsigned long long)magnitude(minutes));
         }
     }
@@ -426,7 +426,7 @@ std::optional<std::string> HNMSPIDateTimeUtilities::mspdiToZklxTimeOnly(std::str
         seconds += *c->minute * 60;
     if (fields & kMSPUnitSecond)
         seconds += *c->second;
-    return format("%lld", (long long)seconds);
+    return formatted("%lld", (long long)seconds);
 }
 
 std::optional<std::string> HNMSPIDateTimeUtilities::mspdiDateTimeToString(std::string_view mspdi)
@@ -570,7 +570,7 @@ std::string HNMSPIDateTimeUtilities::mapElapsedDurationFromStart(SystemDate star
         {d.day, "%lded"}, {d.hour, "%ldeh"}, {d.minute, "%ldem"}, {d.second, "%ldes"}};
     for (const auto& [value, pattern] : parts)
         if (value.value_or(0) != 0)
-            out += format(pattern, long(*value));
+            out += formatted(pattern, long(*value));
     return out;
 }
 
@@ -626,7 +626,7 @@ std::optional<std::string> HNMSPIDateTimeUtilities::mspdiToZklxDuration(std::str
     const int64_t seconds = mspdiDurationInSecs(mspdi);
     if (seconds < 0)
         return std::nullopt;
-    return format("%lld", (long long)seconds);
+    return formatted("%lld", (long long)seconds);
 }
 
 double HNMSPIDateTimeUtilities::mspdiToMppDuration(std::string_view mspdi)
@@ -644,7 +644,7 @@ double HNMSPIDateTimeUtilities::mspdiToMppDuration(std::string_view mspdi)
     return double(parts[0] * 3600 + parts[1] * 60 + parts[2]);
 }
 
-std::string HNMSPIDateTimeUtilities::mppToZklxDuration(double seconds) { return format("%.02f", seconds); }
+std::string HNMSPIDateTimeUtilities::mppToZklxDuration(double seconds) { return formatted("%.02f", seconds); }
 
 std::string HNMSPIDateTimeUtilities::mppToMspdiDuration(double seconds)
 {
@@ -660,7 +660,7 @@ std::string HNMSPIDateTimeUtilities::zklxToMspdiDuration(std::string_view zklx)
 std::string HNMSPIDateTimeUtilities::hourMinSecFromDuration(double seconds)
 {
     const int64_t s = truncated(seconds, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
-    return format("%02ld:%02d:%02d", long(s / 3600), int((s % 3600) / 60), int((s % 3600) % 60));
+    return formatted("%02ld:%02d:%02d", long(s / 3600), int((s % 3600) / 60), int((s % 3600) % 60));
 }
 
 std::optional<SystemDate> HNMSPIDateTimeUtilities::dateFromComponents(const MSPCDateComponents& components)

@@ -9,7 +9,7 @@ namespace zk {
 
 namespace {
 
-const Calendar& utcCalendar()
+const Calendar& utcComponentsCalendar()
 {
     static const Calendar calendar("UTC");
     return calendar;
@@ -21,7 +21,7 @@ bool isSupported(double seconds) { return std::fabs(seconds) <= Calendar::maxSup
 // UTC: the fields read as UTC, moved back by the offset.
 std::optional<SystemDate> instantAtOffset(const DateComponents& fields, int64_t offset)
 {
-    std::optional<SystemDate> asUTC = utcCalendar().dateFromComponents(fields);
+    std::optional<SystemDate> asUTC = utcComponentsCalendar().dateFromComponents(fields);
     if (!asUTC)
         return std::nullopt;
     SystemDate date = asUTC->dateByAddingTimeInterval(-double(offset));
@@ -92,7 +92,7 @@ int64_t MSPCDateComponents::convertToTimeZoneForSecondsFromGMT(int64_t secondsFr
     const SystemDate shifted = date->dateByAddingTimeInterval(double(secondsFromGMT));
     if (!isSupported(shifted.timeIntervalSinceReferenceDate))
         return kMSPNotFound;
-    const DateComponents wall = utcCalendar().components(shifted);
+    const DateComponents wall = utcComponentsCalendar().components(shifted);
     int64_t hours = 0;
     int64_t minutes = 0;
     splitOffset(secondsFromGMT, &hours, &minutes);

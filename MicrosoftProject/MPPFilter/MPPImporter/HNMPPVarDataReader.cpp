@@ -14,7 +14,7 @@ namespace zk {
 
 namespace {
 
-constexpr int32_t kMetaHeaderSize = 24;
+constexpr int32_t kVarDataMetaHeaderSize = 24;
 constexpr const char* kOpenDomain = "MPPFixedDataReader.makeUidPropertyMap";
 
 std::string format(const char* pattern, int value)
@@ -24,7 +24,7 @@ std::string format(const char* pattern, int value)
     return text;
 }
 
-int64_t streamLength(SSLStream& stream)
+int64_t varDataStreamLength(SSLStream& stream)
 {
     return int64_t(stream.position()) + stream.bytesAvailable();
 }
@@ -98,7 +98,7 @@ void HNMPPVarDataReader::makeUidPropertyMap()
     metaStream_->rewind();
     if (metaStream_->position() != 0)
         throw std::logic_error("Incorect position in fixed meta stream.");
-    bool headerRead = streamLength(*metaStream_) >= kMetaHeaderSize;
+    bool headerRead = varDataStreamLength(*metaStream_) >= kVarDataMetaHeaderSize;
     if (headerRead) {
         metaStream_->seekFromCurrentPos(8);
         headerRead = checkError(metaStream_.get(), kOpenDomain);
@@ -120,10 +120,10 @@ void HNMPPVarDataReader::makeUidPropertyMap()
     if (!headerRead)
         return;
     uint32_t position = metaStream_->position();
-    if (position != kMetaHeaderSize) {
+    if (position != kVarDataMetaHeaderSize) {
         char text[128];
         std::snprintf(text, sizeof text, "Invalid Fixed data meta table offset (%d). Table should begin at %d.",
-                      int(position), kMetaHeaderSize);
+                      int(position), kVarDataMetaHeaderSize);
         throw std::logic_error(text);
     }
 
@@ -140,7 +140,7 @@ void HNMPPVarDataReader::makeUidPropertyMap()
     checkError(metaStream_.get(), kOpenDomain);
     int64_t whole = got < 0 ? 0 : got / layoutSize;
 
-    const int64_t dataLength = streamLength(*dataStream_);
+    const int64_t dataLength = varDataStreamLength(*dataStream_);
     std::set<int32_t> uids;
     for (int64_t k = 0; k < metaStreamItemCount_; ++k) {
         int32_t uid = 0, property = 0;
@@ -167,7 +167,7 @@ void HNMPPVarDataReader::makeUidPropertyMap()
             continue;
         // Where the item was read from must be where an item of the size
         // given lies: a wrong size would misread every later item.
-        if (kMetaHeaderSize + k * layoutSize != kMetaHeaderSize + k * metaStreamItemSize_)
+        if (kVarDataMetaHeaderSize + k * layoutSize != kVarDataMetaHeaderSize + k * metaStreamItemSize_)
             throw std::logic_error("Incorrect offset of var meta item.");
         // A value never reaches beyond the stream's end.
         int64_t valueOffset = int64_t(offset) + 4;

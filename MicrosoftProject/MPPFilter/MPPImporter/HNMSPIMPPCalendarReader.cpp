@@ -24,7 +24,7 @@ constexpr int32_t kExceptionRangeLengthKey = 19;
 constexpr int32_t kWeekDaysDataSizeKey = 21;   // offset
 constexpr int32_t kCalendarDataKey = 22;        // ID
 constexpr int32_t kCalendarNameKey = 23;        // ID
-constexpr int32_t kResourceUIDKey = 24;         // offset
+constexpr int32_t kCalendarResourceUIDKey = 24;         // offset
 constexpr int32_t kDefaultWeekKey = 40;         // ID of the project's "Props"
 
 constexpr int32_t kMaxRanges = 5;
@@ -232,7 +232,7 @@ bool HNMSPIMPPCalendarReader::calendarResourceUID(int32_t* value, int32_t uid, s
 {
     int32_t offset = 0;
     int32_t resource = 0;
-    if (!MPPPropertyList()->propertyOffset(&offset, kResourceUIDKey)) {
+    if (!MPPPropertyList()->propertyOffset(&offset, kCalendarResourceUIDKey)) {
         if (value)
             *value = -1;
         return true;

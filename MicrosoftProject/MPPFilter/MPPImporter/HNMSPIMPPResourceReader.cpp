@@ -18,7 +18,7 @@ namespace zk {
 namespace {
 
 // Fixed data offsets (offset table).
-constexpr int32_t kCostKey = 52;
+constexpr int32_t kResourceCostKey = 52;
 constexpr int32_t kCostPerUseKey = 53;
 constexpr int32_t kIDKey = 54;
 constexpr int32_t kMaxUnitsKey = 55;
@@ -26,7 +26,7 @@ constexpr int32_t kStandardRateKey = 56;
 constexpr int32_t kTypeKey = 57;
 constexpr int32_t kCostFlagKey = 58;  // in "Fixed2Meta"
 constexpr int32_t kUIDKey = 59;
-constexpr int32_t kWorkKey = 60;
+constexpr int32_t kResourceWorkKey = 60;
 constexpr int32_t kAvailableFromKey = 61;
 constexpr int32_t kAvailableToKey = 62;
 // Var data properties (ID table).
@@ -248,7 +248,7 @@ bool HNMSPIMPPResourceReader::resourceCostPerUse(double* value, int32_t uid, std
 bool HNMSPIMPPResourceReader::resourceCost(double* value, int32_t uid, std::optional<Error>* error)
 {
     if (baselineNumber_ < 0)
-        return readFixedDouble(value, uid, kCostKey, error);
+        return readFixedDouble(value, uid, kResourceCostKey, error);
     auto reader = dynamic_cast<const HNMSPISingleResourceBaselineReader*>(baselineReader(uid));
     if (!reader || !reader->hasCost())
         return false;
@@ -260,7 +260,7 @@ bool HNMSPIMPPResourceReader::resourceWork(int64_t* value, int32_t uid, std::opt
 {
     double stored = 0;
     if (baselineNumber_ < 0) {
-        if (!readFixedDouble(&stored, uid, kWorkKey, error))
+        if (!readFixedDouble(&stored, uid, kResourceWorkKey, error))
             return false;
     } else {
         auto reader = dynamic_cast<const HNMSPISingleResourceBaselineReader*>(baselineReader(uid));

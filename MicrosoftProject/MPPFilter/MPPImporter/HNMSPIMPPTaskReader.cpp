@@ -23,7 +23,7 @@ namespace {
 
 enum : int32_t {
     kTotalCost = 104, kActualCost = 105, kRemainingCost = 106, kActualWork = 107, kRemainingWork = 108,
-    kBaselinePresent0 = 178, kConstraintDate = 189, kConstraintType = 190, kDuration = 192, kDurationUnits = 193,
+    kBaselinePresent0 = 178, kConstraintDate = 189, kConstraintType = 190, kDuration = 192, kTaskDurationUnits = 193,
     kPinnedDuration = 194, kEarlyFinish = 195, kEarlyStart = 196, kStart = 197, kFinish = 198, kLateStart = 199,
     kLateFinish = 200, kActualStart = 203, kActualFinish = 204, kScheduledStart = 205, kScheduledFinish = 206,
     kEffortDriven = 207, kHammockMarker = 208, kHammockSecondMarker = 209, kMilestone = 210, kEstimated = 211,
@@ -33,12 +33,12 @@ enum : int32_t {
     kPriority = 250, kPinnedStart = 251, kTaskType = 252, kWork = 254,
 };
 
-constexpr int64_t kMicrosecondsPerTenthMinute = 6000000;
+constexpr int64_t kTaskMicrosecondsPerTenthMinute = 6000000;
 
 double costFromStored(double stored) { return stored / 100.0; }
 // Stored work is in 1/60000 hour.
 int64_t workFromStored(double stored) { return int64_t(stored * 3600000000.0 / 60000.0); }
-int64_t durationFromStored(int32_t tenths) { return int64_t(tenths) * kMicrosecondsPerTenthMinute; }
+int64_t durationFromStored(int32_t tenths) { return int64_t(tenths) * kTaskMicrosecondsPerTenthMinute; }
 
 void storeError(Error* error, const HNMPPDataReader* reader)
 {
@@ -383,7 +383,7 @@ bool HNMSPIMPPTaskReader::taskDurationUnits(int16_t* value, int32_t uid, Error* 
 {
     if (baselineNumber() >= 0)
         return false;
-    return readFixed(value, kDurationUnits, uid, error);
+    return readFixed(value, kTaskDurationUnits, uid, error);
 }
 
 bool HNMSPIMPPTaskReader::taskDurationIsElapsed(bool* value, int32_t uid, Error* error)
@@ -391,7 +391,7 @@ bool HNMSPIMPPTaskReader::taskDurationIsElapsed(bool* value, int32_t uid, Error*
     if (baselineNumber() >= 0)
         return false;
     int16_t units = 0;
-    if (!readFixed(&units, kDurationUnits, uid, error))
+    if (!readFixed(&units, kTaskDurationUnits, uid, error))
         return false;
     *value = (units & 1) == 0;
     return true;

@@ -42,7 +42,7 @@ constexpr uint32_t kIgnoredPropertyBit = 0x01000000;
 constexpr uint32_t kTypeLPSTR = 0x1E;
 constexpr uint32_t kTypeLPWSTR = 0x1F;
 
-int64_t streamLength(SSLStream& stream)
+int64_t propsStreamLength(SSLStream& stream)
 {
     return int64_t(stream.position()) + stream.bytesAvailable();
 }
@@ -151,7 +151,7 @@ void HNMSPIPropsReader::initPropertyList()
         return;
     }
     int16_t count = *memReadShort(header, 12);
-    int64_t remaining = streamLength(*stream_) - 16;
+    int64_t remaining = propsStreamLength(*stream_) - 16;
     for (int16_t i = 0; i < count; ++i) {
         int32_t size = stream_->readInt();
         int32_t property = stream_->readInt();
@@ -233,7 +233,7 @@ void HNMSPIPropsReader::readSection(uint32_t sectionOffset, PlaceMap* into, bool
     if (size == 0)
         return;
     // The size comes from the file: a section never reaches beyond the end.
-    int64_t available = streamLength(*stream_) - sectionOffset;
+    int64_t available = propsStreamLength(*stream_) - sectionOffset;
     size = uint32_t(std::clamp<int64_t>(size, 0, available));
     std::vector<uint8_t> section(size);
     stream_->seekFromStart(int32_t(sectionOffset));

@@ -21,14 +21,14 @@ namespace {
 // (versions 9 and 12), then the groups of baselines 1 to 10.
 enum : int32_t {
     kCost0Var = 109, kDuration0Var = 111, kFinish0Var = 113, kStart0Var = 115,
-    kCost0Fixed = 110, kDuration0Fixed = 112, kFinish0Fixed = 114, kStart0Fixed = 116,
-    kCostGroup = 118, kDurationGroup = 130, kFinishGroup = 142, kStartGroup = 154, kWorkGroup = 166,
-    kWork0Fixed = 117,
+    kBaselineCost0Fixed = 110, kDuration0Fixed = 112, kFinish0Fixed = 114, kStart0Fixed = 116,
+    kBaselineCostGroup = 118, kDurationGroup = 130, kFinishGroup = 142, kStartGroup = 154, kBaselineWorkGroup = 166,
+    kBaselineWork0Fixed = 117,
 };
 // Baseline 0 work in the var data of format 14.
 constexpr int32_t kWork0VarProperty14 = 1;
 
-const char* yesNo(bool b) { return b ? "YES" : "NO"; }
+const char* yesNoFlag(bool b) { return b ? "YES" : "NO"; }
 
 // Format 9 keeps a task's baselines 1 to 10 together in one var value: i32
 // size, i32 count, then that many pairs of u32 field and i32 place of the
@@ -76,11 +76,11 @@ HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, 
     if (baselineNumber >= 1) {
         if (!project || !var)
             return;
-        if (list.mppVersion() == 9 && !list.propertyID(&id, kCostGroup, baselineNumber)) {
+        if (list.mppVersion() == 9 && !list.propertyID(&id, kBaselineCostGroup, baselineNumber)) {
             readPackedBaseline(*var, taskUID, baselineNumber);
             return;
         }
-        if (list.propertyID(&id, kCostGroup, baselineNumber))
+        if (list.propertyID(&id, kBaselineCostGroup, baselineNumber))
             hasCost_ = project->customFieldDoubleValue(&taskCost_, var, taskUID, id, nullptr, nullptr);
         if (list.propertyID(&id, kDurationGroup, baselineNumber))
             hasDuration_ = project->customFieldIntValue(&taskDuration_, var, taskUID, id, nullptr, nullptr);
@@ -88,7 +88,7 @@ HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, 
             hasFinish_ = project->customFieldTimestampValue(&taskFinish_, var, taskUID, id, nullptr, nullptr);
         if (list.propertyID(&id, kStartGroup, baselineNumber))
             hasStart_ = project->customFieldTimestampValue(&taskStart_, var, taskUID, id, nullptr, nullptr);
-        if (list.propertyID(&id, kWorkGroup, baselineNumber))
+        if (list.propertyID(&id, kBaselineWorkGroup, baselineNumber))
             hasWork_ = project->customFieldDoubleValue(&taskWork_, var, taskUID, id, nullptr, nullptr);
         return;
     }
@@ -109,7 +109,7 @@ HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, 
         }
     } else if (version == 9 || version == 12) {
         if (fixed) {
-            if (list.propertyOffset(&id, kCost0Fixed))
+            if (list.propertyOffset(&id, kBaselineCost0Fixed))
                 hasCost_ = fixed->readDataDouble(&taskCost_, taskUID, id);
             if (list.propertyOffset(&id, kDuration0Fixed))
                 hasDuration_ = fixed->readDataInt(&taskDuration_, taskUID, id);
@@ -117,7 +117,7 @@ HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, 
                 hasFinish_ = fixed->readDataTimestamp(&taskFinish_, taskUID, id);
             if (list.propertyOffset(&id, kStart0Fixed))
                 hasStart_ = fixed->readDataTimestamp(&taskStart_, taskUID, id);
-            if (list.propertyOffset(&id, kWork0Fixed))
+            if (list.propertyOffset(&id, kBaselineWork0Fixed))
                 hasWork_ = fixed->readDataDouble(&taskWork_, taskUID, id);
         }
     } else {
@@ -135,7 +135,7 @@ void HNMSPISingleTaskBaselineReader::readPackedBaseline(HNMPPVarDataReader& var,
                                                                : std::nullopt;
     };
     const int32_t block = kPackedBaselinesProperty9;
-    if (auto at = place(kCostGroup))
+    if (auto at = place(kBaselineCostGroup))
         hasCost_ = var.readDataDouble(&taskCost_, taskUID, block, *at);
     if (auto at = place(kDurationGroup))
         hasDuration_ = var.readDataInt(&taskDuration_, taskUID, block, *at);
@@ -143,7 +143,7 @@ void HNMSPISingleTaskBaselineReader::readPackedBaseline(HNMPPVarDataReader& var,
         hasFinish_ = var.readDataTimestamp(&taskFinish_, taskUID, block, *at);
     if (auto at = place(kStartGroup))
         hasStart_ = var.readDataTimestamp(&taskStart_, taskUID, block, *at);
-    if (auto at = place(kWorkGroup))
+    if (auto at = place(kBaselineWorkGroup))
         hasWork_ = var.readDataDouble(&taskWork_, taskUID, block, *at);
 }
 
@@ -162,7 +162,7 @@ std::string HNMSPISingleTaskBaselineReader::description() const
     std::snprintf(buffer, sizeof buffer, "<HNMSPISingleTaskBaselineReader uid=%d baseline=%d>", uid(), baselineNumber());
     std::string text = buffer;
     std::snprintf(buffer, sizeof buffer, "  hasCost=%s hasDuration=%s hasFinish=%s hasStart=%s hasWork=%s ",
-                  yesNo(hasCost_), yesNo(hasDuration_), yesNo(hasFinish_), yesNo(hasStart_), yesNo(hasWork_));
+                  yesNoFlag(hasCost_), yesNoFlag(hasDuration_), yesNoFlag(hasFinish_), yesNoFlag(hasStart_), yesNoFlag(hasWork_));
     return text + buffer;
 }
 

@@ -22,7 +22,7 @@ using Dates = HNMSPIDateTimeUtilities;
 std::string mspdiDate(SystemDate date) { return mspeMspdiDate(date.timeIntervalSinceReferenceDate); }
 
 // The MSPDI text of a plan date-time text.
-std::optional<std::string> mspdiFromZklx(const std::string& zklx) { return Dates::zklxToMspdiDateTime(zklx); }
+std::optional<std::string> optionalMspdiFromZklx(const std::string& zklx) { return Dates::zklxToMspdiDateTime(zklx); }
 
 } // namespace
 
@@ -148,10 +148,10 @@ MSPENode MSPETaskMapper::newTaskFromZKLXTask(MSPENode task, MSPENode parentTask)
             MSPENode baseline = writer.add(element, "Baseline");
             writer.add(baseline, "Number", std::to_string(number));
             if (std::optional<std::string> start = mspeChildText(baselineTask, "start-date"))
-                if (std::optional<std::string> text = mspdiFromZklx(*start))
+                if (std::optional<std::string> text = optionalMspdiFromZklx(*start))
                     writer.add(baseline, "Start", *text);
             if (std::optional<std::string> finish = mspeChildText(baselineTask, "end-date"))
-                if (std::optional<std::string> text = mspdiFromZklx(*finish))
+                if (std::optional<std::string> text = optionalMspdiFromZklx(*finish))
                     writer.add(baseline, "Finish", *text);
             if (std::optional<std::string> duration = mspeChildText(baselineTask, "duration"))
                 writer.add(baseline, "Duration", Dates::zklxToMspdiDuration(*duration));

@@ -30,7 +30,7 @@ public:
 private:
     void run(const std::filesystem::path& bundle);
 
-    const Info& info_;
+    [[maybe_unused]] const Info& info_;  // no member reads it yet
     std::filesystem::path destination_;
 };
 

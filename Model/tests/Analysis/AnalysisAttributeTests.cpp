@@ -11,7 +11,7 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
 // The text a column shows for a value of the task attribute in the plan.
 class AnalysisAttributeTest : public PlanTest {
@@ -110,7 +110,7 @@ TEST_F(AnalysisAttributeTest, EarnedValueReadByIdentifierAgainstTheChosenBaselin
     Ref<ZKTask> task;
     edit([&] {
         task = addTask(ZKTask::StandardTask);
-        task->setEffort(8 * Hour);
+        task->setEffort(8 * hour);
         task->setCompleted(0.5);
     });
     Ref<ZKTask> base = baseline->newTaskOfType(ZKTask::StandardTask);

@@ -8,13 +8,10 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
 // Generic dates: day 0 is a Monday, the standard week works 8-12 and 13-17.
-Ref<ZKDateTime> day(int64_t dayNumber, double hours)
-{
-    return make<ZKDateTime>(dayNumber, hours * Hour);
-}
+using test::at;
 
 class EarnedValueTest : public PlanTest {
 protected:
@@ -29,7 +26,7 @@ protected:
     Ref<ZKTask> addWorkTask(double hours, const Ref<ZKTask>& parent = nullptr)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask, parent);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         return task;
     }
 
@@ -48,7 +45,7 @@ protected:
         Ref<ZKTask> task = baseline->newTaskOfType(ZKTask::StandardTask);
         task->setObjectId(actualTask.objectId());
         baseline->rootTask()->insertObject(task, baseline->rootTask()->countOfChildren());
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         Ref<ZKResource> resource = baseline->newResourceOfType(0);
         baseline->rootResource()->insertObject(resource, baseline->rootResource()->countOfChildren());
         resource->setCostPerHour(perHour);
@@ -71,8 +68,8 @@ TEST_F(EarnedValueTest, MeasuresOfATaskInProgressAgainstItsBaseline)
     edit([&] {
         task = addWorkTask(40);
         task->setStaticCost(600);
-        task->setEffortDone(12 * Hour);
-        actual->setCurrentEditingDate(day(2, 15.5));
+        task->setEffortDone(12 * hour);
+        actual->setCurrentEditingDate(at(2, 15.5));
     });
     Ref<ZKTask> base = addBaselineTask(*task, 40, 25);
     ASSERT_DOUBLE_EQ(base->totalCost(), 1000);
@@ -117,7 +114,7 @@ TEST_F(EarnedValueTest, ActualCostCountsPerUseInFullAndHourlyWorkToTheStatusDate
     edit([&] {
         task = addWorkTask(16);
         ZKAssignment::assignmentWithTask(task, 0.5, addRatedResource(10, 50));
-        actual->setCurrentEditingDate(day(1, 15.5));
+        actual->setCurrentEditingDate(at(1, 15.5));
     });
     ASSERT_EQ(task->startDate()->dayNumber(), 0);
     // Tuesday 15:30 counts to Tuesday 0:00: Monday's 8 working hours.
@@ -125,7 +122,7 @@ TEST_F(EarnedValueTest, ActualCostCountsPerUseInFullAndHourlyWorkToTheStatusDate
 
     // 8 h done at half units reach Tuesday 17:00; the status date moves
     // there: 16 working hours.
-    edit([&] { task->setEffortDone(8 * Hour); });
+    edit([&] { task->setEffortDone(8 * hour); });
     EXPECT_DOUBLE_EQ(*task->actualCostOfWorkPerformedForBaseline(nullptr), 10 + 0.5 * 50 * 16);
 }
 
@@ -137,9 +134,9 @@ TEST_F(EarnedValueTest, ActualCostIsNothingBeforeTheStartAndTheTotalCostAfterThe
         ZKAssignment::assignmentWithTask(done, 1.0, addRatedResource(10, 50));
         done->setStaticCost(5);
         notStarted = addWorkTask(8);
-        notStarted->setNoEarlierThanConstraintDate(day(7, 8));
+        notStarted->setNoEarlierThanConstraintDate(at(7, 8));
         notStarted->setStaticCost(100);
-        actual->setCurrentEditingDate(day(3, 9));
+        actual->setCurrentEditingDate(at(3, 9));
     });
     EXPECT_DOUBLE_EQ(*done->actualCostOfWorkPerformedForBaseline(nullptr), done->totalCost());
     EXPECT_DOUBLE_EQ(done->totalCost(), 5 + 10 + 50 * 8);
@@ -158,8 +155,8 @@ TEST_F(EarnedValueTest, WithoutBaselineTaskTheBudgetsAreZeroAndTheirRatiosHaveNo
     edit([&] {
         task = addWorkTask(16);
         task->setStaticCost(50);
-        task->setEffortDone(4 * Hour);
-        actual->setCurrentEditingDate(day(1, 10));
+        task->setEffortDone(4 * hour);
+        actual->setCurrentEditingDate(at(1, 10));
     });
     // No baseline at all, and a baseline that lacks the task.
     const ZKScenario* const baselines[] = {nullptr, baseline.get()};
@@ -186,7 +183,7 @@ TEST_F(EarnedValueTest, ToCompleteIndexWhenTheBudgetIsSpentExactly)
         ZKAssignment::assignmentWithTask(finished, 1.0, addRatedResource(0, 25));
         finished->setCompleted(1.0);
         empty = addWorkTask(8);
-        actual->setCurrentEditingDate(day(3, 9));
+        actual->setCurrentEditingDate(at(3, 9));
     });
     addBaselineTask(*finished, 8, 25);
     const ZKScenario* b = baseline.get();
@@ -209,7 +206,7 @@ TEST_F(EarnedValueTest, GroupIndicesComeFromTheSumsOfItsChildren)
         second->setStaticCost(100);
         first->setCompleted(1.0);
         second->setCompleted(0.5);
-        actual->setCurrentEditingDate(day(5, 9));
+        actual->setCurrentEditingDate(at(5, 9));
     });
     addBaselineTask(*first, 8, 25);   // 200, all of it scheduled by Saturday
     addBaselineTask(*second, 16, 25); // 400
@@ -239,9 +236,9 @@ TEST_F(EarnedValueTest, SpecificAssignmentsAreCostedThroughTheirMembers)
         ASSERT_TRUE(general);
         general->setSpecificAssignments(
             ZKAssignment::List{ZKAssignment::ghostAssignmentWithTask(task, 1.0, member)});
-        actual->setCurrentEditingDate(day(1, 12));
+        actual->setCurrentEditingDate(at(1, 12));
     });
-    ASSERT_TRUE(task->endDate()->isLaterThanDate(*day(1, 0)));
+    ASSERT_TRUE(task->endDate()->isLaterThanDate(*at(1, 0)));
     // Monday's 8 hours of the member at 20, plus its cost per use.
     EXPECT_DOUBLE_EQ(*task->actualCostOfWorkPerformedForBaseline(nullptr), 7 + 20 * 8);
 }

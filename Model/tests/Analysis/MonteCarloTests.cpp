@@ -17,7 +17,7 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
 Data seedOf(unsigned simulations, uint8_t salt)
 {
@@ -61,7 +61,7 @@ protected:
     Ref<ZKTask> addWorkTask(double hours, const Ref<ZKTask>& parent = nullptr)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask, parent);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         return task;
     }
 
@@ -168,15 +168,15 @@ TEST_F(MonteCarloTest, DrawKeepsEffortDoneAndLeavesMilestonesAndEqualEstimatesAl
     edit([&] {
         Ref<ZKTask> group = addTask(ZKTask::Group);
         inGroup = addWorkTask(8, group);
-        inGroup->setMaxEffortEstimate(16 * Hour);
-        inGroup->setMinEffortEstimate(4 * Hour);
+        inGroup->setMaxEffortEstimate(16 * hour);
+        inGroup->setMinEffortEstimate(4 * hour);
         done = addWorkTask(8);
-        done->setMaxEffortEstimate(16 * Hour);
-        done->setMinEffortEstimate(4 * Hour);
+        done->setMaxEffortEstimate(16 * hour);
+        done->setMinEffortEstimate(4 * hour);
         fixed = addWorkTask(6);
         milestone = addTask(ZKTask::Milestone);
     });
-    const double doneBefore = 8 * Hour;
+    const double doneBefore = 8 * hour;
     int keptDone = 0;
     for (uint32_t i = 0; i < 20; ++i) {
         const uint32_t words[4] = {i, 1, 2, 3};
@@ -186,20 +186,20 @@ TEST_F(MonteCarloTest, DrawKeepsEffortDoneAndLeavesMilestonesAndEqualEstimatesAl
         const double second = twin.nextDouble();
         edit([&] {
             for (const auto& task : {inGroup, done}) {
-                task->setMaxEffortEstimate(16 * Hour);
-                task->setExpectedEffortEstimate(8 * Hour);
-                task->setMinEffortEstimate(4 * Hour);
+                task->setMaxEffortEstimate(16 * hour);
+                task->setExpectedEffortEstimate(8 * hour);
+                task->setMinEffortEstimate(4 * hour);
             }
             done->setEffortDone(doneBefore);
         });
         edit([&] { actual->rootTask()->recursivelyRandomizeEffort(state); });
         // Outline order: the group's task draws the first number, the
         // next task the second, and the task without spread draws too.
-        EXPECT_EQ(inGroup->effort(), std::round(ZKTask::triangularEffort(4 * Hour, 8 * Hour, 16 * Hour, first)));
+        EXPECT_EQ(inGroup->effort(), std::round(ZKTask::triangularEffort(4 * hour, 8 * hour, 16 * hour, first)));
         EXPECT_EQ(done->effort(),
-                  std::max(doneBefore, std::round(ZKTask::triangularEffort(4 * Hour, 8 * Hour, 16 * Hour, second))));
+                  std::max(doneBefore, std::round(ZKTask::triangularEffort(4 * hour, 8 * hour, 16 * hour, second))));
         keptDone += done->effort() == doneBefore;
-        EXPECT_EQ(fixed->effort(), 6 * Hour);
+        EXPECT_EQ(fixed->effort(), 6 * hour);
         EXPECT_EQ(milestone->effort(), 0);
     }
     EXPECT_GT(keptDone, 0) << "no draw fell below the effort done";
@@ -223,8 +223,8 @@ TEST_F(MonteCarloTest, MaxEstimatePercentageKeepsTheEffortAsWeightedMean)
         edit([&] {
             task = addWorkTask(8);
             if (c.differingBefore) {
-                task->setMaxEffortEstimate(28 * Hour);
-                task->setMinEffortEstimate(1 * Hour);
+                task->setMaxEffortEstimate(28 * hour);
+                task->setMinEffortEstimate(1 * hour);
             }
         });
         const double effort = task->effort();
@@ -308,7 +308,7 @@ TEST_F(MonteCarloTest, PlanScheduledFromItsEndFinishesOnTheFixedDate)
 {
     edit([&] {
         actual->setHasFixedEndDate(true);
-        actual->setEndDate(make<ZKDateTime>(30, 17 * Hour));
+        actual->setEndDate(make<ZKDateTime>(30, 17 * hour));
         Ref<ZKTask> task = addWorkTask(8);
         actual->resetWithMaxEstimatePercentage(3, false);
     });

@@ -8,7 +8,7 @@ using namespace zk;
 
 namespace {
 
-Ref<VFXMLDocument> parse(const std::string& xml)
+Ref<VFXMLDocument> parseSpanXML(const std::string& xml)
 {
     Error error;
     Ref<VFXMLDocument> document = VFXMLDocument::withString(xml, &error);
@@ -154,7 +154,7 @@ TEST(ZKTimeSpanFormatter, XMLAttributesRoundTripAndFlagsAreWrittenOnlyWhenTrue)
         << xml;
 
     ZKTimeSpanFormatter read;
-    VFXMLCursor cursor = parse(xml)->cursor();
+    VFXMLCursor cursor = parseSpanXML(xml)->cursor();
     ASSERT_TRUE(read.readContentsXML(cursor, nullptr, nullptr));
     EXPECT_EQ(read.archiveDictionary(), f.archiveDictionary());
 }
@@ -172,7 +172,7 @@ TEST(ZKTimeSpanFormatter, MissingOrHostileAttributesReadAsTheSmallestHours)
     };
     for (const Case& c : cases) {
         ZKTimeSpanFormatter f;
-        VFXMLCursor cursor = parse(c.xml)->cursor();
+        VFXMLCursor cursor = parseSpanXML(c.xml)->cursor();
         ASSERT_TRUE(f.readContentsXML(cursor, nullptr, nullptr));
         EXPECT_FLOAT_EQ(f.hoursPerDay(), c.day) << c.xml;
         EXPECT_FLOAT_EQ(f.hoursPerWeek(), c.week) << c.xml;

@@ -8,7 +8,7 @@ namespace {
 using test::dumpPlan;
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
 // The members a group assignment was given, as "name@units" in order.
 std::vector<std::string> members(const ZKTask& task)
@@ -41,7 +41,7 @@ protected:
     Ref<ZKTask> addTeamTask(double hours, double units = 1.0)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         ZKAssignment::assignmentWithTask(task, units, group);
         return task;
     }
@@ -122,7 +122,7 @@ TEST_F(LevelingGroupResourceTest, MembersShareByTheirFreeUnitsAndGiveWayToNamedA
         edit([&] {
             const auto addNamed = [&] {
                 named = addTask(ZKTask::StandardTask);
-                named->setEffort(8 * Hour);
+                named->setEffort(8 * hour);
                 ZKAssignment::assignmentWithTask(named, c.namedUnits, ann);
             };
             if (c.namedFirst)

@@ -12,12 +12,9 @@ namespace {
 using test::dumpPlan;
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
-Ref<ZKDateTime> at(int64_t day, double hour)
-{
-    return make<ZKDateTime>(day, hour * Hour);
-}
+using test::at;
 
 // Replaying a split makes new chunk objects, so chunks are compared by
 // their values, not their identifiers.
@@ -32,7 +29,7 @@ protected:
     Ref<ZKTask> addWorkTask(double hours, const Ref<ZKResource>& resource = nullptr)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         if (resource)
             ZKAssignment::assignmentWithTask(task, 1.0, resource);
         return task;
@@ -175,8 +172,8 @@ TEST_F(LevelingScratchInfoTest, ASplitMadeByTheRunIsUndoneAndRedone)
     ASSERT_TRUE(task->isSplitTask());
     const std::vector<Ref<ZKTask>> chunks = task->childTasks();
     ASSERT_EQ(chunks.size(), 2u);
-    EXPECT_EQ(chunks[0]->effort(), 8 * Hour);
-    EXPECT_EQ(chunks[1]->effort(), 8 * Hour);
+    EXPECT_EQ(chunks[0]->effort(), 8 * hour);
+    EXPECT_EQ(chunks[1]->effort(), 8 * hour);
     ASSERT_TRUE(chunks[1]->noEarlierThanConstraintDate());
     EXPECT_EQ(chunks[1]->noEarlierThanConstraintDate()->dayNumber(), 3);
 }

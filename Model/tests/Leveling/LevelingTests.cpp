@@ -18,15 +18,15 @@ namespace {
 using test::dumpPlan;
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
 using Day = std::pair<int64_t, double>;
 
-Day at(const Ref<ZKDateTime>& date)
+Day levelledDay(const Ref<ZKDateTime>& date)
 {
     if (!date)
         return {-1, -1};
-    return {date->dayNumber(), date->timeOfDay() / Hour};
+    return {date->dayNumber(), date->timeOfDay() / hour};
 }
 
 bool hasLevelingIssue(const ZKTask& task)
@@ -107,7 +107,7 @@ protected:
     Ref<ZKTask> addWorkTask(double hours)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         return task;
     }
     Ref<ZKResource> addStaff(double units = 1.0)
@@ -202,16 +202,16 @@ TEST_F(LevelingTest, CompetingTasksArePlacedByPriorityThenPosition)
             first->setPriority(c.firstPriority);
             second->setPriority(c.secondPriority);
         });
-        const Day firstBefore = at(first->startDate());
-        const Day secondBefore = at(second->startDate());
+        const Day firstBefore = levelledDay(first->startDate());
+        const Day secondBefore = levelledDay(second->startDate());
         ASSERT_EQ(firstBefore, secondBefore);
         level();
         const Ref<ZKTask>& moved = c.firstMoves ? first : second;
         const Ref<ZKTask>& kept = c.firstMoves ? second : first;
-        EXPECT_EQ(at(kept->startDate()), firstBefore);
+        EXPECT_EQ(levelledDay(kept->startDate()), firstBefore);
         // Forward: the next working day; fixed end: the working day before.
-        EXPECT_EQ(at(moved->startDate()).first, firstBefore.first + (c.fixedEnd ? -1 : 1));
-        EXPECT_EQ(at(moved->startDate()).second, firstBefore.second);
+        EXPECT_EQ(levelledDay(moved->startDate()).first, firstBefore.first + (c.fixedEnd ? -1 : 1));
+        EXPECT_EQ(levelledDay(moved->startDate()).second, firstBefore.second);
         EXPECT_TRUE(overAllocations(*actual).empty());
         reset();
     }
@@ -245,11 +245,11 @@ TEST_F(LevelingTest, UnitsAreComparedInHundredths)
         });
         std::vector<Day> before;
         for (const auto& task : tasks)
-            before.push_back(at(task->startDate()));
+            before.push_back(levelledDay(task->startDate()));
         level();
         size_t moved = 0, stuck = 0;
         for (size_t i = 0; i < tasks.size(); ++i) {
-            moved += at(tasks[i]->startDate()) != before[i];
+            moved += levelledDay(tasks[i]->startDate()) != before[i];
             stuck += hasLevelingIssue(*tasks[i]);
         }
         EXPECT_EQ(moved, c.movedTasks);
@@ -279,9 +279,9 @@ TEST_F(LevelingTest, TasksOutsideTheSetStayAndLoadTheirResources)
     });
     const std::vector<Ref<ZKTask>> set{inside};
     level(&set);
-    EXPECT_EQ(at(outside->startDate()), (Day{0, 8}));
+    EXPECT_EQ(levelledDay(outside->startDate()), (Day{0, 8}));
     EXPECT_FALSE(outside->resourceLeveledDate());
-    EXPECT_EQ(at(inside->startDate()), (Day{2, 8}));
+    EXPECT_EQ(levelledDay(inside->startDate()), (Day{2, 8}));
 }
 
 // A scenario that is not the project's actual one is left alone.
@@ -304,7 +304,7 @@ TEST_F(LevelingTest, OnlyTheActualScenarioIsLeveled)
     const std::string before = dumpPlan(*project);
     edit([&] { EXPECT_TRUE(baseline->levelResourcesForTasks(nullptr)); });
     EXPECT_EQ(dumpPlan(*project), before);
-    EXPECT_EQ(at(a->startDate()), at(b->startDate()));
+    EXPECT_EQ(levelledDay(a->startDate()), levelledDay(b->startDate()));
 }
 
 // After levelling random plans no resource is over-allocated except by
@@ -410,13 +410,13 @@ TEST_F(LevelingTest, AutomaticLevelingRunsWhenSwitchedOnAndAfterEdits)
         assign(b, r);
     });
     edit([&] { project->setAutoLevelResources(true); });
-    EXPECT_EQ(at(b->startDate()), (Day{1, 8}));
+    EXPECT_EQ(levelledDay(b->startDate()), (Day{1, 8}));
     Ref<ZKTask> c;
     edit([&] {
         c = addWorkTask(8);
         assign(c, r);
     });
-    EXPECT_EQ(at(c->startDate()), (Day{2, 8}));
+    EXPECT_EQ(levelledDay(c->startDate()), (Day{2, 8}));
     EXPECT_TRUE(overAllocations(*actual).empty());
 }
 
@@ -425,7 +425,7 @@ TEST_F(LevelingTest, AutomaticLevelingRunsWhenSwitchedOnAndAfterEdits)
 // moves.
 TEST_F(LevelingTest, SplittingFillsTheRoomBeforeABusyStretch)
 {
-    for (const double minimumSplit : {0.0, Hour}) {
+    for (const double minimumSplit : {0.0, hour}) {
         SCOPED_TRACE(minimumSplit);
         Ref<ZKTask> busy, flexible;
         edit([&] {
@@ -436,23 +436,23 @@ TEST_F(LevelingTest, SplittingFillsTheRoomBeforeABusyStretch)
             assign(busy, r);
             assign(flexible, r);
             busy->setPriority(900);
-            busy->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(1), 8 * Hour));
+            busy->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(1), 8 * hour));
         });
         const std::string before = dumpPlan(*project);
         level();
-        EXPECT_EQ(at(busy->startDate()), (Day{1, 8}));
+        EXPECT_EQ(levelledDay(busy->startDate()), (Day{1, 8}));
         EXPECT_TRUE(overAllocations(*actual).empty());
         if (minimumSplit == 0) {
             EXPECT_FALSE(flexible->isSplitTask());
-            EXPECT_EQ(at(flexible->startDate()), (Day{2, 8}));
+            EXPECT_EQ(levelledDay(flexible->startDate()), (Day{2, 8}));
         } else {
             ASSERT_TRUE(flexible->isSplitTask());
             const std::vector<Ref<ZKTask>> chunks = flexible->childTasks();
             ASSERT_EQ(chunks.size(), 2u);
-            EXPECT_EQ(at(chunks[0]->startDate()), (Day{0, 8}));
-            EXPECT_EQ(at(chunks[0]->endDate()), (Day{0, 17}));
-            EXPECT_EQ(at(chunks[1]->startDate()), (Day{2, 8}));
-            EXPECT_EQ(at(flexible->endDate()), (Day{2, 17}));
+            EXPECT_EQ(levelledDay(chunks[0]->startDate()), (Day{0, 8}));
+            EXPECT_EQ(levelledDay(chunks[0]->endDate()), (Day{0, 17}));
+            EXPECT_EQ(levelledDay(chunks[1]->startDate()), (Day{2, 8}));
+            EXPECT_EQ(levelledDay(flexible->endDate()), (Day{2, 17}));
             document.undo->undo();
             RunLoop::main().runUntilIdle();
             EXPECT_FALSE(flexible->isSplitTask());

@@ -12,12 +12,8 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
 
-Ref<ZKDateTime> day(int64_t dayNumber, double hours)
-{
-    return make<ZKDateTime>(dayNumber, hours * Hour);
-}
+using test::at;
 
 // A source that offers fixed resources and records what it is asked.
 class RecordingSource : public ZKExternalAssignmentSource {
@@ -115,33 +111,33 @@ TEST_F(ExternalAssignmentSetTest, OutsideLoadEntersTheAssignedDatesAndLeavesWith
         Ref<ZKTask> task = addTask(ZKTask::StandardTask);
         ZKAssignment::assignmentWithTask(task, 1.0, resource);
     });
-    ASSERT_DOUBLE_EQ(load(*resource, day(0, 9), day(0, 10)), 1.0);
+    ASSERT_DOUBLE_EQ(load(*resource, at(0, 9), at(0, 10)), 1.0);
 
     auto set = make<ZKExternalAssignmentSet>(resource);
     resource->addExternalAssignmentSet(set);
-    set->addAssignedUnits(0.5, day(0, 8), day(2, 17));
+    set->addAssignedUnits(0.5, at(0, 8), at(2, 17));
     ASSERT_EQ(set->tasks().size(), 1u);
     ASSERT_EQ(set->assignments().size(), 1u);
-    EXPECT_DOUBLE_EQ(load(*resource, day(0, 9), day(0, 10)), 1.5);
-    EXPECT_DOUBLE_EQ(load(*resource, day(2, 9), day(2, 10)), 0.5);
-    EXPECT_DOUBLE_EQ(load(*resource, day(3, 9), day(3, 10)), 0.0);
+    EXPECT_DOUBLE_EQ(load(*resource, at(0, 9), at(0, 10)), 1.5);
+    EXPECT_DOUBLE_EQ(load(*resource, at(2, 9), at(2, 10)), 0.5);
+    EXPECT_DOUBLE_EQ(load(*resource, at(3, 9), at(3, 10)), 0.0);
     EXPECT_EQ(resource->assignedDates()->allExternalAssignments().size(), 1u);
 
     // Units that are not a positive number and empty periods add nothing.
-    set->addAssignedUnits(0, day(0, 8), day(1, 17));
-    set->addAssignedUnits(0.5, day(1, 8), day(1, 8));
+    set->addAssignedUnits(0, at(0, 8), at(1, 17));
+    set->addAssignedUnits(0.5, at(1, 8), at(1, 8));
     EXPECT_EQ(set->assignments().size(), 1u);
 
     resource->removeAllExternalAssignmentSets();
     EXPECT_TRUE(set->isInvalid());
     EXPECT_TRUE(set->isEmpty());
     EXPECT_TRUE(resource->externalAssignmentSets().empty());
-    EXPECT_DOUBLE_EQ(load(*resource, day(0, 9), day(0, 10)), 1.0);
-    EXPECT_DOUBLE_EQ(load(*resource, day(2, 9), day(2, 10)), 0.0);
+    EXPECT_DOUBLE_EQ(load(*resource, at(0, 9), at(0, 10)), 1.0);
+    EXPECT_DOUBLE_EQ(load(*resource, at(2, 9), at(2, 10)), 0.0);
     EXPECT_TRUE(resource->assignedDates()->allExternalAssignments().empty());
 
     // An invalid set takes no more load.
-    set->addAssignedUnits(1.0, day(0, 8), day(1, 17));
+    set->addAssignedUnits(1.0, at(0, 8), at(1, 17));
     EXPECT_TRUE(set->isEmpty());
 }
 
@@ -150,8 +146,8 @@ TEST_F(ExternalAssignmentSetTest, RemovingATaskFindsItByIdentity)
     Ref<ZKResource> resource;
     edit([&] { resource = addResource(0); });
     auto set = make<ZKExternalAssignmentSet>(resource);
-    set->addAssignedUnits(1.0, day(0, 8), day(0, 17));
-    set->addAssignedUnits(0.25, day(1, 8), day(1, 17));
+    set->addAssignedUnits(1.0, at(0, 8), at(0, 17));
+    set->addAssignedUnits(0.25, at(1, 8), at(1, 17));
     const Ref<ZKTask> monday = set->tasks()[0];
 
     set->removeExternalAssignmentToTask(*monday->copy());
@@ -161,12 +157,12 @@ TEST_F(ExternalAssignmentSetTest, RemovingATaskFindsItByIdentity)
     ASSERT_EQ(set->tasks().size(), 1u);
     ASSERT_EQ(set->assignments().size(), 1u);
     EXPECT_DOUBLE_EQ(set->assignments()[0]->unitsAssigned(), 0.25);
-    EXPECT_DOUBLE_EQ(load(*resource, day(0, 9), day(0, 10)), 0.0);
-    EXPECT_DOUBLE_EQ(load(*resource, day(1, 9), day(1, 10)), 0.25);
+    EXPECT_DOUBLE_EQ(load(*resource, at(0, 9), at(0, 10)), 0.0);
+    EXPECT_DOUBLE_EQ(load(*resource, at(1, 9), at(1, 10)), 0.25);
 
     // A set that goes away takes its load with it.
     set = nullptr;
-    EXPECT_DOUBLE_EQ(load(*resource, day(1, 9), day(1, 10)), 0.0);
+    EXPECT_DOUBLE_EQ(load(*resource, at(1, 9), at(1, 10)), 0.0);
 }
 
 
@@ -180,7 +176,7 @@ public:
         if (std::find(known_.begin(), known_.end(), resource) == known_.end())
             return;
         auto set = make<ZKExternalAssignmentSet>(resource);
-        set->addAssignedUnits(0.5, day(0, 8), day(0, 17));
+        set->addAssignedUnits(0.5, at(0, 8), at(0, 17));
         resource->addExternalAssignmentSet(set);
     }
 
@@ -214,10 +210,10 @@ TEST_F(ExternalAssignmentSetTest, SwitchingTheSubscriptionDropsTheLevelingResour
     EXPECT_EQ(document.subscriptionChanges, 1);
     EXPECT_TRUE(before->isInvalid());
     EXPECT_TRUE(staff->externalAssignmentSets().empty());
-    EXPECT_DOUBLE_EQ(load(*staff, day(0, 9), day(0, 10)), 0.0);
+    EXPECT_DOUBLE_EQ(load(*staff, at(0, 9), at(0, 10)), 0.0);
     EXPECT_EQ(material->externalAssignmentSets().size(), 1u) << "a resource outside levelling keeps its sets";
     findSetsAgain();
-    EXPECT_DOUBLE_EQ(load(*staff, day(0, 9), day(0, 10)), 0.5);
+    EXPECT_DOUBLE_EQ(load(*staff, at(0, 9), at(0, 10)), 0.5);
 
     // The same value again does nothing.
     project->setSubscribeToAllocations(true);
@@ -227,7 +223,7 @@ TEST_F(ExternalAssignmentSetTest, SwitchingTheSubscriptionDropsTheLevelingResour
     project->setSubscribeToAllocations(false);
     EXPECT_EQ(document.subscriptionChanges, 2);
     EXPECT_TRUE(staff->externalAssignmentSets().empty());
-    EXPECT_DOUBLE_EQ(load(*staff, day(0, 9), day(0, 10)), 0.0);
+    EXPECT_DOUBLE_EQ(load(*staff, at(0, 9), at(0, 10)), 0.0);
 
     // While a scenario loads the flag is only stored.
     findSetsAgain();

@@ -9,7 +9,7 @@
 namespace zk::test {
 namespace {
 
-constexpr double hour = 3600;
+using test::hour;
 
 std::vector<Ref<ZKTask>> childrenOf(const ZKTask& task)
 {

@@ -11,14 +11,14 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
 class ModelNameTest : public PlanTest {
 protected:
     Ref<ZKTask> addWorkTask(double hours, const Ref<ZKTask>& parent = nullptr)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask, parent);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         return task;
     }
 };

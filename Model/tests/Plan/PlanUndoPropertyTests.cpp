@@ -20,7 +20,7 @@
 namespace zk::test {
 namespace {
 
-constexpr double hour = 3600;
+using test::hour;
 
 std::vector<Ref<ZKTask>> childTasks(const ZKTask& task)
 {
@@ -34,10 +34,10 @@ std::vector<Ref<ZKTask>> childTasks(const ZKTask& task)
 
 // The first group (or split task) whose effort, effort done or fixed cost
 // differs from its children's sums, described; "" when all hold.
-std::string firstWrongSum(const ZKTask& task)
+std::string firstWrongUndoSum(const ZKTask& task)
 {
     for (const auto& child : childTasks(task)) {
-        std::string wrong = firstWrongSum(*child);
+        std::string wrong = firstWrongUndoSum(*child);
         if (!wrong.empty())
             return wrong;
     }
@@ -386,7 +386,7 @@ TEST_F(PlanUndoPropertyTest, UndoingEveryEditRestoresThePlanAndRedoingRestoresTh
         SCOPED_TRACE("seed " + std::to_string(seed));
         rng.seed(seed);
         edit([&] { buildPlan(); });
-        ASSERT_EQ(firstWrongSum(*actual->rootTask()), "");
+        ASSERT_EQ(firstWrongUndoSum(*actual->rootTask()), "");
         settle();
         const std::string start = dump();
 
@@ -395,7 +395,7 @@ TEST_F(PlanUndoPropertyTest, UndoingEveryEditRestoresThePlanAndRedoingRestoresTh
             const std::string before = dump();
             std::string kind;
             edit([&] { kind = randomEdit(); });
-            ASSERT_EQ(firstWrongSum(*actual->rootTask()), "") << "after step " << step << ", " << kind;
+            ASSERT_EQ(firstWrongUndoSum(*actual->rootTask()), "") << "after step " << step << ", " << kind;
             // Each edit undone and redone at once names the kind that breaks;
             // an edit that changed nothing may have left no undo group.
             const std::string after = dump();
@@ -413,14 +413,14 @@ TEST_F(PlanUndoPropertyTest, UndoingEveryEditRestoresThePlanAndRedoingRestoresTh
         while (document.undo->canUndo()) {
             document.undo->undo();
             RunLoop::main().runUntilIdle();
-            ASSERT_EQ(firstWrongSum(*actual->rootTask()), "") << "undoing";
+            ASSERT_EQ(firstWrongUndoSum(*actual->rootTask()), "") << "undoing";
         }
         ASSERT_EQ(dump(), start);
 
         while (document.undo->canRedo()) {
             document.undo->redo();
             RunLoop::main().runUntilIdle();
-            ASSERT_EQ(firstWrongSum(*actual->rootTask()), "") << "redoing";
+            ASSERT_EQ(firstWrongUndoSum(*actual->rootTask()), "") << "redoing";
         }
         ASSERT_EQ(dump(), end);
 

@@ -8,14 +8,14 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
 class RelatedTaskSetTest : public PlanTest {
 protected:
     Ref<ZKTask> addWorkTask(double hours, std::initializer_list<Ref<ZKResource>> resources = {})
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         for (const auto& resource : resources)
             ZKAssignment::assignmentWithTask(task, 1.0, resource);
         return task;
@@ -113,16 +113,16 @@ TEST_F(RelatedTaskSetTest, AWindowThatOnlyTouchesDoesNotRelate)
     edit([&] {
         ann = addResource(0);
         bounded = addWorkTask(8, {ann});
-        bounded->setNoLaterThanConstraintDate(make<ZKDateTime>(int64_t(2), 8 * Hour));
+        bounded->setNoLaterThanConstraintDate(make<ZKDateTime>(int64_t(2), 8 * hour));
         touching = addWorkTask(8, {ann});
-        touching->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(2), 8 * Hour));
+        touching->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(2), 8 * hour));
         overlapping = addWorkTask(8, {ann});
-        overlapping->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(1), 16 * Hour));
+        overlapping->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(1), 16 * hour));
     });
     ZKRelatedTaskSet set;
     set.addTask(bounded);
     EXPECT_EQ(set.latestDate()->dayNumber(), 2);
-    EXPECT_EQ(set.latestDate()->timeOfDay(), 8 * Hour);
+    EXPECT_EQ(set.latestDate()->timeOfDay(), 8 * hour);
     EXPECT_FALSE(set.isRelatedTask(*touching));
     EXPECT_TRUE(set.isRelatedTask(*overlapping));
 }
@@ -136,9 +136,9 @@ TEST_F(RelatedTaskSetTest, MergingWidensTheWindowAndKeepsCachedChains)
         bob = addResource(0);
         pre = addWorkTask(8);
         early = addWorkTask(8, {ann});
-        early->setNoLaterThanConstraintDate(make<ZKDateTime>(int64_t(3), 17 * Hour));
+        early->setNoLaterThanConstraintDate(make<ZKDateTime>(int64_t(3), 17 * hour));
         late = addWorkTask(8, {bob});
-        late->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(5), 8 * Hour));
+        late->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(5), 8 * hour));
         ZKDependency::dependencyWithPrerequisite(pre, late);
     });
     ZKRelatedTaskSet into;

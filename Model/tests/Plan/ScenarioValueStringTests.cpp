@@ -13,19 +13,16 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
-Ref<ZKDateTime> day(int64_t dayNumber, double hours)
-{
-    return make<ZKDateTime>(dayNumber, hours * Hour);
-}
+using test::at;
 
 class ScenarioValueStringTest : public PlanTest {
 protected:
     Ref<ZKTask> addWorkTask(double hours)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         return task;
     }
 
@@ -102,8 +99,8 @@ TEST_F(ScenarioValueStringTest, ResourceValueStringsByIdentifier)
     EXPECT_EQ(actual->stringValueForObjectValue(Value("text"), ZKNotes, *resource), "text");
     EXPECT_EQ(actual->stringValueForObjectValue(Value(), "no such column", *resource), "");
     EXPECT_EQ(actual->stringValueForObjectValue(Value(7), "no such column", *resource), "7");
-    EXPECT_EQ(actual->stringValueForObjectValue(Value(8 * Hour), ZKResourceTotalHours, *resource),
-              project->sharedEffortFormatter().stringForObjectValue(Value(8 * Hour)));
+    EXPECT_EQ(actual->stringValueForObjectValue(Value(8 * hour), ZKResourceTotalHours, *resource),
+              project->sharedEffortFormatter().stringForObjectValue(Value(8 * hour)));
     const Value amount(Ref<Object>(ZKAssignedUnitsValue::valueWithUnits(0.5, 1.0, true)));
     EXPECT_FALSE(actual->stringValueForObjectValue(amount, ZKTotalNumber, *resource).empty());
 }
@@ -116,11 +113,11 @@ TEST_F(ScenarioValueStringTest, SetObjectValueGoesThroughTheAttributeKeys)
         task = addWorkTask(8);
         resource = addResource(0);
         actual->setObjectValue(Value("Survey"), ZKTitle, *task);
-        actual->setObjectValue(Value(16 * Hour), ZKEffort, *task);
+        actual->setObjectValue(Value(16 * hour), ZKEffort, *task);
         actual->setObjectValue(Value("Surveyor"), ZKResourceName, *resource);
     });
     EXPECT_EQ(task->title(), "Survey");
-    EXPECT_DOUBLE_EQ(task->effort(), 16 * Hour);
+    EXPECT_DOUBLE_EQ(task->effort(), 16 * hour);
     EXPECT_EQ(resource->name(), "Surveyor");
 }
 
@@ -132,13 +129,13 @@ TEST_F(ScenarioValueStringTest, CompletingAsOfADateMarksWorkDoneUpToIt)
         week = addWorkTask(40);
         early = addWorkTask(16);
         later = addWorkTask(8);
-        later->setNoEarlierThanConstraintDate(day(3, 8));
+        later->setNoEarlierThanConstraintDate(at(3, 8));
         ahead = addWorkTask(40);
-        ahead->setEffortDone(30 * Hour);
+        ahead->setEffortDone(30 * hour);
     });
     settle();
     const std::string before = test::dumpPlan(*project);
-    const Ref<ZKDateTime> wednesdayNoon = day(2, 12);
+    const Ref<ZKDateTime> wednesdayNoon = at(2, 12);
 
     // Without partial updates only what ended is marked.
     edit([&] { actual->updateSelection(nullptr, wednesdayNoon, false); });
@@ -151,18 +148,18 @@ TEST_F(ScenarioValueStringTest, CompletingAsOfADateMarksWorkDoneUpToIt)
     // With them, the running task gets Monday 8:00 to Wednesday 12:00 of
     // work; effort done already beyond the date stays.
     edit([&] { actual->updateSelection(nullptr, wednesdayNoon, true); });
-    EXPECT_DOUBLE_EQ(week->effortDone(), 20 * Hour);
+    EXPECT_DOUBLE_EQ(week->effortDone(), 20 * hour);
     EXPECT_LT(week->completed(), 1);
     EXPECT_DOUBLE_EQ(early->completed(), 1);
     EXPECT_DOUBLE_EQ(later->effortDone(), 0);
-    EXPECT_DOUBLE_EQ(ahead->effortDone(), 30 * Hour);
+    EXPECT_DOUBLE_EQ(ahead->effortDone(), 30 * hour);
     undo();
     EXPECT_EQ(test::dumpPlan(*project), before);
 
     // A selection limits the edit to its tasks.
     const std::vector<Ref<ZKTask>> selection{week};
     edit([&] { actual->updateSelection(&selection, wednesdayNoon, true); });
-    EXPECT_DOUBLE_EQ(week->effortDone(), 20 * Hour);
+    EXPECT_DOUBLE_EQ(week->effortDone(), 20 * hour);
     EXPECT_DOUBLE_EQ(early->completed(), 0);
 }
 
@@ -172,11 +169,11 @@ TEST_F(ScenarioValueStringTest, ReschedulingMovesUnfinishedWorkToTheDate)
     edit([&] {
         untouched = addWorkTask(16);
         started = addWorkTask(16);
-        started->setEffortDone(4 * Hour);
+        started->setEffortDone(4 * hour);
     });
     settle();
     const std::string before = test::dumpPlan(*project);
-    const Ref<ZKDateTime> wednesday = day(2, 8);
+    const Ref<ZKDateTime> wednesday = at(2, 8);
 
     edit([&] { actual->rescheduleIncompleteSelection(nullptr, wednesday); });
     ASSERT_TRUE(untouched->noEarlierThanConstraintDate());
@@ -188,7 +185,7 @@ TEST_F(ScenarioValueStringTest, ReschedulingMovesUnfinishedWorkToTheDate)
     EXPECT_EQ(started->startDate()->dayNumber(), 0);
     ASSERT_TRUE(started->uncompletedStartDate());
     EXPECT_FALSE(started->uncompletedStartDate()->isEarlierThanDate(*wednesday));
-    EXPECT_DOUBLE_EQ(started->effortDone(), 4 * Hour);
+    EXPECT_DOUBLE_EQ(started->effortDone(), 4 * hour);
 
     undo();
     EXPECT_EQ(test::dumpPlan(*project), before);
@@ -204,16 +201,16 @@ TEST_F(ScenarioValueStringTest, ReschedulingHandlesPrerequisitesBeforeTheirDepen
         b = addWorkTask(8);
         ZKDependency::dependencyWithPrerequisite(a, b);
         alone = addWorkTask(8);
-        alone->setNoEarlierThanConstraintDate(day(1, 8));
+        alone->setNoEarlierThanConstraintDate(at(1, 8));
     });
     ASSERT_EQ(b->startDate()->dayNumber(), 1);
-    edit([&] { actual->rescheduleIncompleteSelection(nullptr, day(1, 12)); });
+    edit([&] { actual->rescheduleIncompleteSelection(nullptr, at(1, 12)); });
     ASSERT_TRUE(a->noEarlierThanConstraintDate());
     EXPECT_FALSE(b->noEarlierThanConstraintDate());
-    EXPECT_FALSE(b->startDate()->isEarlierThanDate(*day(1, 12)));
+    EXPECT_FALSE(b->startDate()->isEarlierThanDate(*at(1, 12)));
     // Without a prerequisite holding it back, the same start is moved.
     ASSERT_TRUE(alone->noEarlierThanConstraintDate());
-    EXPECT_TRUE(alone->noEarlierThanConstraintDate()->isEqualToDate(day(1, 12).get()));
+    EXPECT_TRUE(alone->noEarlierThanConstraintDate()->isEqualToDate(at(1, 12).get()));
 }
 
 TEST_F(ScenarioValueStringTest, AnonymisingNamesTheScenarioByItsKindAndNumber)

@@ -11,12 +11,9 @@ namespace zk::test {
 namespace {
 
 constexpr int64_t monday = 9002;
-constexpr double hour = 3600;
+using test::hour;
 
-Ref<ZKDateTime> at(int64_t day, double hours)
-{
-    return make<ZKDateTime>(day, hours * hour);
-}
+using test::at;
 
 std::string text(const Ref<ZKDateTime>& date)
 {

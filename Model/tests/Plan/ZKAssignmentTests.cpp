@@ -13,7 +13,7 @@
 namespace zk::test {
 namespace {
 
-constexpr double Hour = 3600;
+using test::hour;
 
 class AssignmentTest : public PlanTest {
 protected:
@@ -57,7 +57,7 @@ protected:
     // Tuesday 17:00 from the plan's start).
     void giveTwoWorkingDays(const Ref<ZKTask>& t)
     {
-        edit([&] { t->setDuration(16 * Hour); });
+        edit([&] { t->setDuration(16 * hour); });
     }
 
     Ref<ZKTask> task;
@@ -121,8 +121,8 @@ TEST_F(AssignmentTest, AChunkStandsForItsWholeSplitTask)
 {
     Ref<ZKTask> first = make<ZKTask>();
     Ref<ZKTask> second = make<ZKTask>();
-    first->setEffort(3 * Hour);
-    second->setEffort(5 * Hour);
+    first->setEffort(3 * hour);
+    second->setEffort(5 * hour);
     // Far enough from the first chunk not to be rejoined with it.
     second->setNoEarlierThanConstraintDate(make<ZKDateTime>(30, 0));
     edit([&] { task->setTaskType(ZKTask::StandardTask, true, std::vector<Ref<ZKTask>>{first, second}); });
@@ -279,7 +279,7 @@ TEST_F(AssignmentTest, OverAllocationIsComparedInWholePercent)
 TEST_F(AssignmentTest, BothFixedTasksRescaleUnitsToKeepEffortAndDates)
 {
     edit([&] {
-        task->setEffort(16 * Hour);
+        task->setEffort(16 * hour);
         task->setResourceAssignmentType(ZKTask::BothFixed);
     });
     giveTwoWorkingDays(task);
@@ -300,7 +300,7 @@ TEST_F(AssignmentTest, BothFixedTasksRescaleUnitsToKeepEffortAndDates)
 
     edit([&] { first->remove(); });
     EXPECT_DOUBLE_EQ(second->unitsAssigned(), 1.0);
-    EXPECT_EQ(task->effort(), 16 * Hour);
+    EXPECT_EQ(task->effort(), 16 * hour);
 }
 
 TEST_F(AssignmentTest, FixedDurationTasksTakeTheirEffortFromTheUnits)
@@ -308,13 +308,13 @@ TEST_F(AssignmentTest, FixedDurationTasksTakeTheirEffortFromTheUnits)
     edit([&] { task->setResourceAssignmentType(ZKTask::FixedDuration); });
     giveTwoWorkingDays(task);
     Ref<ZKAssignment> a = assign(task, 1.0, ann);
-    EXPECT_EQ(task->effort(), 16 * Hour);
+    EXPECT_EQ(task->effort(), 16 * hour);
     edit([&] { a->setUnitsAssigned(1.5); });
-    EXPECT_EQ(task->effort(), 24 * Hour);
+    EXPECT_EQ(task->effort(), 24 * hour);
     EXPECT_EQ(task->endDate()->dayNumber(), 1);
     document.undo->undo();
     EXPECT_EQ(a->unitsAssigned(), 1.0);
-    EXPECT_EQ(task->effort(), 16 * Hour);
+    EXPECT_EQ(task->effort(), 16 * hour);
 }
 
 TEST_F(AssignmentTest, MaterialTimeIsUnitsTimesTheTaskDuration)
@@ -325,9 +325,9 @@ TEST_F(AssignmentTest, MaterialTimeIsUnitsTimesTheTaskDuration)
     Ref<ZKAssignment> staff = assign(task, 0.5, ann);
     staff->setTimeSpent(-5);
     EXPECT_EQ(staff->timeSpent(), 0);
-    staff->setTimeSpent(4 * Hour);
-    EXPECT_EQ(staff->totalEffort(), 4 * Hour);
-    EXPECT_EQ(staff->totalDuration(), 8 * Hour);
+    staff->setTimeSpent(4 * hour);
+    EXPECT_EQ(staff->totalEffort(), 4 * hour);
+    EXPECT_EQ(staff->totalDuration(), 8 * hour);
     EXPECT_EQ(bags->timeSpent(), 3 * task->duration());
 }
 
@@ -338,10 +338,10 @@ TEST_F(AssignmentTest, CostsChargeHoursAndUsesPerUnit)
         ann->setCostPerUse(7);
     });
     Ref<ZKAssignment> a = assign(task, 2, ann);
-    a->setTimeSpent(3 * Hour);
+    a->setTimeSpent(3 * hour);
     EXPECT_EQ(a->totalCost(), 3 * 10 + 2 * 7);
     EXPECT_EQ(ann->currentTotalCost(), 3 * 10 + 2 * 7);
-    EXPECT_EQ(ann->totalHours(), 3 * Hour);
+    EXPECT_EQ(ann->totalHours(), 3 * hour);
     EXPECT_EQ(ann->totalAssignments(), 2);
 }
 

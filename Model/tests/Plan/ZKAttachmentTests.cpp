@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FakeDocument : public ZKModelDocument {
+class AttachmentDocument : public ZKModelDocument {
 public:
     std::optional<fs::path> savingToURL() const override { return saving; }
     std::optional<fs::path> fileURL() const override { return file; }
@@ -31,10 +31,10 @@ class FakeAttachee : public VFObject, public ZKAttachee {
 public:
     FakeAttachee() { undoManager->setGroupsByEvent(false); }
     UndoManager* attachmentUndoManager() const override { return undoManager.get(); }
-    ZKModelDocument* attachmentDocument() const override { return const_cast<FakeDocument*>(&document); }
+    ZKModelDocument* attachmentDocument() const override { return const_cast<AttachmentDocument*>(&document); }
 
     Ref<UndoManager> undoManager = make<UndoManager>();
-    FakeDocument document;
+    AttachmentDocument document;
 };
 
 class FakeIcon : public IconImage {

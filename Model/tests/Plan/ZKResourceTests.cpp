@@ -47,13 +47,13 @@ private:
     std::vector<KeyValueObserverToken> tokens_;
 };
 
-class NotificationCounter {
+class ResourceNotificationCounter {
 public:
-    NotificationCounter(const std::string& name, const Object* object)
+    ResourceNotificationCounter(const std::string& name, const Object* object)
         : token_(NotificationCenter::defaultCenter().addObserver(name, object, [this](const Notification&) { ++count; }))
     {
     }
-    ~NotificationCounter() { NotificationCenter::defaultCenter().removeObserver(token_); }
+    ~ResourceNotificationCounter() { NotificationCenter::defaultCenter().removeObserver(token_); }
     int count = 0;
 
 private:
@@ -161,7 +161,7 @@ TEST_F(ResourceTest, EmailChangesAreAnnouncedOutsideLoading)
 {
     Ref<ZKResource> resource;
     edit([&] { resource = addResource(ZKResourceType::StaffRank); });
-    NotificationCounter posts(ZKResourceEmailAddressDidChange, resource.get());
+    ResourceNotificationCounter posts(ZKResourceEmailAddressDidChange, resource.get());
     expectUndoable([&] { resource->setEmailAddress("anna@example.org"); });
     EXPECT_EQ(resource->emailAddress(), "anna@example.org");
     const int afterEdits = posts.count;
@@ -544,7 +544,7 @@ TEST_F(ResourceTest, MembersInheritTheGroupScheduleAndHearItsChanges)
     EXPECT_TRUE(member->childSchedules().empty());
 
     NoticeLog memberLog(*member, {"hasTrackedChanges", "hasCustomNormalSchedule", "hasScheduleExceptions"});
-    NotificationCounter memberPosts(ScheduleDidChangeNotification, member->schedule().get());
+    ResourceNotificationCounter memberPosts(ScheduleDidChangeNotification, member->schedule().get());
     expectUndoable([&] { group->setStandardHoursString("-;10:00-14:00;-;-;-;-;-"); });
     EXPECT_TRUE(group->hasCustomNormalSchedule());
     EXPECT_FALSE(member->hasCustomNormalSchedule());
@@ -631,7 +631,7 @@ TEST_F(ResourceTest, OtherCalendarsAsADictionary)
     EXPECT_FALSE(resource->otherCalendarsDict());
 
     // Nothing to remove or add, but still one bracketed change.
-    NotificationCounter posts(ScheduleDidChangeNotification, resource->schedule().get());
+    ResourceNotificationCounter posts(ScheduleDidChangeNotification, resource->schedule().get());
     const std::string before = state();
     edit([&] { resource->setOtherCalendarsDict(std::nullopt); });
     EXPECT_EQ(posts.count, 1);

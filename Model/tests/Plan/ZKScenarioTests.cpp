@@ -11,13 +11,13 @@ using test::dumpPlan;
 using test::PlanTest;
 
 // Counts the posts of one notification while it lives.
-class NotificationCounter {
+class ScenarioNotificationCounter {
 public:
-    NotificationCounter(const std::string& name, const Object* object)
+    ScenarioNotificationCounter(const std::string& name, const Object* object)
         : token_(NotificationCenter::defaultCenter().addObserver(name, object, [this](const Notification&) { ++count; }))
     {
     }
-    ~NotificationCounter() { NotificationCenter::defaultCenter().removeObserver(token_); }
+    ~ScenarioNotificationCounter() { NotificationCenter::defaultCenter().removeObserver(token_); }
     int count = 0;
 
 private:
@@ -51,7 +51,7 @@ TEST(ZKScenarioLifeTest, AScenarioGetsItsRootsAndEnginesWhenItJoinsAProject)
     // Making the roots is no edit the user could undo.
     EXPECT_FALSE(document.undo->canUndo());
 
-    NotificationCounter invalidated(ZKProjectInvalidate, nullptr);
+    ScenarioNotificationCounter invalidated(ZKProjectInvalidate, nullptr);
     Ref<ZKTask> root = scenario->rootTask();
     project->invalidate();
     EXPECT_TRUE(scenario->isInvalid());
@@ -217,7 +217,7 @@ TEST_F(ScenarioTest, OutlineNumbersFindTasksAndRejectWhatIsNotThere)
 
 TEST_F(ScenarioTest, ProjectChangesPostOneNoticePerTurnAndNoneForBaselines)
 {
-    NotificationCounter changes(ZKProjectDidChangeNotification, actual.get());
+    ScenarioNotificationCounter changes(ZKProjectDidChangeNotification, actual.get());
     actual->projectDidChange();
     actual->projectDidChange();
     EXPECT_EQ(changes.count, 0);
@@ -230,7 +230,7 @@ TEST_F(ScenarioTest, ProjectChangesPostOneNoticePerTurnAndNoneForBaselines)
     auto baseline = make<ZKScenario>();
     baseline->setName("Baseline");
     edit([&] { project->addScenario(baseline); });
-    NotificationCounter baselineChanges(ZKProjectDidChangeNotification, baseline.get());
+    ScenarioNotificationCounter baselineChanges(ZKProjectDidChangeNotification, baseline.get());
     baseline->projectDidChange();
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(baselineChanges.count, 0);

@@ -12,12 +12,9 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
-Ref<ZKDateTime> at(int64_t day, double hour)
-{
-    return make<ZKDateTime>(day, hour * Hour);
-}
+using test::at;
 
 std::vector<int32_t> types(const std::vector<Ref<ZKTaskConstraint>>& list)
 {
@@ -48,9 +45,9 @@ TEST_F(TaskConstraintListTest, LocksConstraintsParentAndLinksMostBindingFirst)
         group->setTitle("G & co");
         prerequisite = addTask(ZKTask::StandardTask);
         prerequisite->setTitle("<i>P</i>");
-        prerequisite->setEffort(16 * Hour);
+        prerequisite->setEffort(16 * hour);
         task = addTask(ZKTask::StandardTask, group);
-        task->setEffort(8 * Hour);
+        task->setEffort(8 * hour);
         ZKDependency::dependencyWithPrerequisite(prerequisite, task);
         task->setNoEarlierThanConstraintDate(at(3, 8));
         task->setStartLockedDate(at(4, 8));

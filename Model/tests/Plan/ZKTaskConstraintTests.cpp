@@ -8,7 +8,7 @@
 namespace zk::test {
 namespace {
 
-Ref<ZKDateTime> day(int64_t n, double seconds = 0)
+Ref<ZKDateTime> dateOnDay(int64_t n, double seconds = 0)
 {
     return make<ZKDateTime>(n, seconds);
 }
@@ -34,13 +34,13 @@ TEST_F(TaskConstraintTest, ViewsCombineDateAndFlagAndClearingOneViewKeepsItsSibl
     };
     const Step steps[] = {
         {"new task", [](ZKTask&) {}, -999, -999, -999, -999},
-        {"end after 5", [](ZKTask& t) { t.setEndAfter(day(5)); }, -999, 5, -999, -999},
+        {"end after 5", [](ZKTask& t) { t.setEndAfter(dateOnDay(5)); }, -999, 5, -999, -999},
         {"start after nil keeps end after", [](ZKTask& t) { t.setStartAfter(nullptr); }, -999, 5, -999, -999},
         {"end after nil clears", [](ZKTask& t) { t.setEndAfter(nullptr); }, -999, -999, -999, -999},
-        {"start before 9 turns the flag", [](ZKTask& t) { t.setStartBefore(day(9)); }, -999, -999, 9, -999},
+        {"start before 9 turns the flag", [](ZKTask& t) { t.setStartBefore(dateOnDay(9)); }, -999, -999, 9, -999},
         {"end before nil keeps start before", [](ZKTask& t) { t.setEndBefore(nullptr); }, -999, -999, 9, -999},
-        {"end before 12 moves it to the end", [](ZKTask& t) { t.setEndBefore(day(12)); }, -999, -999, -999, 12},
-        {"start after 3", [](ZKTask& t) { t.setStartAfter(day(3)); }, 3, -999, -999, 12},
+        {"end before 12 moves it to the end", [](ZKTask& t) { t.setEndBefore(dateOnDay(12)); }, -999, -999, -999, 12},
+        {"start after 3", [](ZKTask& t) { t.setStartAfter(dateOnDay(3)); }, 3, -999, -999, 12},
     };
     for (const Step& step : steps) {
         edit([&] { step.apply(*task); });
@@ -57,8 +57,8 @@ TEST_F(TaskConstraintTest, ConstraintEditsUndoToTheSamePlan)
     settle();
     const std::string before = dumpPlan(*project);
     edit([&] {
-        task->setStartBefore(day(9, 3600));
-        task->setEndAfter(day(4));
+        task->setStartBefore(dateOnDay(9, 3600));
+        task->setEndAfter(dateOnDay(4));
     });
     EXPECT_EQ(document.undo->undoActionName(), "Start Constraint Type");
     EXPECT_NE(dumpPlan(*project), before);
@@ -72,9 +72,9 @@ TEST_F(TaskConstraintTest, ConstraintEditsUndoToTheSamePlan)
 TEST_F(TaskConstraintTest, SameDateRegistersNoUndoButAbsentOverAbsentDoes)
 {
     Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-    edit([&] { task->setNoEarlierThanConstraintDate(day(7)); });
+    edit([&] { task->setNoEarlierThanConstraintDate(dateOnDay(7)); });
     settle();
-    edit([&] { task->setNoEarlierThanConstraintDate(day(7, 0.5)); });
+    edit([&] { task->setNoEarlierThanConstraintDate(dateOnDay(7, 0.5)); });
     EXPECT_FALSE(document.undo->canUndo()) << "a date within one second is the same date";
     edit([&] { task->setNoLaterThanConstraintDate(nullptr); });
     EXPECT_TRUE(document.undo->canUndo());
@@ -89,7 +89,7 @@ TEST_F(TaskConstraintTest, LockingTakesTheComputedDateAndBothLocksFixTheDuration
     // Two working days from Wednesday 8:00 to Thursday 17:00.
     edit([&] {
         task->setEffort(16 * 3600);
-        task->setNoEarlierThanConstraintDate(day(2, 28800));
+        task->setNoEarlierThanConstraintDate(dateOnDay(2, 28800));
     });
     settle();
 
@@ -115,7 +115,7 @@ TEST_F(TaskConstraintTest, LockingTakesTheComputedDateAndBothLocksFixTheDuration
     edit([&] {
         group->setIsStartDateLocked(true);
         group->setIsEndDateLocked(true);
-        group->setStartLockedDate(day(1));
+        group->setStartLockedDate(dateOnDay(1));
     });
     EXPECT_FALSE(group->isStartDateLocked());
     EXPECT_FALSE(group->isEndDateLocked());
@@ -140,16 +140,16 @@ TEST_F(TaskConstraintTest, AnchorMoveShiftsLocksAndConstraintsAndUndoesExactly)
     Ref<ZKTask> inner = addTask(ZKTask::StandardTask, group);
     Ref<ZKTask> top = addTask(ZKTask::StandardTask);
     edit([&] {
-        inner->setStartLockedDate(day(10));
-        inner->setNoEarlierThanConstraintDate(day(20));
-        top->setNoLaterThanConstraintDate(day(30));
-        top->setEndLockedDate(day(40));
-        top->setResourceLeveledDate(day(5));
+        inner->setStartLockedDate(dateOnDay(10));
+        inner->setNoEarlierThanConstraintDate(dateOnDay(20));
+        top->setNoLaterThanConstraintDate(dateOnDay(30));
+        top->setEndLockedDate(dateOnDay(40));
+        top->setResourceLeveledDate(dateOnDay(5));
     });
     settle();
     ASSERT_TRUE(actual->hasGenericDates());
 
-    edit([&] { actual->setStartDate(day(-3)); });
+    edit([&] { actual->setStartDate(dateOnDay(-3)); });
     EXPECT_EQ(dayOf(inner->startLockedDate()), 7);
     EXPECT_EQ(dayOf(inner->noEarlierThanConstraintDate()), 17);
     EXPECT_EQ(dayOf(top->noLaterThanConstraintDate()), 27);

@@ -14,7 +14,7 @@
 namespace zk::test {
 namespace {
 
-constexpr double Hour = 3600;
+using test::hour;
 
 class TaskCostTest : public PlanTest {
 protected:
@@ -165,19 +165,19 @@ TEST_F(TaskCostTest, UnitEfficiencyCountsOnlyResourcesThatContributeEffort)
 TEST_F(TaskCostTest, EndAndStartDatesFollowTheWork)
 {
     // Monday is day 0; the plan works 8-12 and 13-17.
-    const Ref<ZKDateTime> monday8 = make<ZKDateTime>(0, 8 * Hour);
-    const Ref<ZKDateTime> monday17 = make<ZKDateTime>(0, 17 * Hour);
+    const Ref<ZKDateTime> monday8 = make<ZKDateTime>(0, 8 * hour);
+    const Ref<ZKDateTime> monday17 = make<ZKDateTime>(0, 17 * hour);
     Ref<ZKDateTime> end = task->endDateForStartDate(monday8);
     EXPECT_EQ(end->dayNumber(), 0);
-    EXPECT_DOUBLE_EQ(end->timeOfDay(), 17 * Hour);
+    EXPECT_DOUBLE_EQ(end->timeOfDay(), 17 * hour);
     Ref<ZKDateTime> start = task->startDateForEndDate(monday17);
     EXPECT_EQ(start->dayNumber(), 0);
-    EXPECT_DOUBLE_EQ(start->timeOfDay(), 8 * Hour);
+    EXPECT_DOUBLE_EQ(start->timeOfDay(), 8 * hour);
 
-    edit([&] { task->setEffort(12 * Hour); });
+    edit([&] { task->setEffort(12 * hour); });
     end = task->endDateForStartDate(monday8);
     EXPECT_EQ(end->dayNumber(), 1);
-    EXPECT_DOUBLE_EQ(end->timeOfDay(), 12 * Hour);
+    EXPECT_DOUBLE_EQ(end->timeOfDay(), 12 * hour);
 
     Ref<ZKTask> emptyGroup, milestone;
     edit([&] { milestone = addTask(ZKTask::Milestone); });
@@ -193,7 +193,7 @@ TEST_F(TaskCostTest, SplitChunksShareTheFixedCostByEffort)
         double second;
         double firstShare;
         double secondShare;
-    } cases[] = {{8 * Hour, 16 * Hour, 100, 200}, {0, 0, 150, 150}};
+    } cases[] = {{8 * hour, 16 * hour, 100, 200}, {0, 0, 150, 150}};
     for (const auto& c : cases) {
         Ref<ZKTask> split;
         Ref<ZKTask> first = make<ZKTask>(), second = make<ZKTask>();

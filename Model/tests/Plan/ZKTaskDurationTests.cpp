@@ -9,13 +9,10 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double hour = 3600;
+using test::hour;
 
 // Day 0 is a Monday; the plan's schedule works 8-12 and 13-17 on weekdays.
-Ref<ZKDateTime> at(int64_t day, double hours)
-{
-    return make<ZKDateTime>(day, hours * hour);
-}
+using test::at;
 
 std::string kept(const ZKTask& task)
 {

@@ -11,7 +11,7 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double hour = 3600;
+using test::hour;
 
 // Every stored work value of the subtree, one line per task.
 void dumpWork(const ZKTask& task, std::ostringstream& out)

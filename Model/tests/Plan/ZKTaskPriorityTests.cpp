@@ -6,7 +6,7 @@
 namespace zk::test {
 namespace {
 
-Ref<ZKDateTime> day(int64_t n)
+Ref<ZKDateTime> midnightOf(int64_t n)
 {
     return make<ZKDateTime>(n, 0.0);
 }
@@ -43,11 +43,11 @@ TEST_F(TaskPriorityTest, LevelledDateIsRefusedOnGroupsAndHammocksAndClearingDrop
     Ref<ZKTask> group = addTask(ZKTask::Group);
     Ref<ZKTask> task = addTask(ZKTask::StandardTask, group);
     settle();
-    edit([&] { group->setResourceLeveledDate(day(3)); });
+    edit([&] { group->setResourceLeveledDate(midnightOf(3)); });
     EXPECT_FALSE(group->resourceLeveledDate());
     EXPECT_FALSE(document.undo->canUndo());
 
-    edit([&] { task->setResourceLeveledDate(day(3)); });
+    edit([&] { task->setResourceLeveledDate(midnightOf(3)); });
     task->setResourceLevelingDelay(7200);
     EXPECT_EQ(task->resourceLeveledDate()->dayNumber(), 3);
     EXPECT_EQ(task->resourceLeveledStartDate()->dayNumber(), 3);
@@ -67,7 +67,7 @@ TEST_F(TaskPriorityTest, ClearingLevellingVisitsTheSetAndKeepsCompletedTasksDate
         half->setCompleted(0.5);
         done->setCompleted(1);
         for (const auto& t : {half, done, outside})
-            t->setResourceLeveledDate(day(4));
+            t->setResourceLeveledDate(midnightOf(4));
         ZKLevelingStuckWarning::issueForTask(*half);
     });
     settle();
@@ -89,7 +89,7 @@ TEST_F(TaskPriorityTest, DesiredStartBecomesAStartConstraint)
 {
     Ref<ZKTask> task = addTask(ZKTask::StandardTask);
     settle();
-    edit([&] { task->setDesiredStartDate(day(6)); });
+    edit([&] { task->setDesiredStartDate(midnightOf(6)); });
     ASSERT_TRUE(task->startAfter());
     EXPECT_EQ(task->startAfter()->dayNumber(), 6);
 }

@@ -9,7 +9,7 @@
 namespace zk::test {
 namespace {
 
-constexpr double hour = 3600;
+using test::hour;
 
 // The plan dump with what it leaves out about links, assignments and
 // constraints, task by task in pre-order.

@@ -12,12 +12,9 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
-Ref<ZKDateTime> at(int64_t day, double hour)
-{
-    return make<ZKDateTime>(day, hour * Hour);
-}
+using test::at;
 
 // Opens the positioning steps that levelling runs inside the scenario.
 class PositioningScenario : public ZKScenario {
@@ -34,7 +31,7 @@ protected:
     Ref<ZKTask> addDeadlineTask(const Ref<ZKResource>& resource)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-        task->setEffort(8 * Hour);
+        task->setEffort(8 * hour);
         ZKAssignment::assignmentWithTask(task, 1.0, resource);
         task->setNoLaterThanConstraintDate(at(4, 17));
         return task;

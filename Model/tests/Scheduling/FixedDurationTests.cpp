@@ -12,7 +12,7 @@
 namespace zk::test {
 namespace {
 
-constexpr double hour = recipeHour;
+using test::hour;
 
 struct FixedDurationCase {
     const char* name;

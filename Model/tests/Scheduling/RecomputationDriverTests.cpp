@@ -12,7 +12,7 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
 class PostCounter {
 public:
@@ -42,7 +42,7 @@ protected:
     Ref<ZKTask> addWorkTask(double hours)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         return task;
     }
 };
@@ -60,7 +60,7 @@ TEST_F(RecomputationDriverTest, OneUndoGroupRunsOnePassThatLevelsOnceAndNotifies
         a = addWorkTask(8);
         b = addWorkTask(8);
         ZKDependency::dependencyWithPrerequisite(a, b);
-        a->setEffort(16 * Hour);
+        a->setEffort(16 * hour);
     });
     EXPECT_EQ(datesChanged.count, 1);
     EXPECT_EQ(leveler->levelings, 1);
@@ -83,10 +83,10 @@ TEST_F(RecomputationDriverTest, APassAskedForDuringAPassIsNotEntered)
         a->flushQueuedChanges();
     });
     PostCounter datesChanged(ZKScenarioTaskDatesDidChange, actual.get(), [&] { a->flushQueuedChanges(); });
-    edit([&] { a->setEffort(4 * Hour); });
+    edit([&] { a->setEffort(4 * hour); });
     ASSERT_FALSE(runningWhenAsked.empty());
     EXPECT_EQ(datesChanged.count, 1);
-    EXPECT_EQ(a->endDate()->timeOfDay(), 12 * Hour);
+    EXPECT_EQ(a->endDate()->timeOfDay(), 12 * hour);
     EXPECT_FALSE(actual->isRecomputingScheduling());
 }
 
@@ -102,7 +102,7 @@ TEST_F(RecomputationDriverTest, ABaselineIsDrainedByWhoeverChangesItAndPrototype
     baseline->recomputeSchedulingForTasks();
     EXPECT_EQ(datesChanged.count, 1);
     EXPECT_FALSE(baseline->hasQueuedTasks());
-    EXPECT_EQ(task->endDate()->timeOfDay(), 17 * Hour);
+    EXPECT_EQ(task->endDate()->timeOfDay(), 17 * hour);
 
     Ref<ZKTask> prototype = actual->newPrototypeFromTask(*task);
     actual->taskNeedsSchedulingRecomputation(*prototype);
@@ -149,7 +149,7 @@ TEST_F(RecomputationDriverTest, TheUndoBracketTellsTasksAtTheCloseAndAgainUnderU
     edit([&] { a = addWorkTask(8); });
     settle();
     edit([&] {
-        a->setEffort(4 * Hour);
+        a->setEffort(4 * hour);
         actual->taskNeedsUndoNotification(*a);
         EXPECT_TRUE(a->taskFlags() & ZKTask::DelayingSplitRejoiningFlag);
     });
@@ -160,11 +160,11 @@ TEST_F(RecomputationDriverTest, TheUndoBracketTellsTasksAtTheCloseAndAgainUnderU
     PostCounter asked(ZKTaskDidChangeNotification, a.get(), [&] { actual->taskNeedsUndoNotification(*a); });
     document.undo->undo();
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(a->effort(), 8 * Hour);
+    EXPECT_EQ(a->effort(), 8 * hour);
     EXPECT_FALSE(a->taskFlags() & ZKTask::DelayingSplitRejoiningFlag);
     document.undo->redo();
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(a->effort(), 4 * Hour);
+    EXPECT_EQ(a->effort(), 4 * hour);
     EXPECT_FALSE(a->taskFlags() & ZKTask::DelayingSplitRejoiningFlag);
 }
 
@@ -196,7 +196,7 @@ TEST_F(RecomputationDriverTest, OppositeLimitsFollowThePlanBoundOnlyWhenItMoves)
         Ref<ZKTask> a, b, after;
         edit([&] {
             if (c.fixedEnd)
-                actual->setEndDate(make<ZKDateTime>(int64_t(30), 17 * Hour));
+                actual->setEndDate(make<ZKDateTime>(int64_t(30), 17 * hour));
             a = addWorkTask(8);
             b = addWorkTask(24);
             after = addWorkTask(4);
@@ -215,7 +215,7 @@ TEST_F(RecomputationDriverTest, OppositeLimitsFollowThePlanBoundOnlyWhenItMoves)
         };
         std::string beforePass;
         edit([&] {
-            edited->setEffort(c.hours * Hour);
+            edited->setEffort(c.hours * hour);
             ZKTask::settlePendingChecks();
             EXPECT_EQ(other->queuedSchedulingRecomputation(), c.boundMoves);
             beforePass = limits(*other);
@@ -280,8 +280,8 @@ TEST_F(RecomputationDriverTest, AHundredThousandTaskChainIsScheduledByOnePass)
     const int64_t lastDay = int64_t(count - 1) / 5 * 7 + (count - 1) % 5;
     EXPECT_EQ(previous->startDate()->dayNumber(), lastDay);
     EXPECT_EQ(previous->endDate()->dayNumber(), lastDay);
-    EXPECT_EQ(previous->endDate()->timeOfDay(), 17 * Hour);
-    EXPECT_EQ(first->startDate()->timeOfDay(), 8 * Hour);
+    EXPECT_EQ(previous->endDate()->timeOfDay(), 17 * hour);
+    EXPECT_EQ(first->startDate()->timeOfDay(), 8 * hour);
     EXPECT_EQ(root->endDate()->dayNumber(), lastDay);
     EXPECT_EQ(first->absoluteEndLimit()->dayNumber(), 0);
     EXPECT_FALSE(actual->hasQueuedTasks());

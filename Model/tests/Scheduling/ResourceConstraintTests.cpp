@@ -15,8 +15,8 @@
 namespace zk {
 namespace {
 
-constexpr double hour = 3600;
-constexpr double day = 8 * hour;
+using test::hour;
+using test::workingDay;
 
 class ResourceConstraintTest : public test::PlanTest {
 protected:
@@ -26,9 +26,9 @@ protected:
         edit([&] {
             r = addResource(0);
             r->setName("R");
-            a = task("A", 2 * day);
-            b = task("B", 2 * day);
-            c = task("C", 3 * day);
+            a = task("A", 2 * workingDay);
+            b = task("B", 2 * workingDay);
+            c = task("C", 3 * workingDay);
             ZKAssignment::assignmentWithTask(a, 1.0, r);
             ZKAssignment::assignmentWithTask(b, 1.0, r);
             b->setDesiredStartDate(actual->dateWithDayIndex(2, 8 * hour));
@@ -93,7 +93,7 @@ TEST_F(ResourceConstraintTest, NeighbourLeavingRoomForTheAssignmentDoesNotConstr
     };
     // A day of work for A: at half units it still ends before B starts, so
     // A stays B's neighbour whatever its units.
-    edit([&] { a->setEffort(day); });
+    edit([&] { a->setEffort(workingDay); });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.capacity << " " << c.unitsOfA << " " << c.unitsOfB);
         edit([&] {
@@ -117,13 +117,13 @@ TEST_F(ResourceConstraintTest, ResourceThatContributesNoEffortAnswersNone)
 TEST_F(ResourceConstraintTest, CriticalPathFollowsResourceConstraintsOnlyWhenAsked)
 {
     EXPECT_EQ(pathTitles(), (std::set<std::string>{"B"}));
-    EXPECT_DOUBLE_EQ(a->resourceConstrainedTotalSlackForCriticalPath(*mainPath), 2 * day);
+    EXPECT_DOUBLE_EQ(a->resourceConstrainedTotalSlackForCriticalPath(*mainPath), 2 * workingDay);
 
     mainPath->setIncludeResourceConstraints(true);
     EXPECT_EQ(pathTitles(), (std::set<std::string>{"A", "B"}));
     EXPECT_DOUBLE_EQ(a->resourceConstrainedTotalSlackForCriticalPath(*mainPath), 0);
     // The whole-plan limits are not touched by the path's.
-    EXPECT_DOUBLE_EQ(a->totalSlack(), 2 * day);
+    EXPECT_DOUBLE_EQ(a->totalSlack(), 2 * workingDay);
 
     // A task that follows A through a link anyway does not pull A's end.
     edit([&] { ZKDependency::dependencyWithPrerequisite(a, b); });

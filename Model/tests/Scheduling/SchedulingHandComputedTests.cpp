@@ -11,8 +11,8 @@
 namespace zk::test {
 namespace {
 
-constexpr double hour = 3600;
-constexpr double day = 8 * hour;
+using test::hour;
+using test::workingDay;
 
 class HandComputedScheduleTest : public PlanTest {
 protected:
@@ -45,7 +45,7 @@ TEST_F(HandComputedScheduleTest, ClassicNetworkHasItsTextbookSlacksAndCriticalPa
     edit([&] {
         for (const auto& [name, days] : std::vector<std::pair<std::string, double>>{
                  {"A", 2}, {"B", 3}, {"C", 4}, {"D", 6}, {"E", 5}, {"F", 3}, {"G", 2}})
-            t[name] = task(name, days * day);
+            t[name] = task(name, days * workingDay);
         for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
                  {"A", "C"}, {"A", "D"}, {"B", "D"}, {"C", "E"}, {"D", "F"}, {"E", "G"}, {"F", "G"}})
             ZKDependency::dependencyWithPrerequisite(t[from], t[to]);
@@ -68,8 +68,8 @@ TEST_F(HandComputedScheduleTest, ClassicNetworkHasItsTextbookSlacksAndCriticalPa
         const Ref<ZKTask>& task = t[c.name];
         EXPECT_EQ(where(task->startDate()), std::make_pair(c.startDay, 8.0));
         EXPECT_EQ(where(task->endDate()), std::make_pair(c.endDay, 17.0));
-        EXPECT_DOUBLE_EQ(task->freeSlack(), c.freeSlackDays * day);
-        EXPECT_DOUBLE_EQ(task->totalSlack(), c.totalSlackDays * day);
+        EXPECT_DOUBLE_EQ(task->freeSlack(), c.freeSlackDays * workingDay);
+        EXPECT_DOUBLE_EQ(task->totalSlack(), c.totalSlackDays * workingDay);
     }
     std::set<std::string> onPath;
     for (const auto& member : mainPath->pathContents()) {

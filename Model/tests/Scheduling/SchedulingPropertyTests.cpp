@@ -20,7 +20,7 @@
 namespace zk::test {
 namespace {
 
-constexpr double hour = recipeHour;
+using test::hour;
 
 // The start and end nodes of every task with their "follows" edges, as the
 // loop search sees them; answers whether Kahn's algorithm empties the

@@ -14,8 +14,8 @@
 namespace zk {
 namespace {
 
-constexpr double hour = 3600;
-constexpr double day = 8 * hour;
+using test::hour;
+using test::workingDay;
 
 class SlackCriticalPathTest : public test::PlanTest {
 protected:
@@ -23,10 +23,10 @@ protected:
     {
         PlanTest::SetUp();
         edit([&] {
-            a = task("A", 3 * day);
-            b = task("B", 2 * day);
-            c = task("C", 4 * day);
-            d = task("D", 1 * day);
+            a = task("A", 3 * workingDay);
+            b = task("B", 2 * workingDay);
+            c = task("C", 4 * workingDay);
+            d = task("D", 1 * workingDay);
             ZKDependency::dependencyWithPrerequisite(a, b);
             ZKDependency::dependencyWithPrerequisite(a, c);
             ZKDependency::dependencyWithPrerequisite(b, d);
@@ -95,7 +95,7 @@ TEST_F(SlackCriticalPathTest, TextbookNetworkDatesAndSlack)
     };
     const Case cases[] = {
         {a, {0, 8}, {2, 17}, 0, 0},
-        {b, {3, 8}, {4, 17}, 2 * day, 2 * day},
+        {b, {3, 8}, {4, 17}, 2 * workingDay, 2 * workingDay},
         {c, {3, 8}, {6, 17}, 0, 0},
         {d, {7, 8}, {7, 17}, 0, 0},
     };
@@ -121,7 +121,7 @@ TEST_F(SlackCriticalPathTest, LateTasksHaveNegativeTotalButNoResourceConstrained
         EXPECT_DOUBLE_EQ(t->totalSlack(), -4 * hour);
         EXPECT_DOUBLE_EQ(t->resourceConstrainedTotalSlackForCriticalPath(*mainPath), 0);
     }
-    EXPECT_DOUBLE_EQ(b->totalSlack(), 2 * day - 4 * hour);
+    EXPECT_DOUBLE_EQ(b->totalSlack(), 2 * workingDay - 4 * hour);
     EXPECT_EQ(titles(*mainPath), (std::set<std::string>{"A", "C", "D"}));
 }
 
@@ -143,15 +143,15 @@ TEST_F(SlackCriticalPathTest, LateScheduledTaskWithSlackIsOffThePath)
 {
     Ref<ZKTask> e;
     edit([&] {
-        e = task("E", day);
+        e = task("E", workingDay);
         e->setScheduleType(ZKTask::AsLateAsPossible);
     });
     EXPECT_EQ(where(e->startDate()), (std::pair<int64_t, double>{7, 8}));
-    EXPECT_DOUBLE_EQ(e->totalSlack(), 7 * day);
+    EXPECT_DOUBLE_EQ(e->totalSlack(), 7 * workingDay);
     ZKCriticalPath ownLimits(*actual->rootTask());
     ownLimits.setMayAnswerWithTaskLimits(false);
     for (ZKCriticalPath* path : {mainPath.get(), &ownLimits}) {
-        EXPECT_DOUBLE_EQ(e->resourceConstrainedTotalSlackForCriticalPath(*path), 7 * day);
+        EXPECT_DOUBLE_EQ(e->resourceConstrainedTotalSlackForCriticalPath(*path), 7 * workingDay);
         EXPECT_EQ(titles(*path), (std::set<std::string>{"A", "C", "D"}));
     }
 }
@@ -164,7 +164,7 @@ TEST_F(SlackCriticalPathTest, SlackLimitDecidesMembershipAndOnlyChangesAreTold)
         bool bOnPath;
         int bNotices;
     };
-    const Case cases[] = {{2 * day - 1, false, 0}, {2 * day, true, 1}, {-1, false, 2}};
+    const Case cases[] = {{2 * workingDay - 1, false, 0}, {2 * workingDay, true, 1}, {-1, false, 2}};
     for (const auto& [limit, bOnPath, bNotices] : cases) {
         SCOPED_TRACE(limit);
         mainPath->setSlackLimit(limit);
@@ -175,11 +175,11 @@ TEST_F(SlackCriticalPathTest, SlackLimitDecidesMembershipAndOnlyChangesAreTold)
     }
     // Without a limit of its own the path follows the project's, at once:
     // the project's setter recalculates every path.
-    project->setCriticalPathSlackLimit(2 * day);
-    EXPECT_DOUBLE_EQ(mainPath->slackLimit(), 2 * day);
+    project->setCriticalPathSlackLimit(2 * workingDay);
+    EXPECT_DOUBLE_EQ(mainPath->slackLimit(), 2 * workingDay);
     EXPECT_TRUE(b->isOnCriticalPath());
     EXPECT_EQ(notices["B"], 3);
-    project->setCriticalPathSlackLimit(2 * day);
+    project->setCriticalPathSlackLimit(2 * workingDay);
     EXPECT_EQ(notices["B"], 3);
 }
 
@@ -189,7 +189,7 @@ TEST_F(SlackCriticalPathTest, ChunksScheduledInOppositeDirectionsDoNotHandTheQue
     // the first (as soon as possible) asks the second, the second (as late
     // as possible) would ask the first again.
     Ref<ZKTask> split;
-    edit([&] { split = task("Split", 2 * day); });
+    edit([&] { split = task("Split", 2 * workingDay); });
     edit([&] { split->splitAtDate(actual->dateWithDayIndex(0, 17 * hour), actual->dateWithDayIndex(2, 8 * hour), false); });
     ASSERT_TRUE(split->isSplitTask());
     const auto chunks = split->childTasks();
@@ -228,7 +228,7 @@ TEST_F(SlackCriticalPathTest, LeafStartingWithItsParentBringsTheParent)
         group->setTitle("G");
         first = addTask(ZKTask::StandardTask, group);
         first->setTitle("G1");
-        first->setEffort(day);
+        first->setEffort(workingDay);
         ZKDependency::dependencyWithPrerequisite(first, a);
     });
     mainPath->recalculatePath();

@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double hour = recipeHour;
+using test::hour;
 
 // A flat plan of tasks with one resource each; links only from earlier to
 // later tasks, so none closes a loop.

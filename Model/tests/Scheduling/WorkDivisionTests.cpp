@@ -12,11 +12,11 @@
 namespace zk {
 namespace {
 
-constexpr int64_t H = 3600;
+constexpr int64_t hourSeconds = 3600;
 // Day 0 is a Monday.
-constexpr int64_t Mon = 0, Tue = 1, Fri = 4, Sat = 5, PrevFri = -3;
+constexpr int64_t divisionMonday = 0, divisionTuesday = 1, divisionFriday = 4, divisionSaturday = 5, divisionPreviousFriday = -3;
 
-Ref<Schedule> standard()
+Ref<Schedule> standardSchedule()
 {
     return Schedule::standard();
 }
@@ -46,14 +46,14 @@ Ref<WorkDivisionScheduling> calc(std::vector<ScheduleAndEfficiency> entries, uns
     return make<WorkDivisionScheduling>(std::move(entries), granularity, combiner);
 }
 
-DateTime at(int64_t day, int64_t seconds)
+DateTime dateTimeAt(int64_t day, int64_t seconds)
 {
     return DateTime(day, seconds);
 }
 
 TEST(WorkDivision, EffortToEndDate)
 {
-    const WorkSpanList overlap{WorkSpan(TimeOfDay(9 * H), TimeOfDay(11 * H))};
+    const WorkSpanList overlap{WorkSpan(TimeOfDay(9 * hourSeconds), TimeOfDay(11 * hourSeconds))};
     struct Case {
         const char* what;
         std::vector<ScheduleAndEfficiency> entries;
@@ -62,22 +62,22 @@ TEST(WorkDivision, EffortToEndDate)
         int64_t effort;
         DateTime end;
     } cases[] = {
-        {"one at 100 %", {{standard(), Efficiency(100)}}, &WorkDay::summed, at(Mon, 8 * H), 8 * H, at(Mon, 17 * H)},
-        {"two at 100 %", {{standard(), Efficiency(100)}, {standard(), Efficiency(100)}}, &WorkDay::summed,
-         at(Mon, 8 * H), 16 * H, at(Mon, 17 * H)},
-        {"50 %", {{standard(), Efficiency(50)}}, &WorkDay::summed, at(Mon, 8 * H), 8 * H, at(Tue, 17 * H)},
-        {"60 %", {{standard(), Efficiency(60)}}, &WorkDay::summed, at(Mon, 8 * H), 6 * H, at(Tue, 10 * H)},
-        {"zero effort", {{standard(), Efficiency(100)}}, &WorkDay::summed, at(Mon, 9 * H), 0, at(Mon, 9 * H)},
-        {"negative effort", {{standard(), Efficiency(100)}}, &WorkDay::summed, at(Tue, 17 * H), -8 * H,
-         at(Tue, 8 * H)},
-        {"start in the lunch break", {{standard(), Efficiency(100)}}, &WorkDay::summed, at(Mon, 12 * H + 1800), H,
-         at(Mon, 14 * H)},
-        {"end of schedule on a Friday", {{weekSchedule({1, 2, 3, 4, 5}, WorkDay::standard().spans(), Fri), Efficiency(100)}},
-         &WorkDay::summed, at(Fri, 8 * H), 16 * H, at(Sat, 8 * H)},
-        {"no work at all", {{weekSchedule({}, {}), Efficiency(100)}}, &WorkDay::summed, at(Mon, 8 * H), 8 * H,
-         at(Mon, 16 * H)},
-        {"meeting of two", {{standard(), Efficiency(100)}, {weekSchedule({1, 2, 3, 4, 5}, overlap), Efficiency(100)}},
-         &WorkDay::meeting, at(Mon, 8 * H), 4 * H, at(Mon, 11 * H)},
+        {"one at 100 %", {{standardSchedule(), Efficiency(100)}}, &WorkDay::summed, dateTimeAt(divisionMonday, 8 * hourSeconds), 8 * hourSeconds, dateTimeAt(divisionMonday, 17 * hourSeconds)},
+        {"two at 100 %", {{standardSchedule(), Efficiency(100)}, {standardSchedule(), Efficiency(100)}}, &WorkDay::summed,
+         dateTimeAt(divisionMonday, 8 * hourSeconds), 16 * hourSeconds, dateTimeAt(divisionMonday, 17 * hourSeconds)},
+        {"50 %", {{standardSchedule(), Efficiency(50)}}, &WorkDay::summed, dateTimeAt(divisionMonday, 8 * hourSeconds), 8 * hourSeconds, dateTimeAt(divisionTuesday, 17 * hourSeconds)},
+        {"60 %", {{standardSchedule(), Efficiency(60)}}, &WorkDay::summed, dateTimeAt(divisionMonday, 8 * hourSeconds), 6 * hourSeconds, dateTimeAt(divisionTuesday, 10 * hourSeconds)},
+        {"zero effort", {{standardSchedule(), Efficiency(100)}}, &WorkDay::summed, dateTimeAt(divisionMonday, 9 * hourSeconds), 0, dateTimeAt(divisionMonday, 9 * hourSeconds)},
+        {"negative effort", {{standardSchedule(), Efficiency(100)}}, &WorkDay::summed, dateTimeAt(divisionTuesday, 17 * hourSeconds), -8 * hourSeconds,
+         dateTimeAt(divisionTuesday, 8 * hourSeconds)},
+        {"start in the lunch break", {{standardSchedule(), Efficiency(100)}}, &WorkDay::summed, dateTimeAt(divisionMonday, 12 * hourSeconds + 1800), hourSeconds,
+         dateTimeAt(divisionMonday, 14 * hourSeconds)},
+        {"end of schedule on a Friday", {{weekSchedule({1, 2, 3, 4, 5}, WorkDay::standard().spans(), divisionFriday), Efficiency(100)}},
+         &WorkDay::summed, dateTimeAt(divisionFriday, 8 * hourSeconds), 16 * hourSeconds, dateTimeAt(divisionSaturday, 8 * hourSeconds)},
+        {"no work at all", {{weekSchedule({}, {}), Efficiency(100)}}, &WorkDay::summed, dateTimeAt(divisionMonday, 8 * hourSeconds), 8 * hourSeconds,
+         dateTimeAt(divisionMonday, 16 * hourSeconds)},
+        {"meeting of two", {{standardSchedule(), Efficiency(100)}, {weekSchedule({1, 2, 3, 4, 5}, overlap), Efficiency(100)}},
+         &WorkDay::meeting, dateTimeAt(divisionMonday, 8 * hourSeconds), 4 * hourSeconds, dateTimeAt(divisionMonday, 11 * hourSeconds)},
     };
     for (const Case& c : cases) {
         auto division = calc(c.entries, 0, c.combiner);
@@ -89,33 +89,33 @@ TEST(WorkDivision, EffortToEndDate)
 
 TEST(WorkDivision, StartDateForEffortMirrors)
 {
-    auto division = calc({{standard(), Efficiency(50)}});
-    EXPECT_EQ(division->startDateTimeForEnd(at(Tue, 17 * H), 8 * H), at(Mon, 8 * H));
-    EXPECT_EQ(division->startDateTimeForEnd(at(Mon, 8 * H), 1 * H), at(PrevFri, 15 * H));
+    auto division = calc({{standardSchedule(), Efficiency(50)}});
+    EXPECT_EQ(division->startDateTimeForEnd(dateTimeAt(divisionTuesday, 17 * hourSeconds), 8 * hourSeconds), dateTimeAt(divisionMonday, 8 * hourSeconds));
+    EXPECT_EQ(division->startDateTimeForEnd(dateTimeAt(divisionMonday, 8 * hourSeconds), 1 * hourSeconds), dateTimeAt(divisionPreviousFriday, 15 * hourSeconds));
     // A calendar that starts on a Monday: the rest goes around the clock
     // back from its first day.
-    auto late = calc({{weekSchedule({1, 2, 3, 4, 5}, WorkDay::standard().spans(), Schedule::noEndDay, {}, Mon),
+    auto late = calc({{weekSchedule({1, 2, 3, 4, 5}, WorkDay::standard().spans(), Schedule::noEndDay, {}, divisionMonday),
                        Efficiency(100)}});
-    EXPECT_EQ(late->startDateTimeForEnd(at(Mon, 17 * H), 10 * H), at(Mon - 1, 22 * H));
+    EXPECT_EQ(late->startDateTimeForEnd(dateTimeAt(divisionMonday, 17 * hourSeconds), 10 * hourSeconds), dateTimeAt(divisionMonday - 1, 22 * hourSeconds));
 }
 
 TEST(WorkDivision, GranularityOfResults)
 {
-    auto byDays = calc({{standard(), Efficiency(100)}}, WorkDivisionScheduling::days);
-    EXPECT_EQ(byDays->endDateTimeForStart(at(Mon, 8 * H), 2 * H), at(Mon, 17 * H));
-    EXPECT_EQ(byDays->startDateTimeForEnd(at(Mon, 17 * H), 2 * H), at(Mon, 8 * H));
+    auto byDays = calc({{standardSchedule(), Efficiency(100)}}, WorkDivisionScheduling::days);
+    EXPECT_EQ(byDays->endDateTimeForStart(dateTimeAt(divisionMonday, 8 * hourSeconds), 2 * hourSeconds), dateTimeAt(divisionMonday, 17 * hourSeconds));
+    EXPECT_EQ(byDays->startDateTimeForEnd(dateTimeAt(divisionMonday, 17 * hourSeconds), 2 * hourSeconds), dateTimeAt(divisionMonday, 8 * hourSeconds));
 
-    auto byHours = calc({{standard(), Efficiency(100)}}, WorkDivisionScheduling::hours);
+    auto byHours = calc({{standardSchedule(), Efficiency(100)}}, WorkDivisionScheduling::hours);
     struct Case {
         DateTime date;
         DateTime start;
         DateTime end;
     } cases[] = {
-        {at(Mon, 9 * H + 1200), at(Mon, 10 * H), at(Mon, 9 * H + 1200)},
-        {at(Mon, 10 * H + 1200), at(Mon, 11 * H), at(Mon, 10 * H + 1200)},
-        {at(Mon, 12 * H + 1800), at(Mon, 13 * H), at(Mon, 12 * H)},
-        {at(Fri, 17 * H + 1800), at(Fri + 3, 8 * H), at(Fri, 17 * H)},
-        {at(Mon, 7 * H), at(Mon, 8 * H), at(PrevFri, 17 * H)},
+        {dateTimeAt(divisionMonday, 9 * hourSeconds + 1200), dateTimeAt(divisionMonday, 10 * hourSeconds), dateTimeAt(divisionMonday, 9 * hourSeconds + 1200)},
+        {dateTimeAt(divisionMonday, 10 * hourSeconds + 1200), dateTimeAt(divisionMonday, 11 * hourSeconds), dateTimeAt(divisionMonday, 10 * hourSeconds + 1200)},
+        {dateTimeAt(divisionMonday, 12 * hourSeconds + 1800), dateTimeAt(divisionMonday, 13 * hourSeconds), dateTimeAt(divisionMonday, 12 * hourSeconds)},
+        {dateTimeAt(divisionFriday, 17 * hourSeconds + 1800), dateTimeAt(divisionFriday + 3, 8 * hourSeconds), dateTimeAt(divisionFriday, 17 * hourSeconds)},
+        {dateTimeAt(divisionMonday, 7 * hourSeconds), dateTimeAt(divisionMonday, 8 * hourSeconds), dateTimeAt(divisionPreviousFriday, 17 * hourSeconds)},
     };
     for (const Case& c : cases) {
         Ref<ZKDateTime> date = c.date.toZKDateTime();
@@ -126,46 +126,46 @@ TEST(WorkDivision, GranularityOfResults)
 
 TEST(WorkDivision, TimeBetweenDates)
 {
-    auto half = calc({{standard(), Efficiency(50)}});
-    const Ref<ZKDateTime> ten = at(Mon, 10 * H).toZKDateTime(), three = at(Mon, 15 * H).toZKDateTime();
-    EXPECT_EQ(half->durationBetweenStartDate(*ten, *three), 4 * H);
-    EXPECT_EQ(half->effortBetweenStartDate(*ten, *three), 2 * H);
-    EXPECT_EQ(half->durationBetweenStartDate(*three, *ten), -4 * H);
-    EXPECT_EQ(half->effortBetweenStartDate(*three, *ten), -2 * H);
+    auto half = calc({{standardSchedule(), Efficiency(50)}});
+    const Ref<ZKDateTime> ten = dateTimeAt(divisionMonday, 10 * hourSeconds).toZKDateTime(), three = dateTimeAt(divisionMonday, 15 * hourSeconds).toZKDateTime();
+    EXPECT_EQ(half->durationBetweenStartDate(*ten, *three), 4 * hourSeconds);
+    EXPECT_EQ(half->effortBetweenStartDate(*ten, *three), 2 * hourSeconds);
+    EXPECT_EQ(half->durationBetweenStartDate(*three, *ten), -4 * hourSeconds);
+    EXPECT_EQ(half->effortBetweenStartDate(*three, *ten), -2 * hourSeconds);
 
     struct Off {
         DateTime start, end;
         bool off;
     } offCases[] = {
-        {at(Mon, 12 * H), at(Mon, 13 * H), true},
-        {at(Mon, 11 * H + 3540), at(Mon, 13 * H), false},
-        {at(Mon, 14 * H), at(Mon, 14 * H), true},
-        {at(Mon, 15 * H), at(Mon, 14 * H), true},
-        {at(Fri, 17 * H), at(Fri + 3, 8 * H), true},
-        {at(Fri, 17 * H), at(Fri + 3, 8 * H + 1), false},
+        {dateTimeAt(divisionMonday, 12 * hourSeconds), dateTimeAt(divisionMonday, 13 * hourSeconds), true},
+        {dateTimeAt(divisionMonday, 11 * hourSeconds + 3540), dateTimeAt(divisionMonday, 13 * hourSeconds), false},
+        {dateTimeAt(divisionMonday, 14 * hourSeconds), dateTimeAt(divisionMonday, 14 * hourSeconds), true},
+        {dateTimeAt(divisionMonday, 15 * hourSeconds), dateTimeAt(divisionMonday, 14 * hourSeconds), true},
+        {dateTimeAt(divisionFriday, 17 * hourSeconds), dateTimeAt(divisionFriday + 3, 8 * hourSeconds), true},
+        {dateTimeAt(divisionFriday, 17 * hourSeconds), dateTimeAt(divisionFriday + 3, 8 * hourSeconds + 1), false},
     };
     for (const Off& c : offCases)
         EXPECT_EQ(half->offBetweenDates(c.start, c.end), c.off) << c.start.debugDescription();
-    auto idle = calc({{standard(), Efficiency(0)}});
-    EXPECT_FALSE(idle->offBetweenDates(at(Mon, 8 * H), at(Mon, 9 * H)));
+    auto idle = calc({{standardSchedule(), Efficiency(0)}});
+    EXPECT_FALSE(idle->offBetweenDates(dateTimeAt(divisionMonday, 8 * hourSeconds), dateTimeAt(divisionMonday, 9 * hourSeconds)));
 }
 
 TEST(WorkDivision, WorkMomentBounds)
 {
-    auto unbounded = calc({{standard(), Efficiency(100)}});
+    auto unbounded = calc({{standardSchedule(), Efficiency(100)}});
     EXPECT_FALSE(unbounded->earliestPossibleWorkMoment());
     EXPECT_FALSE(unbounded->latestPossibleWorkMoment());
     auto bounded = calc({{weekSchedule({1}, WorkDay::standard().spans(), 40, {}, 10), Efficiency(100)},
                          {weekSchedule({1}, WorkDay::standard().spans(), 30, {}, 20), Efficiency(100)}});
-    EXPECT_EQ(DateTime(*bounded->earliestPossibleWorkMoment()), at(20, 0));
-    EXPECT_EQ(DateTime(*bounded->latestPossibleWorkMoment()), at(30, TimeOfDay::max.t()));
+    EXPECT_EQ(DateTime(*bounded->earliestPossibleWorkMoment()), dateTimeAt(20, 0));
+    EXPECT_EQ(DateTime(*bounded->latestPossibleWorkMoment()), dateTimeAt(30, TimeOfDay::max.t()));
 }
 
 TEST(WorkDivision, NonFiniteEffortDoesNotStop)
 {
-    auto division = calc({{standard(), Efficiency(100)}});
-    const Ref<ZKDateTime> start = at(Mon, 8 * H).toZKDateTime();
-    EXPECT_EQ(DateTime(*division->endDateForStartDate(*start, std::nan(""))), at(Mon, 8 * H));
+    auto division = calc({{standardSchedule(), Efficiency(100)}});
+    const Ref<ZKDateTime> start = dateTimeAt(divisionMonday, 8 * hourSeconds).toZKDateTime();
+    EXPECT_EQ(DateTime(*division->endDateForStartDate(*start, std::nan(""))), dateTimeAt(divisionMonday, 8 * hourSeconds));
     EXPECT_EQ(DateTime(*division->endDateForStartDate(*start, INFINITY)), DateTime::distantFuture);
     EXPECT_EQ(DateTime(*division->startDateForEndDate(*start, INFINITY)), DateTime::distantPast);
     EXPECT_EQ(DateTime(*division->endDateForStartDate(*start, 1e300)), DateTime::distantFuture);
@@ -191,11 +191,11 @@ TEST(WorkDivision, WeekSkippingEqualsPlainWalkAndEffortRoundTrips)
         s->setWeekdays(week);
         std::vector<ExceptionDay> exceptions;
         for (int64_t day = pick(-50, 50); day < 3000; day += pick(5, 400))
-            exceptions.emplace_back(day, pick(0, 1) ? WorkDay() : WorkDay({WorkSpan(TimeOfDay(10 * H), TimeOfDay(11 * H))}, Efficiency::standard));
+            exceptions.emplace_back(day, pick(0, 1) ? WorkDay() : WorkDay({WorkSpan(TimeOfDay(10 * hourSeconds), TimeOfDay(11 * hourSeconds))}, Efficiency::standard));
         s->setExceptions(exceptions);
         s->finishBuilding();
         auto single = calc({{s, Efficiency(rates[pick(0, 3)])}});
-        auto pair = calc({{s, Efficiency(50)}, {standard(), Efficiency(rates[pick(0, 3)])}});
+        auto pair = calc({{s, Efficiency(50)}, {standardSchedule(), Efficiency(rates[pick(0, 3)])}});
         for (int probe = 0; probe < 20; ++probe) {
             const DateTime start(pick(-20, 1500), pick(0, 48) * 1800);
             const int64_t effort = pick(1, 4000) * 60 * pick(1, 30);
@@ -230,17 +230,17 @@ TEST_F(WorkDivisionTaskTest, TaskCalculatorUsesItsAssignments)
     ASSERT_TRUE(byPlan);
     ASSERT_EQ(byPlan->schedules().size(), 1u);
     EXPECT_EQ(byPlan->schedules().front().efficiency, Efficiency::standard);
-    EXPECT_EQ(byPlan->endDateTimeForStart(at(Mon, 8 * H), 8 * H), at(Mon, 17 * H));
+    EXPECT_EQ(byPlan->endDateTimeForStart(dateTimeAt(divisionMonday, 8 * hourSeconds), 8 * hourSeconds), dateTimeAt(divisionMonday, 17 * hourSeconds));
 
     auto byResource = WorkDivisionScheduling::withTask(*shared);
     ASSERT_TRUE(byResource);
     ASSERT_EQ(byResource->schedules().size(), 1u);
     EXPECT_EQ(byResource->schedules().front().efficiency, Efficiency(60));
 
-    const Ref<ZKDateTime> start = at(Mon, 8 * H).toZKDateTime(), end = at(Mon, 17 * H).toZKDateTime();
+    const Ref<ZKDateTime> start = dateTimeAt(divisionMonday, 8 * hourSeconds).toZKDateTime(), end = dateTimeAt(divisionMonday, 17 * hourSeconds).toZKDateTime();
     byResource->setAssignmentTimeSpentForTask(*shared, *start, *end);
     // 8 working hours at 50 % units.
-    EXPECT_NEAR(shared->assignments().front()->timeSpent(), 4 * H, 1);
+    EXPECT_NEAR(shared->assignments().front()->timeSpent(), 4 * hourSeconds, 1);
 }
 
 } // namespace

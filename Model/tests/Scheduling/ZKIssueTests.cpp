@@ -16,19 +16,16 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
-Ref<ZKDateTime> at(int64_t day, double hour)
-{
-    return make<ZKDateTime>(day, hour * Hour);
-}
+using test::at;
 
 class IssueTest : public PlanTest {
 protected:
     Ref<ZKTask> addWorkTask(double hours, const Ref<ZKTask>& parent = nullptr)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask, parent);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         return task;
     }
 

@@ -43,13 +43,13 @@ Ref<ZKSchedule> weekWorking(const std::vector<int>& weekdays)
     return week;
 }
 
-class PostCounter {
+class DatesPostCounter {
 public:
-    PostCounter(const std::string& name, const Object* object)
+    DatesPostCounter(const std::string& name, const Object* object)
         : token_(NotificationCenter::defaultCenter().addObserver(name, object, [this](const Notification&) { ++count; }))
     {
     }
-    ~PostCounter() { NotificationCenter::defaultCenter().removeObserver(token_); }
+    ~DatesPostCounter() { NotificationCenter::defaultCenter().removeObserver(token_); }
     int count = 0;
 
 private:
@@ -145,7 +145,7 @@ TEST_F(ScenarioDatesTest, SettingTheStoredStartAgainChangesNothing)
     settle();
     recording()->calls.clear();
 
-    PostCounter changes(ZKProjectDidChangeNotification, actual.get());
+    DatesPostCounter changes(ZKProjectDidChangeNotification, actual.get());
     int announcements = 0;
     const auto token = actual->addObserver([&](const KeyValueChangeInfo&) { ++announcements; }, "fixedDate");
     edit([&] { actual->setStartDate(make<ZKDateTime>(int64_t(9000), 8 * 3600.0)); });
@@ -269,7 +269,7 @@ TEST_F(ScenarioDatesTest, AWeekWithoutWorkingDaysKeepsEveryIndexOnTheReferenceDa
 
 TEST_F(ScenarioDatesTest, ScheduleGranularityIsUndoable)
 {
-    PostCounter changes(ZKProjectDidChangeNotification, actual.get());
+    DatesPostCounter changes(ZKProjectDidChangeNotification, actual.get());
     edit([&] { actual->setScheduleGranularity(2); });
     EXPECT_EQ(actual->scheduleGranularity(), 2u);
     EXPECT_EQ(changes.count, 1);
@@ -285,7 +285,7 @@ TEST_F(ScenarioDatesTest, TheEditingDateDefaultsToTodayAndAsksForLeveling)
 {
     EXPECT_EQ(actual->currentEditingDate()->dayNumber(), ZKDateTime::today()->dayNumber());
 
-    PostCounter changes(ZKProjectDidChangeNotification, actual.get());
+    DatesPostCounter changes(ZKProjectDidChangeNotification, actual.get());
     const Ref<ZKDateTime> date = make<ZKDateTime>(int64_t(9000), 0.0);
     actual->setCurrentEditingDate(date);
     EXPECT_EQ(actual->currentEditingDate().get(), date.get());

@@ -9,12 +9,9 @@
 namespace zk {
 namespace {
 
-constexpr double hour = 3600;
+using test::hour;
 
-Ref<ZKDateTime> at(int64_t day, double hours)
-{
-    return make<ZKDateTime>(day, hours * hour);
-}
+using test::at;
 
 bool same(const Ref<ZKDateTime>& date, const Ref<ZKDateTime>& expected)
 {

@@ -9,7 +9,7 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
 // Day number and hour of a date, for readable expectations (day 0 is a
 // Monday of the generic week).
@@ -17,7 +17,7 @@ std::pair<int64_t, double> at(const Ref<ZKDateTime>& date)
 {
     if (!date)
         return {-1, -1};
-    return {date->dayNumber(), date->timeOfDay() / Hour};
+    return {date->dayNumber(), date->timeOfDay() / hour};
 }
 
 class TaskDatesTest : public PlanTest {
@@ -25,7 +25,7 @@ protected:
     Ref<ZKTask> addWorkTask(double hours, const Ref<ZKTask>& parent = nullptr)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask, parent);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         return task;
     }
 };
@@ -99,7 +99,7 @@ TEST_F(TaskDatesTest, AChangeReachesDependentsThroughActiveLinksOnly)
     EXPECT_FALSE(c->queuedSchedulingRecomputation());
     actual->recomputeSchedulingForTasks();
 
-    edit([&] { a->setEffort(16 * Hour); });
+    edit([&] { a->setEffort(16 * hour); });
     EXPECT_EQ(at(b->startDate()), (std::pair<int64_t, double>{2, 8}));
     EXPECT_EQ(at(c->endDate()), (std::pair<int64_t, double>{3, 17}));
 
@@ -119,7 +119,7 @@ TEST_F(TaskDatesTest, AnEffortLongerThan7305DaysIsCutWithAnIssueThatGoesWithTheC
     EXPECT_EQ(task->endDate()->timeOfDay(), task->startDate()->timeOfDay());
     EXPECT_TRUE(task->hasIssuesOfKind(std::string_view("maximumEffort")));
 
-    edit([&] { task->setEffort(8 * Hour); });
+    edit([&] { task->setEffort(8 * hour); });
     EXPECT_EQ(at(task->endDate()), (std::pair<int64_t, double>{0, 17}));
     EXPECT_FALSE(task->hasIssuesOfKind(std::string_view("maximumEffort")));
 }
@@ -129,8 +129,8 @@ TEST_F(TaskDatesTest, LockedDatesAreAnsweredAsTheyStand)
     Ref<ZKTask> task;
     edit([&] {
         task = addWorkTask(8);
-        task->setStartLockedDate(make<ZKDateTime>(int64_t(2), 10 * Hour));
-        task->setEndLockedDate(make<ZKDateTime>(int64_t(3), 12 * Hour));
+        task->setStartLockedDate(make<ZKDateTime>(int64_t(2), 10 * hour));
+        task->setEndLockedDate(make<ZKDateTime>(int64_t(3), 12 * hour));
     });
     EXPECT_EQ(at(task->startDate()), (std::pair<int64_t, double>{2, 10}));
     EXPECT_EQ(at(task->endDate()), (std::pair<int64_t, double>{3, 12}));

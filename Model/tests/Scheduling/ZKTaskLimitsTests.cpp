@@ -7,13 +7,13 @@ namespace {
 
 using test::PlanTest;
 
-constexpr double Hour = 3600;
+using test::hour;
 
-std::pair<int64_t, double> at(const Ref<ZKDateTime>& date)
+std::pair<int64_t, double> dayAndHour(const Ref<ZKDateTime>& date)
 {
     if (!date)
         return {-1, -1};
-    return {date->dayNumber(), date->timeOfDay() / Hour};
+    return {date->dayNumber(), date->timeOfDay() / hour};
 }
 
 class TaskLimitsTest : public PlanTest {
@@ -21,7 +21,7 @@ protected:
     Ref<ZKTask> addWorkTask(double hours)
     {
         Ref<ZKTask> task = addTask(ZKTask::StandardTask);
-        task->setEffort(hours * Hour);
+        task->setEffort(hours * hour);
         return task;
     }
     static void link(const Ref<ZKTask>& from, const Ref<ZKTask>& to) { ZKDependency::dependencyWithPrerequisite(from, to); }
@@ -59,7 +59,7 @@ TEST_F(TaskLimitsTest, AbsoluteLimitsAreTheTwoPassesOfTheCriticalPathMethod)
         {"A latest end", a->absoluteEndLimit(), Day{2, 17}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(at(c.value), c.expected) << c.name;
+        EXPECT_EQ(dayAndHour(c.value), c.expected) << c.name;
 }
 
 TEST_F(TaskLimitsTest, ConstraintsAndZeroEffortShapeTheCurrentStartLimit)
@@ -68,9 +68,9 @@ TEST_F(TaskLimitsTest, ConstraintsAndZeroEffortShapeTheCurrentStartLimit)
     edit([&] {
         a = addWorkTask(8);
         onStart = addWorkTask(8);
-        onStart->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(1), 10 * Hour));
+        onStart->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(1), 10 * hour));
         onEnd = addWorkTask(8);
-        onEnd->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(2), 17 * Hour));
+        onEnd->setNoEarlierThanConstraintDate(make<ZKDateTime>(int64_t(2), 17 * hour));
         onEnd->setNoEarlierThanConstrainedTaskEnd(1);
         zero = addWorkTask(0);
         after = addWorkTask(8);
@@ -89,8 +89,8 @@ TEST_F(TaskLimitsTest, ConstraintsAndZeroEffortShapeTheCurrentStartLimit)
         {"work starts at the next working moment", after, Day{1, 8}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(at(c.task->currentStartLimit()), c.limit) << c.name;
-        EXPECT_EQ(at(c.task->startDate()), c.limit) << c.name;
+        EXPECT_EQ(dayAndHour(c.task->currentStartLimit()), c.limit) << c.name;
+        EXPECT_EQ(dayAndHour(c.task->startDate()), c.limit) << c.name;
     }
 }
 
@@ -98,13 +98,13 @@ TEST_F(TaskLimitsTest, ALevelledStartHoldsATaskBackAndSetsItsDelay)
 {
     Ref<ZKTask> task;
     edit([&] { task = addWorkTask(8); });
-    const Ref<ZKDateTime> monday = make<ZKDateTime>(int64_t(0), 8 * Hour);
+    const Ref<ZKDateTime> monday = make<ZKDateTime>(int64_t(0), 8 * hour);
     EXPECT_EQ(task->adjustStartForResourceLeveledDate(monday).get(), monday.get());
     EXPECT_EQ(task->resourceLevelingDelay(), 0);
 
-    edit([&] { task->setResourceLeveledDate(make<ZKDateTime>(int64_t(1), 10 * Hour)); });
-    EXPECT_EQ(at(task->startDate()), (std::pair<int64_t, double>{1, 10}));
-    EXPECT_EQ(task->resourceLevelingDelay(), 10 * Hour);
+    edit([&] { task->setResourceLeveledDate(make<ZKDateTime>(int64_t(1), 10 * hour)); });
+    EXPECT_EQ(dayAndHour(task->startDate()), (std::pair<int64_t, double>{1, 10}));
+    EXPECT_EQ(task->resourceLevelingDelay(), 10 * hour);
 }
 
 TEST_F(TaskLimitsTest, ANullLevellingLimitIsCachedUntilTheAbsoluteStartLimitIsInvalidated)

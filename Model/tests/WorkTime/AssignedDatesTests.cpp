@@ -19,7 +19,7 @@ namespace {
 constexpr int64_t H = 3600;
 constexpr int64_t Mon = 0, Tue = 1, Wed = 2, Thu = 3;
 
-Ref<ZKDateTime> at(int64_t day, int64_t seconds)
+Ref<ZKDateTime> atSecond(int64_t day, int64_t seconds)
 {
     return make<ZKDateTime>(day, double(seconds));
 }
@@ -58,8 +58,8 @@ protected:
 
 TEST_F(AssignedDatesTest, RecordsRangesAndAnswersLoads)
 {
-    auto a = assign(at(Mon, 9 * H), at(Mon, 17 * H), 1.0);
-    auto b = assign(at(Mon, 13 * H), at(Tue, 17 * H), 0.5);
+    auto a = assign(atSecond(Mon, 9 * H), atSecond(Mon, 17 * H), 1.0);
+    auto b = assign(atSecond(Mon, 13 * H), atSecond(Tue, 17 * H), 0.5);
     auto index = make<AssignedDates>(std::vector<Ref<ZKAssignment>>{a, b});
     EXPECT_EQ(rangeTexts(*index),
               (std::vector<std::string>{"-730000@00:00:00 0.00", "0@09:00:00 1.00", "0@13:00:00 1.50",
@@ -68,33 +68,33 @@ TEST_F(AssignedDatesTest, RecordsRangesAndAnswersLoads)
         Ref<ZKDateTime> from, to;
         double most;
     } spans[] = {
-        {at(Mon, 0), at(Wed, 0), 1.5},
-        {at(Mon, 9 * H), at(Mon, 13 * H), 1.0},
-        {at(Mon, 17 * H), at(Mon, 17 * H), 0},
+        {atSecond(Mon, 0), atSecond(Wed, 0), 1.5},
+        {atSecond(Mon, 9 * H), atSecond(Mon, 13 * H), 1.0},
+        {atSecond(Mon, 17 * H), atSecond(Mon, 17 * H), 0},
         {ZKDateTime::distantPast(), ZKDateTime::distantFuture(), 1.5},
     };
     for (const Span& s : spans)
         EXPECT_EQ(index->maxAssignedUnitsFromDate(*s.from, *s.to), s.most) << s.from->dayNumber();
 
-    auto begin = index->enumeratorWithBeginningDate(*at(Mon, 13 * H));
+    auto begin = index->enumeratorWithBeginningDate(*atSecond(Mon, 13 * H));
     EXPECT_EQ(DateTime(*begin.currentStartDate()), DateTime(Mon, 13 * H));
     EXPECT_EQ(begin.totalAssignedUnits(), 1.5);
     EXPECT_EQ(begin.assignmentsStartingAtStartDate(), std::vector<Ref<ZKAssignment>>{b});
     EXPECT_EQ(begin.assignmentsEndingAtEndDate(), std::vector<Ref<ZKAssignment>>{a});
-    auto ending = index->enumeratorWithEndingDate(*at(Mon, 13 * H));
+    auto ending = index->enumeratorWithEndingDate(*atSecond(Mon, 13 * H));
     EXPECT_EQ(DateTime(*ending.currentStartDate()), DateTime(Mon, 9 * H));
-    EXPECT_EQ(DateTime(*index->enumeratorWithEndingDate(*at(Mon, 14 * H)).currentStartDate()), DateTime(Mon, 13 * H));
+    EXPECT_EQ(DateTime(*index->enumeratorWithEndingDate(*atSecond(Mon, 14 * H)).currentStartDate()), DateTime(Mon, 13 * H));
 
     // Spare units: from 9:00-13:00, with 0.5 the next fitting range is
     // Monday 17:00; with 1.0 the stretch is left first.
     for (double spare : {0.5, 1.0}) {
-        auto cursor = index->enumeratorWithBeginningDate(*at(Mon, 10 * H));
+        auto cursor = index->enumeratorWithBeginningDate(*atSecond(Mon, 10 * H));
         cursor.nextDateRangeWithSpareUnits(spare);
         EXPECT_EQ(DateTime(*cursor.currentStartDate()), DateTime(Mon, 17 * H)) << spare;
     }
-    auto fit = index->enumeratorWithBeginningDate(*at(Mon, 10 * H));
+    auto fit = index->enumeratorWithBeginningDate(*atSecond(Mon, 10 * H));
     EXPECT_EQ(DateTime(*fit.currentFitEndDateWithSpareUnits(1.0)), DateTime(Mon, 13 * H));
-    auto fitAll = index->enumeratorWithBeginningDate(*at(Mon, 10 * H));
+    auto fitAll = index->enumeratorWithBeginningDate(*atSecond(Mon, 10 * H));
     EXPECT_EQ(DateTime(*fitAll.currentFitEndDateWithSpareUnits(2.0)), DateTime(Tue, 17 * H));
 
     // A snapshot does not see later changes; removal merges the split.
@@ -110,8 +110,8 @@ TEST_F(AssignedDatesTest, BatchesChangesWithOneNotification)
     int posted = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(ZKAssignedDateEnumeratorDidChangeNotification,
                                                                  index.get(), [&](const Notification&) { ++posted; });
-    auto a = assign(at(Mon, 9 * H), at(Mon, 17 * H), 1.0);
-    auto milestone = assign(at(Tue, 9 * H), at(Tue, 9 * H), 1.0);
+    auto a = assign(atSecond(Mon, 9 * H), atSecond(Mon, 17 * H), 1.0);
+    auto milestone = assign(atSecond(Tue, 9 * H), atSecond(Tue, 9 * H), 1.0);
     index->addAssignment(a);
     index->addAssignment(milestone);
     EXPECT_EQ(posted, 1);
@@ -119,32 +119,32 @@ TEST_F(AssignedDatesTest, BatchesChangesWithOneNotification)
     EXPECT_TRUE(index->isWatched(milestone));
 
     // The milestone gets a length: after the notice it is recorded anew.
-    milestone->task()->setComputedDates(at(Tue, 9 * H), at(Tue, 12 * H));
+    milestone->task()->setComputedDates(atSecond(Tue, 9 * H), atSecond(Tue, 12 * H));
     index->assignmentTaskDatesWillChange(milestone);
     EXPECT_EQ(posted, 2);
-    EXPECT_EQ(index->maxAssignedUnitsFromDate(*at(Tue, 10 * H), *at(Tue, 11 * H)), 1.0);
+    EXPECT_EQ(index->maxAssignedUnitsFromDate(*atSecond(Tue, 10 * H), *atSecond(Tue, 11 * H)), 1.0);
     // A recorded assignment whose end moves is recorded again at its new
     // place, and only there.
-    a->task()->setComputedDates(at(Mon, 9 * H), at(Thu, 17 * H));
+    a->task()->setComputedDates(atSecond(Mon, 9 * H), atSecond(Thu, 17 * H));
     index->assignmentTaskDatesWillChange(a);
-    EXPECT_EQ(index->maxAssignedUnitsFromDate(*at(Wed, 10 * H), *at(Wed, 11 * H)), 1.0);
-    EXPECT_EQ(index->maxAssignedUnitsFromDate(*at(Tue, 10 * H), *at(Tue, 11 * H)), 2.0);
-    EXPECT_EQ(index->maxAssignedUnitsFromDate(*at(Thu, 17 * H), *ZKDateTime::distantFuture()), 0);
+    EXPECT_EQ(index->maxAssignedUnitsFromDate(*atSecond(Wed, 10 * H), *atSecond(Wed, 11 * H)), 1.0);
+    EXPECT_EQ(index->maxAssignedUnitsFromDate(*atSecond(Tue, 10 * H), *atSecond(Tue, 11 * H)), 2.0);
+    EXPECT_EQ(index->maxAssignedUnitsFromDate(*atSecond(Thu, 17 * H), *ZKDateTime::distantFuture()), 0);
     NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 TEST_F(AssignedDatesTest, DailyLoadCarriesRangesIntoTheirLastDay)
 {
     auto index = make<AssignedDates>(std::vector<Ref<ZKAssignment>>{
-        assign(at(Mon, 9 * H), at(Mon, 17 * H), 1.0), assign(at(Mon, 17 * H), at(Wed, 9 * H), 3.0),
-        assign(at(Wed, 9 * H), at(Wed, 17 * H), 2.0)});
+        assign(atSecond(Mon, 9 * H), atSecond(Mon, 17 * H), 1.0), assign(atSecond(Mon, 17 * H), atSecond(Wed, 9 * H), 3.0),
+        assign(atSecond(Wed, 9 * H), atSecond(Wed, 17 * H), 2.0)});
     auto load = index->dailyAssignedUnitsLocalOnly(false);
     for (auto [day, units] : std::vector<std::pair<int64_t, double>>{{-1, 0}, {Mon, 3}, {Tue, 3}, {Wed, 3}, {Thu, 0}})
         EXPECT_EQ(load->valueOnDayNumber(day).doubleValue(), units) << day;
 
     auto dashboard = make<ZKAssignedDateEnumerator>(std::vector<Ref<ZKAssignment>>{
-        assign(at(Mon, 9 * H), at(Mon, 17 * H), 1.0), assign(at(Mon, 17 * H), at(Wed, 9 * H), 3.0),
-        assign(at(Wed, 9 * H), at(Wed, 17 * H), 2.0)});
+        assign(atSecond(Mon, 9 * H), atSecond(Mon, 17 * H), 1.0), assign(atSecond(Mon, 17 * H), atSecond(Wed, 9 * H), 3.0),
+        assign(atSecond(Wed, 9 * H), atSecond(Wed, 17 * H), 2.0)});
     auto curve = dashboard->dailyAssignedUnitsLocalOnly(false);
     for (auto [day, units] : std::vector<std::pair<int64_t, double>>{{-1, 0}, {Mon, 3}, {Tue, 3}, {Wed, 2}, {Thu, 0}})
         EXPECT_EQ(curve->valueOnDayNumber(day).doubleValue(), units) << day;
@@ -153,11 +153,11 @@ TEST_F(AssignedDatesTest, DailyLoadCarriesRangesIntoTheirLastDay)
 
 TEST_F(AssignedDatesTest, StepsOverOffTime)
 {
-    auto a = assign(at(Mon, 9 * H), at(Mon, 12 * H), 1.0);
-    auto b = assign(at(Mon, 13 * H), at(Mon, 17 * H), 1.0);
+    auto a = assign(atSecond(Mon, 9 * H), atSecond(Mon, 12 * H), 1.0);
+    auto b = assign(atSecond(Mon, 13 * H), atSecond(Mon, 17 * H), 1.0);
     auto index = make<AssignedDates>(std::vector<Ref<ZKAssignment>>{a, b});
     index->skipDowntimeInSchedule(resource->schedule());
-    auto cursor = index->enumeratorWithBeginningDate(*at(Mon, 10 * H));
+    auto cursor = index->enumeratorWithBeginningDate(*atSecond(Mon, 10 * H));
     cursor.nextDateRange();
     EXPECT_EQ(DateTime(*cursor.currentStartDate()), DateTime(Mon, 13 * H));
     cursor.previousDateRange();
@@ -166,11 +166,11 @@ TEST_F(AssignedDatesTest, StepsOverOffTime)
 
 TEST_F(AssignedDatesTest, DatesAtTheBoundsAreClamped)
 {
-    auto endless = assign(at(Mon, 9 * H), ZKDateTime::distantFuture()->dateByAddingDays(5), 1.0);
-    auto ancient = assign(at(-800000, 0), at(Mon, 0), 0.5);
+    auto endless = assign(atSecond(Mon, 9 * H), ZKDateTime::distantFuture()->dateByAddingDays(5), 1.0);
+    auto ancient = assign(atSecond(-800000, 0), atSecond(Mon, 0), 0.5);
     auto index = make<AssignedDates>(std::vector<Ref<ZKAssignment>>{endless, ancient});
-    EXPECT_EQ(index->maxAssignedUnitsFromDate(*at(Tue, 0), *at(Wed, 0)), 1.0);
-    EXPECT_EQ(index->maxAssignedUnitsFromDate(*at(-1000, 0), *at(-999, 0)), 0.5);
+    EXPECT_EQ(index->maxAssignedUnitsFromDate(*atSecond(Tue, 0), *atSecond(Wed, 0)), 1.0);
+    EXPECT_EQ(index->maxAssignedUnitsFromDate(*atSecond(-1000, 0), *atSecond(-999, 0)), 0.5);
     const auto& ranges = index->ranges().ranges();
     EXPECT_TRUE(ranges.front().contents.empty());
     EXPECT_TRUE(ranges.back().contents.empty());
@@ -188,7 +188,7 @@ TEST_F(AssignedDatesTest, LoadsEqualBruteForceSums)
     auto index = make<AssignedDates>();
     auto dashboard = make<ZKAssignedDateEnumerator>();
     std::vector<Ref<ZKAssignment>> live;
-    auto randomDate = [&] { return at(pick(0, 20), pick(0, 8) * 3 * H); };
+    auto randomDate = [&] { return atSecond(pick(0, 20), pick(0, 8) * 3 * H); };
     auto activeAt = [&](const DateTime& moment) {
         double sum = 0;
         for (const auto& a : live) {

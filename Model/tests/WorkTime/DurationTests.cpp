@@ -20,7 +20,7 @@ ElapsedDuration elapsed(int64_t y, int64_t mo, int64_t w, int64_t d, int64_t h, 
 }
 
 Duration work(int64_t s) { return Duration(s); }
-Duration days(int64_t d) { return Duration(elapsed(0, 0, 0, d, 0, 0, 0)); }
+Duration elapsedDays(int64_t d) { return Duration(elapsed(0, 0, 0, d, 0, 0, 0)); }
 
 Ref<VFXMLElement> fixedDuration(const char* text, const char* elapsedAttribute = nullptr)
 {
@@ -66,7 +66,7 @@ TEST(Duration, KindsNeverCompareAcross)
     EXPECT_FALSE(elapsedHour < hourOfWork);
     EXPECT_TRUE(hourOfWork <= elapsedHour && hourOfWork >= elapsedHour);
     EXPECT_TRUE(work(1) < work(2));
-    EXPECT_FALSE(days(1) < days(2));
+    EXPECT_FALSE(elapsedDays(1) < elapsedDays(2));
     EXPECT_TRUE(elapsed(0, 1, 0, 0, 0, 0, 0) < elapsed(0, 1, 0, 0, 0, 0, 1));
     EXPECT_TRUE(elapsed(0, 0, 9, 0, 0, 0, 0) < elapsed(0, 1, 0, 0, 0, 0, 0));
 }
@@ -80,8 +80,8 @@ TEST(Duration, Arithmetic)
         {work(30) + work(12), work(42)},
         {work(30) - work(42), work(-12)},
         {month - month, work(0)},
-        {days(1) - days(1), work(0)},
-        {days(1) + work(60), Duration(elapsed(0, 0, 0, 1, 0, 0, 60))},
+        {elapsedDays(1) - elapsedDays(1), work(0)},
+        {elapsedDays(1) + work(60), Duration(elapsed(0, 0, 0, 1, 0, 0, 60))},
         {work(3600) + Duration(elapsed(0, 0, 0, 0, 1, 0, 0)), work(7200)},
         {Duration(elapsed(0, 0, 0, 0, 1, 30, 0)) + work(0), work(5400)},
     };
@@ -115,7 +115,7 @@ TEST(Duration, ArchiveTexts)
         {work(28800), "28800s"},
         {work(0), "0s"},
         {work(-3600), "-3600s"},
-        {days(3), nullptr},
+        {elapsedDays(3), nullptr},
         {Duration(elapsed(1, 2, 0, 0, 0, 90, 0)), nullptr},
     };
     for (const Case& c : roundTrips) {
@@ -150,7 +150,7 @@ TEST(Duration, FixedDurationElementReading)
         {"12 hours", nullptr, work(12)},
         {"hours", nullptr, work(0)},
         {"1e-400", nullptr, work(0)},
-        {"999", "3ed", days(3)},
+        {"999", "3ed", elapsedDays(3)},
         {"5400", "not a span", work(5400)},
         {"5400", "99999999999999999999999ed", work(5400)},
     };
@@ -175,7 +175,7 @@ TEST(Duration, FixedDurationElementWriting)
     const ZKDateTime start(0, 0.0), end(3, 0.0);
 
     VFXMLDocument document("task");
-    make<ZKDuration>(days(3))->writeToXMLDocument(document, start, end, division);
+    make<ZKDuration>(elapsedDays(3))->writeToXMLDocument(document, start, end, division);
     ZKDuration::withWork(7200)->writeToXMLDocument(document, start, end, division);
     const std::vector<VFXMLChild>& written = document.rootElement()->children();
     ASSERT_EQ(written.size(), 2u);
@@ -184,7 +184,7 @@ TEST(Duration, FixedDurationElementWriting)
     EXPECT_EQ(elapsedElement.name(), "fixed-duration");
     EXPECT_EQ(elapsedElement.characterData(), "86400");
     EXPECT_EQ(elapsedElement.attributeNamed("elapsed"), "3ed");
-    EXPECT_EQ(ZKDuration::fromXMLElement(elapsedElement)->d(), days(3));
+    EXPECT_EQ(ZKDuration::fromXMLElement(elapsedElement)->d(), elapsedDays(3));
 
     const VFXMLElement& workElement = *written[1].element();
     EXPECT_EQ(workElement.characterData(), "7200");

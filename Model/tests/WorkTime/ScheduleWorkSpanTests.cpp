@@ -5,6 +5,7 @@
 #include "Model/WorkTime/ZKSchedule.h"
 #include "Model/WorkTime/ZKScheduleWorkSpans.h"
 #include "Platform/Foundation/Calendar.h"
+#include "Model/tests/PlanDates.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,11 @@ using namespace zk;
 
 namespace {
 
-constexpr double hour = 3600;
-constexpr int64_t h = 3600;
+using test::hour;
+constexpr int64_t secondsPerHour = 3600;
 // Day 0 is a Monday; day 8490 is Sunday 31 March 2024, when Berlin's clocks
 // go forward.
-constexpr int64_t monday = 7, sunday = 13, clockChangeSunday = 8490;
+constexpr int64_t spanMonday = 7, spanSunday = 13, clockChangeSunday = 8490;
 
 using Pairs = std::vector<std::pair<int64_t, int64_t>>;  // (day, seconds)
 
@@ -60,18 +61,18 @@ void addEvent(ZKSchedule& schedule, bool overtime, int64_t startDay, double star
 Ref<ZKSchedule> busySchedule()
 {
     Ref<ZKSchedule> schedule = make<ZKSchedule>();
-    addEvent(*schedule, false, monday + 2, 0, monday + 3, 0);
-    addEvent(*schedule, true, sunday, 10 * hour, sunday, 12 * hour);
-    addEvent(*schedule, true, monday + 8, 18 * hour, monday + 9, 0);
+    addEvent(*schedule, false, spanMonday + 2, 0, spanMonday + 3, 0);
+    addEvent(*schedule, true, spanSunday, 10 * hour, spanSunday, 12 * hour);
+    addEvent(*schedule, true, spanMonday + 8, 18 * hour, spanMonday + 9, 0);
     return schedule;
 }
 
-struct ZoneScope {
-    explicit ZoneScope(const char* zone) : previous(Calendar::cachedCalendar().timeZoneName())
+struct SpanZoneScope {
+    explicit SpanZoneScope(const char* zone) : previous(Calendar::cachedCalendar().timeZoneName())
     {
         Calendar::setCachedCalendarTimeZone(zone);
     }
-    ~ZoneScope() { Calendar::setCachedCalendarTimeZone(previous); }
+    ~SpanZoneScope() { Calendar::setCachedCalendarTimeZone(previous); }
     std::string previous;
 };
 
@@ -94,16 +95,16 @@ TEST(ScheduleWorkSpans, RangesOfAStandardWeek)
         ZKDateTime start, end;
         Pairs expected;
     } cases[] = {
-        {"10:00 to 15:00", {monday, 10 * hour}, {monday, 15 * hour},
-         {{monday, 10 * h}, {monday, 12 * h}, {monday, 13 * h}, {monday, 15 * h}}},
-        {"end day before start day", {monday + 1, 9 * hour}, {monday, 10 * hour}, {}},
-        {"end before start on one day", {monday, 15 * hour}, {monday, 10 * hour}, {}},
-        {"start and end at one second", {monday, 10 * hour}, {monday, 10 * hour}, {}},
-        {"starting at a span's end", {monday, 12 * hour}, {monday, 14 * hour}, {{monday, 13 * h}, {monday, 14 * h}}},
-        {"over a weekend", {monday + 4, 16 * hour}, {monday + 7, 9 * hour},
-         {{monday + 4, 16 * h}, {monday + 4, 17 * h}, {monday + 7, 8 * h}, {monday + 7, 9 * h}}},
-        {"fractions of seconds are dropped", {monday, 10 * hour + 0.7}, {monday, 10 * hour + 30.9},
-         {{monday, 10 * h}, {monday, 10 * h + 30}}},
+        {"10:00 to 15:00", {spanMonday, 10 * hour}, {spanMonday, 15 * hour},
+         {{spanMonday, 10 * secondsPerHour}, {spanMonday, 12 * secondsPerHour}, {spanMonday, 13 * secondsPerHour}, {spanMonday, 15 * secondsPerHour}}},
+        {"end day before start day", {spanMonday + 1, 9 * hour}, {spanMonday, 10 * hour}, {}},
+        {"end before start on one day", {spanMonday, 15 * hour}, {spanMonday, 10 * hour}, {}},
+        {"start and end at one second", {spanMonday, 10 * hour}, {spanMonday, 10 * hour}, {}},
+        {"starting at a span's end", {spanMonday, 12 * hour}, {spanMonday, 14 * hour}, {{spanMonday, 13 * secondsPerHour}, {spanMonday, 14 * secondsPerHour}}},
+        {"over a weekend", {spanMonday + 4, 16 * hour}, {spanMonday + 7, 9 * hour},
+         {{spanMonday + 4, 16 * secondsPerHour}, {spanMonday + 4, 17 * secondsPerHour}, {spanMonday + 7, 8 * secondsPerHour}, {spanMonday + 7, 9 * secondsPerHour}}},
+        {"fractions of seconds are dropped", {spanMonday, 10 * hour + 0.7}, {spanMonday, 10 * hour + 30.9},
+         {{spanMonday, 10 * secondsPerHour}, {spanMonday, 10 * secondsPerHour + 30}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(flat(workSpansInRange(*schedule, c.start, c.end)), c.expected) << c.name;
@@ -115,8 +116,8 @@ TEST(ScheduleWorkSpans, SpansMeetingAtMidnightStaySeparate)
 {
     Ref<ZKSchedule> schedule = make<ZKSchedule>();
     schedule->setInheritedSchedule(ZKSchedule::allHours());
-    const Pairs expected{{monday, 20 * h}, {monday, 24 * h}, {monday + 1, 0}, {monday + 1, 2 * h}};
-    EXPECT_EQ(flat(workSpansInRange(*schedule, ZKDateTime(monday, 20 * hour), ZKDateTime(monday + 1, 2 * hour))),
+    const Pairs expected{{spanMonday, 20 * secondsPerHour}, {spanMonday, 24 * secondsPerHour}, {spanMonday + 1, 0}, {spanMonday + 1, 2 * secondsPerHour}};
+    EXPECT_EQ(flat(workSpansInRange(*schedule, ZKDateTime(spanMonday, 20 * hour), ZKDateTime(spanMonday + 1, 2 * hour))),
               expected);
 }
 
@@ -126,8 +127,8 @@ TEST(ScheduleWorkSpans, ListAndEnumeratorAgreeWithANaiveWalk)
     Ref<Schedule> snapshot = cachedWorkSchedule(*schedule);
     std::mt19937 random(99);
     for (int round = 0; round < 200; ++round) {
-        const ZKDateTime start(monday - 2 + int64_t(random() % 14), double(random() % (25 * 4)) * 900);
-        const ZKDateTime end(monday - 2 + int64_t(random() % 14), double(random() % (25 * 4)) * 900);
+        const ZKDateTime start(spanMonday - 2 + int64_t(random() % 14), double(random() % (25 * 4)) * 900);
+        const ZKDateTime end(spanMonday - 2 + int64_t(random() % 14), double(random() % (25 * 4)) * 900);
         Pairs expected;
         for (int64_t d = start.dayNumber(); d <= end.dayNumber(); ++d) {
             for (const WorkSpan& span : snapshot->workDay(d).spans()) {
@@ -150,11 +151,11 @@ TEST(ScheduleWorkSpans, ListAndEnumeratorAgreeWithANaiveWalk)
 TEST(ScheduleWorkSpans, EnumeratorKeepsTheSnapshotItWasMadeFrom)
 {
     Ref<ZKSchedule> schedule = make<ZKSchedule>();
-    Ref<WorkSpanEnumerator> e = workSpanEnumeratorInRange(*schedule, ZKDateTime(monday, 0), ZKDateTime(monday + 1, 0));
+    Ref<WorkSpanEnumerator> e = workSpanEnumeratorInRange(*schedule, ZKDateTime(spanMonday, 0), ZKDateTime(spanMonday + 1, 0));
     schedule->beginScheduleChanges();
-    addEvent(*schedule, false, monday, 0, monday + 1, 0);
+    addEvent(*schedule, false, spanMonday, 0, spanMonday + 1, 0);
     schedule->finishedScheduleChanges();
-    ASSERT_TRUE(workSpansInRange(*schedule, ZKDateTime(monday, 0), ZKDateTime(monday + 1, 0)).empty());
+    ASSERT_TRUE(workSpansInRange(*schedule, ZKDateTime(spanMonday, 0), ZKDateTime(spanMonday + 1, 0)).empty());
     Ref<ZKDateTime> first = e->nextObject();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->timeOfDay(), 8 * hour);
@@ -163,26 +164,26 @@ TEST(ScheduleWorkSpans, EnumeratorKeepsTheSnapshotItWasMadeFrom)
 TEST(ScheduleWorkSpans, DayQueries)
 {
     Ref<ZKSchedule> schedule = busySchedule();
-    EXPECT_FALSE(isWorkingDay(*schedule, monday + 2));
-    EXPECT_TRUE(isWorkingDay(*schedule, sunday));
-    EXPECT_TRUE(isWorkingDayWithDayNumber(*schedule, monday));
-    EXPECT_FALSE(isWorkingDay(*schedule, sunday + 7));
+    EXPECT_FALSE(isWorkingDay(*schedule, spanMonday + 2));
+    EXPECT_TRUE(isWorkingDay(*schedule, spanSunday));
+    EXPECT_TRUE(isWorkingDayWithDayNumber(*schedule, spanMonday));
+    EXPECT_FALSE(isWorkingDay(*schedule, spanSunday + 7));
 
-    EXPECT_EQ(gatherWorkSpans(*schedule, monday), (std::vector<int64_t>{8 * h, 12 * h, 13 * h, 17 * h}));
-    EXPECT_TRUE(gatherWorkSpans(*schedule, monday + 2).empty());
-    EXPECT_EQ(gatherWorkSpansWithDayNumber(*schedule, sunday), (std::vector<int64_t>{10 * h, 12 * h}));
+    EXPECT_EQ(gatherWorkSpans(*schedule, spanMonday), (std::vector<int64_t>{8 * secondsPerHour, 12 * secondsPerHour, 13 * secondsPerHour, 17 * secondsPerHour}));
+    EXPECT_TRUE(gatherWorkSpans(*schedule, spanMonday + 2).empty());
+    EXPECT_EQ(gatherWorkSpansWithDayNumber(*schedule, spanSunday), (std::vector<int64_t>{10 * secondsPerHour, 12 * secondsPerHour}));
 
-    EXPECT_FALSE(isExceptionalDay(*schedule, monday));
-    EXPECT_TRUE(isExceptionalDay(*schedule, sunday));
-    EXPECT_TRUE(isExceptionalDayWithDayNumber(*schedule, monday + 8));
-    EXPECT_EQ(exceptionalDayNumbers(*schedule), (std::vector<int64_t>{monday + 2, sunday, monday + 8}));
+    EXPECT_FALSE(isExceptionalDay(*schedule, spanMonday));
+    EXPECT_TRUE(isExceptionalDay(*schedule, spanSunday));
+    EXPECT_TRUE(isExceptionalDayWithDayNumber(*schedule, spanMonday + 8));
+    EXPECT_EQ(exceptionalDayNumbers(*schedule), (std::vector<int64_t>{spanMonday + 2, spanSunday, spanMonday + 8}));
     EXPECT_EQ(vacationDayCount(*schedule), 1);
     EXPECT_EQ(exceptionDayCount(*schedule), 2);
 }
 
 TEST(ScheduleWorkSpans, ClockChangeDaysAreExceptionalOnlyWhenTheHoursChanged)
 {
-    ZoneScope zone("Europe/Berlin");
+    SpanZoneScope zone("Europe/Berlin");
     Ref<ZKSchedule> schedule = make<ZKSchedule>();
     schedule->beginScheduleChanges();
     schedule->addHoursBetweenStart(8 * hour, 17 * hour, 0);  // Sundays work
@@ -223,6 +224,6 @@ TEST(ScheduleWorkSpans, InternalWorkDivision)
     schedule->setDelegate(nullptr);
 
     // Monday 10:00 to Tuesday 9:00: 6 hours, then 1.
-    EXPECT_EQ(first->durationBetweenStartDate(ZKDateTime(monday, 10 * hour), ZKDateTime(monday + 1, 9 * hour)), 7 * hour);
-    EXPECT_EQ(first->durationBetweenStartDate(ZKDateTime(monday + 1, 9 * hour), ZKDateTime(monday, 10 * hour)), -7 * hour);
+    EXPECT_EQ(first->durationBetweenStartDate(ZKDateTime(spanMonday, 10 * hour), ZKDateTime(spanMonday + 1, 9 * hour)), 7 * hour);
+    EXPECT_EQ(first->durationBetweenStartDate(ZKDateTime(spanMonday + 1, 9 * hour), ZKDateTime(spanMonday, 10 * hour)), -7 * hour);
 }

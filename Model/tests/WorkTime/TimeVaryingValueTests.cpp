@@ -30,7 +30,7 @@ std::vector<std::pair<int64_t, double>> changesOf(const ZKTimeVaryingValue& v)
     return result;
 }
 
-double at(const ZKTimeVaryingValue& v, int64_t day) { return v.valueOnDayNumber(day).doubleValue(); }
+double valueOnDay(const ZKTimeVaryingValue& v, int64_t day) { return v.valueOnDayNumber(day).doubleValue(); }
 
 Value add(const Value& a, const Value& b) { return Value(a.doubleValue() + b.doubleValue()); }
 
@@ -70,7 +70,7 @@ TEST(TimeVaryingValue, LookupsAndRanges)
 {
     Ref<ZKTimeVaryingValue> constant = tvv(7);
     ZKDayRange range;
-    EXPECT_EQ(at(*constant, -5), 7);
+    EXPECT_EQ(valueOnDay(*constant, -5), 7);
     EXPECT_EQ(constant->valueOnDayNumber(123, &range).doubleValue(), 7);
     EXPECT_EQ(range, (ZKDayRange{farPast, farFuture}));
     EXPECT_EQ(constant->finalValue().doubleValue(), 7);
@@ -139,8 +139,8 @@ TEST(TimeVaryingValue, ZipFoldAndCut)
     // The receiver's value always comes first.
     Ref<ZKTimeVaryingValue> diff =
         r->zipWithValues(*o, [](const Value& a, const Value& b) { return Value(a.doubleValue() - b.doubleValue()); });
-    EXPECT_EQ(at(*diff, 0), -1);
-    EXPECT_EQ(at(*diff, 10), -4);
+    EXPECT_EQ(valueOnDay(*diff, 0), -1);
+    EXPECT_EQ(valueOnDay(*diff, 10), -4);
 
     auto area = [](const Value& acc, const Value& v, int64_t d, int64_t e) {
         return Value(acc.doubleValue() + double(e - d + 1) * v.doubleValue());
@@ -171,13 +171,13 @@ TEST(TimeVaryingValue, CombinationsAgreeWithDayByDayOracle)
         Ref<ZKTimeVaryingValue> sub = a->subValueInRange(cut, Value(-1), Value(-2));
         double expectedFold = 0;
         for (int64_t day = -25; day <= 25; ++day) {
-            EXPECT_EQ(at(*sum, day), at(*a, day) + at(*b, day)) << "day " << day;
+            EXPECT_EQ(valueOnDay(*sum, day), valueOnDay(*a, day) + valueOnDay(*b, day)) << "day " << day;
             if (cut.first < cut.second) {
-                const double want = day < cut.first ? -1 : (day < cut.second ? at(*a, day) : -2);
-                EXPECT_EQ(at(*sub, day), want) << "cut day " << day;
+                const double want = day < cut.first ? -1 : (day < cut.second ? valueOnDay(*a, day) : -2);
+                EXPECT_EQ(valueOnDay(*sub, day), want) << "cut day " << day;
             }
             if (day >= -20 && day <= 20)
-                expectedFold += at(*a, day);
+                expectedFold += valueOnDay(*a, day);
         }
         for (size_t i = 1; i < sum->allSubsequentValues().size(); ++i)
             EXPECT_NE(sum->allSubsequentValues()[i].doubleValue(), sum->allSubsequentValues()[i - 1].doubleValue());

@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TimeOfDay at(int64_t hour, int64_t minute = 0) { return TimeOfDay(hour, minute, 0); }
+TimeOfDay clockAt(int64_t hour, int64_t minute = 0) { return TimeOfDay(hour, minute, 0); }
 
 } // namespace
 
@@ -52,11 +52,11 @@ TEST_F(ClockChangeDays, SpansMapToElapsedSecondsOnChangeDays)
         int64_t mappedStart, mappedEnd;
     };
     const Case cases[] = {
-        {spring, at(8), at(12), 25200, 39600},
-        {spring, at(2, 30), TimeOfDay::normalMax, 7200, 82800},  // skipped 2:30 resolves to 3:00
-        {autumn, at(8), at(12), 32400, 46800},
-        {autumn, at(2, 30), at(4), 12600, 18000},                // repeated 2:30: the later one
-        {autumn - 7, at(8), at(12), 28800, 43200},               // an ordinary day
+        {spring, clockAt(8), clockAt(12), 25200, 39600},
+        {spring, clockAt(2, 30), TimeOfDay::normalMax, 7200, 82800},  // skipped 2:30 resolves to 3:00
+        {autumn, clockAt(8), clockAt(12), 32400, 46800},
+        {autumn, clockAt(2, 30), clockAt(4), 12600, 18000},                // repeated 2:30: the later one
+        {autumn - 7, clockAt(8), clockAt(12), 28800, 43200},               // an ordinary day
     };
     for (const Case& c : cases) {
         const WorkSpan mapped = WorkSpan(c.start, c.end, Efficiency(50)).mapped(c.day);

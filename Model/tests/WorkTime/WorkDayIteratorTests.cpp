@@ -13,8 +13,8 @@ using namespace zk;
 
 namespace {
 
-TimeOfDay at(int64_t hour, int64_t minute = 0) { return TimeOfDay(hour, minute, 0); }
-WorkDay day(std::initializer_list<WorkSpan> spans) { return WorkDay(WorkSpanList(spans), TimeOfDay::normalMax); }
+TimeOfDay walkTimeAt(int64_t hour, int64_t minute = 0) { return TimeOfDay(hour, minute, 0); }
+WorkDay walkDayOf(std::initializer_list<WorkSpan> spans) { return WorkDay(WorkSpanList(spans), TimeOfDay::normalMax); }
 
 // Snapshots here are built in UTC, so they hold no clock-change days.
 class WorkDayWalk : public ::testing::Test {
@@ -50,32 +50,32 @@ protected:
 };
 
 const std::string standardText = "[08:00:00 - 12:00:00 = 100%, 13:00:00 - 17:00:00 = 100%]";
-constexpr int64_t saturday = 5;  // day 0 is a Monday
+constexpr int64_t firstSaturday = 5;  // day 0 is a Monday
 
 } // namespace
 
 TEST_F(WorkDayWalk, StandardWeekForwardAndBackward)
 {
     const Ref<const Schedule> standard = Schedule::standard();
-    WorkDayIterator forward(standard, saturday, true, Efficiency::standard);
+    WorkDayIterator forward(standard, firstSaturday, true, Efficiency::standard);
     const auto days = walk(forward, 4);
     ASSERT_EQ(days.size(), 4u);
-    EXPECT_EQ(days[0], std::make_pair(saturday, std::string("[]")));
-    EXPECT_EQ(days[1], std::make_pair(saturday + 1, std::string("[]")));
-    EXPECT_EQ(days[2], std::make_pair(saturday + 2, standardText));
-    EXPECT_EQ(days[3].first, saturday + 3);
+    EXPECT_EQ(days[0], std::make_pair(firstSaturday, std::string("[]")));
+    EXPECT_EQ(days[1], std::make_pair(firstSaturday + 1, std::string("[]")));
+    EXPECT_EQ(days[2], std::make_pair(firstSaturday + 2, standardText));
+    EXPECT_EQ(days[3].first, firstSaturday + 3);
 
-    const auto back = walk(WorkDayIterator(standard, saturday + 2, false, Efficiency::standard), 4);
+    const auto back = walk(WorkDayIterator(standard, firstSaturday + 2, false, Efficiency::standard), 4);
     ASSERT_EQ(back.size(), 4u);
-    EXPECT_EQ(back[0].first, saturday + 2);
-    EXPECT_EQ(back[1].first, saturday + 1);
-    EXPECT_EQ(back[2].first, saturday);
-    EXPECT_EQ(back[3], std::make_pair(saturday - 1, standardText));
+    EXPECT_EQ(back[0].first, firstSaturday + 2);
+    EXPECT_EQ(back[1].first, firstSaturday + 1);
+    EXPECT_EQ(back[2].first, firstSaturday);
+    EXPECT_EQ(back[3], std::make_pair(firstSaturday - 1, standardText));
 }
 
 TEST_F(WorkDayWalk, EfficiencyAppliesToWeekAndExceptions)
 {
-    const auto s = snapshot(std::nullopt, {ExceptionDay(2, day({WorkSpan(at(9), at(10))}))});
+    const auto s = snapshot(std::nullopt, {ExceptionDay(2, walkDayOf({WorkSpan(walkTimeAt(9), walkTimeAt(10))}))});
     WorkDayIterator it(s, 0, true, Efficiency(50));
     for (int i = 0; i < 4; ++i) {
         const auto next = it.next();
@@ -118,7 +118,7 @@ TEST_F(WorkDayWalk, StaysWithinTheSchedulesDays)
 
 TEST_F(WorkDayWalk, EmptyWeekJumpsToExceptionsThenTheLastDay)
 {
-    const WorkDay overtime = day({WorkSpan(at(18), at(20))});
+    const WorkDay overtime = walkDayOf({WorkSpan(walkTimeAt(18), walkTimeAt(20))});
     const auto s = snapshot(WorkDay::empty(), {ExceptionDay(10, overtime), ExceptionDay(20, overtime)}, -730000, 30);
     const auto forward = walk(WorkDayIterator(s, 0, true, Efficiency::standard));
     ASSERT_EQ(forward.size(), 3u);
@@ -135,7 +135,7 @@ TEST_F(WorkDayWalk, EmptyWeekJumpsToExceptionsThenTheLastDay)
 
 TEST_F(WorkDayWalk, CombinedSchedulesMixExceptionsWithNormalDays)
 {
-    const WorkDay evening = day({WorkSpan(at(18), at(20))});
+    const WorkDay evening = walkDayOf({WorkSpan(walkTimeAt(18), walkTimeAt(20))});
     const auto first = snapshot(std::nullopt, {ExceptionDay(5 + 7, evening)});
     const auto second = snapshot(std::nullopt, {ExceptionDay(7 + 7, evening)});
     // Days 12 and 14 are a Saturday and a Monday.
@@ -412,28 +412,28 @@ TEST_F(WorkDayWalk, SnapshotDaysAndWindows)
     // Undefined weekdays fall back on the parent; with no parent, no work.
     auto child = make<Schedule>();
     child->setParent(standard);
-    child->setWeekday(6, day({WorkSpan(at(9), at(12))}));
+    child->setWeekday(6, walkDayOf({WorkSpan(walkTimeAt(9), walkTimeAt(12))}));
     EXPECT_EQ(child->normalWorkDay(1), WorkDay::standard());
-    EXPECT_EQ(child->normalWorkDay(6), day({WorkSpan(at(9), at(12))}));
+    EXPECT_EQ(child->normalWorkDay(6), walkDayOf({WorkSpan(walkTimeAt(9), walkTimeAt(12))}));
     EXPECT_FALSE(make<Schedule>()->normalWorkDay(3).hasSpans());
     child->finishBuilding();
 
-    child->applyWindow(monday, at(18), at(20), true);
+    child->applyWindow(monday, walkTimeAt(18), walkTimeAt(20), true);
     EXPECT_EQ(*child->exceptionWorkDay(monday),
-              day({WorkSpan(at(8), at(12)), WorkSpan(at(13), at(17)), WorkSpan(at(18), at(20))}));
-    child->applyWindow(monday, at(18), at(20), true);
+              walkDayOf({WorkSpan(walkTimeAt(8), walkTimeAt(12)), WorkSpan(walkTimeAt(13), walkTimeAt(17)), WorkSpan(walkTimeAt(18), walkTimeAt(20))}));
+    child->applyWindow(monday, walkTimeAt(18), walkTimeAt(20), true);
     EXPECT_EQ(child->exceptions().size(), 1u);
-    child->applyWindow(monday + 1, at(17), at(19), true);
-    EXPECT_EQ(*child->exceptionWorkDay(monday + 1), day({WorkSpan(at(8), at(12)), WorkSpan(at(13), at(19))}));
-    child->applyWindow(monday - 1, at(9), at(17), false);  // time off on a Sunday without work
+    child->applyWindow(monday + 1, walkTimeAt(17), walkTimeAt(19), true);
+    EXPECT_EQ(*child->exceptionWorkDay(monday + 1), walkDayOf({WorkSpan(walkTimeAt(8), walkTimeAt(12)), WorkSpan(walkTimeAt(13), walkTimeAt(19))}));
+    child->applyWindow(monday - 1, walkTimeAt(9), walkTimeAt(17), false);  // time off on a Sunday without work
     EXPECT_FALSE(child->exceptionWorkDay(monday - 1));
-    child->applyWindow(monday + 1, at(17), at(19), false);  // back to the normal day: removed
+    child->applyWindow(monday + 1, walkTimeAt(17), walkTimeAt(19), false);  // back to the normal day: removed
     EXPECT_FALSE(child->exceptionWorkDay(monday + 1));
     child->applyWindow(monday, TimeOfDay::min, TimeOfDay::normalMax, false);
     EXPECT_FALSE(child->exceptionWorkDay(monday)->hasSpans());
     EXPECT_EQ(child->debugDescription(), "\n#7: []");
 
-    child->applyWindow(monday + 14, at(6), at(7), true);
+    child->applyWindow(monday + 14, walkTimeAt(6), walkTimeAt(7), true);
     EXPECT_EQ(child->exceptionBound(monday, true), monday);
     EXPECT_EQ(child->exceptionBound(monday + 1, true), monday + 14);
     EXPECT_EQ(child->exceptionBound(monday + 14, false), monday);

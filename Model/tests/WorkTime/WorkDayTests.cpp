@@ -9,9 +9,9 @@ using namespace zk;
 
 namespace {
 
-constexpr TimeOfDay at(int64_t hour, int64_t minute = 0) { return TimeOfDay(hour, minute, 0); }
+constexpr TimeOfDay timeAt(int64_t hour, int64_t minute = 0) { return TimeOfDay(hour, minute, 0); }
 WorkSpan span(TimeOfDay s, TimeOfDay e, int64_t percent = 100) { return WorkSpan(s, e, Efficiency(percent)); }
-WorkDay day(std::initializer_list<WorkSpan> spans) { return WorkDay(WorkSpanList(spans), TimeOfDay::normalMax); }
+WorkDay workDayOf(std::initializer_list<WorkSpan> spans) { return WorkDay(WorkSpanList(spans), TimeOfDay::normalMax); }
 
 // Spans with rates, compared in full (span equality ignores rates).
 std::string withRates(const WorkDay& d) { return d.debugDescription(); }
@@ -20,23 +20,23 @@ std::string withRates(const WorkDay& d) { return d.debugDescription(); }
 
 TEST(WorkSpan, DurationsAndEffortsAroundATime)
 {
-    const WorkSpan s = span(at(8), at(12), 50);
+    const WorkSpan s = span(timeAt(8), timeAt(12), 50);
     EXPECT_EQ(s.totalDuration(), WorkDuration(14400));
     EXPECT_EQ(s.totalEffort(), Effort(7200));
-    EXPECT_EQ(s.durationAfter(at(10)), WorkDuration(7200));
-    EXPECT_EQ(s.effortBefore(at(10)), Effort(3600));
-    EXPECT_EQ(s.durationBefore(at(7)), WorkDuration(0));
-    EXPECT_EQ(s.durationAfter(at(13)), WorkDuration(0));
-    EXPECT_EQ(s.durationBefore(at(13)), WorkDuration(14400));
+    EXPECT_EQ(s.durationAfter(timeAt(10)), WorkDuration(7200));
+    EXPECT_EQ(s.effortBefore(timeAt(10)), Effort(3600));
+    EXPECT_EQ(s.durationBefore(timeAt(7)), WorkDuration(0));
+    EXPECT_EQ(s.durationAfter(timeAt(13)), WorkDuration(0));
+    EXPECT_EQ(s.durationBefore(timeAt(13)), WorkDuration(14400));
 
-    EXPECT_EQ(s.end(at(7), Effort(3600)), at(10));
-    EXPECT_EQ(s.end(at(7), Effort(18000)), at(18));  // does not fit: past the end
-    EXPECT_EQ(s.start(at(13), Effort(3600)), at(10));
+    EXPECT_EQ(s.end(timeAt(7), Effort(3600)), timeAt(10));
+    EXPECT_EQ(s.end(timeAt(7), Effort(18000)), timeAt(18));  // does not fit: past the end
+    EXPECT_EQ(s.start(timeAt(13), Effort(3600)), timeAt(10));
     EXPECT_EQ(s.debugDescription(), "08:00:00 - 12:00:00 = 50%");
 
-    EXPECT_EQ(span(at(8), at(12), 50), span(at(8), at(12), 200));
-    EXPECT_EQ(day({span(at(8), at(12), 50)}), day({span(at(8), at(12), 100)}));
-    EXPECT_NE(day({span(at(8), at(12))}), day({span(at(8), at(12)), span(at(13), at(14))}));
+    EXPECT_EQ(span(timeAt(8), timeAt(12), 50), span(timeAt(8), timeAt(12), 200));
+    EXPECT_EQ(workDayOf({span(timeAt(8), timeAt(12), 50)}), workDayOf({span(timeAt(8), timeAt(12), 100)}));
+    EXPECT_NE(workDayOf({span(timeAt(8), timeAt(12))}), workDayOf({span(timeAt(8), timeAt(12)), span(timeAt(13), timeAt(14))}));
 }
 
 TEST(WorkSpan, SubtractingAndIntersecting)
@@ -45,24 +45,24 @@ TEST(WorkSpan, SubtractingAndIntersecting)
         TimeOfDay a, b;
         std::vector<WorkSpan> pieces;
     };
-    const WorkSpan s = span(at(9), at(17));
+    const WorkSpan s = span(timeAt(9), timeAt(17));
     const Case cases[] = {
-        {at(12), at(13), {span(at(9), at(12)), span(at(13), at(17))}},
-        {at(8), at(10), {span(at(10), at(17))}},
-        {at(17), at(18), {s}},
-        {at(8), at(9), {s}},
-        {at(8), at(18), {}},
-        {at(18), at(19), {s}},
+        {timeAt(12), timeAt(13), {span(timeAt(9), timeAt(12)), span(timeAt(13), timeAt(17))}},
+        {timeAt(8), timeAt(10), {span(timeAt(10), timeAt(17))}},
+        {timeAt(17), timeAt(18), {s}},
+        {timeAt(8), timeAt(9), {s}},
+        {timeAt(8), timeAt(18), {}},
+        {timeAt(18), timeAt(19), {s}},
     };
     for (const Case& c : cases) {
         const auto pieces = s.subtracting(c.a, c.b);
         EXPECT_EQ(std::vector<WorkSpan>(pieces.begin(), pieces.end()), c.pieces) << c.a.debugDescription();
     }
 
-    const auto touching = span(at(8), at(12)).intersection(span(at(12), at(13)));
+    const auto touching = span(timeAt(8), timeAt(12)).intersection(span(timeAt(12), timeAt(13)));
     ASSERT_TRUE(touching);
     EXPECT_EQ(touching->debugDescription(), "12:00:00 - 12:00:00 = 200%");
-    EXPECT_FALSE(span(at(8), at(12)).intersection(span(TimeOfDay(12, 0, 1), at(13))));
+    EXPECT_FALSE(span(timeAt(8), timeAt(12)).intersection(span(TimeOfDay(12, 0, 1), timeAt(13))));
 }
 
 TEST(WorkDay, BuiltInDaysAndClipping)
@@ -73,16 +73,16 @@ TEST(WorkDay, BuiltInDaysAndClipping)
     EXPECT_EQ(&WorkDay::standard(), &WorkDay::standard());
 
     WorkDay after = WorkDay::standard();
-    after.spansAfter(at(10));
-    EXPECT_EQ(after, day({span(at(10), at(12)), span(at(13), at(17))}));
+    after.spansAfter(timeAt(10));
+    EXPECT_EQ(after, workDayOf({span(timeAt(10), timeAt(12)), span(timeAt(13), timeAt(17))}));
     EXPECT_EQ(after.totalDuration(), WorkDuration(21600));
 
     WorkDay before = WorkDay::standard();
-    before.spansBefore(at(12, 30));
-    EXPECT_EQ(before, day({span(at(8), at(12))}));
+    before.spansBefore(timeAt(12, 30));
+    EXPECT_EQ(before, workDayOf({span(timeAt(8), timeAt(12))}));
 
     WorkDay none = WorkDay(WorkDay::standard().spans(), TimeOfDay(82800));
-    none.spansAfter(at(17));
+    none.spansAfter(timeAt(17));
     EXPECT_FALSE(none.hasSpans());
     EXPECT_EQ(none.totalEffort(), Effort(0));
     EXPECT_EQ(none.dayLength(), TimeOfDay(82800));
@@ -91,44 +91,44 @@ TEST(WorkDay, BuiltInDaysAndClipping)
 TEST(WorkDay, MergeAbsorbsWhatItTouches)
 {
     WorkDay d = WorkDay::standard();
-    d.merge(at(11), at(14), Efficiency(150));
+    d.merge(timeAt(11), timeAt(14), Efficiency(150));
     EXPECT_EQ(withRates(d), "[08:00:00 - 17:00:00 = 150%]");
 
     WorkDay e = WorkDay::standard();
-    e.merge(at(18), at(19), Efficiency::standard);
-    EXPECT_EQ(e, day({span(at(8), at(12)), span(at(13), at(17)), span(at(18), at(19))}));
-    e.merge(at(17), at(18), Efficiency::standard);
-    EXPECT_EQ(e, day({span(at(8), at(12)), span(at(13), at(19))}));
+    e.merge(timeAt(18), timeAt(19), Efficiency::standard);
+    EXPECT_EQ(e, workDayOf({span(timeAt(8), timeAt(12)), span(timeAt(13), timeAt(17)), span(timeAt(18), timeAt(19))}));
+    e.merge(timeAt(17), timeAt(18), Efficiency::standard);
+    EXPECT_EQ(e, workDayOf({span(timeAt(8), timeAt(12)), span(timeAt(13), timeAt(19))}));
 }
 
 TEST(WorkDay, QueriesAndEffortPlacement)
 {
     const WorkDay& d = WorkDay::standard();
-    EXPECT_FALSE(d.hasWork(at(12), at(13)));
-    EXPECT_TRUE(d.hasWork(TimeOfDay(11, 59, 59), at(13)));
-    EXPECT_FALSE(d.hasWork(at(17), at(20)));
-    EXPECT_EQ(d.duration(at(11), at(14)), WorkDuration(7200));
+    EXPECT_FALSE(d.hasWork(timeAt(12), timeAt(13)));
+    EXPECT_TRUE(d.hasWork(TimeOfDay(11, 59, 59), timeAt(13)));
+    EXPECT_FALSE(d.hasWork(timeAt(17), timeAt(20)));
+    EXPECT_EQ(d.duration(timeAt(11), timeAt(14)), WorkDuration(7200));
 
-    EXPECT_EQ(d.end(at(11), Effort(7200)), at(14));
-    EXPECT_EQ(d.end(at(11), Effort(30000)), TimeOfDay::normalMax);
-    EXPECT_EQ(d.start(at(14), Effort(7200)), at(11));
-    EXPECT_EQ(d.start(at(14), Effort(30000)), TimeOfDay::min);
+    EXPECT_EQ(d.end(timeAt(11), Effort(7200)), timeAt(14));
+    EXPECT_EQ(d.end(timeAt(11), Effort(30000)), TimeOfDay::normalMax);
+    EXPECT_EQ(d.start(timeAt(14), Effort(7200)), timeAt(11));
+    EXPECT_EQ(d.start(timeAt(14), Effort(30000)), TimeOfDay::min);
     // An effort of 0 is done where the walk reaches the first span.
-    EXPECT_EQ(d.end(at(6), Effort(0)), at(8));
-    EXPECT_EQ(d.start(at(20), Effort(0)), at(17));
+    EXPECT_EQ(d.end(timeAt(6), Effort(0)), timeAt(8));
+    EXPECT_EQ(d.start(timeAt(20), Effort(0)), timeAt(17));
 }
 
 TEST(WorkDay, Combiners)
 {
-    const WorkDay nineToFive = day({span(at(9), at(17))});
-    const WorkDay morning = day({span(at(8), at(12))});
+    const WorkDay nineToFive = workDayOf({span(timeAt(9), timeAt(17))});
+    const WorkDay morning = workDayOf({span(timeAt(8), timeAt(12))});
     const char* summed = "[08:00:00 - 09:00:00 = 100%, 09:00:00 - 12:00:00 = 200%, 12:00:00 - 17:00:00 = 100%]";
     EXPECT_EQ(withRates(WorkDay::summed(nineToFive, morning)), summed);
     EXPECT_EQ(withRates(WorkDay::summed(morning, nineToFive)), summed);
-    EXPECT_EQ(withRates(WorkDay::summed(morning, day({span(at(13), at(17))}))),
+    EXPECT_EQ(withRates(WorkDay::summed(morning, workDayOf({span(timeAt(13), timeAt(17))}))),
               "[08:00:00 - 12:00:00 = 100%, 13:00:00 - 17:00:00 = 100%]");
 
-    EXPECT_EQ(withRates(WorkDay::meeting(nineToFive, day({span(at(8), at(12), 50)}))), "[09:00:00 - 12:00:00 = 150%]");
+    EXPECT_EQ(withRates(WorkDay::meeting(nineToFive, workDayOf({span(timeAt(8), timeAt(12), 50)}))), "[09:00:00 - 12:00:00 = 150%]");
     EXPECT_FALSE(WorkDay::meeting(nineToFive, WorkDay::empty()).hasSpans());
 
     // With one side empty summed answers the other day itself, day length
@@ -144,16 +144,16 @@ TEST(WorkDay, LongSpanListsAreSharedUntilChanged)
 {
     WorkSpanList list;
     for (int h = 0; h < 6; ++h)
-        list.push_back(span(at(2 * h), at(2 * h + 1)));
+        list.push_back(span(timeAt(2 * h), timeAt(2 * h + 1)));
     const WorkDay a(list, TimeOfDay::normalMax);
     WorkDay b = a;
     EXPECT_EQ(a.spans().data(), b.spans().data());
-    b.merge(at(20), at(21), Efficiency::standard);
+    b.merge(timeAt(20), timeAt(21), Efficiency::standard);
     EXPECT_EQ(a.spans().size(), 6u);
     EXPECT_EQ(b.spans().size(), 7u);
     EXPECT_EQ(a.totalDuration(), WorkDuration(6 * 3600));
-    b.spansBefore(at(3));
-    EXPECT_EQ(b, day({span(at(0), at(1)), span(at(2), at(3))}));
+    b.spansBefore(timeAt(3));
+    EXPECT_EQ(b, workDayOf({span(timeAt(0), timeAt(1)), span(timeAt(2), timeAt(3))}));
 }
 
 // Per-second oracles over a short day of 0...120 seconds: the combiners'
@@ -163,7 +163,7 @@ namespace {
 constexpr int64_t horizon = 120;
 const int64_t rates[] = {25, 50, 100, 150, 200, 33};
 
-WorkDay randomDay(std::mt19937& random)
+WorkDay randomSpannedDay(std::mt19937& random)
 {
     WorkSpanList spans;
     int64_t t = static_cast<int64_t>(random() % 10);
@@ -197,8 +197,8 @@ TEST(WorkDay, CombinersAgreeWithPerSecondRates)
 {
     std::mt19937 random(77);
     for (int round = 0; round < 2000; ++round) {
-        const WorkDay a = randomDay(random);
-        const WorkDay b = randomDay(random);
+        const WorkDay a = randomSpannedDay(random);
+        const WorkDay b = randomSpannedDay(random);
         const auto ra = rateBySecond(a);
         const auto rb = rateBySecond(b);
 
@@ -221,7 +221,7 @@ TEST(WorkDay, EffortPlacementAgreesWithSecondBySecondWalk)
 {
     std::mt19937 random(4242);
     for (int round = 0; round < 2000; ++round) {
-        const WorkDay d = randomDay(random);
+        const WorkDay d = randomSpannedDay(random);
         const int64_t from = static_cast<int64_t>(random() % horizon);
         const int64_t effort = 1 + static_cast<int64_t>(random() % 80);
 

@@ -4,6 +4,7 @@
 #include "Model/WorkTime/ZKSchedule.h"
 #include "Platform/CalDav/VCDCalRepetition.h"
 #include "Platform/Foundation/Calendar.h"
+#include "Model/tests/PlanDates.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,13 @@ using namespace zk;
 
 namespace {
 
-constexpr double hour = 3600;
+using test::hour;
 // Day 0 is Monday 1 January 2001.
-constexpr int64_t monday = 7, sunday = 13;
+constexpr int64_t cacheMonday = 7, cacheSunday = 13;
 
 using Spans = std::vector<std::pair<int64_t, int64_t>>;
 
-Spans spansOf(const WorkDay& day)
+Spans cachedSpansOf(const WorkDay& day)
 {
     Spans result;
     for (const WorkSpan& s : day.spans())
@@ -53,12 +54,12 @@ Ref<ZKCalendarEvent> addEvent(ZKCalendar& calendar, int64_t startDay, double sta
 }
 
 // Switches the shared calendar's zone for one test and back.
-struct ZoneScope {
-    explicit ZoneScope(const char* zone) : previous(Calendar::cachedCalendar().timeZoneName())
+struct CacheZoneScope {
+    explicit CacheZoneScope(const char* zone) : previous(Calendar::cachedCalendar().timeZoneName())
     {
         Calendar::setCachedCalendarTimeZone(zone);
     }
-    ~ZoneScope() { Calendar::setCachedCalendarTimeZone(previous); }
+    ~CacheZoneScope() { Calendar::setCachedCalendarTimeZone(previous); }
     std::string previous;
 };
 
@@ -69,8 +70,8 @@ TEST(WorkScheduleCache, ScheduleWithoutOwnDaysFollowsTheStandardWeek)
     Ref<ZKSchedule> schedule = make<ZKSchedule>();
     Ref<Schedule> snapshot = cachedWorkSchedule(*schedule);
     EXPECT_EQ(snapshot->parent(), Schedule::standard());
-    EXPECT_EQ(spansOf(snapshot->workDay(monday)), standardDay);
-    EXPECT_TRUE(spansOf(snapshot->workDay(sunday)).empty());
+    EXPECT_EQ(cachedSpansOf(snapshot->workDay(cacheMonday)), standardDay);
+    EXPECT_TRUE(cachedSpansOf(snapshot->workDay(cacheSunday)).empty());
     EXPECT_EQ(snapshot->startDay(), -730000);
     EXPECT_EQ(snapshot->endDay(), 730000);
 }
@@ -89,8 +90,8 @@ TEST(WorkScheduleCache, OwnDaysBoundsAndInheritance)
 
     Ref<Schedule> snapshot = cachedWorkSchedule(*child);
     EXPECT_EQ(snapshot->parent(), cachedWorkSchedule(*parent));
-    EXPECT_EQ(spansOf(snapshot->workDay(sunday)), (Spans{{10 * 3600, 14 * 3600 + 1800}}));
-    EXPECT_EQ(spansOf(snapshot->workDay(monday)), standardDay);
+    EXPECT_EQ(cachedSpansOf(snapshot->workDay(cacheSunday)), (Spans{{10 * 3600, 14 * 3600 + 1800}}));
+    EXPECT_EQ(cachedSpansOf(snapshot->workDay(cacheMonday)), standardDay);
     EXPECT_EQ(snapshot->startDay(), 100);
     EXPECT_EQ(snapshot->endDay(), 200);
 }
@@ -102,7 +103,7 @@ TEST(WorkScheduleCache, SnapshotIsRebuiltExactlyWhenTheChangeCountMoves)
     EXPECT_EQ(cachedWorkSchedule(*schedule), first);
 
     schedule->beginScheduleChanges();
-    addEvent(*addCalendar(*schedule, true), monday, 18 * hour, monday, 20 * hour);
+    addEvent(*addCalendar(*schedule, true), cacheMonday, 18 * hour, cacheMonday, 20 * hour);
     EXPECT_EQ(cachedWorkSchedule(*schedule), first);  // still inside the bracket
     schedule->finishedScheduleChanges();
 
@@ -139,13 +140,13 @@ TEST(WorkScheduleCache, OvertimeAndTimeOffEvents)
         int copies;
         std::vector<std::pair<int64_t, Spans>> exceptions;
     } cases[] = {
-        {"overtime after hours", true, monday, 18 * hour, monday, 20 * hour, 1,
-         {{monday, {{8 * 3600, 12 * 3600}, {13 * 3600, 17 * 3600}, {s18, s20}}}}},
-        {"same overtime twice", true, monday, 18 * hour, monday, 20 * hour, 2,
-         {{monday, {{8 * 3600, 12 * 3600}, {13 * 3600, 17 * 3600}, {s18, s20}}}}},
-        {"overtime touching a span", true, monday, 17 * hour, monday, 19 * hour, 1,
-         {{monday, {{8 * 3600, 12 * 3600}, {13 * 3600, 19 * 3600}}}}},
-        {"time off on a Sunday", false, sunday, 0, sunday + 1, 0, 1, {}},
+        {"overtime after hours", true, cacheMonday, 18 * hour, cacheMonday, 20 * hour, 1,
+         {{cacheMonday, {{8 * 3600, 12 * 3600}, {13 * 3600, 17 * 3600}, {s18, s20}}}}},
+        {"same overtime twice", true, cacheMonday, 18 * hour, cacheMonday, 20 * hour, 2,
+         {{cacheMonday, {{8 * 3600, 12 * 3600}, {13 * 3600, 17 * 3600}, {s18, s20}}}}},
+        {"overtime touching a span", true, cacheMonday, 17 * hour, cacheMonday, 19 * hour, 1,
+         {{cacheMonday, {{8 * 3600, 12 * 3600}, {13 * 3600, 19 * 3600}}}}},
+        {"time off on a Sunday", false, cacheSunday, 0, cacheSunday + 1, 0, 1, {}},
         // Thursday 10 to Saturday 12: Saturday has nothing to take.
         {"time off over three days", false, 10, 9 * hour, 12, 17 * hour, 1,
          {{10, {{8 * 3600, 9 * 3600}}}, {11, {{8 * 3600, 9 * 3600}}}}},
@@ -160,7 +161,7 @@ TEST(WorkScheduleCache, OvertimeAndTimeOffEvents)
         Ref<Schedule> snapshot = cachedWorkSchedule(*schedule);
         std::vector<std::pair<int64_t, Spans>> got;
         for (const ExceptionDay& e : snapshot->exceptions())
-            got.emplace_back(e.dayNumber(), spansOf(e.workDay()));
+            got.emplace_back(e.dayNumber(), cachedSpansOf(e.workDay()));
         EXPECT_EQ(got, c.exceptions) << c.name;
     }
 }
@@ -168,39 +169,39 @@ TEST(WorkScheduleCache, OvertimeAndTimeOffEvents)
 TEST(WorkScheduleCache, OwnCalendarsApplyBeforeInheritedOnes)
 {
     Ref<ZKSchedule> parent = make<ZKSchedule>();
-    addEvent(*addCalendar(*parent, false), monday, 0, monday + 1, 0);
+    addEvent(*addCalendar(*parent, false), cacheMonday, 0, cacheMonday + 1, 0);
     Ref<ZKSchedule> child = make<ZKSchedule>();
     child->setInheritedSchedule(parent);
-    addEvent(*addCalendar(*child, true), monday, 18 * hour, monday, 20 * hour);
+    addEvent(*addCalendar(*child, true), cacheMonday, 18 * hour, cacheMonday, 20 * hour);
 
     EXPECT_EQ(allCalendars(*child).size(), 2u);
     EXPECT_EQ(allCalendars(*child).front(), child->calendars().front());
-    EXPECT_TRUE(spansOf(cachedWorkSchedule(*child)->workDay(monday)).empty());
+    EXPECT_TRUE(cachedSpansOf(cachedWorkSchedule(*child)->workDay(cacheMonday)).empty());
 }
 
 TEST(WorkScheduleCache, RepetitionsApplyOnEachInstanceDayWithoutYearLimit)
 {
     Ref<ZKSchedule> schedule = make<ZKSchedule>();
     Ref<ZKCalendar> overtime = addCalendar(*schedule, true);
-    addEvent(*overtime, monday, 18 * hour, monday, 20 * hour, "FREQ=DAILY;COUNT=3");
+    addEvent(*overtime, cacheMonday, 18 * hour, cacheMonday, 20 * hour, "FREQ=DAILY;COUNT=3");
     // Every 1 January from 2019 on, taken off: instances long after 2019
     // still apply.
     Ref<ZKCalendar> timeOff = addCalendar(*schedule, false);
     addEvent(*timeOff, 6574, 0, 6575, 0, "FREQ=YEARLY;COUNT=10");  // 2019-01-01, a Tuesday
 
     Ref<Schedule> snapshot = cachedWorkSchedule(*schedule);
-    for (int64_t day : {monday, monday + 1, monday + 2})
-        EXPECT_EQ(spansOf(snapshot->workDay(day)).back(), (std::pair<int64_t, int64_t>{18 * 3600, 20 * 3600})) << day;
-    EXPECT_EQ(spansOf(snapshot->workDay(monday + 3)), standardDay);
+    for (int64_t day : {cacheMonday, cacheMonday + 1, cacheMonday + 2})
+        EXPECT_EQ(cachedSpansOf(snapshot->workDay(day)).back(), (std::pair<int64_t, int64_t>{18 * 3600, 20 * 3600})) << day;
+    EXPECT_EQ(cachedSpansOf(snapshot->workDay(cacheMonday + 3)), standardDay);
     // 1 January 2025 (day 8766) is a Wednesday.
-    EXPECT_TRUE(spansOf(snapshot->workDay(8766)).empty());
-    EXPECT_EQ(spansOf(snapshot->workDay(8767)), standardDay);
+    EXPECT_TRUE(cachedSpansOf(snapshot->workDay(8766)).empty());
+    EXPECT_EQ(cachedSpansOf(snapshot->workDay(8767)), standardDay);
 }
 
 TEST(WorkScheduleCache, UnboundedRepetitionEndsAtTheRepetitionsLimit)
 {
     Ref<ZKSchedule> schedule = make<ZKSchedule>();
-    addEvent(*addCalendar(*schedule, true), monday, 18 * hour, monday, 20 * hour, "FREQ=DAILY");
+    addEvent(*addCalendar(*schedule, true), cacheMonday, 18 * hour, cacheMonday, 20 * hour, "FREQ=DAILY");
     Ref<Schedule> snapshot = cachedWorkSchedule(*schedule);
     EXPECT_GT(snapshot->exceptions().size(), 10000u);
     EXPECT_LE(snapshot->exceptions().size(), size_t(VCDCalRepetition::instanceLimit));
@@ -210,29 +211,29 @@ TEST(WorkScheduleCache, ExceptionlessScheduleHasNoExceptionDaysAtAll)
 {
     // Berlin's clocks change early on Sundays: a schedule that works on
     // Sundays has clock-change days among its exceptions.
-    ZoneScope zone("Europe/Berlin");
+    CacheZoneScope zone("Europe/Berlin");
     Ref<ZKSchedule> shown = make<ZKSchedule>();
     shown->beginScheduleChanges();
     shown->addHoursBetweenStart(8 * hour, 17 * hour, 0);
     shown->finishedScheduleChanges();
-    addEvent(*addCalendar(*shown, false), monday, 0, monday + 1, 0);
+    addEvent(*addCalendar(*shown, false), cacheMonday, 0, cacheMonday + 1, 0);
     ASSERT_GT(cachedWorkSchedule(*shown)->exceptions().size(), 10u);
 
     Ref<ZKExceptionlessSchedule> plain = make<ZKExceptionlessSchedule>();
     plain->setInheritedSchedule(shown);
     Ref<Schedule> snapshot = cachedWorkSchedule(*plain);
     EXPECT_TRUE(snapshot->exceptions().empty());
-    EXPECT_EQ(spansOf(snapshot->workDay(monday)), standardDay);
-    EXPECT_EQ(spansOf(snapshot->workDay(sunday)), (Spans{{8 * 3600, 17 * 3600}}));
+    EXPECT_EQ(cachedSpansOf(snapshot->workDay(cacheMonday)), standardDay);
+    EXPECT_EQ(cachedSpansOf(snapshot->workDay(cacheSunday)), (Spans{{8 * 3600, 17 * 3600}}));
 }
 
 TEST(WorkScheduleCache, HasHoursBetweenIsAnOpenInterval)
 {
     Ref<ZKSchedule> schedule = make<ZKSchedule>();
-    EXPECT_FALSE(hasHoursBetween(*schedule, 12 * hour, 13 * hour, monday));
-    EXPECT_TRUE(hasHoursBetween(*schedule, 12 * hour - 1, 13 * hour, monday));
-    EXPECT_TRUE(hasHoursBetweenWithStart(*schedule, 9 * hour, 9 * hour + 60, monday));
-    EXPECT_FALSE(hasHoursBetween(*schedule, 9 * hour, 10 * hour, sunday));
+    EXPECT_FALSE(hasHoursBetween(*schedule, 12 * hour, 13 * hour, cacheMonday));
+    EXPECT_TRUE(hasHoursBetween(*schedule, 12 * hour - 1, 13 * hour, cacheMonday));
+    EXPECT_TRUE(hasHoursBetweenWithStart(*schedule, 9 * hour, 9 * hour + 60, cacheMonday));
+    EXPECT_FALSE(hasHoursBetween(*schedule, 9 * hour, 10 * hour, cacheSunday));
 }
 
 TEST(WorkScheduleCache, SnapshotsOfFreedSchedulesAreFreed)
@@ -242,7 +243,7 @@ TEST(WorkScheduleCache, SnapshotsOfFreedSchedulesAreFreed)
     const size_t before = cache.count();
 
     Ref<ZKSchedule> schedule = make<ZKSchedule>();
-    addEvent(*addCalendar(*schedule, true), monday, 18 * hour, monday, 20 * hour);
+    addEvent(*addCalendar(*schedule, true), cacheMonday, 18 * hour, cacheMonday, 20 * hour);
     Ref<Schedule> snapshot = cachedWorkSchedule(*schedule);
     EXPECT_EQ(snapshot->retainCount(), 2);  // ours and the cache's
     schedule.reset();
@@ -262,7 +263,7 @@ TEST(WorkScheduleCache, SnapshotsOfFreedSchedulesAreFreed)
     // the same address with the same change count.
     for (int i = 0; i < 20; ++i) {
         Ref<ZKSchedule> busy = make<ZKSchedule>();
-        addEvent(*addCalendar(*busy, true), monday, 18 * hour, monday, 20 * hour);
+        addEvent(*addCalendar(*busy, true), cacheMonday, 18 * hour, cacheMonday, 20 * hour);
         ASSERT_EQ(cachedWorkSchedule(*busy)->exceptions().size(), 1u);
         busy.reset();
         Ref<ZKSchedule> fresh = make<ZKSchedule>();

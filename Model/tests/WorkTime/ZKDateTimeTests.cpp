@@ -16,13 +16,13 @@ using namespace zk;
 namespace {
 
 // Switches the shared calendar for one test and restores it.
-class ScopedZone {
+class DateTimeZoneScope {
 public:
-    explicit ScopedZone(const char* zone) : previous_(Calendar::cachedCalendar().timeZoneName())
+    explicit DateTimeZoneScope(const char* zone) : previous_(Calendar::cachedCalendar().timeZoneName())
     {
         EXPECT_TRUE(Calendar::setCachedCalendarTimeZone(zone)) << zone;
     }
-    ~ScopedZone() { Calendar::setCachedCalendarTimeZone(previous_); }
+    ~DateTimeZoneScope() { Calendar::setCachedCalendarTimeZone(previous_); }
 
 private:
     std::string previous_;
@@ -45,7 +45,7 @@ SystemDate wallClock(int64_t y, int64_t mo, int64_t d, int64_t h = 0, int64_t mi
 TEST(ZKDateTimeTest, DayZeroIsMondayFirstJanuary2001InEveryZone)
 {
     for (const char* zone : {"UTC", "America/New_York", "Asia/Kolkata", "Pacific/Apia"}) {
-        ScopedZone scoped(zone);
+        DateTimeZoneScope scoped(zone);
         const auto first = make<ZKDateTime>(wallClock(2001, 1, 1));
         EXPECT_EQ(first->dayNumber(), 0) << zone;
         EXPECT_EQ(first->timeOfDay(), 0) << zone;
@@ -134,7 +134,7 @@ TEST(ZKDateTimeTest, SameDayTimesWithinOneSecondAreEqualAndHashAlike)
 
 TEST(ZKDateTimeTest, DerivedDates)
 {
-    ScopedZone zone("Europe/Berlin");
+    DateTimeZoneScope zone("Europe/Berlin");
     const auto date = make<ZKDateTime>(100, 45296.0);  // 12:34:56
     EXPECT_EQ(date->hour(), 12);
     EXPECT_EQ(date->minute(), 34);
@@ -165,7 +165,7 @@ TEST(ZKDateTimeTest, DerivedDates)
 
 TEST(ZKDateTimeTest, ClockChangeDayKeepsWallClockTime)
 {
-    ScopedZone zone("America/New_York");
+    DateTimeZoneScope zone("America/New_York");
     // 12 March 2023 lost the hour 2:00-3:00.
     const SystemDate tenOClock = wallClock(2023, 3, 12, 10, 15, 30);
     const auto date = make<ZKDateTime>(tenOClock);
@@ -183,7 +183,7 @@ TEST(ZKDateTimeTest, ClockChangeDayKeepsWallClockTime)
 TEST(ZKDateTimeTest, DayNumbersRoundTripToTheEndsOfTheRange)
 {
     for (const char* zone : {"UTC", "America/New_York", "Australia/Lord_Howe"}) {
-        ScopedZone scoped(zone);
+        DateTimeZoneScope scoped(zone);
         for (int64_t day : {-730000LL, -149999LL, -1LL, 0LL, 8125LL, 8126LL, 730000LL}) {
             const SystemDate start = dateWithDayNumber(day);
             EXPECT_EQ(dayNumber(start), day) << zone;
@@ -196,7 +196,7 @@ TEST(ZKDateTimeTest, DayNumbersRoundTripToTheEndsOfTheRange)
 
 TEST(ZKDateTimeTest, AnchorStaysAwayFromTheDistantPast)
 {
-    ScopedZone zone("Europe/Berlin");
+    DateTimeZoneScope zone("Europe/Berlin");
     const SystemDate planDay = dateWithDayNumber(8000).dateByAddingTimeInterval(3600);
     ASSERT_EQ(dayNumber(planDay), 8000);
     CachedDateAndDayNumber& cache = dateTimeCache();
@@ -218,14 +218,14 @@ TEST(ZKDateTimeTest, AnchorStaysAwayFromTheDistantPast)
     // A swap of the shared calendar starts the anchor afresh: 23:30 UTC on
     // 31 December 2000 is 00:30 on day 0 in Berlin.
     ASSERT_EQ(dayNumber(SystemDate(-1800)), 0);
-    ScopedZone utc("UTC");
+    DateTimeZoneScope utc("UTC");
     EXPECT_EQ(dayNumber(SystemDate(-1800)), -1);
     EXPECT_EQ(dateWithDayNumber(0), SystemDate(0));
 }
 
 TEST(ZKDateTimeTest, UnusableInputsGiveDefinedResults)
 {
-    ScopedZone zone("UTC");
+    DateTimeZoneScope zone("UTC");
     const auto unset = make<ZKDateTime>(5, -1.0);
     EXPECT_EQ(unset->timeOfDay(), 0);
     EXPECT_EQ(unset->nsDate(), SystemDate(5 * 86400));
@@ -252,7 +252,7 @@ TEST(ZKDateTimeTest, UnusableInputsGiveDefinedResults)
 
 TEST(ZKDateTimeTest, SharedDateReadFromManyThreads)
 {
-    ScopedZone zone("Australia/Lord_Howe");
+    DateTimeZoneScope zone("Australia/Lord_Howe");
     const SystemDate instant = wallClock(2023, 10, 1, 14, 0);
     const int64_t expectedDay = Calendar::cachedCalendar().localDay(instant);
     for (int round = 0; round < 20; ++round) {

@@ -33,7 +33,7 @@ Ref<VFXMLDocument> reparse(const Ref<VFXMLDocument>& written)
     return read;
 }
 
-Ref<VFXMLDocument> parse(const std::string& xml)
+Ref<VFXMLDocument> parseScheduleXML(const std::string& xml)
 {
     Error error;
     Ref<VFXMLDocument> read = VFXMLDocument::withString(xml, &error);
@@ -180,12 +180,12 @@ TEST_F(DependencyXMLTest, ReadingRefusesWhatMustNotExistAndToleratesOddValues)
 {
     bool ok = true;
     Error error;
-    readInto(parse(R"(<prerequisite-task idref="t1"><is-resource-dependency/></prerequisite-task>)"), post, &ok,
+    readInto(parseScheduleXML(R"(<prerequisite-task idref="t1"><is-resource-dependency/></prerequisite-task>)"), post, &ok,
              &error);
     EXPECT_FALSE(ok) << "a resource dependency is refused";
     EXPECT_FALSE(error.localizedDescription.empty());
 
-    Ref<ZKDependency> unknown = readInto(parse(R"(<prerequisite-task idref="t1" kind="XX"/>)"), post, &ok);
+    Ref<ZKDependency> unknown = readInto(parseScheduleXML(R"(<prerequisite-task idref="t1" kind="XX"/>)"), post, &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(unknown->dependencyKind(), ZKDependency::FinishToStart);
 
@@ -205,7 +205,7 @@ TEST_F(DependencyXMLTest, ReadingRefusesWhatMustNotExistAndToleratesOddValues)
     half->setLeadTimePercentage(50);
     for (const LeadCase& c : leads) {
         Ref<ZKDependency> read =
-            readInto(parse(std::string("<prerequisite-task>") + c.leadElement + "</prerequisite-task>"), post, &ok);
+            readInto(parseScheduleXML(std::string("<prerequisite-task>") + c.leadElement + "</prerequisite-task>"), post, &ok);
         EXPECT_TRUE(ok) << c.leadElement;
         EXPECT_EQ(read->leadTimeString(), c.expectedLead.empty() ? noLead : half->leadTimeString()) << c.leadElement;
     }
@@ -220,14 +220,14 @@ TEST_F(DependencyXMLTest, EndAlignedPrerequisiteOfAGroupIsDroppedWithAnIssue)
     });
     settle();
     bool ok = true;
-    readInto(parse(R"(<prerequisite-task idref="t1" kind="FF"/>)"), group, &ok);
+    readInto(parseScheduleXML(R"(<prerequisite-task idref="t1" kind="FF"/>)"), group, &ok);
     EXPECT_FALSE(ok);
     bool found = false;
     for (const auto& issue : group->issues())
         found = found || issue->shortDescription() == "Unsupported prerequisite removed";
     EXPECT_TRUE(found);
 
-    readInto(parse(R"(<prerequisite-task idref="t1" kind="SS"/>)"), group, &ok);
+    readInto(parseScheduleXML(R"(<prerequisite-task idref="t1" kind="SS"/>)"), group, &ok);
     EXPECT_TRUE(ok) << "start-aligned kinds stay allowed on groups";
 }
 
@@ -306,7 +306,7 @@ TEST_F(ScheduleXMLTest, OutOfRangeDaysAndSpansAreSkippedWithAWarningAndTheRestLo
                                 R"(<schedule-day day-of-week="tuesday"><time-span start-time="3600" end-time="7200"/>)"
                                 R"(</schedule-day></schedule>)";
         Ref<ZKSchedule> schedule = make<ZKSchedule>();
-        VFXMLCursor cursor = parse(xml)->cursor();
+        VFXMLCursor cursor = parseScheduleXML(xml)->cursor();
         ScopedLogCapture log;
         Error error;
         EXPECT_TRUE(schedule->readContentsXML(cursor, nullptr, &error)) << xml;

@@ -20,7 +20,7 @@ std::string body(const Ref<VFXMLDocument>& document)
     return text.substr(text.find('\n') + 1);
 }
 
-Ref<VFXMLDocument> reparse(const Ref<VFXMLDocument>& written)
+Ref<VFXMLDocument> reparseResourceXML(const Ref<VFXMLDocument>& written)
 {
     Error error;
     Ref<VFXMLDocument> read = VFXMLDocument::withString(written->xmlString(), &error);
@@ -110,7 +110,7 @@ TEST_F(ResourceXMLTest, GroupWithMembersRoundTripsWithTheSameBytes)
     EXPECT_NE(text.find("<schedule>\n      <schedule-day day-of-week=\"friday\"/>"), std::string::npos) << text;
     EXPECT_NE(text.find("<address-book-uid>ABC-123</address-book-uid>"), std::string::npos) << text;
 
-    Ref<ZKResource> back = readList(reparse(first));
+    Ref<ZKResource> back = readList(reparseResourceXML(first));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->childResources().size(), 2u);
     Ref<ZKResource> annBack = back->childResources()[0];
@@ -189,7 +189,7 @@ TEST_F(ResourceXMLTest, AssignmentsWriteUnitsAndSpecificsAndFailOnUnknownMembers
                                bob->idRefString() + "\"/>\n</assignment>\n");
 
     Ref<ZKAssignment> back = ZKAssignment::ghostAssignmentWithTask(task, 1.0, team);
-    VFXMLCursor cursor = reparse(first)->cursor();
+    VFXMLCursor cursor = reparseResourceXML(first)->cursor();
     Error error;
     ASSERT_TRUE(back->readContentsXML(cursor, nullptr, &error)) << error.localizedDescription;
     ASSERT_TRUE(back->specificAssignments());

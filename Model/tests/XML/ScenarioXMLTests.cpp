@@ -11,7 +11,7 @@ namespace zk::test {
 namespace {
 
 Data dataOf(const std::string& text) { return Data(text.begin(), text.end()); }
-std::string textOf(const Data& data) { return std::string(data.begin(), data.end()); }
+std::string scenarioTextOf(const Data& data) { return std::string(data.begin(), data.end()); }
 
 std::string wrap(const std::string& attributes, const std::string& children)
 {
@@ -52,7 +52,7 @@ protected:
         Error error;
         std::optional<Data> data = placeholder.xmlDataWithError(&error, taskIds, std::nullopt, *project);
         EXPECT_TRUE(data) << error.localizedDescription;
-        return data ? textOf(*data) : std::string();
+        return data ? scenarioTextOf(*data) : std::string();
     }
 
     // Adds a baseline placeholder holding the document, not yet loaded.

@@ -74,7 +74,7 @@ protected:
     }
 };
 
-Ref<ZKDateTime> day(int64_t dayNumber, double seconds = 8 * 3600) { return make<ZKDateTime>(dayNumber, seconds); }
+Ref<ZKDateTime> workdayDate(int64_t dayNumber, double seconds = 8 * 3600) { return make<ZKDateTime>(dayNumber, seconds); }
 
 TEST_F(TaskXMLTest, RichPlanRoundTripsToTheSameBytes)
 {
@@ -96,7 +96,7 @@ TEST_F(TaskXMLTest, RichPlanRoundTripsToTheSameBytes)
         standard->setIsSplittableTask(false);
         standard->setNotes(Value(std::string("first line\nsecond line")));
         standard->setUserData(std::string("north"), "site");
-        standard->setNoEarlierThanConstraintDate(day(10));
+        standard->setNoEarlierThanConstraintDate(workdayDate(10));
         standard->setNoEarlierThanConstrainedTaskEnd(1);
         ZKAssignment::assignmentWithTask(standard, 1.0, person);
         milestone = addTask(ZKTask::Milestone);
@@ -105,9 +105,9 @@ TEST_F(TaskXMLTest, RichPlanRoundTripsToTheSameBytes)
         fixed = addTask(ZKTask::StandardTask);
         fixed->setMultiResourceWorkType(1);
         fixed->setResourceAssignmentType(ZKTask::FixedDuration);
-        fixed->setStartLockedDate(day(3));
+        fixed->setStartLockedDate(workdayDate(3));
         later = addTask(ZKTask::StandardTask);
-        later->setNoLaterThanConstraintDate(day(40, 17 * 3600));
+        later->setNoLaterThanConstraintDate(workdayDate(40, 17 * 3600));
         ZKDependency::dependencyWithPrerequisite(standard, milestone, ZKDependency::FinishToStart);
         ZKDependency::dependencyWithPrerequisite(milestone, later, ZKDependency::StartToStart);
     });
@@ -150,7 +150,7 @@ TEST_F(TaskXMLTest, ExtendedFormReadsLikeThePlainForm)
         group = addTask(ZKTask::Group);
         first = addTask(ZKTask::StandardTask, group);
         second = addTask(ZKTask::StandardTask, group);
-        second->setResourceLeveledDate(day(5));
+        second->setResourceLeveledDate(workdayDate(5));
         ZKDependency::dependencyWithPrerequisite(first, second, ZKDependency::FinishToStart);
         first->setNotes(Value(std::string("note")));
     });

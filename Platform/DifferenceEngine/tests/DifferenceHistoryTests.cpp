@@ -8,8 +8,8 @@ using namespace zk;
 
 namespace {
 
-struct Item : VDObject {
-    explicit Item(int64_t id) { setObjectId(id); }
+struct HistoryItem : VDObject {
+    explicit HistoryItem(int64_t id) { setObjectId(id); }
     ValueDictionary attributesSnapshot() const override { return attributes; }
     void applyDifferenceAttribute(const Value& value, const std::string& forKey) override
     {
@@ -24,12 +24,12 @@ struct Registry : VDDifferenceEngine {
         auto it = items.find(id);
         return it == items.end() ? nullptr : it->second;
     }
-    std::map<int64_t, Ref<Item>> items;
+    std::map<int64_t, Ref<HistoryItem>> items;
 };
 
 struct DifferenceHistory : ::testing::Test {
     Ref<Registry> engine = make<Registry>();
-    Ref<Item> item = make<Item>(1);
+    Ref<HistoryItem> item = make<HistoryItem>(1);
 
     void SetUp() override { engine->items[1] = item; }
 

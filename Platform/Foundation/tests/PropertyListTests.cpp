@@ -18,7 +18,7 @@ Data hexData(std::string_view hex)
     return d;
 }
 
-Data bytes(std::string_view s) { return Data(s.begin(), s.end()); }
+Data dataOf(std::string_view s) { return Data(s.begin(), s.end()); }
 
 // A value holding every kind a property list carries, with the awkward
 // cases of each: sign and size limits of integers, signed zero, subnormal
@@ -148,7 +148,7 @@ TEST(PropertyList, ValuesWithoutPropertyListFormAreRefused)
 TEST(PropertyList, SinglePrecisionRealsAreRead)
 {
     // <real> of 4 bytes (0x22) holding 1.5f, the top of a one-object list.
-    Data d = bytes("bplist00");
+    Data d = dataOf("bplist00");
     Data object = {0x22, 0x3f, 0xc0, 0x00, 0x00};
     d.insert(d.end(), object.begin(), object.end());
     d.push_back(8);  // offset table
@@ -179,7 +179,7 @@ struct BinaryList {
 
     Data build() const
     {
-        Data d = bytes("bplist00");
+        Data d = dataOf("bplist00");
         std::vector<uint64_t> offsets;
         for (const Data& o : objects) {
             offsets.push_back(d.size());
@@ -217,8 +217,8 @@ TEST(PropertyList, MalformedBinaryListsGiveErrors)
     Data truncated = good.build();
     truncated.resize(truncated.size() - 5);
     cases.emplace_back("truncated trailer", truncated);
-    cases.emplace_back("header only", bytes("bplist00"));
-    cases.emplace_back("other version", bytes("bplist15xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
+    cases.emplace_back("header only", dataOf("bplist00"));
+    cases.emplace_back("other version", dataOf("bplist15xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
 
     BinaryList badOffset = good;
     badOffset.spoiledOffset = 200;
@@ -306,7 +306,7 @@ TEST(PropertyList, XMLFormReadsCommonSpellings)
 </plist>
 )";
     Error error;
-    std::optional<Value> v = propertyListFromData(bytes(xml), &error);
+    std::optional<Value> v = propertyListFromData(dataOf(xml), &error);
     ASSERT_TRUE(v) << error.description();
     EXPECT_EQ(*v, Value(ValueDictionary{{"data", Data{0, 1, 2, 255}},
                                         {"date", SystemDate(86400)},
@@ -339,7 +339,7 @@ TEST(PropertyList, MalformedXMLListsGiveErrors)
     };
     for (const auto& [name, xml] : cases) {
         Error error;
-        EXPECT_FALSE(propertyListFromData(bytes(xml), &error)) << name;
+        EXPECT_FALSE(propertyListFromData(dataOf(xml), &error)) << name;
         EXPECT_EQ(error.domain, PropertyListErrorDomain) << name;
     }
 }

@@ -38,7 +38,7 @@ const PropertyTable& Record::classPropertyTable()
     return table;
 }
 
-Ref<VFXMLDocument> parse(std::string_view xml)
+Ref<VFXMLDocument> parseTypedXML(std::string_view xml)
 {
     Error error;
     Ref<VFXMLDocument> document = VFXMLDocument::withString(xml, &error);
@@ -64,7 +64,7 @@ TEST(TypedXML, BooleanElementsReadByTheirText)
         {"<r><b>yes</b></r>", false},    {"<r><b>false</b></r>", false}, {"<r><b>TRUE</b></r>", false},
     };
     for (const Case& c : cases) {
-        Ref<VFXMLDocument> d = parse(c.xml);
+        Ref<VFXMLDocument> d = parseTypedXML(c.xml);
         VFXMLCursor cursor = d->cursor();
         EXPECT_EQ(readBool(nullptr, {}, cursor, "b"), c.expected) << c.xml;
         EXPECT_FALSE(cursor.peekNextChild()) << c.xml << ": the element is taken";
@@ -73,7 +73,7 @@ TEST(TypedXML, BooleanElementsReadByTheirText)
 
 TEST(TypedXML, BooleanAttributesAreExactlyTrueOrOne)
 {
-    Ref<VFXMLDocument> d = parse(R"(<r a="1" b="true" c="TRUE" d="yes"/>)");
+    Ref<VFXMLDocument> d = parseTypedXML(R"(<r a="1" b="true" c="TRUE" d="yes"/>)");
     VFXMLCursor cursor = d->cursor();
     for (auto [name, expected] : {std::pair{"a", true}, {"b", true}, {"c", false}, {"d", false}, {"absent", false}}) {
         EXPECT_EQ(readBoolFromCursor(cursor, name), expected) << name;
@@ -83,7 +83,7 @@ TEST(TypedXML, BooleanAttributesAreExactlyTrueOrOne)
 
 TEST(TypedXML, ForwardReadingPassesTextAndCommentsButNotStrayElements)
 {
-    Ref<VFXMLDocument> d = parse("<r><p>text<!-- note --><a>1</a><stray/><b>2</b></p><c>3</c></r>");
+    Ref<VFXMLDocument> d = parseTypedXML("<r><p>text<!-- note --><a>1</a><stray/><b>2</b></p><c>3</c></r>");
     VFXMLCursor cursor = d->cursor();
     ASSERT_TRUE(cursor.openNextChildElementNamed("p"));
     EXPECT_EQ(readIntegerNumber(nullptr, {}, cursor, "a"), 1);
@@ -100,7 +100,7 @@ TEST(TypedXML, ForwardReadingPassesTextAndCommentsButNotStrayElements)
 
 TEST(TypedXML, NumberTextsReadLeniently)
 {
-    Ref<VFXMLDocument> d = parse("<r><i>12abc</i><i>abc</i><i>-7</i><i>99999999999</i><i/>"
+    Ref<VFXMLDocument> d = parseTypedXML("<r><i>12abc</i><i>abc</i><i>-7</i><i>99999999999</i><i/>"
                                  "<f>2.5e1x</f><f>nope</f></r>");
     VFXMLCursor cursor = d->cursor();
     EXPECT_EQ(readIntegerNumber(nullptr, {}, cursor, "i"), 12);
@@ -115,7 +115,7 @@ TEST(TypedXML, NumberTextsReadLeniently)
 
 TEST(TypedXML, ReadersStoreUnderTheKey)
 {
-    Ref<VFXMLDocument> d = parse("<r><name>Ann</name><count>4</count><flag/><when>2001-01-02T00:00:00Z</when>"
+    Ref<VFXMLDocument> d = parseTypedXML("<r><name>Ann</name><count>4</count><flag/><when>2001-01-02T00:00:00Z</when>"
                                  "<when></when><when>not a date</when></r>");
     Ref<Record> record = make<Record>();
     VFXMLCursor cursor = d->cursor();
@@ -178,7 +178,7 @@ TEST(TypedXML, DictionaryRoundTripsEveryKindWithTheSameBytes)
     VFXMLDocument written("plist");
     writeContentsXML(dictionary, written);
 
-    Ref<VFXMLDocument> read = parse(written.xmlString());
+    Ref<VFXMLDocument> read = parseTypedXML(written.xmlString());
     ValueDictionary back;
     VFXMLCursor cursor = read->cursor();
     EXPECT_TRUE(readContentsXML(back, cursor));
@@ -223,7 +223,7 @@ TEST(TypedXML, DictionaryReaderCopesWithMalformedPairs)
          {{"a", Value(ValueArray{Value(3)})}}},
     };
     for (const Case& c : cases) {
-        Ref<VFXMLDocument> d = parse(std::string("<plist>") + c.body + "</plist>");
+        Ref<VFXMLDocument> d = parseTypedXML(std::string("<plist>") + c.body + "</plist>");
         ValueDictionary read;
         VFXMLCursor cursor = d->cursor();
         EXPECT_TRUE(readContentsXML(read, cursor));
@@ -251,7 +251,7 @@ TEST(TypedXML, CommentsAreWrittenSafelyAndPassedOverWhenRead)
     written->appendElement("b", std::string_view("2"));
     EXPECT_NE(written->xmlString().find("<!--a - - b- -->"), std::string::npos) << written->xmlString();
 
-    Ref<VFXMLDocument> read = parse(written->xmlString());
+    Ref<VFXMLDocument> read = parseTypedXML(written->xmlString());
     VFXMLCursor cursor = read->cursor();
     EXPECT_EQ(readIntegerNumber(nullptr, {}, cursor, "a"), 1);
     EXPECT_EQ(readIntegerNumber(nullptr, {}, cursor, "b"), 2);
@@ -272,7 +272,7 @@ TEST(TypedXML, DocumentUserObjectsAndOpenElement)
     document.setUserObject(Value(), "base-url");
     EXPECT_TRUE(document.userObjectForKey("base-url").isNull());
 
-    Ref<VFXMLDocument> d = parse("<r>t<a><b/></a></r>");
+    Ref<VFXMLDocument> d = parseTypedXML("<r>t<a><b/></a></r>");
     VFXMLCursor cursor = d->cursor();
     cursor.nextChild();
     EXPECT_FALSE(cursor.openElement()) << "a text cannot be entered";

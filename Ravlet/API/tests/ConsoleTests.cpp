@@ -5,12 +5,12 @@ namespace zk::Ravlet::test {
 
 namespace {
 
-using Marker = Console::Marker;
+using ConsoleMarker = Console::Marker;
 
 class RecordingObserver : public ConsoleObserver {
 public:
     explicit RecordingObserver(bool shows) : shows_(shows) {}
-    bool didAppend(Marker marker, const std::string& text) override
+    bool didAppend(ConsoleMarker marker, const std::string& text) override
     {
         appended.push_back({marker, text});
         return shows_;
@@ -37,13 +37,13 @@ TEST_F(ScriptAPITest, ConsoleEntryTexts)
          "console.log([1, 2], {});"
          "console.log({ toString: function () { throw new Error('no') } });");
     std::vector<Console::Entry> expected{
-        {Marker::log, "a"},
-        {Marker::log, "a b"},
-        {Marker::log, "a null null"},
-        {Marker::info, "true false 1 0"},
-        {Marker::warn, ""},
-        {Marker::error, "function f() {...} function () {...}"},
-        {Marker::log, "1,2 [object Object]"},
+        {ConsoleMarker::log, "a"},
+        {ConsoleMarker::log, "a b"},
+        {ConsoleMarker::log, "a null null"},
+        {ConsoleMarker::info, "true false 1 0"},
+        {ConsoleMarker::warn, ""},
+        {ConsoleMarker::error, "function f() {...} function () {...}"},
+        {ConsoleMarker::log, "1,2 [object Object]"},
     };
     ASSERT_EQ(console->entries().size(), expected.size() + 1);
     for (size_t i = 0; i < expected.size(); ++i)
@@ -65,10 +65,10 @@ TEST_F(ScriptAPITest, ConsoleUnseenMarkerRisesWithSeverity)
     console->setObserver(observer);
     struct Step {
         const char* script;
-        std::optional<Marker> unseen;
+        std::optional<ConsoleMarker> unseen;
     } steps[] = {
-        {"console.info('i')", Marker::info}, {"console.log('l')", Marker::info},  {"console.warn('w')", Marker::warn},
-        {"console.error('e')", Marker::error}, {"console.warn('w')", Marker::error}, {"console.info('i')", Marker::error},
+        {"console.info('i')", ConsoleMarker::info}, {"console.log('l')", ConsoleMarker::info},  {"console.warn('w')", ConsoleMarker::warn},
+        {"console.error('e')", ConsoleMarker::error}, {"console.warn('w')", ConsoleMarker::error}, {"console.info('i')", ConsoleMarker::error},
     };
     for (const Step& s : steps) {
         eval(s.script);
@@ -92,19 +92,19 @@ TEST_F(ScriptAPITest, ConsoleUnseenMarkerRisesWithSeverity)
 
 TEST_F(ScriptAPITest, ConsoleMarkersAndNativeEntries)
 {
-    EXPECT_EQ(Console::markerFromRawText("Warning"), Marker::warn);
+    EXPECT_EQ(Console::markerFromRawText("Warning"), ConsoleMarker::warn);
     for (const char* text : {"warn", "WARNING", ""})
         EXPECT_FALSE(Console::markerFromRawText(text)) << text;
-    for (Marker m : {Marker::currentInput, Marker::evaluatedInput, Marker::output, Marker::log, Marker::info,
-                     Marker::warn, Marker::error})
+    for (ConsoleMarker m : {ConsoleMarker::currentInput, ConsoleMarker::evaluatedInput, ConsoleMarker::output, ConsoleMarker::log, ConsoleMarker::info,
+                     ConsoleMarker::warn, ConsoleMarker::error})
         EXPECT_EQ(Console::markerFromRawText(Console::rawText(m)), m);
 
-    console->appendEntry(Marker::output, NativeValue("Total:"), {NativeValue(3.0), NativeValue(true), std::nullopt});
+    console->appendEntry(ConsoleMarker::output, NativeValue("Total:"), {NativeValue(3.0), NativeValue(true), std::nullopt});
     ASSERT_EQ(console->entries().size(), 1u);
     EXPECT_EQ(console->entries()[0].text, "Total: 3 true null");
     // The runtime's own warnings land in the console too.
     runtime->appendConsoleEntry("careful", RuntimeConsole::Marker::warn);
-    EXPECT_EQ(console->entries().back(), (Console::Entry{Marker::warn, "careful"}));
+    EXPECT_EQ(console->entries().back(), (Console::Entry{ConsoleMarker::warn, "careful"}));
 }
 
 } // namespace zk::Ravlet::test

@@ -11,7 +11,7 @@ namespace {
 
 using Args = std::vector<Ref<Value>>;
 
-std::string messageOf(Runtime& runtime, std::string_view source)
+std::string runtimeMessageOf(Runtime& runtime, std::string_view source)
 {
     return runtime.evaluateScript("try { " + std::string(source) + "; 'no error' } catch (e) { e.message }")->toString();
 }
@@ -89,9 +89,9 @@ TEST_F(ProxyTest, FalseAndThrowingTrapsReachTheScript)
             throw r.error(Runtime::ErrorKind::generic, "not allowed");
         },
         [](Runtime&, Ravlet::Object&, const Ref<Value>&) -> bool { throw std::runtime_error("no deleting"); });
-    EXPECT_EQ(messageOf(*runtime, "p.x = 1"), "not allowed");
+    EXPECT_EQ(runtimeMessageOf(*runtime, "p.x = 1"), "not allowed");
     EXPECT_EQ(eval("t.partial && !('x' in t)")->toBool(), true);
-    EXPECT_EQ(messageOf(*runtime, "delete p.partial"), "no deleting");
+    EXPECT_EQ(runtimeMessageOf(*runtime, "delete p.partial"), "no deleting");
 }
 
 TEST_F(ProxyTest, TrapActionsCheckTheirArguments)
@@ -107,7 +107,7 @@ TEST_F(ProxyTest, TrapActionsCheckTheirArguments)
         {"setTrap({}, 'k', 1, {})", "no error"},
     };
     for (auto [source, expected] : cases)
-        EXPECT_EQ(messageOf(*runtime, source), expected) << source;
+        EXPECT_EQ(runtimeMessageOf(*runtime, source), expected) << source;
 }
 
 TEST_F(RuntimeTest, ConstructingKeepsOrRestoresTheExtendedInvocation)

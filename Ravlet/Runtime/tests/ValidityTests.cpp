@@ -3,6 +3,19 @@
 #include "Ravlet/Runtime/tests/RuntimeFixture.h"
 
 namespace zk::Ravlet::test {
+namespace {
+
+// An object no validity checker knows, outside the namespace below: the
+// messages that the tests expect name its type.
+class ValidityUntracked : public zk::Object {};
+
+} // namespace
+} // namespace zk::Ravlet::test
+
+// A namespace of its own: its script classes keep the names that the scripts
+// and messages show (Document, Gadget), which other test files of the program
+// also use, and a unity build compiles those files together.
+namespace zk::Ravlet::test::validity {
 
 namespace {
 
@@ -20,7 +33,6 @@ public:
     Validity validity;
 };
 
-class Untracked : public zk::Object {};
 
 struct CheckerFailure : std::runtime_error {
     CheckerFailure() : std::runtime_error("checker exploded") {}
@@ -101,7 +113,7 @@ TEST_F(ValidityTest, TargetChecksBuildTheirContextOnlyOnFailure)
     EXPECT_EQ(check(a.get()), "valid");
     EXPECT_EQ(checkersMade, 0);
 
-    Ref<Untracked> untracked = make<Untracked>();
+    Ref<ValidityUntracked> untracked = make<ValidityUntracked>();
     std::string unknown = check(untracked.get());
     EXPECT_EQ(unknown.substr(0, 45), "Unable to determine if <zk::Ravlet::test::(an");
     EXPECT_NE(unknown.find("Untracked: 0x"), std::string::npos);
@@ -139,7 +151,7 @@ TEST_F(ValidityTest, CompatibleObjectsAskTheHostsChecker)
     Ref<Document> third = make<Document>(); // over the checker's capacity
     EXPECT_EQ(mix({b, a, third}), "Attempted to mix incompatible objects " + shortObjectDescription(b.get()) + "," +
                                       shortObjectDescription(a.get()) + "," + shortObjectDescription(third.get()));
-    EXPECT_EQ(mix({a, make<Untracked>()}).substr(0, 37), "Attempted to mix incompatible objects");
+    EXPECT_EQ(mix({a, make<ValidityUntracked>()}).substr(0, 37), "Attempted to mix incompatible objects");
     checkerVerdict = DocumentChecker::Verdict::reject;
     EXPECT_EQ(mix({a, b}), "Attempted to mix incompatible objects " + names);
 
@@ -155,7 +167,7 @@ TEST(CompatibleObjectsTest, AlwaysCompatibleAcceptsEveryMix)
 {
     AlwaysCompatibleObjectsChecker checker;
     EXPECT_TRUE(checker.isEmpty());
-    EXPECT_TRUE(checker.add(std::vector<Ref<zk::Object>>{make<Untracked>(), make<Document>()}));
+    EXPECT_TRUE(checker.add(std::vector<Ref<zk::Object>>{make<ValidityUntracked>(), make<Document>()}));
     EXPECT_FALSE(checker.isEmpty());
 }
 
@@ -337,4 +349,4 @@ TEST(TypeInfoTest, NamesFollowTheRuntimesClassMap)
 
 } // namespace
 
-} // namespace zk::Ravlet::test
+} // namespace zk::Ravlet::test::validity

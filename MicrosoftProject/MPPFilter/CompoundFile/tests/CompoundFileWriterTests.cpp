@@ -10,7 +10,7 @@ using namespace zk::test;
 
 namespace {
 
-constexpr uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD;
+constexpr uint32_t kFree = 0xFFFFFFFF, kEndOfChainSector = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD;
 constexpr uint64_t kFiletime1970 = 0x019DB1DED53E8000ULL;
 
 uint64_t le64At(const Bytes& b, size_t at) { return uint64_t(le32At(b, at)) | uint64_t(le32At(b, at + 4)) << 32; }
@@ -95,7 +95,7 @@ TEST(CompoundFileWriter, EmptyFileIsHeaderDirectoryAndFAT)
         EXPECT_EQ(le64At(b, at + 100), kFiletime1970);
         EXPECT_EQ(le32At(b, at + 116), kFree);
     }
-    EXPECT_EQ(le32At(b, 1024), kEnd);
+    EXPECT_EQ(le32At(b, 1024), kEndOfChainSector);
     EXPECT_EQ(le32At(b, 1028), kFatSect);
     for (size_t i = 2; i < 128; ++i)
         EXPECT_EQ(le32At(b, 1024 + 4 * i), kFree);
@@ -124,10 +124,10 @@ TEST(CompoundFileWriter, SmallStreamMovesIntoMiniStreamAndItsSectorIsReused)
     Bytes expected = pattern("A", 100);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), b.begin() + 1024));  // sector 1
     EXPECT_EQ(le32At(b, 1536), 1u);  // mini FAT: 0 -> 1 -> end
-    EXPECT_EQ(le32At(b, 1540), kEnd);
+    EXPECT_EQ(le32At(b, 1540), kEndOfChainSector);
     EXPECT_EQ(le32At(b, 1544), kFree);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(le32At(b, 2048 + 4 * i), kEnd);
+        EXPECT_EQ(le32At(b, 2048 + 4 * i), kEndOfChainSector);
     EXPECT_EQ(le32At(b, 2060), kFatSect);
 }
 
@@ -262,7 +262,7 @@ TEST(CompoundFileWriter, LargeFileGetsDIFATSectors)
     size_t difat = (size_t(firstDIFAT) + 1) * 512;
     EXPECT_EQ(le32At(b, difat), le32At(b, 76 + 4 * 108) + 1) << "the 110th FAT sector follows the 109th";
     EXPECT_EQ(le32At(b, difat + 4 * (fatSectors - 109 - 1) + 4), kFree) << "unused places";
-    EXPECT_EQ(le32At(b, difat + 508), kEnd);
+    EXPECT_EQ(le32At(b, difat + 508), kEndOfChainSector);
     Ref<SSLStream> s = make<SSLRoot>(path.c_str())->rootStorage()->childStreamWithName(U"Big");
     ASSERT_TRUE(s);
     EXPECT_EQ(readAll(*s), big);

@@ -7,7 +7,7 @@
 namespace zk {
 namespace {
 
-std::vector<MSPXQComponent> parse(std::string_view path)
+std::vector<MSPXQComponent> parseQuery(std::string_view path)
 {
     std::vector<MSPXQComponent> components;
     MSPXQParser::sharedXQParser().parseXQuery(path, components);
@@ -34,7 +34,7 @@ TEST(MSPXQParser, SplitsPathsIntoNamesAndPredicates)
         {"", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(parse(c.path), c.components) << c.path;
+        EXPECT_EQ(parseQuery(c.path), c.components) << c.path;
 }
 
 class FakeAdapter : public HNMSPIXQAdapter {

@@ -15,7 +15,7 @@ namespace {
 // The longest task name the file's name field holds, in UTF-16 units.
 constexpr size_t kMaxTitleUnits = 255;
 
-double workValue(double seconds) { return seconds * 100 / 6; }
+double taskWorkValue(double seconds) { return seconds * 100 / 6; }
 double costValue(double currency) { return currency * 100; }
 
 class ElementList {
@@ -72,7 +72,7 @@ std::vector<HNMPPTaskElement> taskVarElements(const HNMPPTask& task, const HNMPP
     };
     const std::optional<HNMPPTaskBaseline>& b0 = task.baseline0;
     if (b0) {
-        next(1).writeDouble(workValue(b0->work));
+        next(1).writeDouble(taskWorkValue(b0->work));
         next(6).writeDouble(costValue(b0->cost));
     }
     if (isProject) {
@@ -111,7 +111,7 @@ std::vector<HNMPPTaskElement> taskVarElements(const HNMPPTask& task, const HNMPP
         next(n + 471).writeDate(baseline.start);
         next(n + 472).writeDate(baseline.finish);
         next(n + 473).writeDouble(costValue(baseline.cost));
-        next(n + 474).writeDouble(isProject ? baseline.work / 60 * 1000 : workValue(baseline.work));
+        next(n + 474).writeDouble(isProject ? baseline.work / 60 * 1000 : taskWorkValue(baseline.work));
         next(n + 476).writeDuration(baseline.duration);
         next(n + 477).write2ByteInteger(isProject ? 21 : 7);
         next(n + 478).writeDouble(isProject ? 0.0 : costValue(baseline.fixedCost));
@@ -170,9 +170,9 @@ void writeTaskFixedData(HNMPPOffsetMarkedData& d, const HNMPPTask& task)
     d.startNewElement();
     d.writeInteger(uint32_t(task.ID));
     d.writeInteger(uint32_t(task.ID));
-    d.writeDouble(workValue(task.work));
-    d.writeDouble(workValue(task.actualWork));
-    d.writeDouble(workValue(task.remainingWork));
+    d.writeDouble(taskWorkValue(task.work));
+    d.writeDouble(taskWorkValue(task.actualWork));
+    d.writeDouble(taskWorkValue(task.remainingWork));
     d.writeDouble(costValue(task.cost));
     d.writeDouble(costValue(task.actualCost));
     d.writeDouble(costValue(task.fixedCost));

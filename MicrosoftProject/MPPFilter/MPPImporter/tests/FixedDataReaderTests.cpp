@@ -72,12 +72,12 @@ Bytes dataStream(const std::vector<std::tuple<int32_t, int32_t, int32_t>>& items
     return b;
 }
 
-struct Pair {
+struct FixedDataPair {
     test::ScratchCompoundFile file;
     IntUIDDirectory directory;
     Ref<HNMPPFixedDataReader> reader;
 
-    Pair(const Bytes& meta, const Bytes& data, int32_t itemSize, int64_t firstIndex = 0, int32_t minSize = 0,
+    FixedDataPair(const Bytes& meta, const Bytes& data, int32_t itemSize, int64_t firstIndex = 0, int32_t minSize = 0,
          int32_t maxSize = 0)
         : file({{U"FixedMeta", meta}, {U"FixedData", data}})
     {
@@ -106,7 +106,7 @@ TEST(FixedDataReader, ItemSizeOfNinetyThreeFollowsTheStreamLength)
 
     // 10 items of 92 bytes are read as such, not as 9 items of 93.
     std::vector<std::pair<uint32_t, uint32_t>> items(10, {0, 0});
-    Pair p(metaStream(items, 92), dataStream({{1, 0, 8}}), 93);
+    FixedDataPair p(metaStream(items, 92), dataStream({{1, 0, 8}}), 93);
     ASSERT_TRUE(p.reader->open());
     EXPECT_EQ(p.reader->metaStreamItemSize(), 92);
     EXPECT_EQ(p.reader->itemCount(), 10);
@@ -120,7 +120,7 @@ TEST(FixedDataReader, OpeningMapsSlotsToObjects)
     Bytes data = dataStream({{90, 0, 10}, {11, 1, 12}, {92, 2, 8}, {13, 3, 16}, {11, 4, 10}, {15, 5, 9}});
     Bytes meta = metaStream({{0, 0}, {0, 10}, {4, 22}, {0, 30}, {0, 46}, {7, 56}}, 12);
     meta.resize(meta.size() + 6);
-    Pair p(meta, data, 12, 1);
+    FixedDataPair p(meta, data, 12, 1);
     ASSERT_TRUE(p.reader->open());
     EXPECT_EQ(p.reader->itemCount(), 6);
 
@@ -146,7 +146,7 @@ TEST(FixedDataReader, ItemSizeCorrections)
     // successor lies beyond the stream: slot 2 has no object and slot 3 is
     // measured from slot 2's start. The maximum cuts the last item.
     Bytes data = dataStream({{1, 0, 10}, {3, 0, 12}, {4, 0, 40}});
-    Pair p(metaStream({{0, 0}, {0, 0}, {0, 10}, {0, 5000}, {0, 22}}, 12), data, 12, 0, 8, 30);
+    FixedDataPair p(metaStream({{0, 0}, {0, 0}, {0, 10}, {0, 5000}, {0, 22}}, 12), data, 12, 0, 8, 30);
     ASSERT_TRUE(p.reader->open());
     EXPECT_EQ(p.directory.asked,
               (std::vector<std::pair<int32_t, int32_t>>{{0, 8}, {0, 10}, {10, 12}, {22, 30}}));
@@ -158,7 +158,7 @@ TEST(FixedDataReader, ItemSizeCorrections)
 
 TEST(FixedDataReader, DataOffsetBeyondTheStreamGivesAnEmptyItem)
 {
-    Pair p(metaStream({{0, 4000}}, 12), dataStream({{1, 0, 10}}), 12);
+    FixedDataPair p(metaStream({{0, 4000}}, 12), dataStream({{1, 0, 10}}), 12);
     ASSERT_TRUE(p.reader->open());
     EXPECT_EQ(p.directory.asked, (std::vector<std::pair<int32_t, int32_t>>{{4000, 0}}));
     EXPECT_TRUE(p.reader->uniqueIDs()->empty());
@@ -169,7 +169,7 @@ TEST(FixedDataReader, FieldsMustLieInsideTheirItem)
     Bytes data = dataStream({{5, 0, 20}});
     // A timestamp at data offset 8: time 4800, day 1.
     data[8] = 0xC0, data[9] = 0x12, data[10] = 0x01, data[11] = 0x00;
-    Pair p(metaStream({{0, 0}}, 47), data, 47);
+    FixedDataPair p(metaStream({{0, 0}}, 47), data, 47);
     ASSERT_TRUE(p.reader->open());
 
     int8_t b = 0;
@@ -214,7 +214,7 @@ TEST(FixedDataReader, UnicodeNeedsItsTerminatorInsideTheItem)
     Bytes text = {'H', 0, 'i', 0, 0, 0, 'x', 0};
     Bytes data = dataStream({{5, 0, 8}});
     data.insert(data.end(), text.begin(), text.end());
-    Pair p(metaStream({{0, 0}}, 12), data, 12);
+    FixedDataPair p(metaStream({{0, 0}}, 12), data, 12);
     ASSERT_TRUE(p.reader->open());
     std::string s = "<";
     EXPECT_TRUE(p.reader->readDataUnicode(&s, 5, 8));
@@ -253,19 +253,19 @@ TEST(FixedDataReader, SecondPairFollowsTheFirstPairsIndexMap)
 
 TEST(FixedDataReader, RefusesWrongMagicAndEmptyData)
 {
-    Pair wrong(metaStream({{0, 0}}, 12, 0x12345678), dataStream({{1, 0, 10}}), 12);
+    FixedDataPair wrong(metaStream({{0, 0}}, 12, 0x12345678), dataStream({{1, 0, 10}}), 12);
     EXPECT_FALSE(wrong.reader->open());
     EXPECT_FALSE(wrong.reader->uniqueIDs());
     EXPECT_FALSE(wrong.reader->dataItemInfo(nullptr, 1));
 
     ScopedLogCapture log;
-    Pair empty(metaStream({{0, 0}}, 12), Bytes{}, 12);
+    FixedDataPair empty(metaStream({{0, 0}}, 12), Bytes{}, 12);
     EXPECT_TRUE(empty.reader->open());
     EXPECT_TRUE(empty.reader->uniqueIDs()->empty());
     EXPECT_TRUE(log.contains("Don't know fixed data stream size."));
 
     // A meta stream too short for its header holds no items.
-    Pair shortMeta(Bytes{0xBA, 0xAD, 0xDF, 0xFA, 4, 0}, dataStream({{1, 0, 10}}), 12);
+    FixedDataPair shortMeta(Bytes{0xBA, 0xAD, 0xDF, 0xFA, 4, 0}, dataStream({{1, 0, 10}}), 12);
     EXPECT_TRUE(shortMeta.reader->open());
     EXPECT_EQ(shortMeta.reader->itemCount(), 0);
 }

@@ -61,7 +61,7 @@ std::optional<std::string> field(const std::string& body, const std::string& nam
 }
 
 // The seconds of a "PT<h>H<m>M<s>S" text.
-int64_t seconds(const std::string& text)
+int64_t secondsOfText(const std::string& text)
 {
     std::smatch m;
     if (!std::regex_match(text, m, std::regex("PT(\\d+)H(\\d+)M(\\d+)S")))
@@ -227,7 +227,7 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
             }
             if (auto work = field(body, "Work")) {
                 auto text = task->stringValueForXQuery("Work", &error);
-                seen.check("Task Work", where, text ? seconds(*text) : -1, seconds(*work));
+                seen.check("Task Work", where, text ? secondsOfText(*text) : -1, secondsOfText(*work));
             }
             // Two kinds of save differ from the XML by what they store: a
             // format that cannot mark a task manually scheduled keeps "start
@@ -249,7 +249,7 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
             if (auto duration = field(body, "Duration")) {
                 auto text = task->stringValueForXQuery("Duration", &error);
                 ASSERT_TRUE(text) << *uid;
-                EXPECT_EQ(seconds(*text), seconds(*duration)) << *uid << " " << *text << " " << *duration;
+                EXPECT_EQ(secondsOfText(*text), secondsOfText(*duration)) << *uid << " " << *text << " " << *duration;
             }
             std::multiset<std::pair<int64_t, int64_t>> expected, found;
             std::multiset<std::pair<int64_t, int64_t>> expectedLags, foundLags;
@@ -311,7 +311,7 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                 if (auto work = field(body, "Work")) {
                     auto text = assignment->stringValueForXQuery("Work", &error);
                     seen.check("Assignment Work", plan.mpp.filename().string() + " assignment " + *uid,
-                               text ? seconds(*text) : -1, seconds(*work));
+                               text ? secondsOfText(*text) : -1, secondsOfText(*work));
                 }
                 bool listed = false;
                 for (const Value& value :

@@ -49,7 +49,7 @@ private:
     bool tasks_;
 };
 
-std::string unescape(std::string s)
+std::string unescapeXMLText(std::string s)
 {
     const std::pair<const char*, const char*> entities[] = {
         {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
@@ -67,7 +67,7 @@ std::map<int32_t, std::string> namesByUID(const std::string& xml, const std::str
     for (const std::string& body : test::xmlBlocks(xml, element)) {
         std::smatch u, n;
         if (std::regex_search(body, u, uid) && std::regex_search(body, n, name))
-            names[std::stoi(u[1])] = unescape(n[1]);
+            names[std::stoi(u[1])] = unescapeXMLText(n[1]);
     }
     return names;
 }
@@ -77,7 +77,7 @@ std::optional<std::string> firstElement(const std::string& xml, const std::strin
     std::smatch m;
     if (!std::regex_search(xml, m, std::regex("<" + element + ">([^<]*)</" + element + ">")))
         return std::nullopt;
-    return unescape(m[1]);
+    return unescapeXMLText(m[1]);
 }
 
 struct Readers {

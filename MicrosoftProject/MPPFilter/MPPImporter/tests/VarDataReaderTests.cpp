@@ -13,7 +13,7 @@ namespace {
 
 using test::Bytes;
 
-constexpr int32_t kMagic = int32_t(0xFADFADBA);
+constexpr int32_t kVarDataMagic = int32_t(0xFADFADBA);
 
 struct Item {
     int32_t uid, property;
@@ -24,7 +24,7 @@ struct Item {
 Bytes varMeta(const std::vector<Item>& items, bool version9, int32_t count)
 {
     Bytes b;
-    for (int32_t v : {kMagic, 4, count, 0, 0, 0})
+    for (int32_t v : {kVarDataMagic, 4, count, 0, 0, 0})
         test::putInt(b, v);
     for (const Item& i : items) {
         if (version9) {
@@ -55,7 +55,7 @@ struct VarFile {
     VarFile(const Bytes& meta, const Bytes& data, const HNMSPIMPPPropertyList& list, int32_t itemSize)
         : file({{U"VarMeta", meta}, {U"Var2Data", data}}), directory(&list, list.mppVersion())
     {
-        reader = make<HNMPPVarDataReader>(file.stream(U"VarMeta"), "VarMeta", itemSize, kMagic,
+        reader = make<HNMPPVarDataReader>(file.stream(U"VarMeta"), "VarMeta", itemSize, kVarDataMagic,
                                           file.stream(U"Var2Data"), "Var2Data", &directory);
     }
 };
