@@ -6,6 +6,7 @@
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -194,6 +195,17 @@ std::string ApacheServer::httpsURL(const std::string& path) const
 std::string ApacheServer::requestLog() const
 {
     return readFile(folder + "/logs/requests.log");
+}
+
+std::string ApacheServer::requestLogOnce(const std::function<bool(const std::string&)>& holds) const
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::string log = requestLog();
+    while (!holds(log) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        log = requestLog();
+    }
+    return log;
 }
 
 void ApacheServer::setFault(const std::string& name, bool on) const

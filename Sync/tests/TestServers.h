@@ -15,6 +15,7 @@
 // Under root the server's children run as www-data (or nobody), which owns
 // the data folders.
 
+#include <functional>
 #include <string>
 
 namespace zk::testing {
@@ -41,6 +42,10 @@ public:
     std::string httpsURL(const std::string& path) const;
     std::string davFolder() const { return folder + "/dav"; }
     std::string requestLog() const;
+    // The request log once `holds` is true of it, or as it stands after two
+    // seconds: Apache writes a request's line after it has sent the answer,
+    // so a client can read the log before its own request is in it.
+    std::string requestLogOnce(const std::function<bool(const std::string&)>& holds) const;
     void setFault(const std::string& name, bool on) const;
 
     // Stops and restarts the server on the same ports (a server going away

@@ -57,7 +57,9 @@ TEST(URLSession, WrongPasswordIsTriedOnceAndReachesTheCallerAs401)
     EXPECT_FALSE(result.error);
     EXPECT_EQ(result.status(), 401);
     // One request without a credential (the challenge), one with it.
-    EXPECT_EQ(countOccurrences(apache->requestLog(), "/dav/wrong-password-probe 401"), 2u);
+    const std::string probe = "/dav/wrong-password-probe 401";
+    std::string log = apache->requestLogOnce([&](const std::string& l) { return countOccurrences(l, probe) >= 2; });
+    EXPECT_EQ(countOccurrences(log, probe), 2u);
 }
 
 TEST(URLSession, CredentialsNeverFollowARedirectToAnotherHost)
@@ -72,8 +74,9 @@ TEST(URLSession, CredentialsNeverFollowARedirectToAnotherHost)
     ASSERT_FALSE(result.error) << result.error->description();
     EXPECT_EQ(result.status(), 200);
     EXPECT_NE(result.response->url.find("localhost"), std::string::npos);
-    std::string log = apache->requestLog();
-    size_t line = log.find("localhost:" + std::to_string(apache->httpPort) + " GET /htdocs-echo");
+    const std::string echoed = "localhost:" + std::to_string(apache->httpPort) + " GET /htdocs-echo";
+    std::string log = apache->requestLogOnce([&](const std::string& l) { return l.find(echoed) != std::string::npos; });
+    size_t line = log.find(echoed);
     ASSERT_NE(line, std::string::npos) << log;
     EXPECT_EQ(log.substr(line, log.find('\n', line) - line).find("auth=-") != std::string::npos, true)
         << log.substr(line, log.find('\n', line) - line);
