@@ -2,6 +2,7 @@
 
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPData.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPProject.h"
+#include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPTaskElements.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -313,27 +314,7 @@ void HNMPP15ResourceWriter::writeProps()
     HNMPPProps props;
     props.open();
     props.startNewElementForType(0x4400001, 0);
-    HNMPPData block;
-    std::vector<uint32_t> offsets;
-    for (const std::string& name : names) {
-        offsets.push_back(uint32_t(block.dataSize()));
-        const uint64_t start = block.dataSize();
-        block.writeString(name);
-        const uint64_t length = block.dataSize() - start;
-        if (length < 104)
-            block.writeZeroesBlockOfSize(104 - length);
-    }
-    const auto n = uint32_t(names.size());
-    const uint32_t size = 8 + 8 * n + uint32_t(block.dataSize());
-    props.writeInteger(size);
-    props.writeInteger(size);
-    props.writeInteger(n);
-    for (size_t k = 1; k <= names.size(); ++k) {
-        props.write2ByteInteger(getTextFieldTypeForIndex(k));
-        props.write2ByteInteger(3136);
-        props.writeInteger(offsets[k - 1] + 8 * n + 8);
-    }
-    props.writeData(block.data(), block.dataSize());
+    writeFieldAliases(props, names, getTextFieldTypeForIndex);
     for (uint32_t v : {8, 8, 0, 8, 8, 0, 0, 0})
         props.writeInteger(v);
     props.closeCurrentElement();

@@ -186,6 +186,7 @@ void HNMPP15TaskWriter::writeProps()
     props.closeCurrentElement();
     props.startNewElementForType(0x04400001, 0);
     writeFieldAliases(props, names, getTextFieldTypeForIndex);
+    props.writeZeroesBlockOfSize(32);
     props.closeCurrentElement();
     props.close();
     writeChildStream("Props", props);

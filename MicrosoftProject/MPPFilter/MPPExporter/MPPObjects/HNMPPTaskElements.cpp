@@ -396,7 +396,6 @@ void writeFieldAliases(HNMPPProps& props, const std::vector<std::string>& names,
         props.writeInteger(8 + 8 * n + offsets[k - 1]);
     }
     props.writeData(block.data(), block.dataSize());
-    props.writeZeroesBlockOfSize(32);
 }
 
 } // namespace zk

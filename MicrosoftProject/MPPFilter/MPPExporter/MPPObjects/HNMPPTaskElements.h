@@ -43,7 +43,8 @@ void writeTaskFixed2Meta(HNMPPFixedMeta& meta, const HNMPPTask& task, bool isPro
 std::vector<uint8_t> customTextFlags(const HNMPPTask& task);
 
 // The value of the field-alias property: the names of the custom text fields
-// with their var data types.
+// with their var data types. The 32-byte trailer after them differs between
+// tasks and resources and is the caller's to write.
 void writeFieldAliases(HNMPPProps& props, const std::vector<std::string>& names,
                        const std::function<uint16_t(size_t)>& typeForIndex);
 
