@@ -10,8 +10,10 @@ jobs=$(nproc)
 # precompiled headers; docs/build.md has the figures. GCC builds the
 # program itself (scripts/run.sh) and the examples in the README.
 export CC=clang CXX=clang++
+# Sources are compiled eight to a unit (unity build), which about halves the
+# processor time of a clean build; docs/build.md says how to read a clash.
 debug_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
-             -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZK_WERROR=ON)
+             -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZK_WERROR=ON -DZK_UNITY_BUILD=ON)
 # Each test program runs in a few shards rather than one process per test:
 # starting a sanitized program costs more than most tests.
 cmake -S . -B build/asan -G Ninja "${debug_flags[@]}" -DZK_SANITIZE=ON \

@@ -3,6 +3,7 @@
 // configuration folders pointed into it, and running outside programs.
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Value.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,19 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace zk::test {
+
+// The bytes of a text, as files and archives hold them.
+inline Data bytes(std::string_view text)
+{
+    return Data(text.begin(), text.end());
+}
 
 // A file's bytes; empty when it cannot be read.
 inline std::string fileContents(const std::filesystem::path& path)

@@ -23,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Data bytes(std::string_view text)
-{
-    return Data(text.begin(), text.end());
-}
+using test::bytes;
 
 class PackageTest : public ::testing::Test {
 protected:

@@ -44,10 +44,7 @@ namespace fs = std::filesystem;
 
 constexpr double hour = 3600;
 
-Data bytes(std::string_view text)
-{
-    return Data(text.begin(), text.end());
-}
+using test::bytes;
 
 std::string text(const Data& data)
 {

@@ -32,7 +32,7 @@ double hundredths(double units)
     return std::round(units * 100);
 }
 
-bool sameDate(const Ref<ZKDateTime>& a, const Ref<ZKDateTime>& b)
+bool sameLeveledDate(const Ref<ZKDateTime>& a, const Ref<ZKDateTime>& b)
 {
     if (!a || !b)
         return !a && !b;
@@ -239,7 +239,7 @@ bool ZKScenario::resolveOverallocationToFuture(bool toFuture, const Ref<ZKAssign
             newStart = task->startDateForEndDate(newEnd);
     }
     Ref<ZKDateTime> leveled = fixedEnd ? newEnd : newStart;
-    if (!leveled || sameDate(leveled, task->resourceLeveledDate()))
+    if (!leveled || sameLeveledDate(leveled, task->resourceLeveledDate()))
         return false;
     task->setResourceLeveledDate(leveled);
     return true;

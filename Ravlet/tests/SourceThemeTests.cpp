@@ -8,7 +8,7 @@ namespace zk::Ravlet::test {
 
 namespace {
 
-struct Counter : SourceThemeObserver {
+struct ThemeCounter : SourceThemeObserver {
     void sourceThemeChanged(const std::shared_ptr<const SourceTheme>& theme) override
     {
         ++count;
@@ -54,12 +54,12 @@ TEST(SourceTheme, FontSizeNamesAreExact)
 
 TEST(SourceTheme, ObserversAreToldOncePerRegistrationWhileAlive)
 {
-    auto twice = std::make_shared<Counter>();
-    auto lapsed = std::make_shared<Counter>();
+    auto twice = std::make_shared<ThemeCounter>();
+    auto lapsed = std::make_shared<ThemeCounter>();
     SourceTheme::addWithObserver(twice);
     SourceTheme::addWithObserver(twice);
     SourceTheme::addWithObserver(lapsed);
-    std::weak_ptr<Counter> gone = lapsed;
+    std::weak_ptr<ThemeCounter> gone = lapsed;
     lapsed.reset();
 
     SourceTheme::appearanceDidChange(true);

@@ -5,19 +5,11 @@
 #include "Model/Plan/ZKResource.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Platform/Foundation/StringTable.h"
+#include "Sync/SyncText.h"
 
 #include <algorithm>
 
 namespace zk {
-
-namespace {
-
-std::string syncText(std::string_view key)
-{
-    return localizedString(key, "ZarvikSync");
-}
-
-} // namespace
 
 // --- One row
 

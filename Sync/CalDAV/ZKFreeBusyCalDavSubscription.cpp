@@ -10,17 +10,9 @@
 #include "Model/WorkTime/ZKDateTime.h"
 #include "Model/WorkTime/ZKSchedule.h"
 #include "Platform/Foundation/StringTable.h"
+#include "Sync/SyncText.h"
 
 namespace zk {
-
-namespace {
-
-std::string syncText(std::string_view key)
-{
-    return localizedString(key, "ZarvikSync");
-}
-
-} // namespace
 
 void ZKFreeBusyCalDavSubscription::registerActionType()
 {

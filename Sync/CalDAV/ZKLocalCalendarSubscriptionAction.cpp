@@ -5,17 +5,9 @@
 #include "Model/WorkTime/ZKCalendarEvent.h"
 #include "Model/Tracking/ZKPublishSubscribeActionType.h"
 #include "Platform/Foundation/StringTable.h"
+#include "Sync/SyncText.h"
 
 namespace zk {
-
-namespace {
-
-std::string syncText(std::string_view key)
-{
-    return localizedString(key, "ZarvikSync");
-}
-
-} // namespace
 
 void ZKLocalCalendarSubscriptionAction::registerActionType()
 {

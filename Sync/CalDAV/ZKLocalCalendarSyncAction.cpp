@@ -9,18 +9,10 @@
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/StringTable.h"
 #include "Sync/CalDAV/ZKTaskFilterSettings.h"
+#include "Sync/SyncText.h"
 #include "Sync/WebDAV/ZKWebDAVChangeSyncAction.h"
 
 namespace zk {
-
-namespace {
-
-std::string syncText(std::string_view key)
-{
-    return localizedString(key, "ZarvikSync");
-}
-
-} // namespace
 
 ZKLocalCalendarSyncAction::ZKLocalCalendarSyncAction() = default;
 

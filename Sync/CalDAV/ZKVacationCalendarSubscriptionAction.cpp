@@ -13,19 +13,11 @@
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/StringTable.h"
 #include "Sync/CalDAV/VCDURLCalendar.h"
+#include "Sync/SyncText.h"
 
 #include <cctype>
 
 namespace zk {
-
-namespace {
-
-std::string syncText(std::string_view key)
-{
-    return localizedString(key, "ZarvikSync");
-}
-
-} // namespace
 
 ZKVacationCalendarSubscriptionAction::~ZKVacationCalendarSubscriptionAction()
 {

@@ -12,6 +12,7 @@
 #include "Platform/Foundation/VFXMLDocument.h"
 #include "Sync/Accounts/ZKServerAccount.h"
 #include "Sync/CalDAV/VCDCalObject.h"
+#include "Sync/SyncText.h"
 #include "Sync/WebDAV/DAVMultistatus.h"
 #include "Sync/WebDAV/ZKHTTPStateMachine.h"
 #include "Sync/WebDAV/ZKWebDAVChangeSyncAction.h"
@@ -24,10 +25,6 @@ namespace zk {
 
 namespace {
 
-std::string syncText(std::string_view key)
-{
-    return localizedString(key, "ZarvikSync");
-}
 
 // A plan's UUID names its folder in every later request, so it must be a
 // plain file name: a server's "//other.host/x" or ".." must not lead a

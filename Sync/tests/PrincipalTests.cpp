@@ -26,11 +26,6 @@
 namespace zk::testing {
 namespace {
 
-Data dataOf(std::string_view text)
-{
-    return Data(text.begin(), text.end());
-}
-
 SystemDate zulu(const char* text)
 {
     return *VCDCalObject::zuluStringAsDate(text);

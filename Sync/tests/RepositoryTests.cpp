@@ -2,6 +2,8 @@
 // them (recorded answers; the plans' own round trip through a real server is
 // in ChangeSyncTests).
 
+#include "SyncTestSupport.h"
+
 #include "Platform/Foundation/UserDefaults.h"
 #include "Sync/CalDAV/VCDCalObject.h"
 #include "Sync/WebDAV/ZKWebDAVProjectRepository.h"
@@ -10,11 +12,6 @@
 
 namespace zk::testing {
 namespace {
-
-Data dataOf(std::string_view text)
-{
-    return Data(text.begin(), text.end());
-}
 
 std::string folderEntry(std::string_view href, std::string_view name, std::string_view status = "HTTP/1.1 200 OK")
 {

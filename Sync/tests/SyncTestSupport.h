@@ -11,6 +11,11 @@
 
 namespace zk::testing {
 
+inline Data dataOf(std::string_view text)
+{
+    return Data(text.begin(), text.end());
+}
+
 struct FetchResult {
     Data body;
     std::optional<HTTPURLResponse> response;

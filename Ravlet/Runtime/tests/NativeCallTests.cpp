@@ -48,9 +48,9 @@ TEST_F(RuntimeTest, NativeFailuresBecomeScriptErrors)
 
     UserDefaults::standardUserDefaults().registerDefaults({{"RVLRuntimeDebug", 1}});
     NotificationCenter::defaultCenter().post(UserDefaultsDidChangeNotification);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     eval("try { fail('native') } catch (e) {}");
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = ::testing::internal::GetCapturedStdout();
     UserDefaults::standardUserDefaults().registerDefaults({{"RVLRuntimeDebug", 0}});
     NotificationCenter::defaultCenter().post(UserDefaultsDidChangeNotification);
     EXPECT_NE(out.find("Storing native error to return to JavaScript: Error: A"), std::string::npos) << out;

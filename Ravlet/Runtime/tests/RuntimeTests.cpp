@@ -216,17 +216,17 @@ TEST_F(RuntimeTest, LogChannelsFollowTheDefaults)
         NotificationCenter::defaultCenter().post(UserDefaultsDidChangeNotification);
     };
     setLevel(1);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     runtime->evaluateScript("'r'");
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("RUNTIME Runtime.cpp:"), std::string::npos) << out;
     EXPECT_NE(out.find(" -- Evaluating script with sourceURL nil\n'r'\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" -- Result is r\n"), std::string::npos) << out;
 
     setLevel(0);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     runtime->evaluateScript("'r'");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 } // namespace
