@@ -13,6 +13,7 @@ packages=(
   bison python3-shapely
   default-jre-headless default-jdk-headless libapache-poi-java libjaxb-java libjaxb-api-java
   radicale
+  libsecret-1-dev gnome-keyring dbus-daemon
 )
 missing=()
 for p in "${packages[@]}"; do

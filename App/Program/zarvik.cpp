@@ -29,6 +29,7 @@
 #include "App/ZKStatusBoardExporter.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
+#include "Platform/Secrets/SystemSecretStore.h"
 #include "UI/ZKNetworkDiagram.h"
 
 #include <cstdio>
@@ -75,6 +76,8 @@ int main(int argc, char** argv)
         return status;
     // Plans kept in a WebDAV repository keep their sync action.
     zk::ZKWebDAVMacDelegate::install();
+    // Account passwords live in the desktop's secret service where one runs.
+    zk::useSystemSecretStoreWhenAnswering();
     std::string planPath;
     std::string savePath;
     std::string reportFolder;

@@ -2,12 +2,14 @@
 
 #include "Platform/Foundation/PropertyList.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zk {
 
@@ -96,10 +98,40 @@ bool writeStore(const std::filesystem::path& file, const ValueDictionary& store,
 
 } // namespace
 
+namespace {
+
+std::atomic<SecretStore*> chosenDefaultStore{nullptr};
+std::mutex providerMutex;
+SecretStore* (*defaultStoreProvider)() = nullptr;
+
+} // namespace
+
 SecretStore& SecretStore::defaultStore()
 {
+    if (SecretStore* chosen = chosenDefaultStore.load(std::memory_order_acquire))
+        return *chosen;
+    {
+        std::lock_guard lock(providerMutex);
+        if (auto provider = std::exchange(defaultStoreProvider, nullptr)) {
+            if (SecretStore* provided = provider()) {
+                chosenDefaultStore.store(provided, std::memory_order_release);
+                return *provided;
+            }
+        }
+    }
     static FileSecretStore store(FileSecretStore::defaultFilePath());
     return store;
+}
+
+void SecretStore::setDefaultStoreProvider(SecretStore* (*provider)())
+{
+    std::lock_guard lock(providerMutex);
+    defaultStoreProvider = provider;
+}
+
+void SecretStore::setDefaultStore(SecretStore* store)
+{
+    chosenDefaultStore.store(store, std::memory_order_release);
 }
 
 FileSecretStore::FileSecretStore(std::filesystem::path file) : file_(std::move(file)) {}

@@ -30,8 +30,17 @@ public:
                                          Error* error) = 0;
     [[nodiscard]] virtual bool removeSecret(std::string_view service, std::string_view account, Error* error) = 0;
 
-    // The file store at its default place.
+    // The store the program uses: the file store at its default place
+    // unless another one was set.
     static SecretStore& defaultStore();
+    // Makes `store` the default (it must outlive its use); null goes back to
+    // the file store. Set once at start-up, before any secret is read.
+    static void setDefaultStore(SecretStore* store);
+    // A function asked once, at the first use of the default store when none
+    // was set, for the store to use; null keeps the file store. Programs set
+    // it at start-up so that only those that read secrets pay for finding
+    // the store.
+    static void setDefaultStoreProvider(SecretStore* (*provider)());
 };
 
 class FileSecretStore : public SecretStore {

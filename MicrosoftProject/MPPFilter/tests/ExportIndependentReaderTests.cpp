@@ -62,7 +62,8 @@ std::string mppdumpPath() { return std::string(ZK_SHARED_TESTDATA_DIR) + "/../to
 std::string lagInMinutes(const std::string& lag)
 {
     std::smatch m;
-    if (!std::regex_match(lag, m, std::regex("(-?[0-9.]+)(m|h|d|w)")))
+    static const std::regex lagPattern("(-?[0-9.]+)(m|h|d|w)");
+    if (!std::regex_match(lag, m, lagPattern))
         return lag;
     const double value = std::stod(m[1]);
     const double perUnit = m[2] == "m" ? 1 : m[2] == "h" ? 60 : m[2] == "d" ? 480 : 2400;

@@ -70,7 +70,9 @@ Comparable comparable(const fs::path& package)
                 customValues.push_back(line.substr(line.find_first_not_of(' ')));
             continue;
         }
-        line = std::regex_replace(line, std::regex("<priority>-[0-9]+</priority>"), "<priority>0</priority>");
+        static const std::regex negativePriority("<priority>-[0-9]+</priority>");
+        if (line.find("<priority>-") != std::string::npos)
+            line = std::regex_replace(line, negativePriority, "<priority>0</priority>");
         std::smatch match;
         std::string renumbered;
         while (std::regex_search(line, match, identifier)) {

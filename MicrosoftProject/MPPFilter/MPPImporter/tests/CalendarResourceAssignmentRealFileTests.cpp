@@ -32,18 +32,25 @@ namespace {
 namespace fs = std::filesystem;
 
 // UID → the texts of the given child elements, for every `element` block.
+// A block's leading UID.
+const std::regex& uidPattern()
+{
+    static const std::regex pattern("^\\s*<UID>(-?\\d+)</UID>");
+    return pattern;
+}
+
 std::map<int32_t, std::map<std::string, std::string>> objects(const std::string& xml, const std::string& element,
                                                               const std::vector<std::string>& fields)
 {
     std::map<int32_t, std::map<std::string, std::string>> result;
     for (const std::string& body : test::xmlBlocks(xml, element)) {
         std::smatch m;
-        if (!std::regex_search(body, m, std::regex("^\\s*<UID>(-?\\d+)</UID>")))
+        if (!std::regex_search(body, m, uidPattern()))
             continue;
         auto& values = result[std::stoi(m[1])];
         for (const std::string& field : fields)
-            if (std::regex_search(body, m, std::regex("<" + field + ">([^<]*)</" + field + ">")))
-                values[field] = m[1];
+            if (auto text = test::xmlField(body, field))
+                values[field] = *text;
     }
     return result;
 }
@@ -54,7 +61,7 @@ std::map<int32_t, std::string> resourceBodies(const std::string& xml)
     std::map<int32_t, std::string> bodies;
     for (const std::string& body : test::xmlBlocks(xml, "Resource")) {
         std::smatch m;
-        if (std::regex_search(body, m, std::regex("^\\s*<UID>(-?\\d+)</UID>")))
+        if (std::regex_search(body, m, uidPattern()))
             bodies[std::stoi(m[1])] = body;
     }
     return bodies;

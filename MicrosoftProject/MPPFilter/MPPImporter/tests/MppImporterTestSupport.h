@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,23 @@ inline std::vector<std::string> xmlBlocks(const std::string& xml, const std::str
         at = end + close.size();
     }
     return found;
+}
+
+// The text of the first <name>text</name> of an XML text whose text holds no
+// element, entities kept. Plain search, for the reason above; the tests ask
+// for thousands of fields per file.
+inline std::optional<std::string> xmlField(const std::string& xml, const std::string& name)
+{
+    const std::string open = "<" + name + ">", close = "</" + name + ">";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const size_t begin = at + open.size();
+        const size_t end = xml.find('<', begin);
+        if (end == std::string::npos)
+            break;
+        if (xml.compare(end, close.size(), close) == 0)
+            return xml.substr(begin, end - begin);
+    }
+    return std::nullopt;
 }
 
 inline std::string realMppFilesMissing()

@@ -63,17 +63,15 @@ TEST(HNMSPISingleExtendedAttribute, TextsOfEachKind)
 
 std::optional<std::string> element(const std::string& xml, const std::string& name)
 {
-    std::smatch m;
-    if (std::regex_search(xml, m, std::regex("<" + name + ">([^<]*)</" + name + ">")))
-        return m[1].str();
-    return std::nullopt;
+    return test::xmlField(xml, name);
 }
 
 // The seconds of a "PT<h>H<m>M<s>S" text, -1 when malformed.
 int64_t seconds(const std::string& text)
 {
     std::smatch m;
-    if (!std::regex_match(text, m, std::regex("PT(\\d+)H(\\d+)M(\\d+)S")))
+    static const std::regex pattern("PT(\\d+)H(\\d+)M(\\d+)S");
+    if (!std::regex_match(text, m, pattern))
         return -1;
     return std::stoll(m[1]) * 3600 + std::stoll(m[2]) * 60 + std::stoll(m[3]);
 }
@@ -114,12 +112,15 @@ std::map<int32_t, XmlTask> xmlTasks(const std::string& xml)
                     values[name] = *value;
         }
         t.flags = std::string(20, '0');
-        const std::regex attribute("<FieldID>(\\d+)</FieldID>\\s*<Value>([^<]*)</Value>");
-        for (std::sregex_iterator a(text.begin(), text.end(), attribute); a != std::sregex_iterator(); ++a) {
-            int32_t id = std::stoi((*a)[1].str());
+        for (const std::string& attribute : test::xmlBlocks(text, "ExtendedAttribute")) {
+            auto field = element(attribute, "FieldID");
+            auto value = element(attribute, "Value");
+            if (!field || !value)
+                continue;
+            int32_t id = std::stoi(*field);
             int32_t flag = id >= kFlag11FieldID ? id - kFlag11FieldID + 10 : id - kFlag1FieldID;
             if (flag >= 0 && flag < 20 && (id < kFlag1FieldID + 10 || id >= kFlag11FieldID))
-                t.flags[size_t(flag)] = (*a)[2].str() == "1" ? '1' : '0';
+                t.flags[size_t(flag)] = *value == "1" ? '1' : '0';
         }
         tasks[std::stoi(*uid)] = t;
     }

@@ -54,9 +54,8 @@ std::string unescape(std::string s)
 
 std::optional<std::string> field(const std::string& body, const std::string& name)
 {
-    std::smatch m;
-    if (std::regex_search(body, m, std::regex("<" + name + ">([^<]*)</" + name + ">")))
-        return unescape(m[1]);
+    if (auto text = test::xmlField(body, name))
+        return unescape(*text);
     return std::nullopt;
 }
 
@@ -64,7 +63,8 @@ std::optional<std::string> field(const std::string& body, const std::string& nam
 int64_t secondsOfText(const std::string& text)
 {
     std::smatch m;
-    if (!std::regex_match(text, m, std::regex("PT(\\d+)H(\\d+)M(\\d+)S")))
+    static const std::regex pattern("PT(\\d+)H(\\d+)M(\\d+)S");
+    if (!std::regex_match(text, m, pattern))
         return -1;
     return std::stoll(m[1]) * 3600 + std::stoll(m[2]) * 60 + std::stoll(m[3]);
 }
@@ -434,7 +434,8 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
 int64_t microsecondsOfDay(const std::string& text)
 {
     std::smatch m;
-    if (!std::regex_match(text, m, std::regex("(\\d+):(\\d+):(\\d+)")))
+    static const std::regex pattern("(\\d+):(\\d+):(\\d+)");
+    if (!std::regex_match(text, m, pattern))
         return -1;
     return (std::stoll(m[1]) * 3600 + std::stoll(m[2]) * 60 + std::stoll(m[3])) * 1000000;
 }

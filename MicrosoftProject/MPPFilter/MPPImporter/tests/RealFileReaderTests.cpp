@@ -74,10 +74,9 @@ std::map<int32_t, std::string> namesByUID(const std::string& xml, const std::str
 
 std::optional<std::string> firstElement(const std::string& xml, const std::string& element)
 {
-    std::smatch m;
-    if (!std::regex_search(xml, m, std::regex("<" + element + ">([^<]*)</" + element + ">")))
-        return std::nullopt;
-    return unescapeXMLText(m[1]);
+    if (auto text = test::xmlField(xml, element))
+        return unescapeXMLText(*text);
+    return std::nullopt;
 }
 
 struct Readers {
