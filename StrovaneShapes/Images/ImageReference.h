@@ -35,8 +35,9 @@ class ImageReference final : public Object {
 public:
     // Bytes, extension and image together; bytes without an image are
     // decoded, an image without bytes gets bytes in the format its
-    // extension names (JPEG for "jpg" and "jpeg", BMP for "bmp"), PNG
-    // otherwise.
+    // extension names (JPEG for "jpg" and "jpeg", BMP for "bmp", PNG for
+    // "png"), otherwise TIFF with the extension "tiff", recompressed
+    // losslessly when that saves at least a sixteenth.
     void setOriginalData(std::optional<Data> bytes, std::optional<std::string> extension, Ref<Image> image);
     void setImage(Ref<Image> image);
     void resetOriginalSize();
@@ -59,6 +60,8 @@ public:
     ValueDictionary propertyListRepresentation() const;
     // The raw-data form: the bytes also for a linked image.
     ValueDictionary propertyListRepresentationWithoutAliases() const;
+    // The form palettes store: the plain form with the cached rendering.
+    ValueDictionary propertyListRepresentationWithCachedImage() const;
     void loadPropertyListRepresentation(const ValueDictionary& plist);
 
     // The thumbnail's size: the image's own size up to 256 points a side,
@@ -92,7 +95,7 @@ public:
     static std::string nonLocalizedPath(std::string_view path);
 
     // The package member of an embedded image (none without bytes), and
-    // with `withCache` the cached rendering as "cached<ID>.png".
+    // with `withCache` the cached rendering as "cached<ID>.tiff".
     Ref<VFFileWrapper> fileWrapper() const;
     void writeToFileWrapper(VFFileWrapper& directory, bool withCache) const;
     // Fills the reference from a package member, or from the file at the
@@ -121,6 +124,8 @@ public:
 
 private:
     ValueDictionary propertyList(bool withoutAliases) const;
+    // Any format the platform reads, or TIFF; null for oversized images.
+    static Ref<Image> decodeImageData(const Data& bytes);
 
     std::optional<Value> fileReference_;
     std::optional<Data> fileContents_;

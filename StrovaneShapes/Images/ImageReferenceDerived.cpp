@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/XMLIdentifier.h"
 #include "StrovaneShapes/Images/ImageReference.h"
+#include "StrovaneShapes/Images/TIFFImageData.h"
 
 #include <cmath>
 #include <fstream>
@@ -111,11 +112,10 @@ void ImageReference::writeToFileWrapper(VFFileWrapper& directory, bool withCache
 {
     if (Ref<VFFileWrapper> member = fileWrapper())
         directory.addFileWrapper(member);
-    // The cached rendering travels as PNG: this platform writes no TIFF.
     if (withCache && cachedImage_) {
-        Data png = cachedImage_->pngData();
-        if (!png.empty())
-            directory.addRegularFile(std::move(png), "cached" + std::to_string(uniqueID_) + ".png");
+        Data tiff = tiffRepresentation(*cachedImage_, TIFFCompression::LZW);
+        if (!tiff.empty())
+            directory.addRegularFile(std::move(tiff), "cached" + std::to_string(uniqueID_) + ".tiff");
     }
 }
 

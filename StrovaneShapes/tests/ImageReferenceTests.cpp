@@ -1,9 +1,14 @@
+#include "Platform/Graphics/DrawingContext.h"
 #include "StrovaneShapes/Images/ImageReference.h"
+#include "StrovaneShapes/Images/TIFFImageData.h"
 #include "StyleTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace zk;
@@ -13,6 +18,86 @@ namespace {
 Data pngOf(int width, int height)
 {
     return make<Image>(width, height, 1)->pngData();
+}
+
+Data readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return Data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// An opaque picture with a few flat areas: red on blue with a green bar.
+Ref<Image> pictureOf(int width, int height)
+{
+    BitmapContext context({double(width), double(height)}, 1);
+    context.setFillColor({0, 0, 1, 1});
+    context.fillRect({0, 0, double(width), double(height)});
+    context.setFillColor({1, 0, 0, 1});
+    context.fillRect({2, 2, double(width) / 2, double(height) / 2});
+    context.setFillColor({0, 1, 0, 0.5});
+    context.fillRect({0, double(height) - 3, double(width), 2});
+    return context.makeImage();
+}
+
+// What libtiff itself reads from TIFF bytes (through a scratch file, so
+// the reading does not share the code under test).
+struct TIFFFile {
+    uint16_t compression = 0, bitsPerSample = 0;
+    uint32_t width = 0, height = 0;
+    int directories = 0;
+    std::vector<uint32_t> abgr; // libtiff's packed RGBA raster, top row first
+};
+
+std::optional<TIFFFile> readThroughLibtiff(const Data& bytes)
+{
+    std::string path = testing::TempDir() + "zk-read.tiff";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    std::remove(path.c_str());
+    if (!tiff)
+        return std::nullopt;
+    TIFFFile file;
+    file.directories = TIFFNumberOfDirectories(tiff);
+    TIFFGetField(tiff, TIFFTAG_COMPRESSION, &file.compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &file.bitsPerSample);
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &file.width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &file.height);
+    file.abgr.resize(size_t(file.width) * file.height);
+    bool read = TIFFReadRGBAImageOriented(tiff, file.width, file.height, file.abgr.data(), ORIENTATION_TOPLEFT, 0);
+    TIFFClose(tiff);
+    if (!read)
+        return std::nullopt;
+    return file;
+}
+
+// A TIFF file written by libtiff: `pages` images of one sample per pixel,
+// whose bytes per row (given their count) come from `row`.
+Data writeThroughLibtiff(uint32_t width, uint32_t height, uint16_t bits, const std::function<void(uint32_t, uint8_t*, size_t)>& row,
+                         int pages = 1)
+{
+    std::string path = testing::TempDir() + "zk-write.tiff";
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff)
+        return {};
+    std::vector<uint8_t> line((size_t(width) * bits + 7) / 8);
+    for (int page = 0; page < pages; ++page) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+        for (uint32_t y = 0; y < height && row; ++y) {
+            row(y, line.data(), line.size());
+            TIFFWriteScanline(tiff, line.data(), y, 0);
+        }
+        TIFFWriteDirectory(tiff);
+    }
+    TIFFClose(tiff);
+    Data bytes = readFile(path);
+    std::remove(path.c_str());
+    return bytes;
 }
 
 } // namespace
@@ -131,7 +216,15 @@ TEST(ImageReference, ThumbnailsCopiesAndPackageMembers)
     large->setCachedImage(make<Image>(2, 2, 1));
     large->writeToFileWrapper(*package, true);
     ASSERT_TRUE(package->fileWrapperNamed("image4.png"));
-    EXPECT_TRUE(package->fileWrapperNamed("cached4.png"));
+    // The cached rendering as TIFF, which the reference reads back.
+    const VFFileWrapper* cached = package->fileWrapperNamed("cached4.tiff");
+    ASSERT_TRUE(cached);
+    std::optional<TIFFFile> cachedTIFF = readThroughLibtiff(cached->regularFileContents());
+    ASSERT_TRUE(cachedTIFF);
+    EXPECT_EQ(cachedTIFF->width, 2u);
+    auto withCache = make<ImageReference>();
+    withCache->loadPropertyListRepresentation({{"ID", 4}, {"TIFFData", cached->regularFileContents()}});
+    EXPECT_EQ(withCache->cachedImage()->size(), (Size{2, 2}));
     auto read = make<ImageReference>();
     read->setFromFileWrapper(package->fileWrapperNamed("image4.png"), std::nullopt);
     EXPECT_EQ(read->originalExtension(), "png");
@@ -145,13 +238,110 @@ TEST(ImageReference, ThumbnailsCopiesAndPackageMembers)
 
 TEST(ImageReference, BytesFromAnImageFollowTheExtension)
 {
+    // No extension (and GIF, which has no encoder here) gives TIFF that
+    // libtiff reads back with the same pixels, recompressed with LZW.
+    Ref<Image> picture = pictureOf(64, 48);
+    for (std::optional<std::string> extension : {std::optional<std::string>(), std::optional<std::string>("gif")}) {
+        auto reference = make<ImageReference>();
+        reference->setOriginalData(std::nullopt, extension, picture);
+        EXPECT_EQ(reference->originalExtension(), "tiff");
+        ASSERT_TRUE(reference->originalData());
+        std::optional<TIFFFile> tiff = readThroughLibtiff(*reference->originalData());
+        ASSERT_TRUE(tiff);
+        EXPECT_EQ(tiff->compression, COMPRESSION_LZW);
+        ASSERT_EQ(tiff->width, 64u);
+        ASSERT_EQ(tiff->height, 48u);
+        for (uint32_t y = 0; y < 48; ++y)
+            for (uint32_t x = 0; x < 64; ++x) {
+                uint32_t argb = picture->pixel(int(x), int(y)), abgr = tiff->abgr[y * 64 + x];
+                ASSERT_EQ(TIFFGetR(abgr), (argb >> 16) & 0xFF) << x << "," << y;
+                ASSERT_EQ(TIFFGetA(abgr), argb >> 24) << x << "," << y;
+            }
+        // The stored TIFF decodes again to the same pixels.
+        auto read = make<ImageReference>();
+        read->setOriginalData(reference->originalData(), std::string("tiff"), nullptr);
+        ASSERT_TRUE(read->isImageValid());
+        EXPECT_TRUE(ImageReference::isImageSimilarToImage(*read->image(), *picture));
+    }
+    // "PNG" selects PNG whatever its case, and the extension stays.
+    auto png = make<ImageReference>();
+    png->setOriginalData(std::nullopt, std::string("PNG"), picture);
+    EXPECT_EQ(png->originalExtension(), "PNG");
+    EXPECT_EQ((*png->originalData())[1], 'P');
+
     auto jpeg = make<ImageReference>();
     jpeg->setOriginalData(std::nullopt, std::string("JPG"), make<Image>(8, 8, 1));
     ASSERT_TRUE(jpeg->originalData());
     EXPECT_EQ((*jpeg->originalData())[0], 0xFF); // a JPEG start-of-image marker
     EXPECT_EQ((*jpeg->originalData())[1], 0xD8);
     EXPECT_EQ(jpeg->originalExtension(), "JPG");
-    auto plain = make<ImageReference>();
-    plain->setOriginalData(std::nullopt, std::nullopt, make<Image>(8, 8, 1));
-    EXPECT_EQ(plain->originalExtension(), "png");
+}
+
+TEST(ImageReference, SafelyCompressedTIFF)
+{
+    auto stripes = [](uint32_t y, uint8_t* row, size_t length) { std::fill(row, row + length, uint8_t(y % 8 < 4 ? 0 : 0xFF)); };
+    auto noise = [](uint32_t y, uint8_t* row, size_t length) {
+        uint32_t state = y * 2654435761u + 1;
+        for (size_t i = 0; i < length; ++i) {
+            state = state * 1664525u + 1013904223u;
+            row[i] = uint8_t(state >> 24);
+        }
+    };
+    // A pattern repeating along the row has no runs for PackBits.
+    auto pattern = [](uint32_t y, uint8_t* row, size_t length) {
+        for (size_t i = 0; i < length; ++i)
+            row[i] = uint8_t((i + y / 4) % 7 * 30);
+    };
+    Data oneBit = writeThroughLibtiff(1600, 100, 1, stripes);
+    Data gray = writeThroughLibtiff(200, 100, 8, pattern);
+    struct Case {
+        const char* name;
+        Data bytes;
+        std::optional<uint16_t> compression; // nothing: no smaller TIFF
+    } cases[] = {
+        {"1-bit: PackBits only", oneBit, COMPRESSION_PACKBITS},
+        {"8-bit pattern: LZW", gray, COMPRESSION_LZW},
+        {"8-bit stripes: PackBits is smaller", writeThroughLibtiff(200, 100, 8, stripes), COMPRESSION_PACKBITS},
+        {"noise saves too little", writeThroughLibtiff(200, 100, 8, noise), std::nullopt},
+        {"one pixel saves too little", writeThroughLibtiff(1, 1, 8, stripes), std::nullopt},
+        {"two pages", writeThroughLibtiff(200, 100, 8, stripes, 2), std::nullopt},
+        {"16-bit samples", writeThroughLibtiff(100, 100, 16, stripes), std::nullopt},
+        {"JPEG", pictureOf(64, 64)->encodedData("JPEG"), std::nullopt},
+        {"PNG", pictureOf(64, 64)->pngData(), std::nullopt},
+        {"BMP: as RGBA with LZW", pictureOf(64, 64)->encodedData("BMP"), COMPRESSION_LZW},
+        {"not an image", Data(4096, 'I'), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<Data> smaller = safelyCompressedTIFF(c.bytes, std::nullopt);
+        ASSERT_EQ(smaller.has_value(), c.compression.has_value()) << c.name;
+        if (!smaller)
+            continue;
+        EXPECT_LE(smaller->size(), c.bytes.size() - c.bytes.size() / 16) << c.name;
+        std::optional<TIFFFile> tiff = readThroughLibtiff(*smaller);
+        ASSERT_TRUE(tiff) << c.name;
+        EXPECT_EQ(tiff->compression, *c.compression) << c.name;
+    }
+    // The recompressed picture is the same, sample layout included.
+    std::optional<TIFFFile> before = readThroughLibtiff(oneBit), after = readThroughLibtiff(*safelyCompressedTIFF(oneBit, std::string("tiff")));
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->bitsPerSample, 1);
+    EXPECT_EQ(after->abgr, before->abgr);
+}
+
+TEST(ImageReference, TIFFReadingIsBounded)
+{
+    // A TIFF declaring 60000 by 60000 pixels (and holding none) is refused
+    // before pixel memory is taken; its bytes are kept.
+    Data huge = writeThroughLibtiff(60000, 60000, 8, nullptr);
+    ASSERT_FALSE(huge.empty());
+    EXPECT_FALSE(imageFromTIFF(huge, imageReferenceMaximumPixels));
+    auto reference = make<ImageReference>();
+    reference->setOriginalData(huge, std::string("tiff"), nullptr);
+    EXPECT_FALSE(reference->isImageValid());
+    EXPECT_EQ(reference->originalData(), huge);
+    // Cut-off bytes give no image.
+    Data tiff = tiffRepresentation(*pictureOf(32, 32), TIFFCompression::LZW);
+    tiff.resize(tiff.size() / 2);
+    EXPECT_FALSE(imageFromTIFF(tiff, imageReferenceMaximumPixels));
+    EXPECT_FALSE(imageFromTIFF(Data{'I', 'I', 42, 0, 8, 0, 0, 0}, imageReferenceMaximumPixels));
 }
