@@ -266,6 +266,33 @@ TEST(TextArea, DirectionAndMeasuredSizes)
     EXPECT_EQ(area->minHeightForCurrentFont(), lineHeight);
     EXPECT_EQ(area->minimumHeightForRange({0, 3}), lineHeight);
 
+    // Kerning adds its advance after each character up to the last that
+    // shows: ten times in "wide words", measured against the plain text.
+    double plain = font.widthOfString("wide words");
+    struct Case {
+        double kern;
+        double expected;
+    } cases[] = {{2, plain + 20}, {-0.5, plain - 5}, {0, plain}};
+    for (const Case& c : cases) {
+        TextAttributes kerned = a;
+        kerned.kern = c.kern;
+        area->setContents(AttributedString("wide words", kerned), nullptr);
+        EXPECT_NEAR(area->sizeRequiredToFitContentsWithMaxWidth(0).width, c.expected, 1) << c.kern;
+    }
+    // A character outside the basic plane counts once.
+    TextAttributes kerned = a;
+    kerned.kern = 3;
+    area->setContents(AttributedString("a\xF0\x9D\x90\x80", kerned), nullptr);
+    Size astral = area->sizeRequiredToFitContentsWithMaxWidth(0);
+    area->setContents(AttributedString("a\xF0\x9D\x90\x80", a), nullptr);
+    EXPECT_NEAR(astral.width - area->sizeRequiredToFitContentsWithMaxWidth(0).width, 6, 1);
+    // Kerning that would push a line past the width breaks it earlier.
+    kerned.kern = 4;
+    area->setContents(AttributedString("wide words", kerned), nullptr);
+    Size wrapped = area->sizeRequiredToFitContentsWithMaxWidth(plain + 5);
+    EXPECT_LE(wrapped.width, std::ceil(plain + 5));
+    EXPECT_EQ(wrapped.height, std::ceil(2 * lineHeight));
+
     EXPECT_FALSE(TextArea::textAreaDefaults().continuallyCheckSpelling);
     TextArea::TextAreaDefaults on;
     on.continuallyCheckSpelling = true;
