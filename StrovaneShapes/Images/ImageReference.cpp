@@ -104,7 +104,8 @@ ValueDictionary ImageReference::propertyList(bool withoutAliases) const
     if (linkBackProperties_)
         d["LinkBack"] = *linkBackProperties_;
     if (isAlias() && !withoutAliases) {
-        d["FileReference"] = *fileReference_;
+        if (std::optional<Value> file = fileReference_->propertyListRepresentation())
+            d["FileReference"] = std::move(*file);
         return d;
     }
     if (fileContents_) {
@@ -134,14 +135,31 @@ ValueDictionary ImageReference::propertyListRepresentationWithCachedImage() cons
 
 void ImageReference::loadPropertyListRepresentation(const ValueDictionary& plist)
 {
+    loadPropertyListRepresentation(plist, std::nullopt, 16);
+}
+
+void ImageReference::loadPropertyListRepresentation(const ValueDictionary& plist,
+                                                    const std::optional<std::string>& portfolioDirectory,
+                                                    int64_t loadingVersion)
+{
     auto find = [&](const char* key) -> const Value* {
         auto it = plist.find(key);
         return it == plist.end() ? nullptr : &it->second;
     };
     const Value* id = find(ImageReferenceIDKey);
     uniqueID_ = id ? id->integerValue() : 0;
-    if (const Value* file = find("FileReference"); file && file->isDictionary())
-        fileReference_ = *file;
+    if (const Value* file = find("FileReference")) {
+        fileReference_ = DTFileReference::withPropertyList(*file);
+        if (fileReference_) {
+            if (loadingVersion <= 5)
+                fileReference_->moveRelativePathUpOneFolder();
+            fileReference_->setPortfolioDirectory(portfolioDirectory);
+            bool loaded = loadURL();
+            fileReference_->setFileReferenceFailedToLoad(!loaded);
+            if (loaded)
+                return;
+        }
+    }
     const Value* linkBack = find("LinkBack");
     linkBackProperties_ = linkBack && linkBack->isDictionary() ? std::optional<Value>(*linkBack) : std::nullopt;
     // "Image" and "Data" hold archives of another platform's objects; they
@@ -188,7 +206,7 @@ Size ImageReference::downscaledImageSize() const
 bool ImageReference::isSimilarToReference(const ImageReference& other) const
 {
     if (isAlias())
-        return other.isAlias() && other.fileReference_ == fileReference_;
+        return other.isAlias() && other.fileReference_->fileURL() && other.fileReference_->fileURL() == fileReference_->fileURL();
     if (other.isAlias() || !image_ || !other.image_)
         return false;
     return isSimilarImage(other.image_);

@@ -7,6 +7,7 @@
 #include "StrovaneShapes/Images/TIFFImageData.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace zk {
@@ -103,6 +104,14 @@ std::string ImageReference::nonLocalizedPath(std::string_view path)
 
 Ref<VFFileWrapper> ImageReference::fileWrapper() const
 {
+    // A linked file travels under its own name; when it cannot be read the
+    // bytes last read from it are written, so the image is not lost.
+    if (fileReference_) {
+        if (std::optional<Data> linked = fileReference_->readContents(nullptr)) {
+            std::string name = std::filesystem::path(*fileReference_->fileURL()).filename().string();
+            return VFFileWrapper::regularFile(std::move(*linked), name);
+        }
+    }
     if (!fileContents_)
         return nullptr;
     return VFFileWrapper::regularFile(*fileContents_, filename());

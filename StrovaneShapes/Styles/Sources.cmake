@@ -20,6 +20,8 @@ list(APPEND _strovane_sources
   Images/ImageReference.cpp
   Images/ImageReferenceDerived.cpp
   Images/TIFFImageData.cpp
+  Images/DTFileReference.cpp
+  Images/ImageReferenceLinkedFiles.cpp
   Images/ImageFill.cpp
 )
 list(APPEND _strovane_tests

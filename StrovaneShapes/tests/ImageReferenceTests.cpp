@@ -7,9 +7,15 @@
 #include <tiffio.h>
 
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zk;
 
@@ -344,4 +350,169 @@ TEST(ImageReference, TIFFReadingIsBounded)
     tiff.resize(tiff.size() / 2);
     EXPECT_FALSE(imageFromTIFF(tiff, imageReferenceMaximumPixels));
     EXPECT_FALSE(imageFromTIFF(Data{'I', 'I', 42, 0, 8, 0, 0, 0}, imageReferenceMaximumPixels));
+}
+
+namespace {
+
+// A scratch folder for linked files, removed with its contents.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder()
+    {
+        std::string pattern = testing::TempDir() + "zk-links-XXXXXX";
+        path = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path); }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+void writeFile(const std::string& path, const Data& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Moves a file's modification time `seconds` into the future, as a save a
+// little later would.
+void touchLater(const std::string& path, int seconds)
+{
+    struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) + seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+} // namespace
+
+TEST(ImageReferenceLinks, ChangedFileIsReadAgainAndMissingFileKeepsTheImage)
+{
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    std::string logo = folder.file("logo.png");
+    Data first = pictureOf(8, 8)->pngData(), second = pictureOf(16, 8)->pngData();
+    writeFile(logo, first);
+
+    auto reference = make<ImageReference>();
+    reference->setOriginalData(first, std::string("png"), nullptr);
+    reference->setAliasPath(logo);
+    ASSERT_TRUE(reference->isAlias());
+    EXPECT_TRUE(reference->lastModifiedDate());
+    EXPECT_FALSE(reference->checkForExternalFileUpdates()); // unchanged
+
+    // Rewritten in place, later.
+    writeFile(logo, second);
+    touchLater(logo, 10);
+    EXPECT_TRUE(reference->checkForExternalFileUpdates());
+    EXPECT_EQ(reference->originalData(), second);
+    EXPECT_EQ(reference->originalSize(), (Size{16, 8}));
+    EXPECT_FALSE(reference->checkForExternalFileUpdates());
+
+    // Replaced by another file (a save through a temporary file), even one
+    // with an older date.
+    std::string saved = folder.file("saved.png");
+    writeFile(saved, first);
+    touchLater(saved, -1000);
+    std::filesystem::rename(saved, logo);
+    EXPECT_TRUE(reference->checkForExternalFileUpdates());
+    EXPECT_EQ(reference->originalSize(), (Size{8, 8}));
+
+    // Gone: the last image stays and the link says it failed.
+    std::filesystem::remove(logo);
+    EXPECT_FALSE(reference->checkForExternalFileUpdates());
+    EXPECT_EQ(reference->originalData(), first);
+    EXPECT_TRUE(reference->isImageValid());
+    EXPECT_TRUE(reference->fileReference()->fileReferenceFailedToLoad());
+    // Back again: read, and the failure is cleared.
+    writeFile(logo, second);
+    touchLater(logo, 20);
+    EXPECT_TRUE(reference->checkForExternalFileUpdates());
+    EXPECT_FALSE(reference->fileReference()->fileReferenceFailedToLoad());
+
+    reference->setAliasPath(std::nullopt);
+    EXPECT_FALSE(reference->isAlias());
+    EXPECT_FALSE(reference->checkForExternalFileUpdates());
+}
+
+TEST(ImageReferenceLinks, DocumentFormResolvesAgainstTheDocumentFolder)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.file("doc/images"));
+    Data picture = pictureOf(12, 6)->pngData(), inline_ = pictureOf(4, 4)->pngData();
+    writeFile(folder.file("doc/images/logo.png"), picture);
+
+    // Written: the absolute path and the path relative to the document.
+    auto linked = make<ImageReference>();
+    linked->setUniqueID(2);
+    linked->setAliasPath(folder.file("doc/images/logo.png"));
+    ValueDictionary written = linked->propertyListRepresentation();
+    ASSERT_TRUE(written.count("FileReference"));
+    EXPECT_FALSE(written.count("RawData"));
+    auto file = DTFileReference::withPropertyList(written.at("FileReference"));
+    ASSERT_TRUE(file);
+    file->setPortfolioDirectory(folder.file("doc"));
+    EXPECT_EQ(file->propertyListRepresentation()->dictionaryValue().at("path").stringValue(), "images/logo.png");
+
+    struct Case {
+        const char* name;
+        const char* path;
+        std::optional<std::string> folder;
+        int64_t version;
+        Size size; // the inline picture's when the link does not load
+    } cases[] = {
+        {"relative to the document", "images/logo.png", folder.file("doc"), 16, {12, 6}},
+        {"old documents one folder too deep", "../images/logo.png", folder.file("doc"), 5, {12, 6}},
+        {"without the fix", "../images/logo.png", folder.file("doc"), 6, {4, 4}},
+        {"missing file", "images/gone.png", folder.file("doc"), 16, {4, 4}},
+        {"no document folder: not the working directory", "images/logo.png", std::nullopt, 16, {4, 4}},
+    };
+    for (const Case& c : cases) {
+        auto read = make<ImageReference>();
+        read->loadPropertyListRepresentation({{"ID", 2},
+                                              {"FileReference", ValueDictionary{{"path", c.path}}},
+                                              {"LinkBack", ValueDictionary{{"app", "x"}}},
+                                              {"RawData", inline_},
+                                              {"Extension", "png"}},
+                                             c.folder, c.version);
+        EXPECT_TRUE(read->isAlias()) << c.name;
+        EXPECT_EQ(read->originalSize(), c.size) << c.name;
+        bool loaded = c.size == Size{12, 6};
+        EXPECT_EQ(read->fileReference()->fileReferenceFailedToLoad(), !loaded) << c.name;
+        // A loaded link ends reading: its link-back data is not read.
+        EXPECT_EQ(read->linkBackProperties().has_value(), !loaded) << c.name;
+    }
+    // Keys another platform wrote are kept.
+    auto foreign = DTFileReference::withPropertyList(ValueDictionary{{"alias", Data{1, 2, 3}}});
+    ASSERT_TRUE(foreign);
+    EXPECT_FALSE(foreign->fileURL());
+    EXPECT_EQ(foreign->propertyListRepresentation(), Value(ValueDictionary{{"alias", Data{1, 2, 3}}}));
+}
+
+TEST(ImageReferenceLinks, OnlyRegularFilesAreRead)
+{
+    ScratchFolder folder;
+    Data picture = pictureOf(8, 8)->pngData();
+    writeFile(folder.file("real.png"), picture);
+    std::filesystem::create_symlink(folder.file("real.png"), folder.file("alias.png"));
+    std::filesystem::create_symlink("/dev/zero", folder.file("zero.png"));
+    std::filesystem::create_directory(folder.file("folder.png"));
+    ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
+
+    // A symbolic link to an image is followed.
+    auto followed = make<ImageReference>();
+    followed->loadPropertyListRepresentation({{"FileReference", ValueDictionary{{"bookmark", folder.file("alias.png")}}}},
+                                             std::nullopt, 16);
+    EXPECT_TRUE(followed->isImageValid());
+    // Devices, pipes (which would block a reader) and folders are refused,
+    // and ".." is resolved before the file is looked for.
+    for (const char* name : {"zero.png", "pipe.png", "folder.png", "sub/../../nowhere.png"}) {
+        DTFileReference link(folder.file(name));
+        std::string error;
+        EXPECT_FALSE(link.readContents(nullptr, &error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+        EXPECT_EQ(link.fileURL()->find(".."), std::string::npos) << name;
+        auto reference = make<ImageReference>();
+        reference->setAliasPath(folder.file(name));
+        EXPECT_FALSE(reference->checkForExternalFileUpdates()) << name;
+        EXPECT_FALSE(reference->isImageValid()) << name;
+    }
+    // Relative and empty paths link to nothing.
+    EXPECT_FALSE(DTFileReference("real.png").fileURL());
+    EXPECT_FALSE(DTFileReference(std::string("/a\0b", 4)).fileURL());
 }
