@@ -80,12 +80,24 @@ void TextArea::setContents(std::string_view plain, UndoManager* undoManager)
     replaceContents(make<DTTextStorage>(plain, attributes), undoManager, counts);
 }
 
-void TextArea::attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas* canvas, const TextTagGraphic& graphic,
-                                                            const TextTagDocument* document)
+void TextArea::attachLayoutManagerToDisplayContentsForModel(const Ref<TextTagCanvas>& canvas, const TextTagGraphic& graphic,
+                                                            const Ref<TextTagDocument>& document)
 {
+    currentDisplayModel_ = canvas;
+    currentDisplayDocument_ = document;
+    currentDisplayGraphic_ = graphic;
+    // The graphic's resize below may change the text again; that change
+    // finds the display contents being updated and leaves them.
+    if (updatingDisplayContents_)
+        return;
+    updatingDisplayContents_ = true;
+    struct Lower {
+        bool& flag;
+        ~Lower() { flag = false; }
+    } lower{updatingDisplayContents_};
     if (canvas && contentsLength() > 0 && TextTag::hasPossibleTags(contents_->attributedString())) {
         AttributedString shown = contents_->attributedString();
-        if (TextTag::replaceTagsInText(shown, graphic, *canvas, document)) {
+        if (TextTag::replaceTagsInText(shown, graphic, *canvas, document.get())) {
             bool same = displayContents_ && displayContents_->string() == shown.string() &&
                         displayContents_->runs().size() == shown.runs().size();
             if (same)
@@ -105,10 +117,18 @@ void TextArea::attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas*
                         g->sizeToFitText(nullptr);
                 }
             }
+            return;
         }
-        return;
     }
+    // No tag had a value: the stored text is what shows.
     clearDisplayContents();
+}
+
+void TextArea::attachLayoutManagerToDisplayContentsForCurrentDisplayModel()
+{
+    Ref<TextTagCanvas> canvas = currentDisplayModel_.lock();
+    Ref<TextTagDocument> document = currentDisplayDocument_.lock();
+    attachLayoutManagerToDisplayContentsForModel(canvas, TextTagGraphic(currentDisplayGraphic_), document);
 }
 
 void TextArea::clearDisplayContents()
@@ -169,13 +189,16 @@ void TextArea::replaceContents(Ref<DTTextStorage> storage, UndoManager* undoMana
 
 void TextArea::contentsChanged()
 {
+    Ref<StyleGraphic> g = graphic();
+    if (g)
+        g->willChange();
+    // The tags of the new text take their values for the canvas shown last.
+    attachLayoutManagerToDisplayContentsForCurrentDisplayModel();
     if (layout_)
         layout_->setText(currentText());
     sizeChange();
-    if (Ref<StyleGraphic> g = graphic()) {
-        g->willChange();
+    if (g)
         g->didChange(GraphicChangeAll);
-    }
 }
 
 uint64_t TextArea::horizontalAlignment() const

@@ -145,9 +145,9 @@ TEST(TextArea, DisplayContentsOutlinesAndPlainReplacements)
     area->setContents(sample(), nullptr);
     area->setContents("Sheet <%Canvas%>", nullptr);
     EXPECT_EQ(area->contents()->attributesAt(0)->font, Font("DejaVu Sans", 12)); // the first old character's
-    TextTagCanvas canvas;
-    canvas.sheetTitle = "Plan";
-    area->attachLayoutManagerToDisplayContentsForModel(&canvas, {}, nullptr);
+    auto canvas = make<TextTagCanvas>();
+    canvas->sheetTitle = "Plan";
+    area->attachLayoutManagerToDisplayContentsForModel(canvas, {}, nullptr);
     ASSERT_TRUE(area->displayContents());
     EXPECT_EQ(area->displayContents()->utf8(), "Sheet Plan");
     EXPECT_EQ(area->layoutManager().text().utf8(), "Sheet Plan"); // the layout shows the resolved text
@@ -299,4 +299,37 @@ TEST(TextArea, DirectionAndMeasuredSizes)
     TextArea::setTextAreaDefaults(on);
     EXPECT_TRUE(TextArea::textAreaDefaults().continuallyCheckSpelling);
     TextArea::setTextAreaDefaults(std::nullopt);
+}
+
+TEST(TextArea, ChangedTextResolvesTagsForTheCanvasShownLast)
+{
+    auto area = make<TextArea>();
+    auto canvas = make<TextTagCanvas>();
+    canvas->sheetTitle = "Plan";
+    auto document = make<TextTagDocument>();
+    document->models = {make<TextTagCanvas>(), canvas};
+    area->setContents("Sheet <%Canvas%>", nullptr);
+    area->attachLayoutManagerToDisplayContentsForModel(canvas, {}, document);
+    ASSERT_TRUE(area->displayContents());
+
+    // A new text shows its tags' values at once, not the old text's.
+    area->setContents("Canvas <%CanvasNumber%> <%Canvas%>", nullptr);
+    ASSERT_TRUE(area->displayContents());
+    EXPECT_EQ(area->displayContents()->utf8(), "Canvas 2 Plan");
+    EXPECT_EQ(area->layoutManager().text().utf8(), "Canvas 2 Plan");
+    // Tags without a value leave the stored text showing.
+    area->setContents("<%Foo%>", nullptr);
+    EXPECT_FALSE(area->displayContents());
+
+    // The area does not keep the canvas or its document alive: once they
+    // are gone a change shows the stored text.
+    area->setContents("Sheet <%Canvas%>", nullptr);
+    EXPECT_EQ(area->displayContents()->utf8(), "Sheet Plan");
+    Weak<TextTagCanvas> watched = canvas;
+    document = nullptr;
+    canvas = nullptr;
+    EXPECT_TRUE(watched.expired());
+    area->setContents("Sheet <%Canvas%>!", nullptr);
+    EXPECT_FALSE(area->displayContents());
+    EXPECT_EQ(area->layoutManager().text().utf8(), "Sheet <%Canvas%>!");
 }
