@@ -52,6 +52,7 @@ public:
     void setUniqueID(int64_t id) { uniqueID_ = id; }
     bool isAlias() const { return fileReference_.has_value(); }
     const std::optional<DTFileReference>& fileReference() const { return fileReference_; }
+    const std::optional<DTFileReference>& aliasFileReference() const { return fileReference_; }
     // The modification date of the linked file when it was last read.
     std::optional<SystemDate> lastModifiedDate() const;
     // Links the image to the file at an absolute path, noting that file's

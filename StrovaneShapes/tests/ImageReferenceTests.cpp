@@ -395,6 +395,14 @@ TEST(ImageReferenceLinks, ChangedFileIsReadAgainAndMissingFileKeepsTheImage)
     ASSERT_TRUE(reference->isAlias());
     EXPECT_TRUE(reference->lastModifiedDate());
     EXPECT_FALSE(reference->checkForExternalFileUpdates()); // unchanged
+    // Aliases are similar when they link the same file, never to an
+    // embedded image of the same picture.
+    auto sameFile = make<ImageReference>(), embedded = make<ImageReference>();
+    sameFile->setAliasPath(folder.path + "/./logo.png");
+    embedded->setOriginalData(first, std::string("png"), nullptr);
+    EXPECT_TRUE(reference->isSimilarToReference(*sameFile));
+    EXPECT_FALSE(reference->isSimilarToReference(*embedded));
+    EXPECT_FALSE(embedded->isSimilarToReference(*reference));
 
     // Rewritten in place, later.
     writeFile(logo, second);
