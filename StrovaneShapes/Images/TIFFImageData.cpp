@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -91,6 +92,20 @@ TIFFHandle openTIFF(MemoryStream& stream, const char* mode)
                                    unmapProc, options);
     TIFFOpenOptionsFree(options);
     return TIFFHandle(tiff);
+}
+
+// The bytes of a TIFF file whose tags and scanlines `fill` writes; empty
+// when it or libtiff fails.
+Data writtenTIFF(const std::function<bool(TIFF*)>& fill)
+{
+    Data out;
+    MemoryStream stream;
+    stream.output = &out;
+    TIFFHandle handle = openTIFF(stream, "w");
+    if (!handle || !fill(handle.get()) || !TIFFWriteDirectory(handle.get()))
+        return {};
+    handle.reset();
+    return out;
 }
 
 // PNG bytes of straight-alpha RGBA rows, the form in which decoded TIFF
@@ -189,55 +204,47 @@ Data recompressedTIFF(TIFF* source, uint16_t compression)
     TIFFGetFieldDefaulted(source, TIFFTAG_ORIENTATION, &orientation);
     if (!TIFFGetField(source, TIFFTAG_PHOTOMETRIC, &photometric))
         return {};
-    Data out;
-    MemoryStream stream;
-    stream.output = &out;
-    TIFFHandle target = openTIFF(stream, "w");
-    if (!target)
-        return {};
-    TIFF* t = target.get();
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, planar);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
-    uint16_t extraCount = 0;
-    uint16_t* extra = nullptr;
-    if (TIFFGetField(source, TIFFTAG_EXTRASAMPLES, &extraCount, &extra))
-        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, extraCount, extra);
-    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-    if (photometric == PHOTOMETRIC_PALETTE && TIFFGetField(source, TIFFTAG_COLORMAP, &red, &green, &blue))
-        TIFFSetField(t, TIFFTAG_COLORMAP, red, green, blue);
-    float xResolution = 0, yResolution = 0;
-    uint16_t unit = RESUNIT_INCH;
-    if (TIFFGetField(source, TIFFTAG_XRESOLUTION, &xResolution) && TIFFGetField(source, TIFFTAG_YRESOLUTION, &yResolution)) {
-        TIFFGetFieldDefaulted(source, TIFFTAG_RESOLUTIONUNIT, &unit);
-        TIFFSetField(t, TIFFTAG_XRESOLUTION, xResolution);
-        TIFFSetField(t, TIFFTAG_YRESOLUTION, yResolution);
-        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, unit);
-    }
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-    tmsize_t lineSize = TIFFScanlineSize(source);
-    if (lineSize <= 0)
-        return {};
-    std::vector<uint8_t> line(static_cast<size_t>(lineSize));
-    uint16_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
-    for (uint16_t plane = 0; plane < planes; ++plane)
-        for (uint32_t row = 0; row < height; ++row)
-            if (TIFFReadScanline(source, line.data(), row, plane) < 0 || TIFFWriteScanline(t, line.data(), row, plane) < 0)
-                return {};
-    if (!TIFFWriteDirectory(t))
-        return {};
-    target.reset();
-    return out;
+    return writtenTIFF([&](TIFF* t) {
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, planar);
+        TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+        uint16_t extraCount = 0;
+        uint16_t* extra = nullptr;
+        if (TIFFGetField(source, TIFFTAG_EXTRASAMPLES, &extraCount, &extra))
+            TIFFSetField(t, TIFFTAG_EXTRASAMPLES, extraCount, extra);
+        uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+        if (photometric == PHOTOMETRIC_PALETTE && TIFFGetField(source, TIFFTAG_COLORMAP, &red, &green, &blue))
+            TIFFSetField(t, TIFFTAG_COLORMAP, red, green, blue);
+        float xResolution = 0, yResolution = 0;
+        uint16_t unit = RESUNIT_INCH;
+        if (TIFFGetField(source, TIFFTAG_XRESOLUTION, &xResolution) && TIFFGetField(source, TIFFTAG_YRESOLUTION, &yResolution)) {
+            TIFFGetFieldDefaulted(source, TIFFTAG_RESOLUTIONUNIT, &unit);
+            TIFFSetField(t, TIFFTAG_XRESOLUTION, xResolution);
+            TIFFSetField(t, TIFFTAG_YRESOLUTION, yResolution);
+            TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, unit);
+        }
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+        tmsize_t lineSize = TIFFScanlineSize(source);
+        if (lineSize <= 0)
+            return false;
+        std::vector<uint8_t> line(static_cast<size_t>(lineSize));
+        uint16_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+        for (uint16_t plane = 0; plane < planes; ++plane)
+            for (uint32_t row = 0; row < height; ++row)
+                if (TIFFReadScanline(source, line.data(), row, plane) < 0 || TIFFWriteScanline(t, line.data(), row, plane) < 0)
+                    return false;
+        return true;
+    });
 }
 
 // Whether a TIFF source can be recompressed: one image in strips of a
-// bounded size, integer samples of 1 to 8 bits in a colour model whose scanlines libtiff reads
-// as they are.
+// bounded size, integer samples of 1 to 8 bits in a colour model whose
+// scanlines libtiff reads as they are.
 bool isRecompressibleTIFF(TIFF* tiff)
 {
     if (TIFFNumberOfDirectories(tiff) != 1 || TIFFIsTiled(tiff))
@@ -269,44 +276,36 @@ bool isTIFFData(const Data& bytes)
 Data tiffRepresentation(const Image& image, TIFFCompression compression)
 {
     uint32_t width = uint32_t(image.pixelWidth()), height = uint32_t(image.pixelHeight());
-    Data out;
-    MemoryStream stream;
-    stream.output = &out;
-    TIFFHandle handle = openTIFF(stream, "w");
-    if (!handle)
-        return {};
-    TIFF* t = handle.get();
-    uint16_t extra[] = {EXTRASAMPLE_ASSOCALPHA};
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(4));
-    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(compression));
-    TIFFSetField(t, TIFFTAG_XRESOLUTION, float(72 * image.scale()));
-    TIFFSetField(t, TIFFTAG_YRESOLUTION, float(72 * image.scale()));
-    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-    std::vector<uint8_t> line(size_t(width) * 4);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            uint32_t argb = image.pixel(int(x), int(y));
-            uint8_t* p = &line[size_t(x) * 4];
-            p[0] = uint8_t(argb >> 16);
-            p[1] = uint8_t(argb >> 8);
-            p[2] = uint8_t(argb);
-            p[3] = uint8_t(argb >> 24);
+    return writtenTIFF([&](TIFF* t) {
+        uint16_t extra[] = {EXTRASAMPLE_ASSOCALPHA};
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(4));
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(compression));
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, float(72 * image.scale()));
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, float(72 * image.scale()));
+        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+        std::vector<uint8_t> line(size_t(width) * 4);
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                uint32_t argb = image.pixel(int(x), int(y));
+                uint8_t* p = &line[size_t(x) * 4];
+                p[0] = uint8_t(argb >> 16);
+                p[1] = uint8_t(argb >> 8);
+                p[2] = uint8_t(argb);
+                p[3] = uint8_t(argb >> 24);
+            }
+            if (TIFFWriteScanline(t, line.data(), y, 0) < 0)
+                return false;
         }
-        if (TIFFWriteScanline(t, line.data(), y, 0) < 0)
-            return {};
-    }
-    if (!TIFFWriteDirectory(t))
-        return {};
-    handle.reset();
-    return out;
+        return true;
+    });
 }
 
 Ref<Image> imageFromTIFF(const Data& bytes, int64_t maximumPixels)
