@@ -21,6 +21,12 @@ struct MemoryStream {
     const uint8_t* input = nullptr;
     size_t inputSize = 0;
     Data* output = nullptr;
+    // Writes past this length fail: a candidate that grows beyond what it
+    // must beat is given up early.
+    uint64_t outputLimit = UINT64_MAX;
+    // Set by a refused write; libtiff does not report every failed write
+    // back to its caller, so the file is judged by this.
+    bool writeFailed = false;
     uint64_t position = 0;
 
     uint64_t size() const { return output ? output->size() : inputSize; }
@@ -45,6 +51,10 @@ tmsize_t writeProc(thandle_t handle, void* buffer, tmsize_t count)
     if (!s->output || count < 0)
         return -1;
     uint64_t end = s->position + uint64_t(count);
+    if (end > s->outputLimit) {
+        s->writeFailed = true;
+        return -1;
+    }
     if (end > s->output->size())
         s->output->resize(size_t(end));
     std::memcpy(s->output->data() + s->position, buffer, size_t(count));
@@ -74,8 +84,6 @@ int quietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 // The largest single allocation libtiff may make while it reads.
 constexpr tmsize_t maximumSingleAllocation = tmsize_t(1) << 30;
-// Sources larger than this are not recompressed: 100 megapixels.
-constexpr int64_t maximumRecompressedPixels = 100'000'000;
 
 struct TIFFCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
@@ -95,16 +103,19 @@ TIFFHandle openTIFF(MemoryStream& stream, const char* mode)
 }
 
 // The bytes of a TIFF file whose tags and scanlines `fill` writes; empty
-// when it or libtiff fails.
-Data writtenTIFF(const std::function<bool(TIFF*)>& fill)
+// when it or libtiff fails, or when the file would exceed `limit` bytes.
+Data writtenTIFF(const std::function<bool(TIFF*)>& fill, uint64_t limit = UINT64_MAX)
 {
     Data out;
     MemoryStream stream;
     stream.output = &out;
+    stream.outputLimit = limit;
     TIFFHandle handle = openTIFF(stream, "w");
     if (!handle || !fill(handle.get()) || !TIFFWriteDirectory(handle.get()))
         return {};
     handle.reset();
+    if (stream.writeFailed)
+        return {};
     return out;
 }
 
@@ -152,7 +163,8 @@ bool hasPrefix(const Data& bytes, std::initializer_list<uint8_t> prefix)
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
-// GIF files may hold several frames; counts image descriptors up to 2.
+// GIF files may hold several frames; counts image descriptors up to 2, and
+// answers 0 for a file that ends before its trailer.
 int gifImageCount(const Data& d)
 {
     size_t at = 13;
@@ -169,7 +181,7 @@ int gifImageCount(const Data& d)
     while (at < d.size() && images < 2) {
         uint8_t introducer = d[at++];
         if (introducer == 0x3B)
-            break;
+            return images;
         if (introducer == 0x21) {
             ++at; // label
             skipSubBlocks();
@@ -187,12 +199,60 @@ int gifImageCount(const Data& d)
             return 0;
         }
     }
-    return images;
+    return images < 2 ? 0 : images;
+}
+
+uint32_t littleEndian(const Data& d, size_t at, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | d[at + size_t(i)];
+    return value;
+}
+
+// Whether a BMP file holds all the pixels its header declares (for the
+// uncompressed kinds; run-length data ends where its own codes say), so
+// that a truncated file is not taken as a complete picture.
+bool isCompleteBMP(const Data& d)
+{
+    if (d.size() < 26)
+        return false;
+    uint64_t offset = littleEndian(d, 10, 4), header = littleEndian(d, 14, 4);
+    int64_t width = 0, height = 0;
+    uint32_t bits = 0, compression = 0;
+    if (header == 12) {
+        width = littleEndian(d, 18, 2);
+        height = littleEndian(d, 20, 2);
+        bits = littleEndian(d, 24, 2);
+    } else if (header >= 40 && d.size() >= 34) {
+        width = int32_t(littleEndian(d, 18, 4));
+        height = int32_t(littleEndian(d, 22, 4));
+        bits = littleEndian(d, 28, 2);
+        compression = littleEndian(d, 30, 4);
+    } else {
+        return false;
+    }
+    if (width <= 0 || height == 0 || bits == 0 || bits > 32)
+        return false;
+    if (compression != 0 && compression != 3 && compression != 6)
+        return true;
+    uint64_t stride = (uint64_t(width) * bits + 31) / 32 * 4;
+    return offset + stride * uint64_t(height < 0 ? -height : height) <= d.size();
+}
+
+// Whether an ICO file holds one image whose data lies inside the file.
+bool isCompleteSingleICO(const Data& d)
+{
+    if (d.size() < 22 || littleEndian(d, 4, 2) != 1)
+        return false;
+    uint64_t size = littleEndian(d, 14, 4), offset = littleEndian(d, 18, 4);
+    return offset + size <= d.size();
 }
 
 // One candidate: the source's TIFF rewritten with another compression,
-// scanline by scanline, keeping its sample layout and tags of its picture.
-Data recompressedTIFF(TIFF* source, uint16_t compression)
+// scanline by scanline, keeping its sample layout and tags of its picture;
+// empty when it would exceed `limit` bytes.
+Data recompressedTIFF(TIFF* source, uint16_t compression, uint64_t limit)
 {
     uint32_t width = 0, height = 0;
     uint16_t bits = 0, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
@@ -239,20 +299,20 @@ Data recompressedTIFF(TIFF* source, uint16_t compression)
                 if (TIFFReadScanline(source, line.data(), row, plane) < 0 || TIFFWriteScanline(t, line.data(), row, plane) < 0)
                     return false;
         return true;
-    });
+    }, limit);
 }
 
 // Whether a TIFF source can be recompressed: one image in strips of a
 // bounded size, integer samples of 1 to 8 bits in a colour model whose
 // scanlines libtiff reads as they are.
-bool isRecompressibleTIFF(TIFF* tiff)
+bool isRecompressibleTIFF(TIFF* tiff, int64_t maximumPixels)
 {
     if (TIFFNumberOfDirectories(tiff) != 1 || TIFFIsTiled(tiff))
         return false;
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    if (width == 0 || height == 0 || int64_t(width) * int64_t(height) > maximumRecompressedPixels)
+    if (width == 0 || height == 0 || int64_t(width) * int64_t(height) > maximumPixels)
         return false;
     uint16_t bits = 0, format = SAMPLEFORMAT_UINT, photometric = 0;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
@@ -273,7 +333,9 @@ bool isTIFFData(const Data& bytes)
            hasPrefix(bytes, {'I', 'I', 43, 0}) || hasPrefix(bytes, {'M', 'M', 0, 43});
 }
 
-Data tiffRepresentation(const Image& image, TIFFCompression compression)
+namespace {
+
+Data rgbaTIFF(const Image& image, TIFFCompression compression, uint64_t limit)
 {
     uint32_t width = uint32_t(image.pixelWidth()), height = uint32_t(image.pixelHeight());
     return writtenTIFF([&](TIFF* t) {
@@ -305,7 +367,14 @@ Data tiffRepresentation(const Image& image, TIFFCompression compression)
                 return false;
         }
         return true;
-    });
+    }, limit);
+}
+
+} // namespace
+
+Data tiffRepresentation(const Image& image, TIFFCompression compression)
+{
+    return rgbaTIFF(image, compression, UINT64_MAX);
 }
 
 Ref<Image> imageFromTIFF(const Data& bytes, int64_t maximumPixels)
@@ -341,7 +410,8 @@ Ref<Image> imageFromTIFF(const Data& bytes, int64_t maximumPixels)
     return Image::decode(pngOfRGBA(rgba, width, height), maximumPixels);
 }
 
-std::optional<Data> safelyCompressedTIFF(const Data& bytes, const std::optional<std::string>& extensionHint)
+std::optional<Data> safelyCompressedTIFF(const Data& bytes, const std::optional<std::string>& extensionHint,
+                                         int64_t maximumPixels)
 {
     (void)extensionHint;
     if (bytes.empty())
@@ -356,7 +426,7 @@ std::optional<Data> safelyCompressedTIFF(const Data& bytes, const std::optional<
         for (TIFFCompression compression : {TIFFCompression::LZW, TIFFCompression::PackBits}) {
             if (compression == TIFFCompression::LZW && oneBit)
                 continue;
-            Data result = write(compression);
+            Data result = write(compression, std::min(best, limit));
             size_t n = result.size();
             if (!result.empty() && n < best && n > 128 && n < limit) {
                 best = n;
@@ -371,28 +441,27 @@ std::optional<Data> safelyCompressedTIFF(const Data& bytes, const std::optional<
         stream.input = bytes.data();
         stream.inputSize = bytes.size();
         TIFFHandle source = openTIFF(stream, "rm");
-        if (!source || !isRecompressibleTIFF(source.get()))
+        if (!source || !isRecompressibleTIFF(source.get(), maximumPixels))
             return std::nullopt;
         uint16_t bits = 0;
         TIFFGetFieldDefaulted(source.get(), TIFFTAG_BITSPERSAMPLE, &bits);
         oneBit = bits == 1;
-        return attempt([&](TIFFCompression compression) {
+        return attempt([&](TIFFCompression compression, uint64_t limit) {
             TIFFSetDirectory(source.get(), 0);
-            return recompressedTIFF(source.get(), uint16_t(compression));
+            return recompressedTIFF(source.get(), uint16_t(compression), limit);
         });
     }
 
-    bool gif = hasPrefix(bytes, {'G', 'I', 'F', '8'});
-    bool bmp = hasPrefix(bytes, {'B', 'M'});
-    bool ico = hasPrefix(bytes, {0, 0, 1, 0}) && bytes.size() >= 6 && bytes[4] == 1 && bytes[5] == 0;
+    // Other sources count only when complete and holding one image.
+    bool gif = hasPrefix(bytes, {'G', 'I', 'F', '8'}) && gifImageCount(bytes) == 1;
+    bool bmp = hasPrefix(bytes, {'B', 'M'}) && isCompleteBMP(bytes);
+    bool ico = hasPrefix(bytes, {0, 0, 1, 0}) && isCompleteSingleICO(bytes);
     if (!gif && !bmp && !ico)
         return std::nullopt;
-    if (gif && gifImageCount(bytes) != 1)
-        return std::nullopt;
-    Ref<Image> image = Image::decode(bytes, maximumRecompressedPixels);
+    Ref<Image> image = Image::decode(bytes, maximumPixels);
     if (!image)
         return std::nullopt;
-    return attempt([&](TIFFCompression compression) { return tiffRepresentation(*image, compression); });
+    return attempt([&](TIFFCompression compression, uint64_t limit) { return rgbaTIFF(*image, compression, limit); });
 }
 
 } // namespace zk

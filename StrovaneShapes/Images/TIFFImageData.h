@@ -36,10 +36,12 @@ Ref<Image> imageFromTIFF(const Data& bytes, int64_t maximumPixels);
 // Smaller TIFF bytes of the same picture, or nothing: tries LZW (not for
 // 1-bit images) and then PackBits, and keeps the smallest result that is
 // larger than 128 bytes and saves at least a sixteenth of the length. Only a
-// single image of at most 8 bits per sample, integer samples, from a TIFF,
-// GIF, BMP or ICO source qualifies. `extensionHint` is the file-name
-// extension the bytes came with; their header decides the format, so a
-// misnamed file is still recognised and named formats never change that.
-std::optional<Data> safelyCompressedTIFF(const Data& bytes, const std::optional<std::string>& extensionHint);
+// complete file holding a single image of at most `maximumPixels` pixels
+// and 8 bits per sample, integer samples, from a TIFF, GIF, BMP or ICO
+// source qualifies. `extensionHint` is the file-name extension the bytes
+// came with; their header decides the format, so a misnamed file is still
+// recognised.
+std::optional<Data> safelyCompressedTIFF(const Data& bytes, const std::optional<std::string>& extensionHint,
+                                         int64_t maximumPixels = 100'000'000);
 
 } // namespace zk

@@ -44,9 +44,10 @@ pkg_check_modules(STROVANE_TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 list(APPEND _strovane_links PlatformStyle PlatformText PlatformGraphics PkgConfig::STROVANE_ICU_UC
   PkgConfig::STROVANE_TIFF ZLIB::ZLIB)
 if(ZK_FUZZ)
-  # libFuzzer targets over what documents feed in: RTF text and the
-  # property-list forms of styles and text. Seeds in fuzz/corpus/<target>/.
-  foreach(_fuzz RTF/fuzz/FuzzRTFReader Styles/fuzz/FuzzStylePropertyList)
+  # libFuzzer targets over what documents feed in: RTF text, the
+  # property-list forms of styles and text, and image files read as TIFF.
+  # Seeds in fuzz/corpus/<target>/.
+  foreach(_fuzz RTF/fuzz/FuzzRTFReader Styles/fuzz/FuzzStylePropertyList Images/fuzz/FuzzTIFFImageData)
     get_filename_component(_target ${_fuzz} NAME)
     add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/${_fuzz}.cpp)
     target_compile_options(${_target} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -299,6 +299,8 @@ TEST(ImageReference, SafelyCompressedTIFF)
             row[i] = uint8_t((i + y / 4) % 7 * 30);
     };
     Data oneBit = writeThroughLibtiff(1600, 100, 1, stripes);
+    Data truncatedBMP = pictureOf(64, 64)->encodedData("BMP");
+    truncatedBMP.resize(truncatedBMP.size() / 2);
     Data gray = writeThroughLibtiff(200, 100, 8, pattern);
     struct Case {
         const char* name;
@@ -315,10 +317,13 @@ TEST(ImageReference, SafelyCompressedTIFF)
         {"JPEG", pictureOf(64, 64)->encodedData("JPEG"), std::nullopt},
         {"PNG", pictureOf(64, 64)->pngData(), std::nullopt},
         {"BMP: as RGBA with LZW", pictureOf(64, 64)->encodedData("BMP"), COMPRESSION_LZW},
+        {"truncated BMP", truncatedBMP, std::nullopt},
+        {"pixels beyond the bound", writeThroughLibtiff(200, 100, 8, pattern), std::nullopt},
         {"not an image", Data(4096, 'I'), std::nullopt},
     };
     for (const Case& c : cases) {
-        std::optional<Data> smaller = safelyCompressedTIFF(c.bytes, std::nullopt);
+        int64_t bound = std::string_view(c.name) == "pixels beyond the bound" ? 19999 : 100'000'000;
+        std::optional<Data> smaller = safelyCompressedTIFF(c.bytes, std::nullopt, bound);
         ASSERT_EQ(smaller.has_value(), c.compression.has_value()) << c.name;
         if (!smaller)
             continue;
