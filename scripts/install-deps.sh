@@ -10,7 +10,7 @@ packages=(
   postgresql libpq-dev
   qt6-base-dev fonts-dejavu-core graphviz poppler-utils
   apache2 libssl-dev
-  bison python3-shapely
+  bison python3-shapely libtiff-dev
   default-jre-headless default-jdk-headless libapache-poi-java libjaxb-java libjaxb-api-java
   radicale
   libsecret-1-dev gnome-keyring dbus-daemon

@@ -1,6 +1,7 @@
 #include "StrovaneShapes/Images/ImageReference.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "StrovaneShapes/Images/TIFFImageData.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,31 +11,71 @@
 
 namespace zk {
 
+namespace {
+
+// The bitmap file types that bytes made from an image take, by extension.
+enum class BitmapFileType { TIFF, BMP, GIF, JPEG, PNG, JPEG2000 };
+
+BitmapFileType fileTypeForExtension(const std::optional<std::string>& extension)
+{
+    std::string lower = extension.value_or("");
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (lower == "jpg" || lower == "jpeg")
+        return BitmapFileType::JPEG;
+    if (lower == "gif")
+        return BitmapFileType::GIF;
+    if (lower == "bmp")
+        return BitmapFileType::BMP;
+    if (lower == "jp2")
+        return BitmapFileType::JPEG2000;
+    if (lower == "png")
+        return BitmapFileType::PNG;
+    return BitmapFileType::TIFF;
+}
+
+// TIFF bytes of the image, recompressed losslessly when that saves enough.
+Data compressedTIFFOf(const Image& image)
+{
+    Data tiff = tiffRepresentation(image, TIFFCompression::None);
+    if (std::optional<Data> smaller = safelyCompressedTIFF(tiff, std::string("tiff")))
+        return std::move(*smaller);
+    return tiff;
+}
+
+} // namespace
+
+Ref<Image> ImageReference::decodeImageData(const Data& bytes)
+{
+    if (Ref<Image> image = Image::decode(bytes, imageReferenceMaximumPixels))
+        return image;
+    return imageFromTIFF(bytes, imageReferenceMaximumPixels);
+}
+
 void ImageReference::setOriginalData(std::optional<Data> bytes, std::optional<std::string> extension, Ref<Image> image)
 {
     if (image != image_)
         setImage(image);
     if (!bytes && image_) {
         // Bytes made from the decoded image in the format the extension
-        // names; PNG, lossless, for any other (this platform writes no TIFF).
-        std::string lower = extension.value_or("");
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        const char* format = lower == "jpg" || lower == "jpeg" ? "JPEG" : lower == "bmp" ? "BMP" : "PNG";
-        Data encoded = image_->encodedData(format);
-        if (encoded.empty() && std::strcmp(format, "PNG") != 0) {
-            format = "PNG";
+        // names. GIF and JPEG 2000 have no encoder here: like any other
+        // extension they give TIFF, which keeps every pixel.
+        BitmapFileType type = fileTypeForExtension(extension);
+        Data encoded;
+        if (type == BitmapFileType::PNG)
             encoded = image_->pngData();
+        else if (type == BitmapFileType::JPEG || type == BitmapFileType::BMP)
+            encoded = image_->encodedData(type == BitmapFileType::JPEG ? "JPEG" : "BMP");
+        if (encoded.empty()) {
+            encoded = compressedTIFFOf(*image_);
+            extension = "tiff";
         }
-        if (!encoded.empty()) {
+        if (!encoded.empty())
             bytes = std::move(encoded);
-            if (std::strcmp(format, "PNG") == 0)
-                extension = "png";
-        }
     }
     fileContents_ = std::move(bytes);
     originalExtension_ = std::move(extension);
     if (fileContents_ && !image_)
-        setImage(Image::decode(*fileContents_, imageReferenceMaximumPixels));
+        setImage(decodeImageData(*fileContents_));
 }
 
 void ImageReference::setImage(Ref<Image> image)
@@ -63,7 +104,8 @@ ValueDictionary ImageReference::propertyList(bool withoutAliases) const
     if (linkBackProperties_)
         d["LinkBack"] = *linkBackProperties_;
     if (isAlias() && !withoutAliases) {
-        d["FileReference"] = *fileReference_;
+        if (std::optional<Value> file = fileReference_->propertyListRepresentation())
+            d["FileReference"] = std::move(*file);
         return d;
     }
     if (fileContents_) {
@@ -84,7 +126,21 @@ ValueDictionary ImageReference::propertyListRepresentationWithoutAliases() const
     return propertyList(true);
 }
 
+ValueDictionary ImageReference::propertyListRepresentationWithCachedImage() const
+{
+    // "TIFFData" carries a rendering of vector images; the images decoded
+    // here are bitmaps, which need none, so the plain form is complete.
+    return propertyList(false);
+}
+
 void ImageReference::loadPropertyListRepresentation(const ValueDictionary& plist)
+{
+    loadPropertyListRepresentation(plist, std::nullopt, 16);
+}
+
+void ImageReference::loadPropertyListRepresentation(const ValueDictionary& plist,
+                                                    const std::optional<std::string>& portfolioDirectory,
+                                                    int64_t loadingVersion)
 {
     auto find = [&](const char* key) -> const Value* {
         auto it = plist.find(key);
@@ -92,8 +148,18 @@ void ImageReference::loadPropertyListRepresentation(const ValueDictionary& plist
     };
     const Value* id = find(ImageReferenceIDKey);
     uniqueID_ = id ? id->integerValue() : 0;
-    if (const Value* file = find("FileReference"); file && file->isDictionary())
-        fileReference_ = *file;
+    if (const Value* file = find("FileReference")) {
+        fileReference_ = DTFileReference::withPropertyList(*file);
+        if (fileReference_) {
+            if (loadingVersion <= 5)
+                fileReference_->moveRelativePathUpOneFolder();
+            fileReference_->setPortfolioDirectory(portfolioDirectory);
+            bool loaded = loadURL();
+            fileReference_->setFileReferenceFailedToLoad(!loaded);
+            if (loaded)
+                return;
+        }
+    }
     const Value* linkBack = find("LinkBack");
     linkBackProperties_ = linkBack && linkBack->isDictionary() ? std::optional<Value>(*linkBack) : std::nullopt;
     // "Image" and "Data" hold archives of another platform's objects; they
@@ -103,9 +169,12 @@ void ImageReference::loadPropertyListRepresentation(const ValueDictionary& plist
     std::optional<Data> bytes = raw && raw->isData() ? std::optional<Data>(raw->dataValue()) : std::nullopt;
     std::optional<std::string> ext =
         extension && extension->isString() ? std::optional<std::string>(extension->stringValue()) : std::nullopt;
-    Ref<Image> decoded = bytes ? Image::decode(*bytes, imageReferenceMaximumPixels) : nullptr;
+    Ref<Image> decoded = bytes ? decodeImageData(*bytes) : nullptr;
     if (bytes || ext)
         setOriginalData(std::move(bytes), std::move(ext), decoded);
+    // The cached rendering goes after the image, which would drop it.
+    if (const Value* tiff = find("TIFFData"); tiff && tiff->isData())
+        cachedImage_ = decodeImageData(tiff->dataValue());
 }
 
 Size ImageReference::chitImageSize() const
@@ -137,7 +206,7 @@ Size ImageReference::downscaledImageSize() const
 bool ImageReference::isSimilarToReference(const ImageReference& other) const
 {
     if (isAlias())
-        return other.isAlias() && other.fileReference_ == fileReference_;
+        return other.isAlias() && other.fileReference_->fileURL() && other.fileReference_->fileURL() == fileReference_->fileURL();
     if (other.isAlias() || !image_ || !other.image_)
         return false;
     return isSimilarImage(other.image_);

@@ -8,13 +8,14 @@
 // Decoding refuses images whose declared size exceeds
 // imageReferenceMaximumPixels, so a small file cannot make the reader take
 // gigabytes. Legacy archives ("Image", "Data") are not decoded: they are
-// treated as absent. A linked file's description ("FileReference") is kept
-// and written back as it was read.
+// treated as absent. An image linked to an outside file (an alias) keeps
+// the bytes last read from it and reads it again when it changes.
 
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/VFFileWrapper.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Image.h"
+#include "StrovaneShapes/Images/DTFileReference.h"
 
 #include <optional>
 #include <string>
@@ -35,8 +36,9 @@ class ImageReference final : public Object {
 public:
     // Bytes, extension and image together; bytes without an image are
     // decoded, an image without bytes gets bytes in the format its
-    // extension names (JPEG for "jpg" and "jpeg", BMP for "bmp"), PNG
-    // otherwise.
+    // extension names (JPEG for "jpg" and "jpeg", BMP for "bmp", PNG for
+    // "png"), otherwise TIFF with the extension "tiff", recompressed
+    // losslessly when that saves at least a sixteenth.
     void setOriginalData(std::optional<Data> bytes, std::optional<std::string> extension, Ref<Image> image);
     void setImage(Ref<Image> image);
     void resetOriginalSize();
@@ -49,6 +51,20 @@ public:
     int64_t uniqueID() const { return uniqueID_; }
     void setUniqueID(int64_t id) { uniqueID_ = id; }
     bool isAlias() const { return fileReference_.has_value(); }
+    const std::optional<DTFileReference>& fileReference() const { return fileReference_; }
+    const std::optional<DTFileReference>& aliasFileReference() const { return fileReference_; }
+    // The modification date of the linked file when it was last read.
+    std::optional<SystemDate> lastModifiedDate() const;
+    // Links the image to the file at an absolute path, noting that file's
+    // modification date; none removes the link. The bytes stay as they are.
+    void setAliasPath(const std::optional<std::string>& path);
+    // Links the image to the file a file reference's property list names.
+    void setFileReference(const Value& plist);
+    // For an alias whose file changed since it was last read (a later
+    // modification date, or another file now at its path): reads it again
+    // and answers whether it did. A file that is gone or unreadable leaves
+    // the image as it was, marks the link as failed and logs why.
+    bool checkForExternalFileUpdates();
     const std::optional<Value>& linkBackProperties() const { return linkBackProperties_; }
     void setLinkBackProperties(std::optional<Value> properties) { linkBackProperties_ = std::move(properties); }
     bool avoidSubimages() const { return avoidSubimages_; }
@@ -59,7 +75,15 @@ public:
     ValueDictionary propertyListRepresentation() const;
     // The raw-data form: the bytes also for a linked image.
     ValueDictionary propertyListRepresentationWithoutAliases() const;
+    // The form palettes store: the plain form with the cached rendering.
+    ValueDictionary propertyListRepresentationWithCachedImage() const;
     void loadPropertyListRepresentation(const ValueDictionary& plist);
+    // The same for a document in `portfolioDirectory` (none when unsaved)
+    // of the format version `loadingVersion`: a linked file that loads
+    // gives the image, else the inline bytes do and the link is marked
+    // as failed.
+    void loadPropertyListRepresentation(const ValueDictionary& plist, const std::optional<std::string>& portfolioDirectory,
+                                        int64_t loadingVersion);
 
     // The thumbnail's size: the image's own size up to 256 points a side,
     // else 128 points on the longer side.
@@ -91,8 +115,10 @@ public:
     // named "English.lproj".
     static std::string nonLocalizedPath(std::string_view path);
 
-    // The package member of an embedded image (none without bytes), and
-    // with `withCache` the cached rendering as "cached<ID>.png".
+    // The package member of the image: the bytes as "image<ID>.<extension>"
+    // (none without bytes), for an alias the linked file under its own name
+    // while it can be read; with `withCache` also the cached rendering as
+    // "cached<ID>.tiff".
     Ref<VFFileWrapper> fileWrapper() const;
     void writeToFileWrapper(VFFileWrapper& directory, bool withCache) const;
     // Fills the reference from a package member, or from the file at the
@@ -121,8 +147,13 @@ public:
 
 private:
     ValueDictionary propertyList(bool withoutAliases) const;
+    // Any format the platform reads, or TIFF; null for oversized images.
+    static Ref<Image> decodeImageData(const Data& bytes);
+    // Reads the linked file; answers whether it held an image.
+    bool loadURL();
 
-    std::optional<Value> fileReference_;
+    std::optional<DTFileReference> fileReference_;
+    std::optional<DTFileIdentity> lastReadFile_;
     std::optional<Data> fileContents_;
     std::optional<std::string> originalExtension_;
     bool avoidSubimages_ = false;

@@ -4,8 +4,10 @@
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/XMLIdentifier.h"
 #include "StrovaneShapes/Images/ImageReference.h"
+#include "StrovaneShapes/Images/TIFFImageData.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace zk {
@@ -102,6 +104,14 @@ std::string ImageReference::nonLocalizedPath(std::string_view path)
 
 Ref<VFFileWrapper> ImageReference::fileWrapper() const
 {
+    // A linked file travels under its own name; when it cannot be read the
+    // bytes last read from it are written, so the image is not lost.
+    if (fileReference_) {
+        if (std::optional<Data> linked = fileReference_->readContents(nullptr)) {
+            std::string name = std::filesystem::path(*fileReference_->fileURL()).filename().string();
+            return VFFileWrapper::regularFile(std::move(*linked), name);
+        }
+    }
     if (!fileContents_)
         return nullptr;
     return VFFileWrapper::regularFile(*fileContents_, filename());
@@ -111,11 +121,10 @@ void ImageReference::writeToFileWrapper(VFFileWrapper& directory, bool withCache
 {
     if (Ref<VFFileWrapper> member = fileWrapper())
         directory.addFileWrapper(member);
-    // The cached rendering travels as PNG: this platform writes no TIFF.
     if (withCache && cachedImage_) {
-        Data png = cachedImage_->pngData();
-        if (!png.empty())
-            directory.addRegularFile(std::move(png), "cached" + std::to_string(uniqueID_) + ".png");
+        Data tiff = tiffRepresentation(*cachedImage_, TIFFCompression::LZW);
+        if (!tiff.empty())
+            directory.addRegularFile(std::move(tiff), "cached" + std::to_string(uniqueID_) + ".tiff");
     }
 }
 

@@ -19,6 +19,9 @@ list(APPEND _strovane_sources
   Text/TextTag.cpp
   Images/ImageReference.cpp
   Images/ImageReferenceDerived.cpp
+  Images/TIFFImageData.cpp
+  Images/DTFileReference.cpp
+  Images/ImageReferenceLinkedFiles.cpp
   Images/ImageFill.cpp
 )
 list(APPEND _strovane_tests
@@ -32,14 +35,19 @@ list(APPEND _strovane_tests
   tests/ImageFillTests.cpp
   tests/TextTagTests.cpp
 )
-# ICU converts case in the user's locale.
+# ICU converts case in the user's locale; libtiff reads and writes TIFF
+# images, zlib packs their decoded pixels for the platform's image reader.
 find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(STROVANE_ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
-list(APPEND _strovane_links PlatformStyle PlatformText PlatformGraphics PkgConfig::STROVANE_ICU_UC)
+pkg_check_modules(STROVANE_TIFF REQUIRED IMPORTED_TARGET libtiff-4)
+list(APPEND _strovane_links PlatformStyle PlatformText PlatformGraphics PkgConfig::STROVANE_ICU_UC
+  PkgConfig::STROVANE_TIFF ZLIB::ZLIB)
 if(ZK_FUZZ)
-  # libFuzzer targets over what documents feed in: RTF text and the
-  # property-list forms of styles and text. Seeds in fuzz/corpus/<target>/.
-  foreach(_fuzz RTF/fuzz/FuzzRTFReader Styles/fuzz/FuzzStylePropertyList)
+  # libFuzzer targets over what documents feed in: RTF text, the
+  # property-list forms of styles and text, and image files read as TIFF.
+  # Seeds in fuzz/corpus/<target>/.
+  foreach(_fuzz RTF/fuzz/FuzzRTFReader Styles/fuzz/FuzzStylePropertyList Images/fuzz/FuzzTIFFImageData)
     get_filename_component(_target ${_fuzz} NAME)
     add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/${_fuzz}.cpp)
     target_compile_options(${_target} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -80,12 +80,24 @@ void TextArea::setContents(std::string_view plain, UndoManager* undoManager)
     replaceContents(make<DTTextStorage>(plain, attributes), undoManager, counts);
 }
 
-void TextArea::attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas* canvas, const TextTagGraphic& graphic,
-                                                            const TextTagDocument* document)
+void TextArea::attachLayoutManagerToDisplayContentsForModel(const Ref<TextTagCanvas>& canvas, const TextTagGraphic& graphic,
+                                                            const Ref<TextTagDocument>& document)
 {
+    currentDisplayModel_ = canvas;
+    currentDisplayDocument_ = document;
+    currentDisplayGraphic_ = graphic;
+    // The graphic's resize below may change the text again; that change
+    // finds the display contents being updated and leaves them.
+    if (updatingDisplayContents_)
+        return;
+    updatingDisplayContents_ = true;
+    struct Lower {
+        bool& flag;
+        ~Lower() { flag = false; }
+    } lower{updatingDisplayContents_};
     if (canvas && contentsLength() > 0 && TextTag::hasPossibleTags(contents_->attributedString())) {
         AttributedString shown = contents_->attributedString();
-        if (TextTag::replaceTagsInText(shown, graphic, *canvas, document)) {
+        if (TextTag::replaceTagsInText(shown, graphic, *canvas, document.get())) {
             bool same = displayContents_ && displayContents_->string() == shown.string() &&
                         displayContents_->runs().size() == shown.runs().size();
             if (same)
@@ -105,10 +117,18 @@ void TextArea::attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas*
                         g->sizeToFitText(nullptr);
                 }
             }
+            return;
         }
-        return;
     }
+    // No tag had a value: the stored text is what shows.
     clearDisplayContents();
+}
+
+void TextArea::attachLayoutManagerToDisplayContentsForCurrentDisplayModel()
+{
+    Ref<TextTagCanvas> canvas = currentDisplayModel_.lock();
+    Ref<TextTagDocument> document = currentDisplayDocument_.lock();
+    attachLayoutManagerToDisplayContentsForModel(canvas, TextTagGraphic(currentDisplayGraphic_), document);
 }
 
 void TextArea::clearDisplayContents()
@@ -169,13 +189,16 @@ void TextArea::replaceContents(Ref<DTTextStorage> storage, UndoManager* undoMana
 
 void TextArea::contentsChanged()
 {
+    Ref<StyleGraphic> g = graphic();
+    if (g)
+        g->willChange();
+    // The tags of the new text take their values for the canvas shown last.
+    attachLayoutManagerToDisplayContentsForCurrentDisplayModel();
     if (layout_)
         layout_->setText(currentText());
     sizeChange();
-    if (Ref<StyleGraphic> g = graphic()) {
-        g->willChange();
+    if (g)
         g->didChange(GraphicChangeAll);
-    }
 }
 
 uint64_t TextArea::horizontalAlignment() const
@@ -449,14 +472,55 @@ TextLayout& TextArea::layoutManager()
     return *layout_;
 }
 
+namespace {
+
+// The stored kerning across a line: each character's kerning is extra
+// advance after it (negative tightens), up to the last character that
+// shows. The text layer lays lines out without it, so measured widths add
+// it here.
+double kerningAcrossLine(const AttributedString& text, AttributedRange line)
+{
+    const std::u16string& units = text.string();
+    size_t end = std::min(line.end(), units.size());
+    auto trailing = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; };
+    while (end > line.location && trailing(units[end - 1]))
+        --end;
+    double total = 0;
+    AttributedRange run;
+    std::optional<double> kern;
+    for (size_t i = line.location; i < end; ++i) {
+        bool lowSurrogate = units[i] >= 0xDC00 && units[i] < 0xE000 && i > line.location;
+        if (lowSurrogate)
+            continue; // the second half of a character counted already
+        if (i >= run.end())
+            kern = text.attributesAt(i, &run).kern;
+        total += kern.value_or(0);
+    }
+    return total;
+}
+
+} // namespace
+
 Size TextArea::sizeRequiredToFitContentsWithMaxWidth(double maxWidth)
 {
-    TextLayout layout(currentText());
-    layout.setContainers({{maxWidth > 0 ? maxWidth : TextLayout::unlimited, TextLayout::unlimited}});
+    AttributedString text = currentText();
+    bool limited = maxWidth > 0;
+    double containerWidth = limited ? maxWidth : TextLayout::unlimited;
     double width = 0, height = 0;
-    for (const LineFragment& line : layout.lineFragments()) {
-        width = std::max(width, line.usedRect.size.width);
-        height = line.rect.origin.y + line.rect.size.height;
+    // Lines are broken without kerning; when kerning widens a line past the
+    // width, the text is laid out again narrower by the excess, a few times
+    // at most.
+    for (int pass = 0; pass < 4; ++pass) {
+        TextLayout layout(text);
+        layout.setContainers({{containerWidth, TextLayout::unlimited}});
+        width = height = 0;
+        for (const LineFragment& line : layout.lineFragments()) {
+            width = std::max(width, line.usedRect.size.width + kerningAcrossLine(text, line.characters));
+            height = line.rect.origin.y + line.rect.size.height;
+        }
+        if (!limited || width <= maxWidth || containerWidth <= 1)
+            break;
+        containerWidth = std::max(1.0, containerWidth - (width - maxWidth));
     }
     return {std::ceil(width), std::ceil(std::max(height, minHeightForCurrentFont()))};
 }

@@ -78,10 +78,16 @@ public:
     // The text with its tags replaced for the canvas it is shown on; none
     // when the text holds no tag (the stored text is shown).
     const std::optional<AttributedString>& displayContents() const { return displayContents_; }
-    // Resolves the text tags for a canvas; without a canvas, or when
-    // nothing was replaced, the display contents are dropped.
-    void attachLayoutManagerToDisplayContentsForModel(const TextTagCanvas* canvas, const TextTagGraphic& graphic,
-                                                      const TextTagDocument* document);
+    // Resolves the text tags for a canvas of a document (none when the
+    // canvas has none), with the graphic as it is shown there; without a
+    // canvas, or when nothing was replaced, the display contents are
+    // dropped. The canvas, document and graphic are recorded (the first two
+    // weakly) as the current display model.
+    void attachLayoutManagerToDisplayContentsForModel(const Ref<TextTagCanvas>& canvas, const TextTagGraphic& graphic,
+                                                      const Ref<TextTagDocument>& document);
+    // Resolves the tags again for the current display model, as a change of
+    // the text does; a canvas that is gone counts as none.
+    void attachLayoutManagerToDisplayContentsForCurrentDisplayModel();
     void clearDisplayContents();
     // The graphic caches its drawing only for text without resolved tags.
     bool shouldCache() const { return !displayContents_; }
@@ -248,6 +254,10 @@ private:
     Ref<DTTextStorage> contents_;
     Ref<DTTextStorage> outlineContents_;
     std::optional<AttributedString> displayContents_;
+    Weak<TextTagCanvas> currentDisplayModel_;
+    Weak<TextTagDocument> currentDisplayDocument_;
+    TextTagGraphic currentDisplayGraphic_;
+    bool updatingDisplayContents_ = false;
     std::unique_ptr<TextLayout> layout_;
     mutable uint64_t horizontalAlignment_ = 1;
     bool wasRightToLeft_ = false;

@@ -87,7 +87,7 @@ std::optional<std::string> dateReplacement(const std::optional<std::string>& arg
     return formatTextTagDate(*date, argument && !argument->empty() ? *argument : std::string("%x"));
 }
 
-const std::vector<const TextTagCanvas*>& canvasList(const TextTagCanvas& canvas, const TextTagDocument& document)
+const std::vector<Ref<TextTagCanvas>>& canvasList(const TextTagCanvas& canvas, const TextTagDocument& document)
 {
     return canvas.isMasterModel ? document.masterModels : document.models;
 }
@@ -97,8 +97,8 @@ std::optional<std::string> pageNumber(const TextTagGraphic& graphic, const TextT
     if (!document)
         return std::nullopt;
     int64_t pages = 0;
-    for (const TextTagCanvas* c : canvasList(canvas, *document)) {
-        if (c == &canvas)
+    for (const Ref<TextTagCanvas>& c : canvasList(canvas, *document)) {
+        if (c.get() == &canvas)
             break;
         pages += c->printingPages();
     }
@@ -117,7 +117,7 @@ std::optional<std::string> totalPages(const TextTagCanvas& canvas, const TextTag
     if (!document)
         return std::nullopt;
     int64_t total = 0;
-    for (const TextTagCanvas* c : canvasList(canvas, *document))
+    for (const Ref<TextTagCanvas>& c : canvasList(canvas, *document))
         total += c->horizontalPages * c->verticalPages;
     return std::to_string(total);
 }
@@ -174,7 +174,7 @@ void TextTag::registerAllTags()
     reg("CanvasNumber", "Canvas Number", double(9.4f), 128, [](A, G, C c, D d) -> std::optional<std::string> {
         if (!d)
             return std::nullopt;
-        auto it = std::find(d->models.begin(), d->models.end(), &c);
+        auto it = std::find_if(d->models.begin(), d->models.end(), [&](const Ref<TextTagCanvas>& m) { return m.get() == &c; });
         if (it == d->models.end())
             return std::nullopt;
         return std::to_string(it - d->models.begin() + 1);

@@ -18,8 +18,10 @@
 
 namespace zk {
 
-// What tags read of the canvas the text is shown on.
-struct TextTagCanvas {
+// What tags read of the canvas the text is shown on. Text areas keep a
+// weak reference to the canvas they were shown on last, so that a change
+// of their text resolves its tags again for that canvas.
+struct TextTagCanvas : Object {
     std::string sheetTitle;
     bool isMasterModel = false;
     Point rulerOrigin;
@@ -35,9 +37,9 @@ struct TextTagCanvas {
 };
 
 // What tags read of the document; canvases are compared by identity.
-struct TextTagDocument {
-    std::vector<const TextTagCanvas*> models;
-    std::vector<const TextTagCanvas*> masterModels;
+struct TextTagDocument : Object {
+    std::vector<Ref<TextTagCanvas>> models;
+    std::vector<Ref<TextTagCanvas>> masterModels;
     std::string displayName;
     std::optional<SystemDate> creationDate, lastModificationDate;
     std::optional<std::string> creator, lastModifier;

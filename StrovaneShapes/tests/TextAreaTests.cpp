@@ -145,9 +145,9 @@ TEST(TextArea, DisplayContentsOutlinesAndPlainReplacements)
     area->setContents(sample(), nullptr);
     area->setContents("Sheet <%Canvas%>", nullptr);
     EXPECT_EQ(area->contents()->attributesAt(0)->font, Font("DejaVu Sans", 12)); // the first old character's
-    TextTagCanvas canvas;
-    canvas.sheetTitle = "Plan";
-    area->attachLayoutManagerToDisplayContentsForModel(&canvas, {}, nullptr);
+    auto canvas = make<TextTagCanvas>();
+    canvas->sheetTitle = "Plan";
+    area->attachLayoutManagerToDisplayContentsForModel(canvas, {}, nullptr);
     ASSERT_TRUE(area->displayContents());
     EXPECT_EQ(area->displayContents()->utf8(), "Sheet Plan");
     EXPECT_EQ(area->layoutManager().text().utf8(), "Sheet Plan"); // the layout shows the resolved text
@@ -266,10 +266,70 @@ TEST(TextArea, DirectionAndMeasuredSizes)
     EXPECT_EQ(area->minHeightForCurrentFont(), lineHeight);
     EXPECT_EQ(area->minimumHeightForRange({0, 3}), lineHeight);
 
+    // Kerning adds its advance after each character up to the last that
+    // shows: ten times in "wide words", measured against the plain text.
+    double plain = font.widthOfString("wide words");
+    struct Case {
+        double kern;
+        double expected;
+    } cases[] = {{2, plain + 20}, {-0.5, plain - 5}, {0, plain}};
+    for (const Case& c : cases) {
+        TextAttributes kerned = a;
+        kerned.kern = c.kern;
+        area->setContents(AttributedString("wide words", kerned), nullptr);
+        EXPECT_NEAR(area->sizeRequiredToFitContentsWithMaxWidth(0).width, c.expected, 1) << c.kern;
+    }
+    // A character outside the basic plane counts once.
+    TextAttributes kerned = a;
+    kerned.kern = 3;
+    area->setContents(AttributedString("a\xF0\x9D\x90\x80", kerned), nullptr);
+    Size astral = area->sizeRequiredToFitContentsWithMaxWidth(0);
+    area->setContents(AttributedString("a\xF0\x9D\x90\x80", a), nullptr);
+    EXPECT_NEAR(astral.width - area->sizeRequiredToFitContentsWithMaxWidth(0).width, 6, 1);
+    // Kerning that would push a line past the width breaks it earlier.
+    kerned.kern = 4;
+    area->setContents(AttributedString("wide words", kerned), nullptr);
+    Size wrapped = area->sizeRequiredToFitContentsWithMaxWidth(plain + 5);
+    EXPECT_LE(wrapped.width, std::ceil(plain + 5));
+    EXPECT_EQ(wrapped.height, std::ceil(2 * lineHeight));
+
     EXPECT_FALSE(TextArea::textAreaDefaults().continuallyCheckSpelling);
     TextArea::TextAreaDefaults on;
     on.continuallyCheckSpelling = true;
     TextArea::setTextAreaDefaults(on);
     EXPECT_TRUE(TextArea::textAreaDefaults().continuallyCheckSpelling);
     TextArea::setTextAreaDefaults(std::nullopt);
+}
+
+TEST(TextArea, ChangedTextResolvesTagsForTheCanvasShownLast)
+{
+    auto area = make<TextArea>();
+    auto canvas = make<TextTagCanvas>();
+    canvas->sheetTitle = "Plan";
+    auto document = make<TextTagDocument>();
+    document->models = {make<TextTagCanvas>(), canvas};
+    area->setContents("Sheet <%Canvas%>", nullptr);
+    area->attachLayoutManagerToDisplayContentsForModel(canvas, {}, document);
+    ASSERT_TRUE(area->displayContents());
+
+    // A new text shows its tags' values at once, not the old text's.
+    area->setContents("Canvas <%CanvasNumber%> <%Canvas%>", nullptr);
+    ASSERT_TRUE(area->displayContents());
+    EXPECT_EQ(area->displayContents()->utf8(), "Canvas 2 Plan");
+    EXPECT_EQ(area->layoutManager().text().utf8(), "Canvas 2 Plan");
+    // Tags without a value leave the stored text showing.
+    area->setContents("<%Foo%>", nullptr);
+    EXPECT_FALSE(area->displayContents());
+
+    // The area does not keep the canvas or its document alive: once they
+    // are gone a change shows the stored text.
+    area->setContents("Sheet <%Canvas%>", nullptr);
+    EXPECT_EQ(area->displayContents()->utf8(), "Sheet Plan");
+    Weak<TextTagCanvas> watched = canvas;
+    document = nullptr;
+    canvas = nullptr;
+    EXPECT_TRUE(watched.expired());
+    area->setContents("Sheet <%Canvas%>!", nullptr);
+    EXPECT_FALSE(area->displayContents());
+    EXPECT_EQ(area->layoutManager().text().utf8(), "Sheet <%Canvas%>!");
 }

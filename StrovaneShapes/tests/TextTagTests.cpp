@@ -18,12 +18,13 @@ std::string replaced(const std::string& text, const TextTagGraphic& graphic, con
 
 TEST(TextTag, ReplacementsPagesAndUnknownTags)
 {
-    TextTagCanvas canvas;
+    auto shared = make<TextTagCanvas>();
+    TextTagCanvas& canvas = *shared;
     canvas.sheetTitle = "<%Canvas%>";
     canvas.pageSize = {100, 100};
     canvas.horizontalPages = 2;
     TextTagDocument document;
-    document.models = {&canvas};
+    document.models = {shared};
     TextTagGraphic graphic;
     graphic.geometricBounds = {120, 10, 20, 20};
 
