@@ -49,6 +49,10 @@ public:
     void rotate(double radians);
     void concat(const AffineTransform& t);
     AffineTransform currentTransform() const;
+    // False when `r` (user space) lies wholly outside the bitmap, so that
+    // drawing it could change no pixel; always true for vector output,
+    // whose pages keep everything drawn. The clip is not consulted.
+    bool mayShowRect(const Rect& r) const;
 
     void clipToRect(const Rect& r);
     void clipToPath(const Path& p);
