@@ -39,7 +39,7 @@ void drawNote(DrawingContext& c, bool lightTheme)
     fold.lineTo({9.5, 3});
     c.strokePath(fold);
     c.setStrokeColor(edge.withAlpha(0.7));
-    for (double y : {5.0, 7.0, 9.0})
+    for (double y : {4.5, 6.5, 8.5})
         c.strokeLine({3, y}, {8, y});
 }
 

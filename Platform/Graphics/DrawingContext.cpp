@@ -279,10 +279,12 @@ void DrawingContext::drawImage(const Image& image, const Rect& rect, const Rect&
 
 // Bitmap contexts
 
-BitmapContext::BitmapContext(Size size, double scale)
+BitmapContext::BitmapContext(Size size, double scale) : BitmapContext(size, scale, RGBAColor::clear()) {}
+
+BitmapContext::BitmapContext(Size size, double scale, const RGBAColor& background)
     : DrawingContext(false, scale > 0 ? scale : 1),
       image_(make<Image>(static_cast<int>(std::ceil(size.width * backingScale())),
-                         static_cast<int>(std::ceil(size.height * backingScale())), backingScale()))
+                         static_cast<int>(std::ceil(size.height * backingScale())), backingScale(), background))
 {
     // 72 dots per inch: text set in points fills as many units of user space.
     image_->impl().image.setDotsPerMeterX(2835);

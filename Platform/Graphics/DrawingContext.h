@@ -104,6 +104,8 @@ private:
 class BitmapContext final : public DrawingContext {
 public:
     BitmapContext(Size size, double scale);
+    // A bitmap filled with `background` to begin with.
+    BitmapContext(Size size, double scale, const RGBAColor& background);
     ~BitmapContext() override;
     // Finishes drawing and hands over the image; the context draws no more.
     Ref<Image> makeImage();

@@ -90,7 +90,8 @@ Rect drawnRect(const Layer& shown, const Layer& model)
     return b.unionWith(contentsDestination(shown, image->size()));
 }
 
-void renderOne(Layer& model, DrawingContext& context, const RenderOptions& options, bool isRoot)
+// `skipBackground`: the root's background is in the bitmap already.
+void renderOne(Layer& model, DrawingContext& context, const RenderOptions& options, bool isRoot, bool skipBackground = false)
 {
     Ref<Layer> shownRef = options.presentation ? model.presentation() : Ref<Layer>(&model);
     Layer& shown = *shownRef;
@@ -130,7 +131,7 @@ void renderOne(Layer& model, DrawingContext& context, const RenderOptions& optio
                                                   : Path::rect(mask->frame());
         context.clipToPath(maskShape);
     }
-    if (shown.backgroundColor().alpha > 0) {
+    if (shown.backgroundColor().alpha > 0 && !skipBackground) {
         context.setFillColor(shown.backgroundColor());
         if (shown.cornerRadius() > 0)
             context.fillPath(shapeOf(shown));
@@ -188,9 +189,18 @@ void renderLayer(Layer& root, DrawingContext& context, RenderOptions options)
 
 Ref<Image> renderLayerToImage(Layer& root, const Rect& area, double scale, RenderOptions options)
 {
-    BitmapContext context(area.size, scale);
+    root.layoutIfNeeded();
+    prepare(root, false);
+    // A root whose opaque background covers the area gives the new bitmap
+    // its first colour, saving a pass over every pixel.
+    Ref<Layer> shown = options.presentation ? root.presentation() : Ref<Layer>(&root);
+    Rect b = shown->bounds().standardized();
+    bool covers = b.minX() <= area.minX() && b.minY() <= area.minY() && b.maxX() >= area.maxX() && b.maxY() >= area.maxY();
+    bool prefilled = covers && !shown->isHidden() && shown->opacity() >= 1 && shown->backgroundColor().alpha >= 1 &&
+                     shown->cornerRadius() == 0 && shown->shadowOpacity() == 0 && !shown->mask();
+    BitmapContext context(area.size, scale, prefilled ? shown->backgroundColor() : RGBAColor::clear());
     context.translate(-area.origin.x, -area.origin.y);
-    renderLayer(root, context, options);
+    renderOne(root, context, options, true, prefilled);
     return context.makeImage();
 }
 
