@@ -6,6 +6,7 @@
 #include "Platform/Layers/Layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zk {
 
@@ -105,8 +106,8 @@ void renderOne(Layer& model, DrawingContext& context, const RenderOptions& optio
                                        -(shown.bounds().origin.y + shown.anchorPoint().y * shown.bounds().size.height))
                                        .concatenated(shown.transform())
                                        .concatenated(AffineTransform::translation(shown.position().x, shown.position().y));
-    // Layers wholly outside the bitmap are skipped: in a long chart most
-    // bars of the rows in view lie left or right of the visible dates.
+    // Layers wholly outside the bitmap are skipped, such as the bars and
+    // labels of rows in view that lie left or right of the dates in view.
     if (drawsWithinBounds(shown, model) && !context.mayShowRect(own.apply(drawnRect(shown, model))))
         return;
     context.saveGState();
@@ -194,8 +195,11 @@ Ref<Image> renderLayerToImage(Layer& root, const Rect& area, double scale, Rende
     // A root whose opaque background covers the area gives the new bitmap
     // its first colour, saving a pass over every pixel.
     Ref<Layer> shown = options.presentation ? root.presentation() : Ref<Layer>(&root);
+    // The bitmap reaches to whole pixels beyond the area's far edges.
+    double s = scale > 0 ? scale : 1;
+    Rect pixels{area.origin, Size{std::ceil(area.width() * s) / s, std::ceil(area.height() * s) / s}};
     Rect b = shown->bounds().standardized();
-    bool covers = b.minX() <= area.minX() && b.minY() <= area.minY() && b.maxX() >= area.maxX() && b.maxY() >= area.maxY();
+    bool covers = b.minX() <= pixels.minX() && b.minY() <= pixels.minY() && b.maxX() >= pixels.maxX() && b.maxY() >= pixels.maxY();
     bool prefilled = covers && !shown->isHidden() && shown->opacity() >= 1 && shown->backgroundColor().alpha >= 1 &&
                      shown->cornerRadius() == 0 && shown->shadowOpacity() == 0 && !shown->mask();
     BitmapContext context(area.size, scale, prefilled ? shown->backgroundColor() : RGBAColor::clear());
