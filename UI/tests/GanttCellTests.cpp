@@ -361,7 +361,11 @@ struct TestWarning : ZKIssue {
 
 TEST_F(GanttCellTest, NoteAndIssueIconsFlankTheLeftLabel)
 {
-    ZKCAGanttCell::settings().leftTextIndicatorIcons = true;
+    // Restored even when an assertion below ends the test early.
+    struct Setting {
+        Setting() { ZKCAGanttCell::settings().leftTextIndicatorIcons = true; }
+        ~Setting() { ZKCAGanttCell::settings().leftTextIndicatorIcons = false; }
+    } iconsOn;
     host.textKeys[ZKGanttTextLocation::Left] = "title";
     host.backing = 2;
     place(task, 300.2, 400);
@@ -404,7 +408,6 @@ TEST_F(GanttCellTest, NoteAndIssueIconsFlankTheLeftLabel)
     EXPECT_EQ(cell.leftTextExtent().end(), 290.5);
     EXPECT_NE(cell.issueIndicatorLayer(), nullptr);
     EXPECT_EQ(cell.accessibilityElement(), nullptr);  // rows carry no proxy of their own
-    ZKCAGanttCell::settings().leftTextIndicatorIcons = false;
 }
 
 TEST_F(GanttCellTest, OrderByBarPosition)
