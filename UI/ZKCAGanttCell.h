@@ -24,6 +24,7 @@
 #include "UI/ZKGanttCellHost.h"
 #include "UI/ZKGanttLine.h"
 #include "UI/ZKGanttRowLayers.h"
+#include "UI/ZKUITaskAccessibilityElement.h"
 
 #include <cstdint>
 #include <memory>
@@ -228,12 +229,16 @@ public:
     Layer* rightTextLayer() const { return rightTextLayer_.get(); }
     Layer* overTextLayer() const { return overTextLayer_.get(); }
     Layer* leftChevronLayer() const { return leftChevronLayer_.get(); }
+    Layer* issueIndicatorLayer() const { return issueIndicatorLayer_.get(); }
+    Layer* noteIndicatorLayer() const { return noteIndicatorLayer_.get(); }
     ZKGanttConstraintLayer* noEarlierThanConstraintLayer() const { return noEarlierThanConstraintLayer_.get(); }
     ZKGanttConstraintLayer* noLaterThanConstraintLayer() const { return noLaterThanConstraintLayer_.get(); }
     ZKGanttSlackLayer* earlySlackLayer() const { return earlySlackLayer_.get(); }
     ZKGanttSlackLayer* lateSlackLayer() const { return lateSlackLayer_.get(); }
     void setSubcellContainingLayer(Layer* layer);
     bool drawHandles() const { return true; }
+    // The row's accessibility proxy; no row is given one (see the class).
+    ZKUITaskAccessibilityElement* accessibilityElement() const { return accessibilityElement_.get(); }
     // The window's backing scale changed: re-renders at the new scale.
     void backingScaleDidChange(Layer& layer);
 
@@ -294,6 +299,10 @@ private:
     void configureMonteCarloLayer();
     void configureMonteCarloFrameLayer();
     void configureIndicatorLayers(double midY);
+    // The rect of an indicator icon of `size` (in units of the host's single
+    // point height) centred on `midY` of the row, starting at `anchorX`
+    // (left anchor) or ending there, on whole pixels.
+    Rect pixelBoundariedIndicatorRect(double midY, double anchorX, Size size, bool leftAnchor);
     Rect pixelBoundariedRectForTextRect(const Rect& r);
     Ref<Layer> makeTextLayer();
     void registerAsObserver();
@@ -362,6 +371,7 @@ private:
     Ref<Layer> alternatingRowsLayer_, selectionLayer_, highlightLayer_;
     Ref<ZKCAGroupShadingLayer> groupShadingLayer_;
     bool isDragDestination_ = false;
+    Ref<ZKUITaskAccessibilityElement> accessibilityElement_;
 };
 
 } // namespace zk

@@ -2,6 +2,7 @@
 // and when each is made, placed and taken away; observing the task and its
 // style.
 #include "UI/ZKCAGanttCell.h"
+#include "UI/ZKIndicatorIcons.h"
 
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKTask.h"
@@ -425,7 +426,8 @@ void ZKCAGanttCell::configureIndicatorLayers(double midY)
     Layer* cellLayer = layer();
     if (!cellLayer || !host_)
         return;
-    auto place = [&](Ref<Layer>& field, bool wanted, double anchorX, bool leftAnchor) {
+    const double scale = host_->backingScale();
+    auto place = [&](Ref<Layer>& field, bool wanted, ZKIndicatorIconKind kind, double anchorX, bool leftAnchor) {
         if (!wanted) {
             eliminateLayer(field);
             return;
@@ -435,17 +437,26 @@ void ZKCAGanttCell::configureIndicatorLayers(double midY)
             field->setZPosition(9);
             field->setAnchorPoint({leftAnchor ? 0.0 : 1.0, 0.5});
         }
-        field->setContents(nullptr);
-        field->setContentsScale(host_->backingScale());
-        Rect r{leftAnchor ? anchorX : anchorX, midY + rowVerticalExtent_.location, 0, 0};
-        r = pixelBoundariedRectForTextRect(r);
+        field->setContents(indicatorIcon(kind, lightTheme(), scale));
+        field->setContentsScale(scale);
+        Rect r = pixelBoundariedIndicatorRect(midY, anchorX, indicatorIconSize(), leftAnchor);
         field->setPosition({leftAnchor ? r.minX() : r.maxX(), r.midY()});
         field->setBounds({0, 0, r.width(), r.height()});
         if (!field->superlayer())
             cellLayer->addSublayer(field);
     };
-    place(issueIndicatorLayer_, task_ && !task_->issues().empty(), leftTextExtent_.location - 10, false);
-    place(noteIndicatorLayer_, task_ && task_->hasNote(), leftTextExtent_.end() + 10, true);
+    place(issueIndicatorLayer_, task_ && !task_->issues().empty(), ZKIndicatorIconKind::Issue,
+          leftTextExtent_.location - 10, false);
+    place(noteIndicatorLayer_, task_ && task_->hasNote(), ZKIndicatorIconKind::Note, leftTextExtent_.end() + 10, true);
+}
+
+Rect ZKCAGanttCell::pixelBoundariedIndicatorRect(double midY, double anchorX, Size size, bool leftAnchor)
+{
+    double sph = host_ ? host_->singlePointHeight() : 1;
+    Size points{size.width / sph, size.height / sph};
+    Rect r{leftAnchor ? anchorX : anchorX - points.width, midY + rowVerticalExtent_.location - points.height / 2,
+           points.width, points.height};
+    return pixelBoundariedRectForTextRect(r);
 }
 
 Rect ZKCAGanttCell::pixelBoundariedRectForTextRect(const Rect& r)

@@ -3,6 +3,7 @@
 // and their rendering into the label layers with a halo in the colour of
 // the row behind them.
 #include "UI/ZKCAGanttCell.h"
+#include "UI/ZKIndicatorIcons.h"
 
 #include "Model/Plan/ZKProjectItem.h"
 #include "Model/Plan/ZKTask.h"
@@ -258,10 +259,12 @@ void ZKCAGanttCell::positionTextAnimated(bool animated)
     const DrawingSettings& set = settings();
     double noteRoom = 0, issueRoom = 0;
     if (set.leftTextIndicatorIcons && task_) {
-        if (task_->hasNote() && noteIndicatorLayer_)
-            noteRoom = noteIndicatorLayer_->bounds().width() + 10;
-        if (!task_->issues().empty() && issueIndicatorLayer_)
-            issueRoom = issueIndicatorLayer_->bounds().width() + 10;
+        // The room of the icons about to be placed, so that the first pass
+        // already keeps them clear of the label.
+        if (task_->hasNote())
+            noteRoom = indicatorIconSize().width + 10;
+        if (!task_->issues().empty())
+            issueRoom = indicatorIconSize().width + 10;
         leftTextExtent_.length += noteRoom + issueRoom;
     }
     VFExtent r = barAndPlanExtent();

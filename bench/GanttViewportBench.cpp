@@ -8,7 +8,9 @@
 //
 //   gantt_viewport_bench [TASKS]
 //
-// Each figure is the median of 15 runs.
+// Each figure is the median of 15 runs in CPU time of the benchmark's
+// thread, so that a shared machine's load stretches the figures less; the
+// frame and the floor are measured in alternation, under the same load.
 
 #include "Model/Host/ZKDocumentProtocol.h"
 #include "Model/Plan/ZKDependency.h"
@@ -32,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <unordered_map>
@@ -60,14 +63,26 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double timedOnce(const std::function<void()>& work)
+{
+    double start = threadMilliseconds();
+    work();
+    return threadMilliseconds() - start;
+}
+
 double timed(int runs, const std::function<void()>& before, const std::function<void()>& work)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         before();
-        auto start = Clock::now();
-        work();
-        times.push_back(millisecondsSince(start));
+        times.push_back(timedOnce(work));
     }
     return median(times);
 }
@@ -204,18 +219,27 @@ int main(int argc, char** argv)
                 build / static_cast<double>(rowsInView));
 
     Ref<Image> frame;
-    double render = timed(runs, [] {}, [&] { frame = chart->renderToImage(view, 1); });
-    std::printf("render one frame (%dx%d pixels): %.2f ms\n", frame->pixelWidth(), frame->pixelHeight(), render);
-
-    std::printf("dependency lines in view: %zu\n", chart->lineCount());
-
     RowIndex rowOfTask;
     for (size_t row = 0; row < chart->rows().size(); ++row)
         rowOfTask.emplace(chart->rows()[row].get(), row);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    double floor = timed(runs, [] {}, [&] { paintDirectly(image, *chart, rowOfTask, view); });
+    std::vector<double> frames, floors, wallFrames, wallFloors;
+    for (int i = 0; i < runs; ++i) {
+        auto start = Clock::now();
+        frames.push_back(timedOnce([&] { frame = chart->renderToImage(view, 1); }));
+        wallFrames.push_back(millisecondsSince(start));
+        start = Clock::now();
+        floors.push_back(timedOnce([&] { paintDirectly(image, *chart, rowOfTask, view); }));
+        wallFloors.push_back(millisecondsSince(start));
+    }
+    double render = median(frames), floor = median(floors);
+    std::printf("render one frame (%dx%d pixels): %.2f ms\n", frame->pixelWidth(), frame->pixelHeight(), render);
+    std::printf("dependency lines in view: %zu\n", chart->lineCount());
     std::printf("floor, the same rows painted with QPainter: %.2f ms\n", floor);
     std::printf("frame / floor: %.2f; build and frame / floor: %.2f\n", render / floor, (build + render) / floor);
+    // Elapsed time also counts the painter's helper threads, and the load.
+    std::printf("elapsed: frame %.2f ms, floor %.2f ms, frame / floor %.2f\n", median(wallFrames), median(wallFloors),
+                median(wallFrames) / median(wallFloors));
 
     // Scrolling down by one row at a time.
     Rect scrolled = view;

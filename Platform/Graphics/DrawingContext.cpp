@@ -106,6 +106,17 @@ void DrawingContext::concat(const AffineTransform& t) { impl_->painter.setWorldT
 
 AffineTransform DrawingContext::currentTransform() const { return fromQt(impl_->painter.worldTransform()); }
 
+bool DrawingContext::mayShowRect(const Rect& r) const
+{
+    const QPaintDevice* device = impl_->painter.device();
+    if (vector_ || !device)
+        return true;
+    QRectF pixels = impl_->painter.worldTransform().mapRect(toQt(r.standardized()));
+    // A pixel of margin for antialiased edges.
+    return pixels.right() >= -1 && pixels.bottom() >= -1 && pixels.left() <= device->width() + 1 &&
+           pixels.top() <= device->height() + 1;
+}
+
 void DrawingContext::clipToRect(const Rect& r) { impl_->painter.setClipRect(toQt(r.standardized()), Qt::IntersectClip); }
 void DrawingContext::clipToPath(const Path& p) { impl_->painter.setClipPath(p.impl().path, Qt::IntersectClip); }
 
@@ -201,7 +212,16 @@ void DrawingContext::strokePath(const Path& p)
     impl_->painter.strokePath(p.impl().path, pen);
 }
 
-void DrawingContext::fillRect(const Rect& r) { fillPath(Path::rect(r)); }
+void DrawingContext::fillRect(const Rect& r)
+{
+    // The painter's own rect fill blends a rect on whole pixels as one run
+    // of memory; elsewhere it covers the same pixels a rect path would.
+    if (impl_->state().shadowColor.alpha() != 0) {
+        fillPath(Path::rect(r));
+        return;
+    }
+    impl_->painter.fillRect(toQt(r.standardized()), impl_->state().fill);
+}
 void DrawingContext::strokeRect(const Rect& r) { strokePath(Path::rect(r)); }
 
 void DrawingContext::clearRect(const Rect& r)
@@ -259,10 +279,12 @@ void DrawingContext::drawImage(const Image& image, const Rect& rect, const Rect&
 
 // Bitmap contexts
 
-BitmapContext::BitmapContext(Size size, double scale)
+BitmapContext::BitmapContext(Size size, double scale) : BitmapContext(size, scale, RGBAColor::clear()) {}
+
+BitmapContext::BitmapContext(Size size, double scale, const RGBAColor& background)
     : DrawingContext(false, scale > 0 ? scale : 1),
       image_(make<Image>(static_cast<int>(std::ceil(size.width * backingScale())),
-                         static_cast<int>(std::ceil(size.height * backingScale())), backingScale()))
+                         static_cast<int>(std::ceil(size.height * backingScale())), backingScale(), background))
 {
     // 72 dots per inch: text set in points fills as many units of user space.
     image_->impl().image.setDotsPerMeterX(2835);

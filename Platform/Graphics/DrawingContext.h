@@ -49,6 +49,10 @@ public:
     void rotate(double radians);
     void concat(const AffineTransform& t);
     AffineTransform currentTransform() const;
+    // False when `r` (user space) lies wholly outside the bitmap, so that
+    // drawing it could change no pixel; always true for vector output,
+    // whose pages keep everything drawn. The clip is not consulted.
+    bool mayShowRect(const Rect& r) const;
 
     void clipToRect(const Rect& r);
     void clipToPath(const Path& p);
@@ -100,6 +104,8 @@ private:
 class BitmapContext final : public DrawingContext {
 public:
     BitmapContext(Size size, double scale);
+    // A bitmap filled with `background` to begin with.
+    BitmapContext(Size size, double scale, const RGBAColor& background);
     ~BitmapContext() override;
     // Finishes drawing and hands over the image; the context draws no more.
     Ref<Image> makeImage();

@@ -7,11 +7,13 @@
 
 namespace zk {
 
-Image::Image(int pixelWidth, int pixelHeight, double scale)
+Image::Image(int pixelWidth, int pixelHeight, double scale) : Image(pixelWidth, pixelHeight, scale, RGBAColor::clear()) {}
+
+Image::Image(int pixelWidth, int pixelHeight, double scale, const RGBAColor& fill)
     : impl_(std::make_unique<Impl>()), scale_(scale > 0 ? scale : 1)
 {
     impl_->image = QImage(std::max(pixelWidth, 1), std::max(pixelHeight, 1), QImage::Format_ARGB32_Premultiplied);
-    impl_->image.fill(Qt::transparent);
+    impl_->image.fill(toQt(fill));
 }
 
 Image::Image(std::unique_ptr<Impl> impl, double scale) : impl_(std::move(impl)), scale_(scale > 0 ? scale : 1) {}

@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/Object.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/RGBAColor.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,8 @@ class Image final : public RefCounted {
 public:
     // A transparent image of the given pixel size.
     Image(int pixelWidth, int pixelHeight, double scale);
+    // An image of the given pixel size filled with one colour.
+    Image(int pixelWidth, int pixelHeight, double scale, const RGBAColor& fill);
     ~Image() override;
 
     // Null when the file cannot be read as an image.

@@ -6,6 +6,7 @@
 #include "Platform/Layers/Layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zk {
 
@@ -67,27 +68,54 @@ void drawContents(Layer& layer, DrawingContext& context)
     context.drawImage(*image, contentsDestination(layer, size), source);
 }
 
-void renderOne(Layer& model, DrawingContext& context, const RenderOptions& options, bool isRoot)
+// True when everything the layer draws lies inside its bounds: no shadow,
+// and either no sublayers or sublayers clipped to the bounds; layers drawn
+// as paths may reach outside unless clipped.
+bool drawsWithinBounds(const Layer& shown, const Layer& model)
+{
+    if (shown.shadowOpacity() > 0)
+        return false;
+    if (shown.masksToBounds())
+        return true;
+    return model.sublayers().empty() && !model.drawsAsPaths();
+}
+
+// The bounds, and where the contents go when their gravity places them
+// beyond the bounds.
+Rect drawnRect(const Layer& shown, const Layer& model)
+{
+    Rect b = shown.bounds().standardized();
+    Image* image = model.contents();
+    if (!image || shown.masksToBounds() || shown.contentsGravity() == ContentsGravity::Resize)
+        return b;
+    return b.unionWith(contentsDestination(shown, image->size()));
+}
+
+// `skipBackground`: the root's background is in the bitmap already.
+void renderOne(Layer& model, DrawingContext& context, const RenderOptions& options, bool isRoot, bool skipBackground = false)
 {
     Ref<Layer> shownRef = options.presentation ? model.presentation() : Ref<Layer>(&model);
     Layer& shown = *shownRef;
     if (shown.isHidden() || shown.opacity() <= 0)
         return;
+    // The presentation copy has no superlayer: use the model's for the
+    // sublayer transform, the copy's own geometry for the rest.
+    AffineTransform own = isRoot ? AffineTransform::identity()
+                                 : AffineTransform::translation(
+                                       -(shown.bounds().origin.x + shown.anchorPoint().x * shown.bounds().size.width),
+                                       -(shown.bounds().origin.y + shown.anchorPoint().y * shown.bounds().size.height))
+                                       .concatenated(shown.transform())
+                                       .concatenated(AffineTransform::translation(shown.position().x, shown.position().y));
+    // Layers wholly outside the bitmap are skipped, such as the bars and
+    // labels of rows in view that lie left or right of the dates in view.
+    if (drawsWithinBounds(shown, model) && !context.mayShowRect(own.apply(drawnRect(shown, model))))
+        return;
     context.saveGState();
-    if (!isRoot) {
-        // The presentation copy has no superlayer: use the model's for the
-        // sublayer transform, the copy's own geometry for the rest.
-        AffineTransform own = AffineTransform::translation(
-                                  -(shown.bounds().origin.x + shown.anchorPoint().x * shown.bounds().size.width),
-                                  -(shown.bounds().origin.y + shown.anchorPoint().y * shown.bounds().size.height))
-                                  .concatenated(shown.transform())
-                                  .concatenated(AffineTransform::translation(shown.position().x, shown.position().y));
+    if (!isRoot)
         context.concat(own);
-    }
     if (shown.opacity() < 1)
         context.setAlpha(shown.opacity() * 1.0);
 
-    Path shape = shapeOf(shown);
     if (shown.shadowOpacity() > 0) {
         context.saveGState();
         context.setShadow(shown.shadowOffset(), shown.shadowRadius(),
@@ -96,7 +124,7 @@ void renderOne(Layer& model, DrawingContext& context, const RenderOptions& optio
         // The shadow of the layer's shape even when its background is clear.
         context.clipToRect(shown.bounds().insetBy(-shown.shadowRadius() * 3 - std::abs(shown.shadowOffset().width),
                                                   -shown.shadowRadius() * 3 - std::abs(shown.shadowOffset().height)));
-        context.fillPath(shown.shadowPath() ? *shown.shadowPath() : shape);
+        context.fillPath(shown.shadowPath() ? *shown.shadowPath() : shapeOf(shown));
         context.restoreGState();
     }
     if (Layer* mask = shown.mask()) {
@@ -104,12 +132,15 @@ void renderOne(Layer& model, DrawingContext& context, const RenderOptions& optio
                                                   : Path::rect(mask->frame());
         context.clipToPath(maskShape);
     }
-    if (shown.backgroundColor().alpha > 0) {
+    if (shown.backgroundColor().alpha > 0 && !skipBackground) {
         context.setFillColor(shown.backgroundColor());
-        context.fillPath(shape);
+        if (shown.cornerRadius() > 0)
+            context.fillPath(shapeOf(shown));
+        else
+            context.fillRect(shown.bounds());
     }
     if (shown.masksToBounds())
-        context.clipToPath(shape);
+        context.clipToPath(shapeOf(shown));
     // The model layer draws: the copy has no subclass behaviour.
     drawContents(model, context);
 
@@ -159,9 +190,21 @@ void renderLayer(Layer& root, DrawingContext& context, RenderOptions options)
 
 Ref<Image> renderLayerToImage(Layer& root, const Rect& area, double scale, RenderOptions options)
 {
-    BitmapContext context(area.size, scale);
+    root.layoutIfNeeded();
+    prepare(root, false);
+    // A root whose opaque background covers the area gives the new bitmap
+    // its first colour, saving a pass over every pixel.
+    Ref<Layer> shown = options.presentation ? root.presentation() : Ref<Layer>(&root);
+    // The bitmap reaches to whole pixels beyond the area's far edges.
+    double s = scale > 0 ? scale : 1;
+    Rect pixels{area.origin, Size{std::ceil(area.width() * s) / s, std::ceil(area.height() * s) / s}};
+    Rect b = shown->bounds().standardized();
+    bool covers = b.minX() <= pixels.minX() && b.minY() <= pixels.minY() && b.maxX() >= pixels.maxX() && b.maxY() >= pixels.maxY();
+    bool prefilled = covers && !shown->isHidden() && shown->opacity() >= 1 && shown->backgroundColor().alpha >= 1 &&
+                     shown->cornerRadius() == 0 && shown->shadowOpacity() == 0 && !shown->mask();
+    BitmapContext context(area.size, scale, prefilled ? shown->backgroundColor() : RGBAColor::clear());
     context.translate(-area.origin.x, -area.origin.y);
-    renderLayer(root, context, options);
+    renderOne(root, context, options, true, prefilled);
     return context.makeImage();
 }
 

@@ -1,5 +1,6 @@
 #include "Model/tests/PlanFixture.h"
 #include "Platform/Graphics/Image.h"
+#include "Model/Scheduling/ZKIssue.h"
 #include "UI/ZKCAGanttCell.h"
 #include "UI/ZKCAGroupShadingLayer.h"
 #include "UI/ZKHandleLayer.h"
@@ -351,6 +352,62 @@ TEST_F(GanttCellTest, EditingTakesOnlyTheEditedLabelAway)
     EXPECT_EQ(cell.rightTextLayer()->superlayer(), nullptr);
     cell.setIsEditing(false);
     EXPECT_NE(cell.rightTextLayer()->superlayer(), nullptr);
+}
+
+struct TestWarning : ZKIssue {
+    using ZKIssue::ZKIssue;
+    int32_t type() const override { return WarningIssue; }
+};
+
+TEST_F(GanttCellTest, NoteAndIssueIconsFlankTheLeftLabel)
+{
+    // Restored even when an assertion below ends the test early.
+    struct Setting {
+        Setting() { ZKCAGanttCell::settings().leftTextIndicatorIcons = true; }
+        ~Setting() { ZKCAGanttCell::settings().leftTextIndicatorIcons = false; }
+    } iconsOn;
+    host.textKeys[ZKGanttTextLocation::Left] = "title";
+    host.backing = 2;
+    place(task, 300.2, 400);
+    ZKCAGanttCell& cell = row(task);
+    const double labelWidth = cell.leftTextExtent().length;
+    EXPECT_EQ(cell.leftTextExtent().end(), 290.5);  // no icons: 10 before the bar
+    EXPECT_EQ(cell.noteIndicatorLayer(), nullptr);
+    EXPECT_EQ(cell.issueIndicatorLayer(), nullptr);
+
+    edit([&] { task->setNotes(Value(std::string("Ask for the large boxes"))); });
+    task->addIssue(make<TestWarning>(*task));
+    place(task, 300.2, 400);
+    cell.metricsDidChange();
+    // An 11-point icon and 10 points on each side of the note: the label
+    // moves 21 points left and keeps its width; the issue icon ends 10
+    // before the label.
+    EXPECT_EQ(cell.leftTextExtent().end(), 269.5);
+    EXPECT_EQ(cell.leftTextExtent().length, labelWidth);
+    ASSERT_NE(cell.noteIndicatorLayer(), nullptr);
+    ASSERT_NE(cell.issueIndicatorLayer(), nullptr);
+    // On whole pixels of the 2x backing, centred on the row (y 36 to 58).
+    auto inChart = [&](Layer* icon) { return cell.layer()->convertRectToLayer(icon->frame(), host.root.get()); };
+    EXPECT_EQ(inChart(cell.noteIndicatorLayer()), (Rect{279.5, 41.5, 11, 11}));
+    double issueEnd = 269.5 - labelWidth - 10;
+    Rect issue = inChart(cell.issueIndicatorLayer());
+    EXPECT_EQ(issue.maxX(), std::ceil(issueEnd * 2) / 2);
+    EXPECT_EQ(issue.minY(), 41.5);
+    EXPECT_LE(issue.width() - 11, 0.5);
+    for (Layer* icon : {cell.noteIndicatorLayer(), cell.issueIndicatorLayer()}) {
+        EXPECT_EQ(icon->superlayer(), cell.layer());
+        ASSERT_NE(icon->contents(), nullptr);
+        EXPECT_EQ(icon->contents()->pixelWidth(), 22);
+    }
+
+    // Without the note its icon goes and the label takes the room back.
+    edit([&] { task->setNotes(Value()); });
+    place(task, 300.2, 400);
+    cell.metricsDidChange();
+    EXPECT_EQ(cell.noteIndicatorLayer(), nullptr);
+    EXPECT_EQ(cell.leftTextExtent().end(), 290.5);
+    EXPECT_NE(cell.issueIndicatorLayer(), nullptr);
+    EXPECT_EQ(cell.accessibilityElement(), nullptr);  // rows carry no proxy of their own
 }
 
 TEST_F(GanttCellTest, OrderByBarPosition)

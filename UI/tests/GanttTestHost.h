@@ -8,6 +8,7 @@
 #include "UI/ZKCAGanttCell.h"
 #include "UI/ZKGanttCellHost.h"
 
+#include <cmath>
 #include <map>
 
 namespace zk::test {
@@ -27,6 +28,8 @@ struct GanttTestHost : ZKGanttCellHost {
     std::map<double, double> placed;            // seconds since the reference date -> x
     Ref<Layer> root = make<Layer>();
     int updates = 0;
+    // Above 0: rects are aligned to the pixels of this backing scale.
+    double backing = 0;
 
     void placeDate(const ZKDateTime& date, double x) { placed[date.nsDate().timeIntervalSinceReferenceDate] = x; }
 
@@ -64,6 +67,15 @@ struct GanttTestHost : ZKGanttCellHost {
     int32_t labelNumberingMode() override { return numbering; }
     int32_t editingAlignment() override { return editing; }
     void updateBarForCell(ZKCAGanttCell&) override { ++updates; }
+    double backingScale() override { return backing > 0 ? backing : 1; }
+    Rect pixelAlignedRectForRect(const Rect& r) override
+    {
+        if (backing <= 0)
+            return r;
+        double x0 = std::floor(r.minX() * backing) / backing, y0 = std::floor(r.minY() * backing) / backing;
+        double x1 = std::ceil(r.maxX() * backing) / backing, y1 = std::ceil(r.maxY() * backing) / backing;
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
 };
 
 } // namespace zk::test

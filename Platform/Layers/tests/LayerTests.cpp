@@ -281,6 +281,54 @@ TEST_P(LayerRenderingScale, BackgroundsBordersCornersAndSublayersLandOnTheirPixe
 
 INSTANTIATE_TEST_SUITE_P(Scales, LayerRenderingScale, testing::Values(1.0, 2.0));
 
+// Layers wholly outside the area are skipped; everything reaching into it,
+// by its bounds, its contents, its shadow or a sublayer, still shows.
+TEST(LayerRendering, OnlyLayersWhollyOutsideTheAreaAreSkipped)
+{
+    auto root = layerWithFrame(Rect(0, 0, 400, 40));
+    auto add = [&](const Rect& frame, const RGBAColor& color) {
+        auto layer = layerWithFrame(frame);
+        layer->setBackgroundColor(color);
+        root->addSublayer(layer);
+        return layer;
+    };
+    const RGBAColor red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    add(Rect(90, 0, 12, 10), red);  // its last two points in the area
+    // Bounds left of the area, centred contents wider than them reaching in.
+    BitmapContext paint(Size{40, 10}, 1);
+    paint.setFillColor(green);
+    paint.fillRect(Rect(0, 0, 40, 10));
+    auto wide = layerWithFrame(Rect(80, 10, 4, 10));
+    wide->setContents(paint.makeImage());
+    wide->setContentsGravity(ContentsGravity::Center);
+    root->addSublayer(wide);
+    // A sublayer far outside its parent's bounds, which do not clip it.
+    auto parent = add(Rect(0, 20, 10, 10), RGBAColor::clear());
+    auto child = layerWithFrame(Rect(110, 0, 10, 10));
+    child->setBackgroundColor(blue);
+    parent->addSublayer(child);
+    // A shadow cast into the area by a layer left of it.
+    auto caster = add(Rect(80, 30, 10, 10), red);
+    caster->setShadowOpacity(1);
+    caster->setShadowRadius(0);
+    caster->setShadowOffset({25, 0});
+    caster->setShadowColor(blue);
+    // A clipping parent outside the area hides its child inside it.
+    auto clipper = add(Rect(300, 0, 10, 10), RGBAColor::clear());
+    clipper->setMasksToBounds(true);
+    auto clipped = layerWithFrame(Rect(-180, 0, 10, 10));
+    clipped->setBackgroundColor(green);
+    clipper->addSublayer(clipped);
+
+    Ref<Image> image = renderLayerToImage(*root, Rect(100, 0, 40, 40), 1);
+    EXPECT_EQ(image->pixel(1, 5), 0xffff0000u);
+    EXPECT_EQ(image->pixel(2, 5), 0u);
+    EXPECT_EQ(image->pixel(1, 15), 0xff00ff00u);
+    EXPECT_EQ(image->pixel(15, 25), 0xff0000ffu);
+    EXPECT_EQ(image->pixel(10, 35), 0xff0000ffu);
+    EXPECT_EQ(image->pixel(25, 5), 0u);
+}
+
 std::string pdfText(const std::string& path)
 {
     std::string text;
