@@ -1,6 +1,7 @@
 #include "MicrosoftProject/MPPFilter/MPPExporter/Mappers/HNMSPEMapper.h"
 
 #include "MicrosoftProject/MPPFilter/MPPExporter/Mappers/HNMSPECalendarMapper.h"
+#include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/SystemDateXML.h"
 #include "Platform/Foundation/VFXMLElement.h"
 
@@ -17,6 +18,9 @@ namespace zk {
 namespace {
 
 using Elements = std::map<std::string, const VFXMLElement*>;
+
+// Baseline 0 and the ten further baselines of an MPP file.
+constexpr size_t kMaximumBaselines = 11;
 
 std::vector<const VFXMLElement*> childrenNamed(const VFXMLElement& element, std::string_view name)
 {
@@ -706,10 +710,18 @@ std::unique_ptr<HNMPPProject> HNMSPEMapper::map()
 {
     if (!scenario_ || scenario_->name() != "scenario")
         return nullptr;
-    std::unique_ptr<HNMPPProject> project = ProjectBuilder(*scenario_, toc_.get(), baselines_).build();
+    // An MPP file holds eleven baselines; a package with more exports its
+    // first eleven rather than failing.
+    std::vector<Ref<VFXMLElement>> baselines = baselines_;
+    if (baselines.size() > kMaximumBaselines) {
+        logWarning("An MPP file holds " + std::to_string(kMaximumBaselines) + " baselines: the " +
+                   std::to_string(baselines.size() - kMaximumBaselines) + " after them are not exported.");
+        baselines.resize(kMaximumBaselines);
+    }
+    std::unique_ptr<HNMPPProject> project = ProjectBuilder(*scenario_, toc_.get(), baselines).build();
     // The first baseline's save date has a field of its own; the further
     // ones follow in order.
-    for (size_t i = 0; i < baselines_.size(); ++i) {
+    for (size_t i = 0; i < baselines.size(); ++i) {
         if (i == 0)
             project->baseline0SaveDate = SystemDate::now();
         else

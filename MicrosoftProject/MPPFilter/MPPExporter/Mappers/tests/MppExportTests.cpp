@@ -5,6 +5,7 @@
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/tests/CompoundFileTestSupport.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/HNMSPEMPPExporter.h"
+#include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPP15ConstraintWriter.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPP15ProjectWriter.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPProject.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/Mappers/HNMSPEMapper.h"
@@ -241,6 +242,59 @@ TEST(MppExport, WritesBaselinesAndElapsedLags)
     std::map<std::string, std::string> planned = fields("Design");
     EXPECT_EQ(planned["Start"], "2024-02-05T08:00");
     EXPECT_EQ(planned["Finish"], "2024-02-06T12:00");
+}
+
+// An MPP file holds eleven baselines: a package with more exports the first
+// eleven instead of failing.
+TEST(MppExport, WritesAtMostElevenBaselines)
+{
+    Error error;
+    Ref<VFXMLDocument> plan = VFXMLDocument::withString(kScenario, &error);
+    Ref<VFXMLDocument> toc = VFXMLDocument::withString(kToc, &error);
+    Ref<VFXMLDocument> baseline = VFXMLDocument::withString(kBaseline, &error);
+    ASSERT_TRUE(plan && toc && baseline);
+    std::unique_ptr<HNMPPProject> project =
+        HNMSPEMapper(plan->rootElement(), toc->rootElement(), std::vector<Ref<VFXMLElement>>(12, baseline->rootElement()))
+            .map();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->tasks[1]->baselines.size(), 11u);
+    EXPECT_EQ(project->baselineSaveDates.size(), 10u);
+    ScratchFolder folder;
+    EXPECT_TRUE(HNMPP15ProjectWriter::writeProject(*project, folder.file("eleven.mpp"), ZK_MPP_TEMPLATE));
+}
+
+// Lags as the file stores them: a value and its unit (7 days, 6 elapsed
+// hours, 4 elapsed minutes, 19 and 20 percent). An elapsed lag keeps an
+// elapsed unit also without the date it imposes.
+TEST(MppExportMapping, LagsKeepTheirUnits)
+{
+    HNMPPTask predecessor;
+    predecessor.endDate = SystemDate(0);
+    struct Case {
+        double lag;
+        bool percentage, elapsed;
+        std::optional<double> endsAfter; // seconds after the predecessor's end
+        int64_t value;
+        uint16_t unit;
+    } cases[] = {
+        {28800, false, false, std::nullopt, 4800, 7},
+        {50, true, false, std::nullopt, 5000, 19},
+        {50, true, true, std::nullopt, 5000, 20},
+        {0, false, true, 5400, 900, 4},
+        {0, false, true, 7200, 1200, 6},
+        {86400, false, true, std::nullopt, 14400, 6},
+        {5400, false, true, std::nullopt, 900, 4},
+    };
+    for (const Case& c : cases) {
+        HNMPPConstraint link;
+        link.task2 = &predecessor;
+        link.lag = c.lag;
+        link.isPercentage = c.percentage;
+        link.isElapsedDuration = c.elapsed;
+        if (c.endsAfter)
+            link.elapsedLeadTimeEndDate = SystemDate(*c.endsAfter);
+        EXPECT_EQ(HNMPP15ConstraintWriter::storedLag(link), std::make_pair(c.value, c.unit)) << c.lag;
+    }
 }
 
 TEST(MppExportMapping, RefusesAPlanWithoutTopTask)
