@@ -9,6 +9,8 @@
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -64,6 +66,9 @@ std::string mspeText(MSPENode node)
 {
     if (!node)
         return {};
+    // Most elements of a plan hold one text: read it in place.
+    if (MSPENode only = node->children; only && !only->next && only->type == XML_TEXT_NODE)
+        return only->content ? reinterpret_cast<const char*>(only->content) : "";
     xmlChar* content = xmlNodeGetContent(node);
     std::string text = content ? reinterpret_cast<const char*>(content) : "";
     xmlFree(content);
@@ -108,6 +113,22 @@ std::optional<double> mspeChildNumber(MSPENode parent, std::string_view name)
         return std::nullopt;
     return mspeNumber(*text);
 }
+
+namespace {
+
+// Whether the text is plain ASCII that XML 1.0 carries as it stands, so
+// that it needs no cleaning.
+bool isPlainXmlText(std::string_view text)
+{
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || (byte < 0x20 && byte != 0x09 && byte != 0x0A && byte != 0x0D))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 std::string mspeXmlText(std::string_view text)
 {
@@ -184,8 +205,18 @@ MSPENode MSPEWriter::root() const { return xmlDocGetRootElement(document_); }
 
 MSPENode MSPEWriter::make(std::string_view name)
 {
-    std::string copy(name);
-    MSPENode node = xmlNewDocNode(document_, namespace_, xml(copy.c_str()), nullptr);
+    // Element names are short: terminated on the stack, not on the heap.
+    char shortName[64];
+    std::string longName;
+    const char* terminated = shortName;
+    if (name.size() < sizeof shortName) {
+        std::memcpy(shortName, name.data(), name.size());
+        shortName[name.size()] = 0;
+    } else {
+        longName.assign(name);
+        terminated = longName.c_str();
+    }
+    MSPENode node = xmlNewDocNode(document_, namespace_, xml(terminated), nullptr);
     if (!node)
         throw std::bad_alloc();
     return node;
@@ -201,8 +232,12 @@ MSPENode MSPEWriter::add(MSPENode parent, std::string_view name)
 MSPENode MSPEWriter::add(MSPENode parent, std::string_view name, std::string_view text)
 {
     MSPENode node = add(parent, name);
+    // The text node is made from the raw text: it is escaped on output.
+    if (isPlainXmlText(text)) {
+        xmlAddChild(node, xmlNewDocTextLen(document_, reinterpret_cast<const xmlChar*>(text.data()), int(text.size())));
+        return node;
+    }
     std::string clean = mspeXmlText(text);
-    // The text node is made from the raw text: libxml2 escapes it on output.
     xmlAddChild(node, xmlNewDocTextLen(document_, xml(clean.c_str()), int(clean.size())));
     return node;
 }
@@ -270,7 +305,13 @@ private:
             out_ += reinterpret_cast<const char*>(node->ns->prefix);
             out_ += ':';
         }
-        out_ += reinterpret_cast<const char*>(node->name);
+        // Names come from the document's dictionary, one copy per name:
+        // their lengths are kept by address.
+        const xmlChar* text = node->name;
+        Name& kept = names_[(reinterpret_cast<uintptr_t>(text) >> 4) % names_.size()];
+        if (kept.text != text)
+            kept = {text, std::strlen(reinterpret_cast<const char*>(text))};
+        out_.append(reinterpret_cast<const char*>(text), kept.length);
     }
 
     void escapedText(const xmlChar* text)
@@ -279,7 +320,8 @@ private:
             return;
         const char* start = reinterpret_cast<const char*>(text);
         const char* run = start;
-        for (const char* c = start; *c; ++c) {
+        const char* c = start;
+        for (; *c; ++c) {
             const char* entity = nullptr;
             switch (*c) {
             case '<': entity = "&lt;"; break;
@@ -292,7 +334,7 @@ private:
             out_ += entity;
             run = c + 1;
         }
-        out_ += run;
+        out_.append(run, size_t(c - run));
     }
 
     void indent(int level) { out_.append(size_t(2 * std::min(level, 60)), ' '); }
@@ -365,6 +407,11 @@ private:
         return true;
     }
 
+    struct Name {
+        const xmlChar* text = nullptr;
+        size_t length = 0;
+    };
+    std::array<Name, 256> names_{};
     std::string& out_;
 };
 
