@@ -65,9 +65,9 @@ double toCents(double amount)
     return std::strtod(text, nullptr);
 }
 
-// The tasks and resources of one baseline scenario by plan id.
-struct BaselineScenario {
-    explicit BaselineScenario(const VFXMLElement& root)
+// The tasks and resources of one scenario by plan id.
+struct ScenarioItems {
+    explicit ScenarioItems(const VFXMLElement& root)
     {
         for (const VFXMLChild& child : root.children()) {
             if (!child.isElement())
@@ -101,7 +101,7 @@ struct BaselineScenario {
                     found = candidate;
         return found;
     }
-    std::map<std::string, const VFXMLElement*> tasks, resources;
+    Elements tasks, resources;
 };
 
 // "yes", "true" or a number other than 0, in any case.
@@ -264,17 +264,9 @@ public:
         for (const Ref<VFXMLElement>& baseline : baselines)
             if (baseline)
                 baselines_.emplace_back(*baseline);
-        for (const VFXMLChild& child : scenario.children()) {
-            if (!child.isElement())
-                continue;
-            const VFXMLElement* e = child.element().get();
-            if (std::optional<std::string> id = e->attributeNamed("id")) {
-                if (e->name() == "task")
-                    tasks_[*id] = e;
-                else if (e->name() == "resource")
-                    resources_[*id] = e;
-            }
-        }
+        ScenarioItems items(scenario);
+        tasks_ = std::move(items.tasks);
+        resources_ = std::move(items.resources);
     }
 
     std::unique_ptr<HNMPPProject> build()
@@ -667,7 +659,7 @@ private:
 
     const VFXMLElement& scenario_;
     const VFXMLElement* toc_;
-    std::vector<BaselineScenario> baselines_;
+    std::vector<ScenarioItems> baselines_;
     Elements tasks_, resources_;
     std::map<const HNMPPResource*, std::string> resourcePlanIDs_;
     HNMPPProject* p_ = nullptr;
