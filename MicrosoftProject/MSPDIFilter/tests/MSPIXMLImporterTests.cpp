@@ -165,7 +165,9 @@ TEST_F(MSPIXMLImporterTests, MapsRecurringAndWorkingExceptions)
         <Exception><TimePeriod><FromDate>2010-03-10T00:00:00</FromDate><ToDate>2010-03-10T23:59:00</ToDate></TimePeriod>
           <Type>1</Type><DayWorking>1</DayWorking><WorkingTimes><WorkingTime><FromTime>10:00:00</FromTime><ToTime>12:00:00</ToTime></WorkingTime></WorkingTimes></Exception>
         <Exception><TimePeriod><FromDate>2011-01-01T00:00:00</FromDate><ToDate>2011-01-01T23:59:00</ToDate></TimePeriod>
-          <Type>9</Type><DayWorking>0</DayWorking></Exception>)";
+          <Type>9</Type><DayWorking>0</DayWorking></Exception>
+        <Exception><TimePeriod><FromDate>2012-01-02T00:00:00</FromDate><ToDate>2012-01-03T23:59:00</ToDate></TimePeriod>
+          <Occurrences>2</Occurrences><Type>7</Type><Period>99999999999</Period><DayWorking>0</DayWorking></Exception>)";
     plan.insert(plan.find("</Exceptions>"), exceptions);
     ASSERT_TRUE(import(plan));
     Ref<HNMSPCXMLDocument> actual = scenario();
@@ -198,6 +200,8 @@ TEST_F(MSPIXMLImporterTests, MapsRecurringAndWorkingExceptions)
         // One day working 10-12 only.
         "2010-03-10T00:00:00 2010-03-10T10:00:00 ",
         "2010-03-10T12:00:00 2010-03-10T23:59:59 ",
+        // A recurrence MS Project cannot write is read as its whole range.
+        "2012-01-02T00:00:00 2012-01-03T23:59:59 ",
     }));
     EXPECT_EQ(events("Overtime"), (std::vector<std::string>{
         "2010-01-02T09:00:00 2010-03-06T13:00:00 FREQ=MONTHLY;INTERVAL=1;COUNT=3;BYDAY=1SA",

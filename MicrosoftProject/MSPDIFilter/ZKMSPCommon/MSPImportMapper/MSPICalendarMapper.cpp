@@ -278,32 +278,41 @@ MSPICalendarMapper::ExceptionDays MSPICalendarMapper::exceptionDays(HNMSPCXMLEle
     // ordinal 0-4, weekday 0-6), monthly by date (interval, day), monthly by
     // weekday (interval, ordinal, weekday), weekly (interval, day set) and
     // daily (interval). MSPDI counts weekdays in "MonthItem" from 3 (Sunday).
-    auto number = [&](const char* name) { return mspQueryInt(exception, name); };
-    auto weekday = [&]() -> std::optional<int64_t> {
-        std::optional<int64_t> item = number("MonthItem");
-        if (!item || *item < 3 || *item > 9)
+    // Values outside what MS Project writes count as unreadable: the
+    // recurrence arithmetic takes none it cannot hold.
+    auto number = [&](const char* name, int64_t low, int64_t high) -> std::optional<int64_t> {
+        std::optional<int64_t> value = mspQueryInt(exception, name);
+        if (!value || *value < low || *value > high)
             return std::nullopt;
-        return *item - 3;
+        return value;
+    };
+    auto interval = [&] { return number("Period", 1, 999); };
+    auto month = [&] { return number("Month", 0, 11); };
+    auto monthDay = [&] { return number("MonthDay", 1, 31); };
+    auto ordinal = [&] { return number("MonthPosition", 0, 4); };
+    auto weekday = [&]() -> std::optional<int64_t> {
+        std::optional<int64_t> item = number("MonthItem", 3, 9);
+        return item ? std::optional<int64_t>(*item - 3) : std::nullopt;
     };
     std::vector<std::optional<int64_t>> parameters;
     switch (type) {
     case 2:
-        parameters = {int64_t(1), number("Month"), number("MonthDay")};
+        parameters = {int64_t(1), month(), monthDay()};
         break;
     case 3:
-        parameters = {number("Month"), number("MonthPosition"), weekday()};
+        parameters = {month(), ordinal(), weekday()};
         break;
     case 4:
-        parameters = {number("Period"), number("MonthDay")};
+        parameters = {interval(), monthDay()};
         break;
     case 5:
-        parameters = {number("Period"), number("MonthPosition"), weekday()};
+        parameters = {interval(), ordinal(), weekday()};
         break;
     case 6:
-        parameters = {number("Period"), number("DaysOfWeek")};
+        parameters = {interval(), number("DaysOfWeek", 0, 127)};
         break;
     default:
-        parameters = {number("Period")};
+        parameters = {interval()};
         break;
     }
     std::vector<int64_t> values;
@@ -323,7 +332,7 @@ MSPICalendarMapper::ExceptionDays MSPICalendarMapper::exceptionDays(HNMSPCXMLEle
     const SystemDate fromDay(double(local.localDay(*from)) * 86400.0);
     const SystemDate first = mspiFirstOccurrence(int32_t(type), values, fromDay);
     days.firstDay = int64_t(std::floor(first.timeIntervalSinceReferenceDate / 86400.0));
-    days.rule = mspiRecurrenceRule(int32_t(type), int32_t(number("Occurrences").value_or(1)),
+    days.rule = mspiRecurrenceRule(int32_t(type), int32_t(number("Occurrences", 1, 999).value_or(1)),
                                                           values);
     return days;
 }
