@@ -8,6 +8,7 @@
 // - MPP export: that package exported as MPP the way MppFilterTool does it
 //   (table of contents and scenario read, the plan mapped, the file written
 //   from the template, read back and named), in this process.
+// Each as wall-clock time and as processor time of the process.
 //
 //   mpp_export_bench [TASKS [REPETITIONS]]
 
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,16 +72,33 @@ void buildPlan(ZKScenario& scenario, int taskCount)
     }
 }
 
-double medianMilliseconds(int repetitions, const std::function<void()>& work)
+// Wall-clock and processor time of a step, ms: on a shared machine the
+// wall-clock time varies with the load, the processor time much less.
+struct Times {
+    double wall = 0;
+    double processor = 0;
+};
+
+double processorMilliseconds()
 {
-    std::vector<double> times;
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+Times medianMilliseconds(int repetitions, const std::function<void()>& work)
+{
+    std::vector<double> wall, processor;
     for (int run = 0; run < repetitions; ++run) {
         const auto start = std::chrono::steady_clock::now();
+        const double startProcessor = processorMilliseconds();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        processor.push_back(processorMilliseconds() - startProcessor);
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(wall.begin(), wall.end());
+    std::sort(processor.begin(), processor.end());
+    return {wall[wall.size() / 2], processor[processor.size() / 2]};
 }
 
 } // namespace
@@ -104,13 +123,13 @@ int main(int argc, char** argv)
     document->undoManager()->enableUndoRegistration();
 
     Error error;
-    const double packageMs = medianMilliseconds(repetitions, [&] {
+    const Times packageMs = medianMilliseconds(repetitions, [&] {
         if (!document->writeToPath(package, ZKZarvik2DocumentType, &error)) {
             std::fprintf(stderr, "mpp_export_bench: %s\n", error.localizedDescription.c_str());
             std::exit(1);
         }
     });
-    const double mppMs = medianMilliseconds(repetitions, [&] {
+    const Times mppMs = medianMilliseconds(repetitions, [&] {
         const fs::path out = folder / "Plan.mpp";
         fs::remove(out);
         if (!exportZklxBundle({package, out, ZK_MPP_TEMPLATE, nullptr})) {
@@ -120,8 +139,10 @@ int main(int argc, char** argv)
     });
     std::printf("tasks: %d, repetitions: %d, MPP file: %ju bytes\n", taskCount, repetitions,
                 std::uintmax_t(fs::file_size(folder / "Plan.mpp")));
-    std::printf("| package (reference) | %9.1f ms |\n| MPP export          | %9.1f ms | %.2f x |\n", packageMs, mppMs,
-                mppMs / packageMs);
+    std::printf("| measure | wall ms | ratio | processor ms | ratio |\n|---|---|---|---|---|\n");
+    std::printf("| package (reference) | %.1f | 1.00 | %.1f | 1.00 |\n", packageMs.wall, packageMs.processor);
+    std::printf("| MPP export | %.1f | %.2f | %.1f | %.2f |\n", mppMs.wall, mppMs.wall / packageMs.wall,
+                mppMs.processor, mppMs.processor / packageMs.processor);
     fs::remove_all(folder);
     return 0;
 }

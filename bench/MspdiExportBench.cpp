@@ -14,6 +14,8 @@
 //   package written once;
 // - mapping alone: the export driver in this process on that package
 //   (parsing the package, mapping, writing the file).
+// Each as wall-clock time and as processor time of this process and its
+// children.
 //
 //   mspdi_export_bench [TASKS [REPETITIONS]]
 
@@ -34,6 +36,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,15 +65,37 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-double medianOf(const std::function<void()>& step)
+// Processor time of this process and of its finished children, ms: on a
+// shared machine the wall-clock time of a step varies with the load, its
+// processor time much less.
+double processorMs()
 {
-    std::vector<double> times;
+    double ms = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        ms += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    }
+    return ms;
+}
+
+struct Times {
+    double wall = 0;
+    double processor = 0;
+};
+
+Times medianOf(const std::function<void()>& step)
+{
+    std::vector<double> wall, processor;
     for (int i = 0; i < repetitions; ++i) {
         const auto start = Clock::now();
+        const double startProcessor = processorMs();
         step();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        processor.push_back(processorMs() - startProcessor);
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    return median(times);
+    return {median(wall), median(processor)};
 }
 
 [[noreturn]] void failWith(const std::string& what, const Error& error)
@@ -138,12 +163,12 @@ int main(int argc, char** argv)
 
     Error error;
     int run = 0;
-    const double packageMs = medianOf([&] {
+    const Times packageMs = medianOf([&] {
         if (!document->saveToURL(folder / ("Plan" + std::to_string(++run) + ".zklx"), ZKZarvik2DocumentType,
                                  ZKDocument::SaveOperation::Export, &error))
             failWith("writing the package", error);
     });
-    const double exportMs = medianOf([&] {
+    const Times exportMs = medianOf([&] {
         if (!document->saveToURL(folder / ("Plan" + std::to_string(++run) + ".xml"), ZKMSPDIDocumentType,
                                  ZKDocument::SaveOperation::Export, &error))
             failWith("exporting", error);
@@ -154,14 +179,14 @@ int main(int argc, char** argv)
     if (!document->saveToURL(extended, ZKZarvik2DocumentType, ZKDocument::SaveOperation::Export, &error))
         failWith("writing the scratch package", error);
     document->project()->setWriteExtendedXML(false);
-    const double mappingMs = medianOf([&] {
+    const Times mappingMs = medianOf([&] {
         MSPEXMLExporter exporter({});
         if (!exporter.exportZKLXBundle(extended, folder / ("Mapped" + std::to_string(++run) + ".xml")))
             failWith("mapping", Error());
     });
     const auto xmlSize = fs::file_size(folder / "Mapped" += std::to_string(run) + ".xml");
     // The tool alone on the same scratch package, as a child process.
-    const double toolMs = medianOf([&] {
+    const Times toolMs = medianOf([&] {
         ZKFilterProcessResult result;
         const fs::path output = folder / ("Tool" + std::to_string(++run) + ".xml");
         if (!runFilterProcess({ZKMSPExporter::toolPath("XmlExportTool").string(), extended.string(), output.string()},
@@ -171,11 +196,15 @@ int main(int argc, char** argv)
 
     std::printf("MSPDI export of %d tasks, medians of %d runs (%.1f MB of XML)\n\n", taskCount, repetitions,
                 double(xmlSize) / 1e6);
-    std::printf("| measure | ms | ratio to the package |\n|---|---|---|\n");
-    std::printf("| package (reference) | %.1f | 1.00 |\n", packageMs);
-    std::printf("| export through XmlExportTool | %.1f | %.2f |\n", exportMs, exportMs / packageMs);
-    std::printf("| XmlExportTool alone on the scratch package | %.1f | %.2f |\n", toolMs, toolMs / packageMs);
-    std::printf("| mapping alone, in process | %.1f | %.2f |\n", mappingMs, mappingMs / packageMs);
+    std::printf("| measure | wall ms | ratio | processor ms | ratio |\n|---|---|---|---|---|\n");
+    auto row = [&](const char* name, const Times& times) {
+        std::printf("| %s | %.1f | %.2f | %.1f | %.2f |\n", name, times.wall, times.wall / packageMs.wall,
+                    times.processor, times.processor / packageMs.processor);
+    };
+    row("package (reference)", packageMs);
+    row("export through XmlExportTool", exportMs);
+    row("XmlExportTool alone on the scratch package", toolMs);
+    row("mapping alone, in process", mappingMs);
     // MSPDI_EXPORT_BENCH_KEEP keeps the files for a profiler.
     if (std::getenv("MSPDI_EXPORT_BENCH_KEEP")) {
         std::printf("\nThe files stay in %s\n", folder.c_str());

@@ -10,7 +10,9 @@
 //  - calendar exceptions: the writer's exceptions do not repeat, so a
 //    repeating event comes back as one event per occurrence (compared on
 //    their days in the writer's own tests);
-//  - baseline scenarios: only the edited scenario is written;
+//  - baseline scenarios: the file holds only their tasks' dates, durations,
+//    work and costs (read back in the export's own tests), so only the
+//    edited scenario is compared;
 //  - a fixed cost of 0: the reader reports it for format-14 files only;
 //  - identifiers: a record's ID is written as its unique ID, so a plan with
 //    gaps in its numbering comes back renumbered in outline order;

@@ -5,15 +5,29 @@
 #include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPIException.h"
 #include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPIXMLSupport.h"
 
+#include <unordered_map>
+
 namespace zk {
 
 std::optional<SystemDate> mspeDateFromZklx(const std::optional<std::string>& text)
 {
     if (!text || text->empty())
         return std::nullopt;
+    // Tasks, their pieces and their baselines share most dates: a text that
+    // names its zone is read once per thread (one without a zone depends on
+    // the user's zone, which may change between exports).
+    static thread_local std::unordered_map<std::string, SystemDate> dates;
+    const bool namesZone = text->size() > 19 && (text->back() == 'Z' || text->find_first_of("+-", 19) != std::string::npos);
+    if (auto found = dates.find(*text); namesZone && found != dates.end())
+        return found->second;
     std::optional<SystemDate> date = HNMSPIDateTimeUtilities::zklxToMppDateTime(*text);
     if (!date)
         mspiFailure("Failed to make MSPCDateComponents from ZKLX date-time: '" + *text + "'.");
+    if (!namesZone)
+        return date;
+    if (dates.size() > 100000)
+        dates.clear();
+    dates.emplace(*text, *date);
     return date;
 }
 

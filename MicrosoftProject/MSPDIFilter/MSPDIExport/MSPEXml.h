@@ -88,6 +88,9 @@ public:
     void comment(MSPENode parent, std::string_view text);
     // The document pretty printed, UTF-8 with its declaration.
     std::string serialize() const;
+    // The same text as libxml2 writes it: the reference for serialize(),
+    // and its fallback for nodes it does not write itself.
+    std::string serializeWithLibxml() const;
 
 private:
     _xmlDoc* document_;

@@ -16,6 +16,7 @@
 #include "MicrosoftProject/MPPFilter/tests/ImportTestSupport.h"
 #include "MicrosoftProject/MSPDIFilter/MSPDIXMLDOMFilter/MSPIXMLImporter.h"
 #include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/ZKMSPConstants.h"
+#include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Diagnostics.h"
 
 #include <libxml/tree.h>
@@ -54,6 +55,56 @@ std::string attributesOf(xmlNode* node)
     return text;
 }
 
+std::string attributeOf(xmlNode* node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    std::string text = value ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return text;
+}
+
+// The time off or overtime of a schedule's calendar as the days and daily
+// ranges it covers: a one-off event as each of its days with its range (the
+// XML import cuts such events at the end of each week, the MPP import keeps
+// them whole), a recurring event as its first and last day, range and rule.
+// Ranges are read to the minute: the XML import ends a whole day at
+// 23:59:59, the MPP import at the minute the file gives, 23:59.
+std::string calendarDays(xmlNode* calendar)
+{
+    std::multiset<std::string> days;
+    for (xmlNode* event = calendar->children; event; event = event->next) {
+        if (event->type != XML_ELEMENT_NODE)
+            continue;
+        const std::string start = attributeOf(event, "start"), end = attributeOf(event, "end");
+        const std::string rule = attributeOf(event, "rrule");
+        if (start.size() < 16 || end.size() < 16) {
+            days.insert("unreadable " + start + " " + end);
+            continue;
+        }
+        const std::string range = start.substr(11, 5) + "-" + end.substr(11, 5);
+        if (start.substr(11, 5) == end.substr(11, 5))
+            continue;
+        if (!rule.empty()) {
+            days.insert(start.substr(0, 10) + ".." + end.substr(0, 10) + " " + range + " " + rule);
+            continue;
+        }
+        auto day = [](const std::string& text) {
+            return Calendar::daysFromCivil(std::atoi(text.c_str()), std::atoi(text.c_str() + 5),
+                                           std::atoi(text.c_str() + 8));
+        };
+        for (int64_t d = day(start), last = std::min(day(end), day(start) + 40000); d <= last; ++d) {
+            const Calendar::CivilDate civil = Calendar::civilFromDays(d);
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", int(civil.year), int(civil.month), int(civil.day));
+            days.insert(std::string(text) + " " + range);
+        }
+    }
+    std::string text;
+    for (const std::string& day : days)
+        text += day + "; ";
+    return text;
+}
+
 void flatten(xmlNode* parent, const std::string& path, Fields& fields)
 {
     std::map<std::string, int> seen;
@@ -64,6 +115,11 @@ void flatten(xmlNode* parent, const std::string& path, Fields& fields)
         if (xmlChar* idref = xmlGetProp(child, reinterpret_cast<const xmlChar*>("idref"))) {
             name += ":" + std::string(reinterpret_cast<const char*>(idref));
             xmlFree(idref);
+        }
+        if (name == "calendar" && path.size() >= 8 && path.compare(path.size() - 8, 8, "schedule") == 0) {
+            fields[path + "/calendar:" + attributeOf(child, "name")] =
+                attributesOf(child) + "| " + calendarDays(child);
+            continue;
         }
         if (int count = seen[name]++; count > 0)
             name += "[" + std::to_string(count) + "]";
@@ -175,16 +231,27 @@ struct OpenDifference {
     const char* cause;
 };
 const OpenDifference kOpenDifferences[] = {
-    {"user-data", "custom fields: the XML import names a field after its FieldName (\"Text1\") and writes dates "
-                  "and durations as the file does, the MPP import names it \"TASK_TEXT1\" and writes dates as plan "
-                  "dates"},
-    {"schedule/calendar", "recurring calendar exceptions: the XML import places them on other dates than the "
-                          "MPP import"},
     {"cost-per-use", "MPP 9 and 12 files saved by MS Project 2013 and later: the MPP reader reads a cost per use "
                      "where the XML save of the same plan holds 0"},
     {"recalculate", "MPP 9 and 12 files saved by MS Project 2002 to 2007: the MPP reader reads the tasks as not "
                     "effort driven where the XML save and the independent reader find them effort driven"},
 };
+
+// Flag custom fields come only from the XML import: the MPP reader does
+// not read them. A "user-data" entry that the MPP import lacks is such a
+// field when the XML import's key at its place names a flag.
+const char* const kFlagFieldsCause = "flag custom fields: the MPP reader does not read them";
+
+bool isXmlOnlyFlagField(const Fields& fromXml, const std::string& name, const std::string& fromMpp)
+{
+    if (fromMpp != "<none>" || name.rfind("user-data/", 0) != 0)
+        return false;
+    std::string key = name;
+    if (const size_t at = key.find("/string"); at != std::string::npos)
+        key.replace(at, 7, "/key");
+    const auto found = fromXml.find(key);
+    return found != fromXml.end() && found->second.find("_FLAG") != std::string::npos;
+}
 
 const char* openCause(const std::string& name)
 {
@@ -278,6 +345,10 @@ TEST(MppAndXmlImports, GiveTheSamePlan)
                         continue;
                     if (modeDiffers.count(id) && followsSchedulingMode(name)) {
                         ++modeDifferences;
+                        continue;
+                    }
+                    if (isXmlOnlyFlagField(left, name, b)) {
+                        ++open[kFlagFieldsCause];
                         continue;
                     }
                     if (const char* cause = openCause(name)) {

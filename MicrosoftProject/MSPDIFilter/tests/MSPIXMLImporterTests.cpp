@@ -149,6 +149,105 @@ TEST_F(MSPIXMLImporterTests, MapsTasksResourcesLinksAndCalendar)
     EXPECT_FALSE(fs::exists(destination_ / "Baseline.xml"));
 }
 
+// Recurring exceptions become one event with their rule from the first
+// occurrence; a working exception's hours replace the day's, so the gaps
+// around them are time off; a type MS Project does not write gives nothing.
+TEST_F(MSPIXMLImporterTests, MapsRecurringAndWorkingExceptions)
+{
+    std::string plan = kSmallPlan;
+    const std::string exceptions = R"(
+        <Exception><TimePeriod><FromDate>2001-01-01T00:00:00</FromDate><ToDate>2001-02-13T23:59:00</ToDate></TimePeriod>
+          <Occurrences>4</Occurrences><Type>6</Type><Period>2</Period><DaysOfWeek>4</DaysOfWeek><DayWorking>0</DayWorking></Exception>
+        <Exception><TimePeriod><FromDate>2010-01-01T00:00:00</FromDate><ToDate>2010-03-06T23:59:00</ToDate></TimePeriod>
+          <Occurrences>3</Occurrences><Type>5</Type><Period>1</Period><MonthItem>9</MonthItem><MonthPosition>0</MonthPosition>
+          <DayWorking>1</DayWorking><WorkingTimes><WorkingTime><FromTime>09:00:00</FromTime><ToTime>13:00:00</ToTime></WorkingTime>
+          <WorkingTime><FromTime>14:00:00</FromTime><ToTime>17:00:00</ToTime></WorkingTime></WorkingTimes></Exception>
+        <Exception><TimePeriod><FromDate>2010-03-10T00:00:00</FromDate><ToDate>2010-03-10T23:59:00</ToDate></TimePeriod>
+          <Type>1</Type><DayWorking>1</DayWorking><WorkingTimes><WorkingTime><FromTime>10:00:00</FromTime><ToTime>12:00:00</ToTime></WorkingTime></WorkingTimes></Exception>
+        <Exception><TimePeriod><FromDate>2011-01-01T00:00:00</FromDate><ToDate>2011-01-01T23:59:00</ToDate></TimePeriod>
+          <Type>9</Type><DayWorking>0</DayWorking></Exception>
+        <Exception><TimePeriod><FromDate>2012-01-02T00:00:00</FromDate><ToDate>2012-01-03T23:59:00</ToDate></TimePeriod>
+          <Occurrences>2</Occurrences><Type>7</Type><Period>99999999999</Period><DayWorking>0</DayWorking></Exception>)";
+    plan.insert(plan.find("</Exceptions>"), exceptions);
+    ASSERT_TRUE(import(plan));
+    Ref<HNMSPCXMLDocument> actual = scenario();
+    ASSERT_TRUE(actual);
+    auto events = [&](const char* calendar) {
+        std::vector<std::string> found;
+        for (const Value& value : actual->rootElement()->objectsForXQuery(
+                 std::string("resource[@id='r-1']/schedule/calendar[@name='") + calendar + "']/event", nullptr)) {
+            Ref<HNMSPCXMLElement> event = xqObjectAs<HNMSPCXMLElement>(value);
+            auto attribute = [&](const char* name) {
+                Ref<HNMSPCXMLNode> node = event->attributeForName(name);
+                return node ? node->stringValue().value_or("") : std::string();
+            };
+            // Dates to the second; the zone's label depends on the machine.
+            found.push_back(attribute("start").substr(0, 19) + " " + attribute("end").substr(0, 19) + " " +
+                            attribute("rrule"));
+        }
+        return found;
+    };
+    EXPECT_EQ(events("Time Off"), (std::vector<std::string>{
+        // The one-off exception of the plan, cut at the end of the week.
+        "2010-03-04T00:00:00 2010-03-06T23:59:59 ",
+        "2010-03-07T00:00:00 2010-03-09T23:59:59 ",
+        // Every second week on Tuesday, from the first Tuesday.
+        "2001-01-02T00:00:00 2001-02-13T23:59:59 FREQ=WEEKLY;INTERVAL=2;COUNT=4;BYDAY=TU",
+        // The first Saturday of each month, working 9-13 and 14-17.
+        "2010-01-02T00:00:00 2010-03-06T09:00:00 FREQ=MONTHLY;INTERVAL=1;COUNT=3;BYDAY=1SA",
+        "2010-01-02T13:00:00 2010-03-06T14:00:00 FREQ=MONTHLY;INTERVAL=1;COUNT=3;BYDAY=1SA",
+        "2010-01-02T17:00:00 2010-03-06T23:59:59 FREQ=MONTHLY;INTERVAL=1;COUNT=3;BYDAY=1SA",
+        // One day working 10-12 only.
+        "2010-03-10T00:00:00 2010-03-10T10:00:00 ",
+        "2010-03-10T12:00:00 2010-03-10T23:59:59 ",
+        // A recurrence MS Project cannot write is read as its whole range.
+        "2012-01-02T00:00:00 2012-01-03T23:59:59 ",
+    }));
+    EXPECT_EQ(events("Overtime"), (std::vector<std::string>{
+        "2010-01-02T09:00:00 2010-03-06T13:00:00 FREQ=MONTHLY;INTERVAL=1;COUNT=3;BYDAY=1SA",
+        "2010-01-02T14:00:00 2010-03-06T17:00:00 FREQ=MONTHLY;INTERVAL=1;COUNT=3;BYDAY=1SA",
+        "2010-03-10T10:00:00 2010-03-10T12:00:00 ",
+    }));
+}
+
+// Custom fields are named by their alias, else as an MPP file names them,
+// and numbers, durations and dates read as the MPP import writes them.
+TEST_F(MSPIXMLImporterTests, NamesAndWritesCustomFieldsAsTheMppImport)
+{
+    std::string plan = kSmallPlan;
+    plan.insert(plan.find("  <Tasks>"), R"(<ExtendedAttributes>
+    <ExtendedAttribute><FieldID>188743731</FieldID><FieldName>Text1</FieldName></ExtendedAttribute>
+    <ExtendedAttribute><FieldID>188743734</FieldID><FieldName>Text2</FieldName><Alias>Owner</Alias></ExtendedAttribute>
+    <ExtendedAttribute><FieldID>188743767</FieldID><FieldName>Number1</FieldName><CFType>8</CFType></ExtendedAttribute>
+    <ExtendedAttribute><FieldID>188743783</FieldID><FieldName>Duration1</FieldName><CFType>3</CFType></ExtendedAttribute>
+    <ExtendedAttribute><FieldID>188743945</FieldID><FieldName>Date1</FieldName><CFType>4</CFType></ExtendedAttribute>
+    <ExtendedAttribute><FieldID>205520904</FieldID><FieldName>Text1</FieldName></ExtendedAttribute>
+  </ExtendedAttributes>
+)");
+    const std::string taskFields = R"(<ExtendedAttribute><FieldID>188743731</FieldID><Value>plain</Value></ExtendedAttribute>
+      <ExtendedAttribute><FieldID>188743734</FieldID><Value>Ann</Value></ExtendedAttribute>
+      <ExtendedAttribute><FieldID>188743767</FieldID><Value>9</Value></ExtendedAttribute>
+      <ExtendedAttribute><FieldID>188743783</FieldID><Value>PT1H30M0S</Value></ExtendedAttribute>
+      <ExtendedAttribute><FieldID>188743945</FieldID><Value>2014-01-01T09:00:00</Value></ExtendedAttribute>)";
+    plan.insert(plan.find("<Notes>"), taskFields);
+    plan.insert(plan.find("<CostPerUse>5000</CostPerUse>"),
+                "<ExtendedAttribute><FieldID>205520904</FieldID><Value>room</Value></ExtendedAttribute>");
+    ASSERT_TRUE(import(plan));
+    Ref<HNMSPCXMLDocument> actual = scenario();
+    ASSERT_TRUE(actual);
+    auto fields = [&](const std::string& item) {
+        std::vector<std::string> found;
+        for (const Value& value : actual->rootElement()->objectsForXQuery(item + "/user-data/*", nullptr))
+            if (Ref<HNMSPCXMLElement> element = xqObjectAs<HNMSPCXMLElement>(value))
+                found.push_back(element->stringValue().value_or(""));
+        return found;
+    };
+    EXPECT_EQ(fields("task[@id='t2']"),
+              (std::vector<std::string>{"TASK_TEXT1", "plain", "Owner", "Ann", "TASK_NUMBER1", "9.000000",
+                                        "TASK_DURATION1", "1:30:00", "TASK_DATE1", "2014-01-01 09:00:00 +0000"}));
+    EXPECT_EQ(fields("resource[@id='r3']"), (std::vector<std::string>{"RESOURCE_TEXT1", "room"}));
+}
+
 TEST_F(MSPIXMLImporterTests, BadInputFailsWithItsReasonAndLeavesNoScenario)
 {
     std::string plan = kSmallPlan;

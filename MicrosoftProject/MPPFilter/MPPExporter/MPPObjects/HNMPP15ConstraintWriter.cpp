@@ -3,6 +3,7 @@
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPData.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPProject.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace zk {
@@ -15,6 +16,10 @@ std::pair<int64_t, uint16_t> HNMPP15ConstraintWriter::storedLag(const HNMPPConst
         const double s = link.elapsedLeadTimeEndDate->timeIntervalSinceDate(*link.task2->endDate);
         return {int64_t(s / 6), uint16_t(HNMPPData::timeUnitForDates(*link.task2->endDate, *link.elapsedLeadTimeEndDate))};
     }
+    // Without the date it imposes, an elapsed lag keeps its elapsed unit:
+    // written in working days, a day of elapsed time would read as three.
+    if (link.isElapsedDuration)
+        return {int64_t(link.lag / 6), uint16_t(std::fmod(link.lag, 3600) == 0 ? 6 : 4)};
     return {int64_t(link.lag / 6), 7};
 }
 

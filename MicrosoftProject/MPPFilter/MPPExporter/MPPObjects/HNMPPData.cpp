@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Unicode.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -26,10 +27,24 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
 int64_t localWallClockSeconds(SystemDate date)
 {
     const time_t t = time_t(std::floor(date.unixTime()));
+    // Records share most of their dates and each zone conversion is dear:
+    // the last conversions are kept, by instant, per thread.
+    struct Kept {
+        time_t instant = 0;
+        int64_t seconds = 0;
+        bool set = false;
+    };
+    static thread_local std::array<Kept, 4096> kept;
+    Kept& slot = kept[size_t(uint64_t(t) * 0x9E3779B97F4A7C15ull >> 52)];
+    if (slot.set && slot.instant == t)
+        return slot.seconds;
     struct tm fields {};
     localtime_r(&t, &fields);
-    return daysFromCivil(fields.tm_year + 1900, unsigned(fields.tm_mon + 1), unsigned(fields.tm_mday)) * 86400
-        + fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
+    const int64_t seconds =
+        daysFromCivil(fields.tm_year + 1900, unsigned(fields.tm_mon + 1), unsigned(fields.tm_mday)) * 86400 +
+        fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
+    slot = {t, seconds, true};
+    return seconds;
 }
 
 const int64_t kMPPEpochDays = daysFromCivil(1983, 12, 31);

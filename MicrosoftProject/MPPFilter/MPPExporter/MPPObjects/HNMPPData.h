@@ -13,11 +13,11 @@
 #include "Platform/Foundation/SystemDate.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zk {
@@ -113,8 +113,8 @@ public:
     uint64_t numberOfElementsForID(uint64_t id) const;
 
 private:
-    std::map<int64_t, uint64_t> elemTypeAndID2Index_;
-    std::map<uint64_t, uint64_t> elemID2OccurenceNumber_;
+    std::unordered_map<int64_t, uint64_t> elemTypeAndID2Index_;
+    std::unordered_map<uint64_t, uint64_t> elemID2OccurenceNumber_;
 };
 
 class HNMPPFixedMeta : public HNMPPData {

@@ -1,12 +1,14 @@
 #include "MicrosoftProject/MPPFilter/MPPExporter/Mappers/HNMSPEMapper.h"
 
 #include "MicrosoftProject/MPPFilter/MPPExporter/Mappers/HNMSPECalendarMapper.h"
+#include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/SystemDateXML.h"
 #include "Platform/Foundation/VFXMLElement.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +18,9 @@ namespace zk {
 namespace {
 
 using Elements = std::map<std::string, const VFXMLElement*>;
+
+// Baseline 0 and the ten further baselines of an MPP file.
+constexpr size_t kMaximumBaselines = 11;
 
 std::vector<const VFXMLElement*> childrenNamed(const VFXMLElement& element, std::string_view name)
 {
@@ -51,6 +56,53 @@ std::optional<SystemDate> dateOf(const VFXMLElement& element, std::string_view n
     const std::optional<std::string> text = textOf(element, name);
     return text ? systemDateFromXMLString(*text) : std::nullopt;
 }
+
+// A currency amount to the cent, as "%.02f" writes it.
+double toCents(double amount)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.02f", amount);
+    return std::strtod(text, nullptr);
+}
+
+// The tasks and resources of one scenario by plan id.
+struct ScenarioItems {
+    explicit ScenarioItems(const VFXMLElement& root)
+    {
+        for (const VFXMLChild& child : root.children()) {
+            if (!child.isElement())
+                continue;
+            const VFXMLElement* e = child.element().get();
+            if (std::optional<std::string> id = e->attributeNamed("id")) {
+                if (e->name() == "task")
+                    tasks[*id] = e;
+                else if (e->name() == "resource")
+                    resources[*id] = e;
+            }
+        }
+    }
+    const VFXMLElement* task(const std::string& id) const
+    {
+        const auto found = tasks.find(id);
+        return found == tasks.end() ? nullptr : found->second;
+    }
+    const VFXMLElement* resource(const std::string& id) const
+    {
+        const auto found = resources.find(id);
+        return found == resources.end() ? nullptr : found->second;
+    }
+    // The last assignment of the task to the resource.
+    const VFXMLElement* assignment(const std::string& taskID, const std::string& resourceID) const
+    {
+        const VFXMLElement* found = nullptr;
+        if (const VFXMLElement* owner = task(taskID))
+            for (const VFXMLElement* candidate : childrenNamed(*owner, "assignment"))
+                if (candidate->attributeNamed("idref") == std::optional<std::string>(resourceID))
+                    found = candidate;
+        return found;
+    }
+    Elements tasks, resources;
+};
 
 // "yes", "true" or a number other than 0, in any case.
 bool isTrue(const std::string& text)
@@ -206,19 +258,15 @@ double workingMinutesBetween(SystemDate from, SystemDate to)
 
 class ProjectBuilder {
 public:
-    ProjectBuilder(const VFXMLElement& scenario, const VFXMLElement* toc) : scenario_(scenario), toc_(toc)
+    ProjectBuilder(const VFXMLElement& scenario, const VFXMLElement* toc, const std::vector<Ref<VFXMLElement>>& baselines)
+        : scenario_(scenario), toc_(toc)
     {
-        for (const VFXMLChild& child : scenario.children()) {
-            if (!child.isElement())
-                continue;
-            const VFXMLElement* e = child.element().get();
-            if (std::optional<std::string> id = e->attributeNamed("id")) {
-                if (e->name() == "task")
-                    tasks_[*id] = e;
-                else if (e->name() == "resource")
-                    resources_[*id] = e;
-            }
-        }
+        for (const Ref<VFXMLElement>& baseline : baselines)
+            if (baseline)
+                baselines_.emplace_back(*baseline);
+        ScenarioItems items(scenario);
+        tasks_ = std::move(items.tasks);
+        resources_ = std::move(items.resources);
     }
 
     std::unique_ptr<HNMPPProject> build()
@@ -315,7 +363,17 @@ private:
         resource->calendar = std::make_shared<HNMPPCalendar>();
         resource->calendar->baseCalendar = p_->standardCalendar;
         mapScheduleToCalendar(element.firstChildNamed("schedule").get(), *resource->calendar);
-        resourcesByPlanID_[element.attributeNamed("id").value_or("")] = resource.get();
+        const std::string id = element.attributeNamed("id").value_or("");
+        for (size_t n = 0; n < baselines_.size(); ++n)
+            if (const VFXMLElement* planned = baselines_[n].resource(id)) {
+                HNMPPResourceBaseline baseline;
+                baseline.number = int64_t(n);
+                baseline.cost = numberOf(*planned, "total-cost");
+                baseline.work = numberOf(*planned, "total-hours");
+                resource->baselines.push_back(baseline);
+            }
+        resourcePlanIDs_[resource.get()] = id;
+        resourcesByPlanID_[id] = resource.get();
         p_->resources.push_back(resource);
     }
 
@@ -379,6 +437,7 @@ private:
             task->remainingWork = task->work - task->actualWork;
             task->workPercentComplete = task->work > 0 ? task->actualWork / task->work : 0;
         }
+        addTaskBaselines(element, *task);
         tasksByPlanID_[element.attributeNamed("id").value_or("")] = task.get();
         p_->tasks.push_back(task);
         if (type == "group") {
@@ -389,8 +448,12 @@ private:
             spanChildren(*task, firstChild);
             return;
         }
-        for (const VFXMLElement* assignment : assignments)
-            addAssignment(*assignment, *task).assignmentPhases = phases;
+        const std::string taskID = element.attributeNamed("id").value_or("");
+        for (const VFXMLElement* assignment : assignments) {
+            HNMPPAssignment& record = addAssignment(*assignment, *task);
+            record.assignmentPhases = phases;
+            addAssignmentBaselines(taskID, record);
+        }
         if (assignments.empty()) {
             // MS Project keeps an assignment without resource on every task.
             auto placeholder = std::make_shared<HNMPPAssignment>();
@@ -399,6 +462,64 @@ private:
             placeholder->finishDate = task->endDate;
             placeholder->assignmentPhases = phases;
             p_->assignments.push_back(placeholder);
+        }
+    }
+
+    // One record per baseline scenario that holds the task, numbered by the
+    // scenario's position; a plan with baselines marks every task as having
+    // them.
+    void addTaskBaselines(const VFXMLElement& element, HNMPPTask& task) const
+    {
+        if (baselines_.empty())
+            return;
+        task.baselineSetted = true;
+        const std::string id = element.attributeNamed("id").value_or("");
+        for (size_t n = 0; n < baselines_.size(); ++n) {
+            const VFXMLElement* planned = baselines_[n].task(id);
+            if (!planned)
+                continue;
+            HNMPPTaskBaseline baseline;
+            baseline.number = int64_t(n);
+            baseline.name = "Baseline" + std::to_string(n);
+            baseline.start = dateOf(*planned, "start-date");
+            baseline.finish = dateOf(*planned, "end-date");
+            baseline.duration = numberOf(*planned, "duration");
+            baseline.work = numberOf(*planned, "effort");
+            baseline.fixedCost = toCents(numberOf(*planned, "static-cost"));
+            baseline.cost = toCents(numberOf(*planned, "total-cost"));
+            task.baselines.push_back(baseline);
+        }
+    }
+
+    // One record per baseline scenario that holds the assignment: its dates,
+    // else its task's; the task's whole effort, as plan assignments carry
+    // none of their own; the resource's total cost.
+    void addAssignmentBaselines(const std::string& taskID, HNMPPAssignment& assignment) const
+    {
+        if (!assignment.resource)
+            return;
+        const auto named = resourcePlanIDs_.find(assignment.resource);
+        if (named == resourcePlanIDs_.end())
+            return;
+        const std::string& resourceID = named->second;
+        for (size_t n = 0; n < baselines_.size(); ++n) {
+            const VFXMLElement* planned = baselines_[n].assignment(taskID, resourceID);
+            if (!planned)
+                continue;
+            const VFXMLElement* task = baselines_[n].task(taskID);
+            const VFXMLElement* resource = baselines_[n].resource(resourceID);
+            HNMPPAssignmentBaseline baseline;
+            baseline.number = int64_t(n);
+            baseline.name = "Baseline" + std::to_string(n) + "-" + resourceID;
+            baseline.start = dateOf(*planned, "start-date");
+            if (!baseline.start && task)
+                baseline.start = dateOf(*task, "start-date");
+            baseline.finish = dateOf(*planned, "end-date");
+            if (!baseline.finish && task)
+                baseline.finish = dateOf(*task, "end-date");
+            baseline.work = task ? std::floor(numberOf(*task, "effort")) : 0;
+            baseline.cost = resource ? toCents(numberOf(*resource, "total-cost")) : 0;
+            assignment.baselines.push_back(baseline);
         }
     }
 
@@ -525,6 +646,10 @@ private:
                     }
                     if (link.isPercentage)
                         link.lag *= 100;
+                    // An elapsed lag is written from the date it imposes.
+                    link.isElapsedDuration = lead->attributeNamed("elapsed").has_value();
+                    if (link.isElapsedDuration)
+                        link.elapsedLeadTimeEndDate = dateOf(*prerequisite, "lead-time-ends-date");
                 }
                 p_->constraints.push_back(link);
                 p_->honorConstraints = true;
@@ -534,7 +659,9 @@ private:
 
     const VFXMLElement& scenario_;
     const VFXMLElement* toc_;
+    std::vector<ScenarioItems> baselines_;
     Elements tasks_, resources_;
+    std::map<const HNMPPResource*, std::string> resourcePlanIDs_;
     HNMPPProject* p_ = nullptr;
     uint64_t nextTaskID_ = 0;
     uint64_t nextResourceID_ = 1;
@@ -575,9 +702,23 @@ std::unique_ptr<HNMPPProject> HNMSPEMapper::map()
 {
     if (!scenario_ || scenario_->name() != "scenario")
         return nullptr;
-    std::unique_ptr<HNMPPProject> project = ProjectBuilder(*scenario_, toc_.get()).build();
-    for (size_t i = 0; i < baselines_.size(); ++i)
-        project->baselineSaveDates.push_back(SystemDate::now());
+    // An MPP file holds eleven baselines; a package with more exports its
+    // first eleven rather than failing.
+    std::vector<Ref<VFXMLElement>> baselines = baselines_;
+    if (baselines.size() > kMaximumBaselines) {
+        logWarning("An MPP file holds " + std::to_string(kMaximumBaselines) + " baselines: the " +
+                   std::to_string(baselines.size() - kMaximumBaselines) + " after them are not exported.");
+        baselines.resize(kMaximumBaselines);
+    }
+    std::unique_ptr<HNMPPProject> project = ProjectBuilder(*scenario_, toc_.get(), baselines).build();
+    // The first baseline's save date has a field of its own; the further
+    // ones follow in order.
+    for (size_t i = 0; i < baselines.size(); ++i) {
+        if (i == 0)
+            project->baseline0SaveDate = SystemDate::now();
+        else
+            project->baselineSaveDates.push_back(SystemDate::now());
+    }
     verifyProject(*project);
     return project;
 }

@@ -14,6 +14,26 @@ const std::string kTopResource = "<resource id='r-1'><type>Group</type></resourc
 
 std::string topTask(const std::string& children) { return taskText("t-1", "<type>group</type>" + children); }
 
+// The document text is written straight to a string; it must be the text
+// libxml2 writes for the same tree, byte for byte.
+TEST(MspdiDocumentText, IsTheTextLibxmlWrites)
+{
+    MSPEWriter writer;
+    MSPENode root = writer.root();
+    writer.add(root, "Name", "a < b & c > d\r\ne \xC3\xA9 \"q\" 'p'");
+    writer.add(root, "Empty", "");
+    writer.add(root, "Bare");
+    MSPENode outer = writer.add(root, "Tasks");
+    MSPENode task = writer.add(outer, "Task");
+    writer.add(task, "UID", "1");
+    MSPENode deep = writer.add(task, "Baseline");
+    writer.add(deep, "Number", "0");
+    writer.comment(task, "a comment");
+    writer.add(writer.add(outer, "Task"), "UID", "2");
+    writer.comment(root, "exported");
+    EXPECT_EQ(writer.serialize(), writer.serializeWithLibxml());
+}
+
 TEST_F(ExportTest, ProjectSettingsFollowTheScenario)
 {
     Ref<HNMSPCXMLDocument> plain = exportScenario(scenarioText(

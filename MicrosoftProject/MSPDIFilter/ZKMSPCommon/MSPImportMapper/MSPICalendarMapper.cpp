@@ -6,10 +6,14 @@
 #include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPIXMLSupport.h"
 #include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPImportMapper/MSPIMapper.h"
 #include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPImportMapper/MSPIQueries.h"
+#include "MicrosoftProject/MSPDIFilter/ZKMSPCommon/MSPImportMapper/MSPIRecurrence.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 
 namespace zk {
 
@@ -26,6 +30,20 @@ std::optional<int64_t> secondsOfTime(const std::optional<std::string>& time)
     if (!seconds)
         return std::nullopt;
     return std::strtoll(seconds->c_str(), nullptr, 10);
+}
+
+// The last second of a day: the end of a whole day of time off.
+constexpr int64_t kEndOfDaySeconds = 23 * 3600 + 59 * 60 + 59;
+
+// An MSPDI time text of seconds since midnight (86400 reads as midnight
+// ending the day).
+std::string timeText(int64_t seconds)
+{
+    seconds = std::clamp<int64_t>(seconds, 0, 86400) % 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
 }
 
 Ref<HNMSPCXMLElement> newScheduleDay(int dayType, const std::vector<std::pair<int64_t, int64_t>>& spans)
@@ -182,13 +200,26 @@ std::vector<Ref<HNMSPCXMLElement>> MSPICalendarMapper::newTimeOffCalenarEventsFr
     std::vector<Ref<HNMSPCXMLElement>> events;
     if (!calendar)
         return events;
-    for (const Ref<HNMSPCXMLElement>& exception :
-         mspElements(calendar->objectsForXQuery("Exceptions/Exception[DayWorking=0 and Type=1]", nullptr))) {
+    for (const Ref<HNMSPCXMLElement>& exception : importedExceptions(*calendar)) {
         Ref<HNMSPCXMLElement> period = mspElement(exception->singleObjectForXQuery("TimePeriod", nullptr));
         if (!period)
             continue;
-        addEventsFromDate(mspQueryText(*period, "FromDate"), mspQueryText(*period, "ToDate"), std::nullopt,
-                          std::nullopt, events);
+        const ExceptionDays days = exceptionDays(*exception, *period);
+        if (!mspQueryBool(*exception, "DayWorking").value_or(false)) {
+            addExceptionEvents(days, 0, kEndOfDaySeconds, events);
+            continue;
+        }
+        // A working exception sets the day's hours: the gaps around its
+        // working times are time off, else the normal week's hours would
+        // still be worked beside them.
+        int64_t gapStart = 0;
+        for (const auto& [from, to] : workingTimesOf(*exception)) {
+            if (from > gapStart)
+                addExceptionEvents(days, gapStart, from, events);
+            gapStart = std::max(gapStart, to);
+        }
+        if (gapStart < kEndOfDaySeconds)
+            addExceptionEvents(days, gapStart, kEndOfDaySeconds, events);
     }
     return events;
 }
@@ -198,18 +229,144 @@ std::vector<Ref<HNMSPCXMLElement>> MSPICalendarMapper::newOvertimeCalenarEventsF
     std::vector<Ref<HNMSPCXMLElement>> events;
     if (!calendar)
         return events;
-    for (const Ref<HNMSPCXMLElement>& exception :
-         mspElements(calendar->objectsForXQuery("Exceptions/Exception[DayWorking=1 and Type=1]", nullptr))) {
+    for (const Ref<HNMSPCXMLElement>& exception : importedExceptions(*calendar)) {
+        if (!mspQueryBool(*exception, "DayWorking").value_or(false))
+            continue;
         Ref<HNMSPCXMLElement> period = mspElement(exception->singleObjectForXQuery("TimePeriod", nullptr));
         if (!period)
             continue;
-        std::optional<std::string> from = mspQueryText(*period, "FromDate");
-        std::optional<std::string> to = mspQueryText(*period, "ToDate");
-        for (const Ref<HNMSPCXMLElement>& time :
-             mspElements(exception->objectsForXQuery("WorkingTimes/WorkingTime", nullptr)))
-            addEventsFromDate(from, to, mspQueryText(*time, "FromTime"), mspQueryText(*time, "ToTime"), events);
+        const ExceptionDays days = exceptionDays(*exception, *period);
+        for (const auto& [from, to] : workingTimesOf(*exception))
+            addExceptionEvents(days, from, to, events);
     }
     return events;
+}
+
+std::vector<Ref<HNMSPCXMLElement>> MSPICalendarMapper::importedExceptions(HNMSPCXMLElement& calendar)
+{
+    return mspElements(calendar.objectsForXQuery("Exceptions/Exception[Type>=1 and Type<=7]", nullptr));
+}
+
+std::vector<std::pair<int64_t, int64_t>> MSPICalendarMapper::workingTimesOf(HNMSPCXMLElement& exception)
+{
+    std::vector<std::pair<int64_t, int64_t>> times;
+    for (const Ref<HNMSPCXMLElement>& time : mspElements(exception.objectsForXQuery("WorkingTimes/WorkingTime", nullptr))) {
+        std::optional<int64_t> from = secondsOfTime(mspQueryText(*time, "FromTime"));
+        std::optional<int64_t> to = secondsOfTime(mspQueryText(*time, "ToTime"));
+        if (!from || !to)
+            continue;
+        // A working time that ends at midnight runs to the end of the day.
+        if (*to == 0 && *from > 0)
+            *to = 86400;
+        if (*to > *from)
+            times.emplace_back(*from, *to);
+    }
+    return times;
+}
+
+MSPICalendarMapper::ExceptionDays MSPICalendarMapper::exceptionDays(HNMSPCXMLElement& exception,
+                                                                    HNMSPCXMLElement& period)
+{
+    ExceptionDays days;
+    days.fromDate = mspQueryText(period, "FromDate");
+    days.toDate = mspQueryText(period, "ToDate");
+    const int64_t type = mspQueryInt(exception, "Type").value_or(1);
+    if (type < 2 || type > 7)
+        return days;
+    // The recurrence in the parameter order of the MPP calendar exceptions:
+    // yearly by date (interval, month 0-11, day), yearly by weekday (month,
+    // ordinal 0-4, weekday 0-6), monthly by date (interval, day), monthly by
+    // weekday (interval, ordinal, weekday), weekly (interval, day set) and
+    // daily (interval). MSPDI counts weekdays in "MonthItem" from 3 (Sunday).
+    // Values outside what MS Project writes count as unreadable: the
+    // recurrence arithmetic takes none it cannot hold.
+    auto number = [&](const char* name, int64_t low, int64_t high) -> std::optional<int64_t> {
+        std::optional<int64_t> value = mspQueryInt(exception, name);
+        if (!value || *value < low || *value > high)
+            return std::nullopt;
+        return value;
+    };
+    auto interval = [&] { return number("Period", 1, 999); };
+    auto month = [&] { return number("Month", 0, 11); };
+    auto monthDay = [&] { return number("MonthDay", 1, 31); };
+    auto ordinal = [&] { return number("MonthPosition", 0, 4); };
+    auto weekday = [&]() -> std::optional<int64_t> {
+        std::optional<int64_t> item = number("MonthItem", 3, 9);
+        return item ? std::optional<int64_t>(*item - 3) : std::nullopt;
+    };
+    std::vector<std::optional<int64_t>> parameters;
+    switch (type) {
+    case 2:
+        parameters = {int64_t(1), month(), monthDay()};
+        break;
+    case 3:
+        parameters = {month(), ordinal(), weekday()};
+        break;
+    case 4:
+        parameters = {interval(), monthDay()};
+        break;
+    case 5:
+        parameters = {interval(), ordinal(), weekday()};
+        break;
+    case 6:
+        parameters = {interval(), number("DaysOfWeek", 0, 127)};
+        break;
+    default:
+        parameters = {interval()};
+        break;
+    }
+    std::vector<int64_t> values;
+    for (const std::optional<int64_t>& parameter : parameters) {
+        if (!parameter) {
+            logWarning("Failed to read exception paramters");
+            return days;
+        }
+        values.push_back(*parameter);
+    }
+    const std::optional<SystemDate> from = days.fromDate ? Utilities::mspdiToMppDateTime(*days.fromDate) : std::nullopt;
+    if (!from)
+        return days;
+    // The first occurrence is found on the file's wall-clock day, held as
+    // that day in UTC the way the MPP calendar arithmetic holds it.
+    const Calendar& local = Calendar::cachedCalendar();
+    const SystemDate fromDay(double(local.localDay(*from)) * 86400.0);
+    const SystemDate first = mspiFirstOccurrence(int32_t(type), values, fromDay);
+    days.firstDay = int64_t(std::floor(first.timeIntervalSinceReferenceDate / 86400.0));
+    days.rule = mspiRecurrenceRule(int32_t(type), int32_t(number("Occurrences", 1, 999).value_or(1)),
+                                                          values);
+    return days;
+}
+
+void MSPICalendarMapper::addExceptionEvents(const ExceptionDays& days, int64_t startSeconds, int64_t endSeconds,
+                                            std::vector<Ref<HNMSPCXMLElement>>& toCollection)
+{
+    if (days.rule.empty()) {
+        addEventsFromDate(days.fromDate, days.toDate, timeText(startSeconds), timeText(endSeconds), toCollection);
+        return;
+    }
+    // A recurring exception is one event from its first occurrence to its
+    // last day whose rule names the days it falls on; cutting it into weeks
+    // would restart the rule in each.
+    std::optional<SystemDate> last = days.toDate ? Utilities::mspdiToMppDateTime(*days.toDate) : std::nullopt;
+    if (!last)
+        return;
+    const Calendar& calendar = Calendar::cachedCalendar();
+    const int64_t lastDay = calendar.localDay(*last);
+    if (lastDay < days.firstDay)
+        return;
+    DateComponents startClock;
+    startClock.second = startSeconds;
+    DateComponents endClock;
+    endClock.second = endSeconds;
+    Ref<HNMSPCXMLElement> event = HNMSPCXMLNode::elementWithName("event");
+    event->setAttributeWithName(
+        "start", Utilities::mppToZklxDateTime(
+                     calendar.dateByAddingComponents(startClock, calendar.firstInstantOfLocalDay(days.firstDay))));
+    event->setAttributeWithName(
+        "end", Utilities::mppToZklxDateTime(
+                   calendar.dateByAddingComponents(endClock, calendar.firstInstantOfLocalDay(lastDay))));
+    event->setAttributeWithName("rrule", days.rule);
+    toCollection.push_back(event);
 }
 
 void MSPICalendarMapper::addEventsFromDate(const std::optional<std::string>& fromDate,
@@ -234,7 +391,7 @@ void MSPICalendarMapper::addEventsFromDate(const std::optional<std::string>& fro
         days = kMaximumExceptionDays;
     }
     int64_t startSeconds = secondsOfTime(fromTime).value_or(0);
-    int64_t endSeconds = secondsOfTime(toTime).value_or(23 * 3600 + 59 * 60 + 59);
+    int64_t endSeconds = secondsOfTime(toTime).value_or(kEndOfDaySeconds);
     if (toTime && endSeconds == 0 && startSeconds > 0)
         endSeconds = 86400;
     int64_t span = endSeconds - startSeconds;

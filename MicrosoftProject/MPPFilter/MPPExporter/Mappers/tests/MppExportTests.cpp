@@ -5,9 +5,13 @@
 
 #include "MicrosoftProject/MPPFilter/CompoundFile/tests/CompoundFileTestSupport.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/HNMSPEMPPExporter.h"
+#include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPP15ConstraintWriter.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPP15ProjectWriter.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/MPPObjects/HNMPPProject.h"
 #include "MicrosoftProject/MPPFilter/MPPExporter/Mappers/HNMSPEMapper.h"
+#include "MicrosoftProject/MPPFilter/CompoundFile/SSLRoot.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAbsProjectReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
 #include "Platform/Foundation/SystemDateXML.h"
 #include "Platform/Foundation/VFXMLDocument.h"
 
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 namespace zk {
 namespace {
@@ -146,6 +151,150 @@ TEST(MppExportMapping, SplitTasksBecomeWorkPhases)
     // A group cannot be split.
     scenario.replace(scenario.find("<split/>"), 0, "<type>group</type>");
     EXPECT_THROW(mapText(scenario), HNMSPEMappingError);
+}
+
+// A baseline scenario of the package: Design planned a month earlier, Build
+// not in it; Anna's planned cost.
+const char* kBaseline = R"(<?xml version="1.0" encoding="UTF-8"?>
+<scenario xmlns="http://www.varoworks.com/namespace/Zarvik/v2" id="s2">
+  <resource id="r1"><name>Anna</name><type>Staff</type><total-cost>640.004</total-cost><total-hours>57600</total-hours></resource>
+  <task id="t1"><title>Design</title><type>task</type><effort>43200</effort><static-cost>12.345</static-cost>
+    <total-cost>652.349</total-cost><start-date>2024-02-05T08:00:00Z</start-date><end-date>2024-02-06T12:00:00Z</end-date>
+    <duration>43200</duration><assignment idref="r1" units="0.5"/></task>
+</scenario>)";
+
+// An elapsed lag of a day, with the date it imposes as the extended form of
+// the package writes it.
+std::string withElapsedLag(std::string scenario)
+{
+    const std::string lead = R"(<lead-time is-percentage="false">14400</lead-time>)";
+    scenario.replace(scenario.find(lead), lead.size(),
+                     R"(<lead-time is-percentage="false" elapsed="1 ed">86400</lead-time>)"
+                     R"(<lead-time-ends-date>2024-03-06T17:00:00Z</lead-time-ends-date>)");
+    return scenario;
+}
+
+// Baselines of other scenarios go to the tasks, resources and assignments
+// they hold, and elapsed lags keep their elapsed unit; both read back from
+// the written file.
+TEST(MppExport, WritesBaselinesAndElapsedLags)
+{
+    Error error;
+    Ref<VFXMLDocument> plan = VFXMLDocument::withString(withElapsedLag(kScenario), &error);
+    Ref<VFXMLDocument> toc = VFXMLDocument::withString(kToc, &error);
+    Ref<VFXMLDocument> baseline = VFXMLDocument::withString(kBaseline, &error);
+    ASSERT_TRUE(plan && toc && baseline);
+    std::unique_ptr<HNMPPProject> project =
+        HNMSPEMapper(plan->rootElement(), toc->rootElement(), {baseline->rootElement()}).map();
+    ASSERT_TRUE(project);
+    const HNMPPTask& design = *project->tasks[1];
+    const HNMPPTask& build = *project->tasks[2];
+    ASSERT_EQ(design.baselines.size(), 1u);
+    EXPECT_EQ(design.baselines[0].number, 0);
+    EXPECT_EQ(design.baselines[0].work, 43200);
+    EXPECT_EQ(design.baselines[0].fixedCost, 12.35); // to the cent, as "%.02f" rounds
+    EXPECT_EQ(design.baselines[0].cost, 652.35);
+    EXPECT_TRUE(build.baselines.empty());
+    EXPECT_TRUE(build.baselineSetted);
+    ASSERT_EQ(project->resources[1]->baselines.size(), 1u);
+    EXPECT_EQ(project->resources[1]->baselines[0].cost, 640.004);
+    ASSERT_EQ(project->assignments[0]->baselines.size(), 1u);
+    EXPECT_EQ(project->assignments[0]->baselines[0].name, "Baseline0-r1");
+    EXPECT_EQ(project->assignments[0]->baselines[0].cost, 640.0);
+    EXPECT_TRUE(project->baseline0SaveDate);
+    EXPECT_TRUE(project->baselineSaveDates.empty());
+    ASSERT_EQ(project->constraints.size(), 1u);
+    EXPECT_TRUE(project->constraints[0].isElapsedDuration);
+
+    ScratchFolder folder;
+    const fs::path file = folder.file("baselines.mpp");
+    ASSERT_TRUE(HNMPP15ProjectWriter::writeProject(*project, file, ZK_MPP_TEMPLATE));
+    Ref<SSLRoot> root = make<SSLRoot>(file.c_str());
+    Ref<HNMSPIMPPReader> reader = HNMSPIMPPVersionReader(file.string()).getMppReader(*root, true, nullptr);
+    HNMSPIMPPAbsProjectReader* read = reader ? reader->projectReader() : nullptr;
+    ASSERT_TRUE(read);
+    // Each task's fields by its name, in the scenario the reader has chosen.
+    auto fields = [&](const char* name) {
+        std::map<std::string, std::string> found;
+        for (const Value& value : read->objectsForXQuery("Tasks/Task", nullptr)) {
+            Ref<Object> object = value.objectValue();
+            auto* task = dynamic_cast<HNMSPIXQuery*>(object.get());
+            if (!task || task->stringValueForXQuery("Name", nullptr) != std::optional<std::string>(name))
+                continue;
+            for (const char* field : {"Start", "Finish"})
+                found[field] = task->stringValueForXQuery(field, nullptr).value_or("-").substr(0, 16);
+            for (const Value& link : task->objectsForXQuery("PredecessorLink", nullptr)) {
+                Ref<Object> linkObject = link.objectValue();
+                if (auto* query = dynamic_cast<HNMSPIXQuery*>(linkObject.get()))
+                    for (const char* field : {"LagFormat", "LinkLag"}) {
+                        Error unread;
+                        const int64_t number = query->intValueForXQuery(field, &unread);
+                        found[field] = unread.isSet() ? "-" : std::to_string(number);
+                    }
+            }
+        }
+        return found;
+    };
+    std::map<std::string, std::string> built = fields("Build");
+    EXPECT_EQ(built["LagFormat"], "6"); // elapsed hours
+    EXPECT_EQ(built["LinkLag"], "14400"); // a day from Design's end, in tenths of a minute
+    read->setBaselineNumber(0);
+    std::map<std::string, std::string> planned = fields("Design");
+    EXPECT_EQ(planned["Start"], "2024-02-05T08:00");
+    EXPECT_EQ(planned["Finish"], "2024-02-06T12:00");
+}
+
+// An MPP file holds eleven baselines: a package with more exports the first
+// eleven instead of failing.
+TEST(MppExport, WritesAtMostElevenBaselines)
+{
+    Error error;
+    Ref<VFXMLDocument> plan = VFXMLDocument::withString(kScenario, &error);
+    Ref<VFXMLDocument> toc = VFXMLDocument::withString(kToc, &error);
+    Ref<VFXMLDocument> baseline = VFXMLDocument::withString(kBaseline, &error);
+    ASSERT_TRUE(plan && toc && baseline);
+    std::unique_ptr<HNMPPProject> project =
+        HNMSPEMapper(plan->rootElement(), toc->rootElement(), std::vector<Ref<VFXMLElement>>(12, baseline->rootElement()))
+            .map();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->tasks[1]->baselines.size(), 11u);
+    EXPECT_EQ(project->baselineSaveDates.size(), 10u);
+    ScratchFolder folder;
+    EXPECT_TRUE(HNMPP15ProjectWriter::writeProject(*project, folder.file("eleven.mpp"), ZK_MPP_TEMPLATE));
+}
+
+// Lags as the file stores them: a value and its unit (7 days, 6 elapsed
+// hours, 4 elapsed minutes, 19 and 20 percent). An elapsed lag keeps an
+// elapsed unit also without the date it imposes.
+TEST(MppExportMapping, LagsKeepTheirUnits)
+{
+    HNMPPTask predecessor;
+    predecessor.endDate = SystemDate(0);
+    struct Case {
+        double lag;
+        bool percentage, elapsed;
+        std::optional<double> endsAfter; // seconds after the predecessor's end
+        int64_t value;
+        uint16_t unit;
+    } cases[] = {
+        {28800, false, false, std::nullopt, 4800, 7},
+        {50, true, false, std::nullopt, 5000, 19},
+        {50, true, true, std::nullopt, 5000, 20},
+        {0, false, true, 5400, 900, 4},
+        {0, false, true, 7200, 1200, 6},
+        {86400, false, true, std::nullopt, 14400, 6},
+        {5400, false, true, std::nullopt, 900, 4},
+    };
+    for (const Case& c : cases) {
+        HNMPPConstraint link;
+        link.task2 = &predecessor;
+        link.lag = c.lag;
+        link.isPercentage = c.percentage;
+        link.isElapsedDuration = c.elapsed;
+        if (c.endsAfter)
+            link.elapsedLeadTimeEndDate = SystemDate(*c.endsAfter);
+        EXPECT_EQ(HNMPP15ConstraintWriter::storedLag(link), std::make_pair(c.value, c.unit)) << c.lag;
+    }
 }
 
 TEST(MppExportMapping, RefusesAPlanWithoutTopTask)
