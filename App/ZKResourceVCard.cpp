@@ -69,20 +69,19 @@ bool isBeginLine(std::string_view line)
 }
 
 // The text cut before each "BEGIN:VCARD" line; what stands before the first
-// one stays with it, so that the card reader refuses it.
+// one stays with it, so that the card reader refuses it. Stops once there
+// are more cards than a paste takes.
 std::vector<std::string_view> cardTexts(std::string_view text)
 {
     std::vector<std::string_view> cards;
     size_t cardStart = 0;
-    size_t lineStart = 0;
-    while (lineStart < text.size()) {
-        size_t end = text.find('\n', lineStart);
-        size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (lineStart > cardStart && isBeginLine(text.substr(lineStart, next - lineStart - (end == std::string_view::npos ? 0 : 1)))) {
+    for (size_t lineStart = 0; lineStart < text.size() && cards.size() <= ZKMaximumPastedVCards;) {
+        size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        if (lineStart > cardStart && isBeginLine(text.substr(lineStart, lineEnd - lineStart))) {
             cards.push_back(text.substr(cardStart, lineStart - cardStart));
             cardStart = lineStart;
         }
-        lineStart = next;
+        lineStart = lineEnd + 1;
     }
     if (text.find_first_not_of(" \t\r\n", cardStart) != std::string_view::npos)
         cards.push_back(text.substr(cardStart));
