@@ -126,6 +126,11 @@ std::vector<std::string> ZKTaskPasteboard::linkPasteboardTypes()
     return {TYPasteboardTypeRTF, TYPasteboardTypeURL};
 }
 
+std::string ZKTaskPasteboard::nativePasteboardType()
+{
+    return ZKTaskXMLPasteboardType;
+}
+
 bool ZKTaskPasteboard::writeTasks(const std::vector<Ref<ZKTask>>& tasks, const ZKTask::TaskSet* includingSubtasks,
                                   TYPasteboard& pasteboard, const std::vector<std::string>& types)
 {
@@ -198,6 +203,16 @@ std::vector<std::string> ZKResourcePasteboard::readablePasteboardTypes()
 std::vector<std::string> ZKResourcePasteboard::writablePasteboardTypes()
 {
     return {ZKResourcePasteboardType, TYPasteboardTypeVCard};
+}
+
+std::vector<std::string> ZKResourcePasteboard::linkPasteboardTypes()
+{
+    return ZKTaskPasteboard::linkPasteboardTypes();
+}
+
+std::string ZKResourcePasteboard::nativePasteboardType()
+{
+    return ZKResourcePasteboardType;
 }
 
 bool ZKResourcePasteboard::writeResources(const std::vector<Ref<ZKResource>>& resources, TYPasteboard& pasteboard,

@@ -36,6 +36,7 @@ namespace ZKTaskPasteboard {
 std::vector<std::string> readablePasteboardTypes();
 std::vector<std::string> writablePasteboardTypes();
 std::vector<std::string> linkPasteboardTypes();
+std::string nativePasteboardType();
 // Puts the task XML (and, when asked, the URL naming the tasks); true when
 // the task XML was written.
 bool writeTasks(const std::vector<Ref<ZKTask>>& tasks, const ZKTask::TaskSet* includingSubtasks,
@@ -57,6 +58,8 @@ std::vector<Ref<ZKTask>> referencesToTasksOnPasteboard(const TYPasteboard& paste
 namespace ZKResourcePasteboard {
 std::vector<std::string> readablePasteboardTypes();
 std::vector<std::string> writablePasteboardTypes();
+std::vector<std::string> linkPasteboardTypes();
+std::string nativePasteboardType();
 // Puts the resource set archive (with the document's path when it has one)
 // and, when asked, linked names, the URL and the resources as contact
 // cards; true when the archive or the rich text was written.
