@@ -50,6 +50,7 @@ protected:
         test::ScratchHomeTest::SetUp();
         templates().resetTemplateArray();
         templates().setCurrentTemplate(std::nullopt);
+        registerTemplateNames("en");
         fs::create_directories(ZKDocumentTemplatesController::writableTemplatesFolder());
     }
     void TearDown() override
