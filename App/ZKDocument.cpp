@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace zk {
 
@@ -412,9 +413,13 @@ bool ZKDocument::saveToURL(const std::filesystem::path& path, const std::string&
         !project_->publishingClientDocumentIdentifiers().count(publishingClientIdentifier()) &&
         trackDocumentIdentifierForFileURL(*this, fileURL_, false)) {
         // The file now has an identifier the plan inside it does not hold
-        // yet: write it once more.
-        exportSettings_ = {{"isAutosave", Value(true)}};
-        return writeToPath(*fileURL_, ZKZarvik2DocumentType, error);
+        // yet: write it once more, as an autosave in place. The settings of
+        // the save return afterwards, so that the next Save is not taken
+        // for one following an autosave (which would not publish).
+        ValueDictionary settings = std::exchange(exportSettings_, {{"isAutosave", Value(true)}});
+        bool rewritten = writeToPath(*fileURL_, ZKZarvik2DocumentType, error);
+        exportSettings_ = std::move(settings);
+        return rewritten;
     }
     return true;
 }

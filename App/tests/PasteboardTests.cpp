@@ -202,20 +202,21 @@ TEST_F(ContactPasteboardTest, ResourcesRoundTripThroughContactCards)
     const std::string text = pasteboard.stringForType(TYPasteboardTypeVCard).value_or("");
     EXPECT_NE(text.find("\r\n "), std::string::npos) << "the long name is folded:\n" << text;
 
+    // Cards in outline order: Anna, Ben, the movers.
     Ref<ZKDocument> other = emptyPlan();
     std::optional<std::vector<Ref<ZKResource>>> pasted = read(pasteboard, *other->project()->actualScenario());
     ASSERT_TRUE(pasted);
     ASSERT_EQ(pasted->size(), 3u);
     EXPECT_EQ((*pasted)[0]->name(), "Anna Berg");
     EXPECT_EQ((*pasted)[0]->emailAddress(), "anna@example.com");
-    EXPECT_EQ((*pasted)[1]->name(), longName);
-    EXPECT_EQ((*pasted)[2]->name(), "Ben Okafor");
-    EXPECT_NE((*pasted)[2], ben);
+    EXPECT_EQ((*pasted)[1]->name(), "Ben Okafor");
+    EXPECT_NE((*pasted)[1], ben);
+    EXPECT_EQ((*pasted)[2]->name(), movers->name());
 
     std::optional<std::vector<Ref<ZKResource>>> again = read(pasteboard, plan_->scenario());
     ASSERT_TRUE(again);
     ASSERT_EQ(again->size(), 3u);
-    EXPECT_EQ((*again)[2], ben) << "Ben's card is linked to Ben already";
+    EXPECT_EQ((*again)[1], ben) << "Ben's card is linked to Ben already";
     EXPECT_NE((*again)[0], anna) << "Anna has no card of her own";
 }
 
