@@ -508,9 +508,27 @@ void ZKDocument::saveToURL(const std::filesystem::path& path, const std::string&
         exportWebReport(path, ofType, std::move(completion));
         return;
     }
-    Error error;
-    bool saved = saveToURL(path, ofType, operation, &error);
-    completion(saved, error);
+    auto save = [self = Ref<ZKDocument>(this), path, ofType, operation, completion] {
+        Error error;
+        bool saved = self->saveToURL(path, ofType, operation, &error);
+        completion(saved, error);
+    };
+    if (operation != SaveOperation::SaveAs || !fileURL_ || project_->publishingActions().empty() || !saveDelegate_) {
+        save();
+        return;
+    }
+    saveDelegate_->askToSaveAsWithoutPublishingActions(
+        localizedString("Publishing actions will not be saved.", "Localizable"),
+        localizedString("Data is likely to get lost if more than one document is publishing to the same place, so the "
+                        "publishing actions will not be copied into the new document.",
+                        "Localizable"),
+        [save, completion](bool goOn) {
+            if (!goOn) {
+                completion(false, Error());
+                return;
+            }
+            save();
+        });
 }
 
 void ZKDocument::exportWebReport(const std::filesystem::path& path, const std::string& ofType,

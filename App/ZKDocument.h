@@ -46,6 +46,10 @@ public:
     // cancels the save.
     virtual void askToSaveWithoutPublishing(const std::string& message, const std::string& informativeText,
                                             std::function<void(bool)> answer) = 0;
+    // Save As of a plan with publishing actions, which the new file does not
+    // take over: true goes on, false cancels.
+    virtual void askToSaveAsWithoutPublishingActions(const std::string& message, const std::string& informativeText,
+                                                     std::function<void(bool)> answer) = 0;
     // A web report is about to replace a folder that does not look like
     // one: true moves the folder to the trash and goes on, false cancels.
     virtual void askToReplaceFolder(const std::string& message, const std::string& informativeText,
@@ -91,9 +95,10 @@ public:
     // A publish that fails is put to the save delegate, which may cancel
     // the save; without a delegate the plan is saved all the same.
     void saveDocument(SaveCompletion completion);
-    // The interactive step of a save: a full web report that would replace
-    // a folder not holding one is put to the save delegate first (without a
-    // delegate it is refused), then the save runs.
+    // The interactive step of a save: Save As of a titled plan with
+    // publishing actions is put to the save delegate first (without one it
+    // goes on), and so is a full web report that would replace a folder not
+    // holding one (without a delegate that is refused); then the save runs.
     void saveToURL(const std::filesystem::path& path, const std::string& ofType, SaveOperation operation,
                    SaveCompletion completion);
     ZKDocumentSaveDelegate* saveDelegate() const { return saveDelegate_; }

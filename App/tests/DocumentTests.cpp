@@ -74,8 +74,15 @@ public:
         asked.push_back(message);
         answer(replace);
     }
+    void askToSaveAsWithoutPublishingActions(const std::string& message, const std::string&,
+                                             std::function<void(bool)> answer) override
+    {
+        asked.push_back(message);
+        answer(saveAsAnyway);
+    }
     bool saveAnyway = true;
     bool replace = false;
+    bool saveAsAnyway = false;
     std::vector<std::string> asked;
 };
 
@@ -495,6 +502,39 @@ TEST_F(DocumentTest, WebReportReplacesOnlyAReportOrWithConsent)
     exportTo(folder_ / "file.html");
     exportTo(folder_ / "new");
     EXPECT_TRUE(answers.asked.empty());
+    document_->setSaveDelegate(nullptr);
+}
+
+// Save As of a titled plan with publishing actions asks first, since the new
+// file does not take them over; an untitled plan or one without actions
+// does not ask.
+TEST_F(DocumentTest, SaveAsWarnsThatPublishingActionsStayBehind)
+{
+    SaveAnswers answers;
+    document_->setSaveDelegate(&answers);
+    addActions(*document_, {"A"});
+    const fs::path first = folder_ / "Plan.zklx";
+    SaveOutcome untitled;
+    document_->saveToURL(first, ZKZarvik2DocumentType, ZKDocument::SaveOperation::SaveAs, untitled.completion());
+    EXPECT_TRUE(untitled.saved) << untitled.error.localizedDescription;
+    EXPECT_TRUE(answers.asked.empty());
+
+    addActions(*document_, {"A"});
+    const fs::path second = folder_ / "Copy.zklx";
+    SaveOutcome cancelled;
+    document_->saveToURL(second, ZKZarvik2DocumentType, ZKDocument::SaveOperation::SaveAs, cancelled.completion());
+    EXPECT_FALSE(cancelled.saved);
+    EXPECT_FALSE(cancelled.error.isSet());
+    EXPECT_EQ(answers.asked, std::vector<std::string>{"Publishing actions will not be saved."});
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(document_->project()->publishingActions().size(), 1u);
+
+    answers.saveAsAnyway = true;
+    SaveOutcome saved;
+    document_->saveToURL(second, ZKZarvik2DocumentType, ZKDocument::SaveOperation::SaveAs, saved.completion());
+    EXPECT_TRUE(saved.saved) << saved.error.localizedDescription;
+    EXPECT_EQ(document_->fileURL(), second);
+    EXPECT_TRUE(document_->project()->publishingActions().empty());
     document_->setSaveDelegate(nullptr);
 }
 
