@@ -4,26 +4,36 @@
 #include "App/ZKDocumentTemplatesController.h"
 #include "App/ZKDocumentTypes.h"
 #include "App/ZKExporter.h"
+#include "App/ZKHTMLTemplatesController.h"
 #include "App/ZKImporter.h"
 #include "App/ZKLegacyPlanFile.h"
 #include "App/ZKWindowController.h"
 #include "App/ZKZarvik2Exporter.h"
+#include "Model/Plan/ZKAttachment.h"
 #include "Model/Plan/ZKCurrency.h"
+#include "Model/Plan/ZKObject.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
 #include "Model/Tracking/ZKPublishSubscribeAction.h"
 #include "Model/ViewState/ZKGanttStyle.h"
 #include "Platform/Foundation/Diagnostics.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/StringTable.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/VFFileWrapper.h"
 #include "Platform/Foundation/VFXMLElement.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace zk {
+
+const std::string ZKDocumentWillSaveNotificationName = "ZKDocumentWillSaveNotificationName";
+const char* const ZKWebPage = "com.varoworks.zarvik.HTMLFullReport";
 
 namespace {
 
@@ -304,6 +314,7 @@ bool ZKDocument::writeCopyToPath(const std::filesystem::path& path, const std::s
     if (!target)
         return false;
     exporter->setExportControlSettings({});
+    NotificationCenter::defaultCenter().post(ZKDocumentWillSaveNotificationName, this);
     Ref<ZKWindowController> window = frontWindowController();
     savingToURL_ = path;
     Error writeError;
@@ -347,9 +358,23 @@ std::vector<std::string> ZKDocument::writableTypesForSaveOperation(SaveOperation
     return ZKExporter::recognizedFileTypes();
 }
 
+bool ZKDocument::isLoading() const
+{
+    return importer_ || isLoadingFromTemplate_ || project_->loadingScenario();
+}
+
 bool ZKDocument::saveToURL(const std::filesystem::path& path, const std::string& ofType, SaveOperation operation,
                            Error* error)
 {
+    // A plan half read must not replace its file. An autosave simply waits
+    // for its next turn; a save the person asked for is told why nothing
+    // was written (the plan stays edited).
+    if (isLoading()) {
+        if (operation == SaveOperation::AutosaveElsewhere || operation == SaveOperation::AutosaveInPlace)
+            return true;
+        return fail(error, ZKErrorDomain, 0,
+                    localizedString("The plan is still being read. Save it again once it is open.", "Localizable"));
+    }
     switch (operation) {
     case SaveOperation::AutosaveElsewhere:
     case SaveOperation::AutosaveInPlace:
@@ -388,11 +413,173 @@ bool ZKDocument::saveToURL(const std::filesystem::path& path, const std::string&
         !project_->publishingClientDocumentIdentifiers().count(publishingClientIdentifier()) &&
         trackDocumentIdentifierForFileURL(*this, fileURL_, false)) {
         // The file now has an identifier the plan inside it does not hold
-        // yet: write it once more.
-        exportSettings_ = {{"isAutosave", Value(true)}};
-        return writeToPath(*fileURL_, ZKZarvik2DocumentType, error);
+        // yet: write it once more, as an autosave in place. The settings of
+        // the save return afterwards, so that the next Save is not taken
+        // for one following an autosave (which would not publish).
+        ValueDictionary settings = std::exchange(exportSettings_, {{"isAutosave", Value(true)}});
+        bool rewritten = writeToPath(*fileURL_, ZKZarvik2DocumentType, error);
+        exportSettings_ = std::move(settings);
+        return rewritten;
     }
     return true;
+}
+
+void ZKDocument::saveDocument(SaveCompletion completion)
+{
+    const bool autosaved = [this] {
+        auto marker = exportSettings_.find("isAutosave");
+        return marker != exportSettings_.end() && marker->second.isBool() && marker->second.boolValue();
+    }();
+    const bool publishOnAutosave = UserDefaults::standardUserDefaults().boolForKey("PublishOnAutosave");
+    const std::vector<Ref<ZKPublishSubscribeAction>>& actions = project_->publishingActions();
+    const bool hasActiveAction =
+        std::any_of(actions.begin(), actions.end(), [](const auto& action) { return action->active(); });
+    if (hasActiveAction && (!autosaved || publishOnAutosave) && project_->publishOnSave()) {
+        publishThenSave(std::move(completion));
+        return;
+    }
+    saveInPlace(completion);
+}
+
+void ZKDocument::saveInPlace(const SaveCompletion& completion)
+{
+    Error error;
+    if (!fileURL_) {
+        error = Error(ZKErrorDomain, 0,
+                      localizedString("The plan has no file yet. Choose where to save it with Save As.", "Localizable"));
+        completion(false, error);
+        return;
+    }
+    bool saved = saveToURL(*fileURL_, fileType_, SaveOperation::Save, &error);
+    completion(saved, error);
+}
+
+void ZKDocument::publishThenSave(SaveCompletion completion)
+{
+    if (!fileURL_) {
+        saveInPlace(completion);
+        return;
+    }
+    NotificationCenter::defaultCenter().post(ZKDocumentWillSaveNotificationName, this);
+    Ref<ZKDocument> self(this);
+    // The plan is published as it is now, then saved: a save that waits for
+    // the publish keeps what was published and what is saved the same.
+    project_->publishWithCompletionHandler([self, completion = std::move(completion)](
+                                               ZKProject& project, const std::optional<Error>& passError) {
+        std::vector<std::string> reasons;
+        if (passError)
+            reasons.push_back(reasonString(*passError));
+        for (const Ref<ZKPublishSubscribeAction>& action : project.publishingActions())
+            if (const std::optional<Error>& error = action->lastError())
+                reasons.push_back(reasonString(*error));
+        if (reasons.empty()) {
+            self->saveInPlace(completion);
+            return;
+        }
+        const std::string doing = project.pubSubDirectionString().value_or(localizedString("publishing", "ZarvikModel"));
+        std::string message = formatLocalized(
+            localizedString(reasons.size() == 1 ? "An error occurred while %@." : "Multiple errors occurred while %@.",
+                            "Localizable"),
+            {doing});
+        std::string informative;
+        for (const std::string& reason : reasons)
+            informative += (informative.empty() ? "" : "\n") + reason;
+        logWarning(message + " " + informative);
+        // What was published or not, the plan itself is saved unless the
+        // person cancels: a failed publish never costs the edits.
+        if (!self->saveDelegate_) {
+            self->saveInPlace(completion);
+            return;
+        }
+        self->saveDelegate_->askToSaveWithoutPublishing(message, informative, [self, completion](bool saveAnyway) {
+            if (!saveAnyway) {
+                completion(false, Error());
+                return;
+            }
+            self->saveInPlace(completion);
+        });
+    });
+}
+
+void ZKDocument::saveToURL(const std::filesystem::path& path, const std::string& ofType, SaveOperation operation,
+                           SaveCompletion completion)
+{
+    if (operation == SaveOperation::Export && ofType == ZKWebPage) {
+        exportWebReport(path, ofType, std::move(completion));
+        return;
+    }
+    auto save = [self = Ref<ZKDocument>(this), path, ofType, operation, completion] {
+        Error error;
+        bool saved = self->saveToURL(path, ofType, operation, &error);
+        completion(saved, error);
+    };
+    if (operation != SaveOperation::SaveAs || !fileURL_ || project_->publishingActions().empty() || !saveDelegate_) {
+        save();
+        return;
+    }
+    saveDelegate_->askToSaveAsWithoutPublishingActions(
+        localizedString("Publishing actions will not be saved.", "Localizable"),
+        localizedString("Data is likely to get lost if more than one document is publishing to the same place, so the "
+                        "publishing actions will not be copied into the new document.",
+                        "Localizable"),
+        [save, completion](bool goOn) {
+            if (!goOn) {
+                completion(false, Error());
+                return;
+            }
+            save();
+        });
+}
+
+void ZKDocument::exportWebReport(const std::filesystem::path& path, const std::string& ofType,
+                                 SaveCompletion completion)
+{
+    // A web report is a folder of pages and folders; writing one replaces
+    // the folder at the path. A folder that does not hold a report is
+    // someone's files: it is replaced only when the person says so, and
+    // then goes to the trash rather than away.
+    std::error_code code;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(path, code);
+    if (code)
+        folder = path;
+    auto holds = [&folder](const char* name) {
+        std::error_code missing;
+        return std::filesystem::exists(std::filesystem::symlink_status(folder / name, missing));
+    };
+    const bool isReport = holds("index.html") && holds("todos") && holds("include") && holds("calendars");
+    auto save = [self = Ref<ZKDocument>(this), path, ofType, completion] {
+        Error error;
+        bool saved = self->saveToURL(path, ofType, SaveOperation::Export, &error);
+        completion(saved, error);
+    };
+    if (!std::filesystem::is_directory(folder, code) || isReport) {
+        save();
+        return;
+    }
+    std::string message =
+        formatLocalized(localizedString("The directory \"%@\" already exists and does not appear to be an %@.",
+                                        "Localizable"),
+                        {folder.filename().string(), ofType});
+    std::string informative = localizedString("Overwriting an important folder will cause you to lose important "
+                                              "files.  If you chose to replace it, you can find the original in the "
+                                              "trash.",
+                                              "Localizable");
+    if (!saveDelegate_) {
+        completion(false, Error(ZKErrorDomain, 0, message));
+        return;
+    }
+    saveDelegate_->askToReplaceFolder(message, informative, [folder, save, completion](bool replace) {
+        if (!replace) {
+            completion(false, Error());
+            return;
+        }
+        Error error;
+        if (!moveToTrash(folder, &error)) {
+            completion(false, error);
+            return;
+        }
+        save();
+    });
 }
 
 Ref<ZKDocument> ZKDocument::duplicate(Error* error)

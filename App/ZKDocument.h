@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Value.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,32 @@ class ZKExporter;
 class VFXMLElement;
 class ZKProject;
 class ZKScenario;
+
+// Posted with the document as object before the document is written and
+// before it publishes on save.
+extern const std::string ZKDocumentWillSaveNotificationName;
+
+// The type name of the full web report (a folder of pages).
+extern const char* const ZKWebPage;
+
+// What a person answers while a plan is saved; the window layer asks in
+// alerts. Each answer comes through its callback, at once or later.
+class ZKDocumentSaveDelegate {
+public:
+    virtual ~ZKDocumentSaveDelegate() = default;
+    // Publishing before a save failed: true saves without publishing, false
+    // cancels the save.
+    virtual void askToSaveWithoutPublishing(const std::string& message, const std::string& informativeText,
+                                            std::function<void(bool)> answer) = 0;
+    // Save As of a plan with publishing actions, which the new file does not
+    // take over: true goes on, false cancels.
+    virtual void askToSaveAsWithoutPublishingActions(const std::string& message, const std::string& informativeText,
+                                                     std::function<void(bool)> answer) = 0;
+    // A web report is about to replace a folder that does not look like
+    // one: true moves the folder to the trash and goes on, false cancels.
+    virtual void askToReplaceFolder(const std::string& message, const std::string& informativeText,
+                                    std::function<void(bool)> answer) = 0;
+};
 
 class ZKDocument : public Object, public ZKDocumentProtocol {
 public:
@@ -54,9 +81,31 @@ public:
     // no publishing actions, no title); Export and an autosave elsewhere
     // write a copy and leave the document's file as it is. The first save
     // of a native plan records its file's identifier and writes it again,
-    // so that the file holds it. A failed save keeps the old file.
+    // so that the file holds it. A failed save keeps the old file. While
+    // the plan is still being read, an autosave writes nothing and answers
+    // true (it comes again); any other save is refused.
     bool saveToURL(const std::filesystem::path& path, const std::string& ofType, SaveOperation operation,
                    Error* error);
+    // Told when a save ends: saved, or not saved with the reason; a save
+    // the person cancelled is not saved and has no error.
+    using SaveCompletion = std::function<void(bool saved, const Error& error)>;
+    // The Save action. When the plan publishes on save and has an active
+    // publishing action, it publishes first (not for an autosave, unless
+    // the user default "PublishOnAutosave" is on) and saves when that ends.
+    // A publish that fails is put to the save delegate, which may cancel
+    // the save; without a delegate the plan is saved all the same.
+    void saveDocument(SaveCompletion completion);
+    // The interactive step of a save: Save As of a titled plan with
+    // publishing actions is put to the save delegate first (without one it
+    // goes on), and so is a full web report that would replace a folder not
+    // holding one (without a delegate that is refused); then the save runs.
+    void saveToURL(const std::filesystem::path& path, const std::string& ofType, SaveOperation operation,
+                   SaveCompletion completion);
+    ZKDocumentSaveDelegate* saveDelegate() const { return saveDelegate_; }
+    void setSaveDelegate(ZKDocumentSaveDelegate* delegate) { saveDelegate_ = delegate; }
+    // Whether the plan is still being read (from its file or a template),
+    // during which it cannot be saved.
+    bool isLoading() const;
     // The types a save of the kind may write: the native package only for
     // Save and Save As, every registered type for the others.
     static std::vector<std::string> writableTypesForSaveOperation(SaveOperation operation);
@@ -149,6 +198,12 @@ private:
     bool writeCopyToPath(const std::filesystem::path& path, const std::string& ofType, Error* error);
     // What a save writes to the target: the exporter's package, or the
     // single-file form of the plan already there.
+    // The Save without publishing: the document's own file, as its type.
+    void saveInPlace(const SaveCompletion& completion);
+    // Publishes, then saves (or not, as the delegate answers).
+    void publishThenSave(SaveCompletion completion);
+    // Checks the folder a full web report would replace, then saves.
+    void exportWebReport(const std::filesystem::path& path, const std::string& ofType, SaveCompletion completion);
     Ref<VFFileWrapper> wrapperForSave(ZKExporter& exporter, ZKWindowController& window,
                                       const std::filesystem::path& target, const std::string& ofType, Error* error);
 
@@ -168,6 +223,7 @@ private:
     std::optional<std::set<std::string>> readMemberNames_;
     std::optional<Data> unreadChangeLog_;
     Ref<ZKImporter> importer_;
+    ZKDocumentSaveDelegate* saveDelegate_ = nullptr;
 };
 
 } // namespace zk

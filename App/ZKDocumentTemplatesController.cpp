@@ -3,7 +3,9 @@
 #include "App/ZKApplicationResources.h"
 #include "App/ZKDocument.h"
 #include "App/ZKDocumentTypes.h"
+#include "App/ZKTemplateNames.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/StringTable.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <algorithm>
@@ -45,7 +47,12 @@ fs::path expandTilde(const fs::path& path)
 
 ZKDocumentTemplatesController& ZKDocumentTemplatesController::sharedController()
 {
-    static ZKDocumentTemplatesController shared;
+    static ZKDocumentTemplatesController& shared = [] () -> ZKDocumentTemplatesController& {
+        // The menu shows the factory templates in the user's language.
+        registerTemplateNames(userMessagesLanguage());
+        static ZKDocumentTemplatesController controller;
+        return controller;
+    }();
     return shared;
 }
 
@@ -147,9 +154,9 @@ std::string ZKDocumentTemplatesController::menuTitleForTemplateAtIndex(size_t in
     if (index >= templates.size())
         return {};
     std::string title = templates[index].stem().string();
-    if (isFactoryTemplate(templates[index]))
-        title += " \u2014 Built in";
-    return title;
+    if (!isFactoryTemplate(templates[index]))
+        return title;
+    return localizedString(title, ZKTemplateNamesTable) + localizedString(" \u2014 Built in", "Localizable");
 }
 
 fs::path ZKDocumentTemplatesController::templateURLForFilename(const std::string& filename)

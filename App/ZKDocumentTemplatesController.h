@@ -48,8 +48,9 @@ public:
     const std::optional<std::filesystem::path>& currentTemplate() const { return currentTemplate_; }
     void setCurrentTemplate(std::optional<std::filesystem::path> url) { currentTemplate_ = std::move(url); }
 
-    // What the template menu shows: the file name without extension, for a
-    // factory template followed by " — Built in".
+    // What the template menu shows: the file name without extension; for a
+    // factory template, that name in the user's language (the string table
+    // "TemplateNames") followed by " — Built in".
     size_t numberOfItemsInMenu() { return templateArray().size(); }
     std::string menuTitleForTemplateAtIndex(size_t index);
 

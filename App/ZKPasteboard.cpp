@@ -1,12 +1,14 @@
 #include "App/ZKPasteboard.h"
 
 #include "App/ZKLegacyArchive.h"
+#include "App/ZKResourceVCard.h"
 #include "Model/Host/ZKDocumentProtocol.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKResource.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/XML/ZKTaskPaste.h"
-#include "Platform/Foundation/PropertyList.h"
+#include "Platform/AddressBook/AddressBook.h"
+#include "Platform/Foundation/Diagnostics.h"
 
 #include <algorithm>
 
@@ -14,10 +16,9 @@ namespace zk {
 
 const char* const ZKTaskXMLPasteboardType = "com.varoworks.zarvik.pboard.tasks";
 const char* const ZKResourcePasteboardType = "com.varoworks.zarvik.pboard.resources";
-const char* const ZKStringPasteboardType = "public.utf8-plain-text";
-const char* const ZKURLPasteboardType = "public.url";
-const char* const ZKRTFPasteboardType = "public.rtf";
-const char* const ZKVCardPasteboardType = "public.vcard";
+const char* const ZKABPeopleUIDsPasteboardType = "ABPeopleUIDsPboardType";
+const char* const ZKABGroupUIDsPasteboardType = "ABGroupUIDsPboardType";
+const char* const ZKABGroupsUIDsPasteboardType = "ABGroupsUIDsPboardType";
 
 namespace {
 
@@ -108,45 +109,11 @@ std::vector<Ref<Item>> inOutlineOrder(const std::vector<Ref<Item>>& items)
 
 } // namespace
 
-void ZKPasteboard::clearContents()
-{
-    types_.clear();
-    contents_.clear();
-}
-
-void ZKPasteboard::setData(Data data, const std::string& forType)
-{
-    if (!contents_.count(forType))
-        types_.push_back(forType);
-    contents_[forType] = std::move(data);
-}
-
-std::optional<Data> ZKPasteboard::dataForType(const std::string& type) const
-{
-    auto it = contents_.find(type);
-    if (it == contents_.end())
-        return std::nullopt;
-    return it->second;
-}
-
-void ZKPasteboard::setString(const std::string& string, const std::string& forType)
-{
-    setData(Data(string.begin(), string.end()), forType);
-}
-
-std::optional<std::string> ZKPasteboard::stringForType(const std::string& type) const
-{
-    std::optional<Data> data = dataForType(type);
-    if (!data)
-        return std::nullopt;
-    return std::string(data->begin(), data->end());
-}
-
 // --- Tasks
 
 std::vector<std::string> ZKTaskPasteboard::readablePasteboardTypes()
 {
-    return {ZKTaskXMLPasteboardType, ZKStringPasteboardType};
+    return {ZKTaskXMLPasteboardType, TYPasteboardTypeString};
 }
 
 std::vector<std::string> ZKTaskPasteboard::writablePasteboardTypes()
@@ -156,45 +123,50 @@ std::vector<std::string> ZKTaskPasteboard::writablePasteboardTypes()
 
 std::vector<std::string> ZKTaskPasteboard::linkPasteboardTypes()
 {
-    return {ZKRTFPasteboardType, ZKURLPasteboardType};
+    return {TYPasteboardTypeRTF, TYPasteboardTypeURL};
+}
+
+std::string ZKTaskPasteboard::nativePasteboardType()
+{
+    return ZKTaskXMLPasteboardType;
 }
 
 bool ZKTaskPasteboard::writeTasks(const std::vector<Ref<ZKTask>>& tasks, const ZKTask::TaskSet* includingSubtasks,
-                                  ZKPasteboard& pasteboard, const std::vector<std::string>& types)
+                                  TYPasteboard& pasteboard, const std::vector<std::string>& types)
 {
     bool written = false;
     if (asks(types, ZKTaskXMLPasteboardType) && !tasks.empty()) {
         pasteboard.setData(xmlDataForTasks(tasks, includingSubtasks), ZKTaskXMLPasteboardType);
         written = true;
     }
-    if (asks(types, ZKURLPasteboardType))
+    if (asks(types, TYPasteboardTypeURL))
         if (std::optional<std::string> url = ZKTask::urlForTasks(inOutlineOrder(tasks)))
-            pasteboard.setString(*url, ZKURLPasteboardType);
+            pasteboard.setString(*url, TYPasteboardTypeURL);
     return written;
 }
 
-bool ZKTaskPasteboard::writeTasksAsLink(const std::vector<Ref<ZKTask>>& tasks, ZKPasteboard& pasteboard,
+bool ZKTaskPasteboard::writeTasksAsLink(const std::vector<Ref<ZKTask>>& tasks, TYPasteboard& pasteboard,
                                         const std::vector<std::string>& types)
 {
     std::vector<Ref<ZKTask>> ordered = inOutlineOrder(tasks);
-    if (asks(types, ZKRTFPasteboardType)) {
+    if (asks(types, TYPasteboardTypeRTF)) {
         std::vector<std::pair<std::string, std::optional<std::string>>> items;
         for (const Ref<ZKTask>& task : ordered)
             items.emplace_back(task->title(), task->url());
-        pasteboard.setData(linkedRTF(items), ZKRTFPasteboardType);
+        pasteboard.setData(linkedRTF(items), TYPasteboardTypeRTF);
     }
-    if (asks(types, ZKURLPasteboardType))
+    if (asks(types, TYPasteboardTypeURL))
         if (std::optional<std::string> url = ZKTask::urlForTasks(ordered))
-            pasteboard.setString(*url, ZKURLPasteboardType);
-    return asks(types, ZKRTFPasteboardType) || asks(types, ZKURLPasteboardType);
+            pasteboard.setString(*url, TYPasteboardTypeURL);
+    return asks(types, TYPasteboardTypeRTF) || asks(types, TYPasteboardTypeURL);
 }
 
-std::optional<std::vector<Ref<ZKTask>>> ZKTaskPasteboard::readTasksFromPasteboard(const ZKPasteboard& pasteboard,
+std::optional<std::vector<Ref<ZKTask>>> ZKTaskPasteboard::readTasksFromPasteboard(const TYPasteboard& pasteboard,
                                                                                  ZKScenario& intoScenario)
 {
     if (std::optional<Data> xml = pasteboard.dataForType(ZKTaskXMLPasteboardType))
         return tasksFromXMLData(*xml, intoScenario);
-    if (std::optional<std::string> text = pasteboard.stringForType(ZKStringPasteboardType)) {
+    if (std::optional<std::string> text = pasteboard.stringForType(TYPasteboardTypeString)) {
         std::vector<Ref<ZKTask>> tasks;
         for (const std::string& line : nonEmptyLines(*text)) {
             Ref<ZKTask> task = make<ZKTask>();
@@ -206,7 +178,7 @@ std::optional<std::vector<Ref<ZKTask>>> ZKTaskPasteboard::readTasksFromPasteboar
     return std::nullopt;
 }
 
-std::vector<Ref<ZKTask>> ZKTaskPasteboard::referencesToTasksOnPasteboard(const ZKPasteboard& pasteboard,
+std::vector<Ref<ZKTask>> ZKTaskPasteboard::referencesToTasksOnPasteboard(const TYPasteboard& pasteboard,
                                                                         ZKScenario& inScenario)
 {
     std::optional<Data> xml = pasteboard.dataForType(ZKTaskXMLPasteboardType);
@@ -224,16 +196,26 @@ std::vector<Ref<ZKTask>> ZKTaskPasteboard::referencesToTasksOnPasteboard(const Z
 
 std::vector<std::string> ZKResourcePasteboard::readablePasteboardTypes()
 {
-    return {ZKResourcePasteboardType, ZKVCardPasteboardType, "ABPeopleUIDsPboardType", "ABGroupUIDsPboardType",
-            ZKStringPasteboardType};
+    return {ZKResourcePasteboardType, TYPasteboardTypeVCard, ZKABPeopleUIDsPasteboardType, ZKABGroupUIDsPasteboardType,
+            TYPasteboardTypeString};
 }
 
 std::vector<std::string> ZKResourcePasteboard::writablePasteboardTypes()
 {
-    return {ZKResourcePasteboardType, ZKVCardPasteboardType};
+    return {ZKResourcePasteboardType, TYPasteboardTypeVCard};
 }
 
-bool ZKResourcePasteboard::writeResources(const std::vector<Ref<ZKResource>>& resources, ZKPasteboard& pasteboard,
+std::vector<std::string> ZKResourcePasteboard::linkPasteboardTypes()
+{
+    return ZKTaskPasteboard::linkPasteboardTypes();
+}
+
+std::string ZKResourcePasteboard::nativePasteboardType()
+{
+    return ZKResourcePasteboardType;
+}
+
+bool ZKResourcePasteboard::writeResources(const std::vector<Ref<ZKResource>>& resources, TYPasteboard& pasteboard,
                                           const std::vector<std::string>& types)
 {
     bool written = false;
@@ -245,43 +227,98 @@ bool ZKResourcePasteboard::writeResources(const std::vector<Ref<ZKResource>>& re
                 if (ZKDocumentProtocol* document = project->document())
                     if (std::optional<std::filesystem::path> url = document->fileURL())
                         (*set)["_documentPath"] = Value(url->string());
-                if (std::optional<Data> data = xmlPropertyListData(Value(std::move(*set)), nullptr)) {
-                    pasteboard.setData(std::move(*data), ZKResourcePasteboardType);
-                    written = true;
-                }
+                written = pasteboard.setPropertyList(Value(std::move(*set)), ZKResourcePasteboardType);
             }
         }
     }
     std::vector<Ref<ZKResource>> ordered = inOutlineOrder(resources);
-    if (asks(types, ZKRTFPasteboardType)) {
+    if (asks(types, TYPasteboardTypeRTF)) {
         std::vector<std::pair<std::string, std::optional<std::string>>> items;
         for (const Ref<ZKResource>& resource : ordered)
             items.emplace_back(resource->name(), ZKResource::urlForResources({resource}));
-        pasteboard.setData(linkedRTF(items), ZKRTFPasteboardType);
+        pasteboard.setData(linkedRTF(items), TYPasteboardTypeRTF);
         written = true;
     }
-    if (asks(types, ZKURLPasteboardType))
+    if (asks(types, TYPasteboardTypeURL))
         if (std::optional<std::string> url = ZKResource::urlForResources(ordered))
-            pasteboard.setString(*url, ZKURLPasteboardType);
+            pasteboard.setString(*url, TYPasteboardTypeURL);
+    // Contact cards, for address books and mail programs; like the URL, they
+    // do not decide whether the copy succeeded.
+    if (asks(types, TYPasteboardTypeVCard) && !ordered.empty())
+        pasteboard.setString(vCardTextForResources(ordered), TYPasteboardTypeVCard);
     return written;
 }
 
-std::optional<std::vector<Ref<ZKResource>>> ZKResourcePasteboard::readResourcesFromPasteboard(
-    const ZKPasteboard& pasteboard, std::map<int64_t, Ref<ZKResource>>* withResourceMapping, ZKScenario& intoScenario)
+namespace {
+
+// The identifiers of a property list of address-book card identifiers; none
+// when the pasteboard holds no such list under the type.
+std::optional<std::vector<std::string>> cardIdentifiers(const TYPasteboard& pasteboard, const char* type)
 {
-    if (std::optional<Data> data = pasteboard.dataForType(ZKResourcePasteboardType)) {
-        std::optional<Value> list = propertyListFromData(*data, nullptr);
-        if (!list || !list->isDictionary() || !intoScenario.project())
+    if (!pasteboard.availableTypeFromArray({type}))
+        return std::nullopt;
+    Value list = pasteboard.propertyListForType(type);
+    if (!list.isArray())
+        return std::nullopt;
+    std::vector<std::string> identifiers;
+    for (const Value& identifier : list.arrayValue())
+        if (identifier.isString())
+            identifiers.push_back(identifier.stringValue());
+    return identifiers;
+}
+
+std::vector<Ref<ZKResource>> resourcesForCards(const std::vector<Ref<AddressBookRecord>>& records,
+                                               ZKScenario& intoScenario)
+{
+    std::vector<Ref<ZKResource>> resources;
+    for (const Ref<AddressBookRecord>& record : records)
+        resources.push_back(ZKResourcePasteboard::makeResourceFromAddressBookRecord(record, intoScenario));
+    return resources;
+}
+
+} // namespace
+
+std::optional<std::vector<Ref<ZKResource>>> ZKResourcePasteboard::readResourcesFromPasteboard(
+    const TYPasteboard& pasteboard, std::map<int64_t, Ref<ZKResource>>* withResourceMapping, ZKScenario& intoScenario)
+{
+    if (pasteboard.availableTypeFromArray({ZKResourcePasteboardType})) {
+        Value list = pasteboard.propertyListForType(ZKResourcePasteboardType);
+        if (!list.isDictionary() || !intoScenario.project())
             return std::nullopt;
         ZKLegacyArchive archive(*intoScenario.project());
         ZKLegacyArchive::ResourceMapping mapping;
-        std::vector<Ref<ZKResource>> resources =
-            archive.unarchiveResources(list->dictionaryValue(), &mapping, intoScenario);
+        std::vector<Ref<ZKResource>> resources = archive.unarchiveResources(list.dictionaryValue(), &mapping, intoScenario);
         if (withResourceMapping)
             *withResourceMapping = std::move(mapping);
         return resources;
     }
-    if (std::optional<std::string> text = pasteboard.stringForType(ZKStringPasteboardType)) {
+    // Groups, then persons, of the address book by identifier; identifiers
+    // of cards the address book does not have are passed over. Contacts
+    // programs name the group list either way.
+    for (const char* type : {ZKABGroupsUIDsPasteboardType, ZKABGroupUIDsPasteboardType, ZKABPeopleUIDsPasteboardType}) {
+        std::optional<std::vector<std::string>> identifiers = cardIdentifiers(pasteboard, type);
+        if (!identifiers)
+            continue;
+        Ref<AddressBook> book = ZKResource::sharedAddressBook();
+        std::vector<Ref<AddressBookRecord>> records;
+        for (const std::string& identifier : *identifiers)
+            if (Ref<AddressBookRecord> record = book->recordForUniqueId(identifier))
+                records.push_back(record);
+        return resourcesForCards(records, intoScenario);
+    }
+    if (pasteboard.availableTypeFromArray({TYPasteboardTypeVCard})) {
+        std::optional<std::string> text = pasteboard.stringForType(TYPasteboardTypeVCard);
+        Error error;
+        std::optional<std::vector<Ref<AddressBookRecord>>> records =
+            text ? addressBookRecordsFromVCardText(*text, &error) : std::nullopt;
+        if (!records) {
+            logWarning("The pasted contact cards cannot be read: " +
+                       (text ? error.localizedDescription : std::string("they are not UTF-8 text.")));
+            return std::nullopt;
+        }
+        return resourcesForCards(*records, intoScenario);
+    }
+    if (std::optional<std::string> text = pasteboard.stringForType(TYPasteboardTypeString)) {
         std::vector<std::string> lines = nonEmptyLines(*text);
         if (lines.empty())
             return std::nullopt;
@@ -296,14 +333,25 @@ std::optional<std::vector<Ref<ZKResource>>> ZKResourcePasteboard::readResourcesF
     return std::nullopt;
 }
 
-std::optional<std::vector<Ref<ZKResource>>> ZKResourcePasteboard::referencesToResourcesOnPasteboard(
-    const ZKPasteboard& pasteboard, ZKScenario& inScenario)
+Ref<ZKResource> ZKResourcePasteboard::makeResourceFromAddressBookRecord(const Ref<AddressBookRecord>& record,
+                                                                      ZKScenario& inScenario)
 {
-    std::optional<Data> data = pasteboard.dataForType(ZKResourcePasteboardType);
-    std::optional<Value> list = data ? propertyListFromData(*data, nullptr) : std::nullopt;
-    if (!list || !list->isDictionary())
+    if (Ref<ZKResource> root = inScenario.rootResource())
+        if (Ref<ZKResource> linked = root->descendentWithAddressBookRecord(*record))
+            return linked;
+    Ref<ZKResource> resource = make<ZKResource>();
+    resource->setAddressBookRecord(record);
+    resource->getInfoFromAddressBook();
+    return resource;
+}
+
+std::optional<std::vector<Ref<ZKResource>>> ZKResourcePasteboard::referencesToResourcesOnPasteboard(
+    const TYPasteboard& pasteboard, ZKScenario& inScenario)
+{
+    Value list = pasteboard.propertyListForType(ZKResourcePasteboardType);
+    if (!list.isDictionary())
         return std::nullopt;
-    const ValueDictionary& archive = list->dictionaryValue();
+    const ValueDictionary& archive = list.dictionaryValue();
     auto uuid = archive.find("uuid");
     if (uuid == archive.end() || !uuid->second.isString() || uuid->second.stringValue() != inScenario.scenarioUUID())
         return std::nullopt;

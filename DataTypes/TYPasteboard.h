@@ -26,6 +26,9 @@ inline constexpr const char* TYGeneralPasteboardName = "general";
 inline constexpr const char* TYPasteboardTypeString = "public.utf8-plain-text";
 inline constexpr const char* TYPasteboardTypeURL = "public.url";
 inline constexpr const char* TYPasteboardTypeFileURL = "public.file-url";
+inline constexpr const char* TYPasteboardTypeRTF = "public.rtf";
+// Contact cards as vCard text (one or more cards).
+inline constexpr const char* TYPasteboardTypeVCard = "public.vcard";
 
 // One item: its representations by type, in the order they were set.
 struct TYPasteboardItem {

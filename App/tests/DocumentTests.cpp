@@ -13,6 +13,7 @@
 #include "Model/Plan/ZKTask.h"
 #include "Model/Tracking/ZKPublishSubscribeAction.h"
 #include "Model/ViewState/ZKGanttStyle.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Style/VSStyleContext.h"
 #include "examples/ExamplePlan.h"
 
@@ -36,6 +37,68 @@ public:
 
 private:
     std::string brief_;
+};
+
+// An action that publishes at once, noting what the plan's file held then,
+// and fails with its reason when given one.
+class PublishingAction : public BriefAction {
+public:
+    PublishingAction(std::string brief, fs::path watched) : BriefAction(std::move(brief)), watched_(std::move(watched)) {}
+    void performPublish() override
+    {
+        ++publishes;
+        fileAtPublish = test::fileContents(watched_ / "__TOC.xml");
+        auto [keepAlive, delegate] = this->delegate();
+        if (delegate)
+            delegate->actionCompletedWithError(*this, failure);
+    }
+    int publishes = 0;
+    std::string fileAtPublish;
+    std::optional<Error> failure;
+
+private:
+    fs::path watched_;
+};
+
+// Answers the save's questions as set, and notes them.
+class SaveAnswers : public ZKDocumentSaveDelegate {
+public:
+    void askToSaveWithoutPublishing(const std::string& message, const std::string& informativeText,
+                                    std::function<void(bool)> answer) override
+    {
+        asked.push_back(message + " | " + informativeText);
+        answer(saveAnyway);
+    }
+    void askToReplaceFolder(const std::string& message, const std::string&, std::function<void(bool)> answer) override
+    {
+        asked.push_back(message);
+        answer(replace);
+    }
+    void askToSaveAsWithoutPublishingActions(const std::string& message, const std::string&,
+                                             std::function<void(bool)> answer) override
+    {
+        asked.push_back(message);
+        answer(saveAsAnyway);
+    }
+    bool saveAnyway = true;
+    bool replace = false;
+    bool saveAsAnyway = false;
+    std::vector<std::string> asked;
+};
+
+// The outcome of a save that ends through its completion.
+struct SaveOutcome {
+    bool ended = false;
+    bool saved = false;
+    Error error;
+    ZKDocument::SaveCompletion completion()
+    {
+        return [this](bool ok, const Error& e) {
+            ended = true;
+            saved = ok;
+            error = e;
+        };
+    }
 };
 
 bool fileSystemKeepsIdentifiers(const fs::path& folder)
@@ -288,6 +351,191 @@ TEST_F(DocumentTest, StylesCarryTheGanttColours)
          {&ZKGanttStyle::strokeColor(), &ZKGanttStyle::completionColor(), &ZKGanttStyle::alternateColor()})
         EXPECT_EQ(clear->defaultColor()->alpha(), 0) << clear->key();
     EXPECT_EQ(ZKGanttStyle::criticalBarColor().defaultColor()->alpha(), 1);
+}
+
+// Save publishes first and saves afterwards. A publish that fails is put to
+// the person, who may cancel the save; without anyone to ask the plan is
+// saved. Autosaves and inactive actions do not publish.
+TEST_F(DocumentTest, SavePublishesFirst)
+{
+    const fs::path file = folder_ / "Plan.zklx";
+    Error error;
+    ASSERT_TRUE(document_->saveToURL(file, ZKZarvik2DocumentType, ZKDocument::SaveOperation::Save, &error))
+        << error.localizedDescription;
+    Ref<PublishingAction> web = make<PublishingAction>("Web page", file);
+    Ref<PublishingAction> calendar = make<PublishingAction>("Calendar", file);
+    document_->project()->setPublishingActions({web, calendar});
+    document_->project()->setPublishOnSave(true);
+    SaveAnswers answers;
+
+    struct Case {
+        const char* what;
+        std::vector<std::optional<Error>> failures;
+        ZKDocumentSaveDelegate* delegate;
+        bool saveAnyway;
+        bool saved;
+        std::string asked;
+    };
+    const Error down("Test", 1, "The server is down.");
+    const Error full("Test", 2, "The disk is full.");
+    const Case cases[] = {
+        {"published", {std::nullopt, std::nullopt}, &answers, true, true, ""},
+        {"one failure, saved anyway", {down, std::nullopt}, &answers, true, true,
+         "An error occurred while publishing. | The server is down."},
+        {"two failures, cancelled", {down, full}, &answers, false, false,
+         "Multiple errors occurred while publishing. | The server is down.\nThe disk is full."},
+        {"a failure with nobody to ask", {down, std::nullopt}, nullptr, false, true, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string title = "Plan " + std::to_string(++n);
+        document_->project()->setTitle(title);
+        web->failure = c.failures[0];
+        calendar->failure = c.failures[1];
+        answers.saveAnyway = c.saveAnyway;
+        answers.asked.clear();
+        document_->setSaveDelegate(c.delegate);
+        SaveOutcome outcome;
+        document_->saveDocument(outcome.completion());
+        RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(outcome.ended) << c.what;
+        EXPECT_EQ(outcome.saved, c.saved) << c.what;
+        EXPECT_FALSE(outcome.error.isSet()) << c.what << ": " << outcome.error.localizedDescription;
+        EXPECT_EQ(web->publishes, n) << c.what;
+        EXPECT_EQ(web->fileAtPublish.find(title), std::string::npos) << c.what << ": published before saved";
+        EXPECT_EQ(test::fileContents(file / "__TOC.xml").find(title) != std::string::npos, c.saved) << c.what;
+        EXPECT_EQ(answers.asked, c.asked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asked})
+            << c.what;
+    }
+    document_->setSaveDelegate(nullptr);
+
+    // After an autosave the next Save does not publish, unless the user
+    // default says so; an inactive action never publishes.
+    web->failure = calendar->failure = std::nullopt;
+    ASSERT_TRUE(document_->saveToURL(file, ZKZarvik2DocumentType, ZKDocument::SaveOperation::AutosaveInPlace, &error));
+    SaveOutcome autosaved;
+    document_->saveDocument(autosaved.completion());
+    EXPECT_TRUE(autosaved.saved);
+    EXPECT_EQ(web->publishes, n);
+    ASSERT_TRUE(document_->saveToURL(file, ZKZarvik2DocumentType, ZKDocument::SaveOperation::AutosaveInPlace, &error));
+    UserDefaults::standardUserDefaults().setObject(Value(true), "PublishOnAutosave");
+    document_->saveDocument(autosaved.completion());
+    RunLoop::main().runUntilIdle();
+    UserDefaults::standardUserDefaults().removeObjectForKey("PublishOnAutosave");
+    EXPECT_EQ(web->publishes, n + 1);
+    web->setActive(false);
+    calendar->setActive(false);
+    document_->saveDocument(autosaved.completion());
+    EXPECT_TRUE(autosaved.saved);
+    EXPECT_EQ(web->publishes, n + 1);
+}
+
+// A plan still being read is never written: an autosave waits for its next
+// turn, a save the person asked for is refused with the reason.
+TEST_F(DocumentTest, NoSaveWhileStillLoading)
+{
+    const fs::path file = folder_ / "Plan.zklx";
+    document_->project()->setLoadingScenario(true);
+    Error error;
+    EXPECT_TRUE(document_->saveToURL(file, ZKZarvik2DocumentType, ZKDocument::SaveOperation::AutosaveInPlace, &error));
+    EXPECT_FALSE(error.isSet());
+    for (auto operation : {ZKDocument::SaveOperation::Save, ZKDocument::SaveOperation::SaveAs,
+                           ZKDocument::SaveOperation::Export}) {
+        EXPECT_FALSE(document_->saveToURL(file, ZKZarvik2DocumentType, operation, &error));
+        EXPECT_NE(error.localizedDescription.find("still being read"), std::string::npos) << error.localizedDescription;
+    }
+    EXPECT_FALSE(fs::exists(file));
+    document_->project()->setLoadingScenario(false);
+    EXPECT_TRUE(document_->saveToURL(file, ZKZarvik2DocumentType, ZKDocument::SaveOperation::Save, &error))
+        << error.localizedDescription;
+    EXPECT_TRUE(fs::exists(file / "__TOC.xml"));
+}
+
+// A full web report replaces a folder only when that folder holds a report,
+// or when the person agrees; the folder replaced goes to the trash. Without
+// anyone to ask the export is refused and the folder stays.
+TEST_F(DocumentTest, WebReportReplacesOnlyAReportOrWithConsent)
+{
+    auto folderWith = [this](const std::string& name, std::vector<std::string> members) {
+        fs::path folder = folder_ / name;
+        fs::create_directories(folder);
+        for (const std::string& member : members)
+            std::ofstream(folder / member) << member;
+        return folder;
+    };
+    auto exportTo = [this](const fs::path& path) {
+        SaveOutcome outcome;
+        document_->saveToURL(path, ZKWebPage, ZKDocument::SaveOperation::Export, outcome.completion());
+        EXPECT_TRUE(outcome.ended);
+        return outcome;
+    };
+    const fs::path notes = folderWith("Notes", {"keep.txt"});
+    const std::string question = std::string("The directory \"Notes\" already exists and does not appear to be an ") +
+                                 ZKWebPage + ".";
+
+    SaveOutcome refused = exportTo(notes);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(refused.error.localizedDescription, question);
+    EXPECT_TRUE(fs::exists(notes / "keep.txt"));
+
+    SaveAnswers answers;
+    document_->setSaveDelegate(&answers);
+    SaveOutcome cancelled = exportTo(notes);
+    EXPECT_FALSE(cancelled.saved);
+    EXPECT_FALSE(cancelled.error.isSet());
+    EXPECT_EQ(answers.asked, std::vector<std::string>{question});
+    EXPECT_TRUE(fs::exists(notes / "keep.txt"));
+
+    // Through a link the folder linked to is the one named and replaced.
+    fs::create_directory_symlink(notes, folder_ / "Link");
+    answers.replace = true;
+    answers.asked.clear();
+    exportTo(folder_ / "Link");
+    EXPECT_EQ(answers.asked, std::vector<std::string>{question});
+    EXPECT_FALSE(fs::exists(notes / "keep.txt"));
+    EXPECT_TRUE(fs::exists(folder_ / "data" / "Trash" / "files" / "Notes" / "keep.txt"));
+
+    // A report, a file or nothing at the path: no question.
+    answers.asked.clear();
+    exportTo(folderWith("Report", {"index.html", "todos", "include", "calendars"}));
+    std::ofstream(folder_ / "file.html") << "x";
+    exportTo(folder_ / "file.html");
+    exportTo(folder_ / "new");
+    EXPECT_TRUE(answers.asked.empty());
+    document_->setSaveDelegate(nullptr);
+}
+
+// Save As of a titled plan with publishing actions asks first, since the new
+// file does not take them over; an untitled plan or one without actions
+// does not ask.
+TEST_F(DocumentTest, SaveAsWarnsThatPublishingActionsStayBehind)
+{
+    SaveAnswers answers;
+    document_->setSaveDelegate(&answers);
+    addActions(*document_, {"A"});
+    const fs::path first = folder_ / "Plan.zklx";
+    SaveOutcome untitled;
+    document_->saveToURL(first, ZKZarvik2DocumentType, ZKDocument::SaveOperation::SaveAs, untitled.completion());
+    EXPECT_TRUE(untitled.saved) << untitled.error.localizedDescription;
+    EXPECT_TRUE(answers.asked.empty());
+
+    addActions(*document_, {"A"});
+    const fs::path second = folder_ / "Copy.zklx";
+    SaveOutcome cancelled;
+    document_->saveToURL(second, ZKZarvik2DocumentType, ZKDocument::SaveOperation::SaveAs, cancelled.completion());
+    EXPECT_FALSE(cancelled.saved);
+    EXPECT_FALSE(cancelled.error.isSet());
+    EXPECT_EQ(answers.asked, std::vector<std::string>{"Publishing actions will not be saved."});
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(document_->project()->publishingActions().size(), 1u);
+
+    answers.saveAsAnyway = true;
+    SaveOutcome saved;
+    document_->saveToURL(second, ZKZarvik2DocumentType, ZKDocument::SaveOperation::SaveAs, saved.completion());
+    EXPECT_TRUE(saved.saved) << saved.error.localizedDescription;
+    EXPECT_EQ(document_->fileURL(), second);
+    EXPECT_TRUE(document_->project()->publishingActions().empty());
+    document_->setSaveDelegate(nullptr);
 }
 
 } // namespace

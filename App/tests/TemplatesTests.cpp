@@ -2,6 +2,7 @@
 #include "App/ZKDocumentController.h"
 #include "App/ZKDocumentTemplatesController.h"
 #include "App/ZKDocumentTypes.h"
+#include "App/ZKTemplateNames.h"
 #include "App/tests/AppTestSupport.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
@@ -49,6 +50,7 @@ protected:
         test::ScratchHomeTest::SetUp();
         templates().resetTemplateArray();
         templates().setCurrentTemplate(std::nullopt);
+        registerTemplateNames("en");
         fs::create_directories(ZKDocumentTemplatesController::writableTemplatesFolder());
     }
     void TearDown() override
@@ -90,6 +92,19 @@ TEST_F(TemplatesTest, ListIsSortedByFileNameAndNamesBuiltInTemplates)
     EXPECT_EQ(templates().numberOfItemsInMenu(), 5u);
     EXPECT_EQ(templates().menuTitleForTemplateAtIndex(2), "Empty Plan \u2014 Built in");
     EXPECT_EQ(templates().menuTitleForTemplateAtIndex(3), "a");
+
+    // The factory template shows its name in the user's language; a user's
+    // template of the same file name keeps its own.
+    std::ofstream(user / "Empty Plan.zklx") << "x";
+    templates().resetTemplateArray();
+    registerTemplateNames("de_DE");
+    EXPECT_EQ(templates().menuTitleForTemplateAtIndex(2), "Empty Plan");
+    EXPECT_EQ(templates().menuTitleForTemplateAtIndex(3), "Leerer Plan \u2014 Built in");
+    registerTemplateNames("xx");
+    EXPECT_EQ(templates().menuTitleForTemplateAtIndex(3), "Empty Plan \u2014 Built in");
+    fs::remove(user / "Empty Plan.zklx");
+    templates().resetTemplateArray();
+    ASSERT_EQ(templates().templateArray().size(), 5u);
 
     // A template saved later joins at its sorted place.
     std::vector<size_t> inserted;
