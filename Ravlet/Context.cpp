@@ -6,6 +6,8 @@
 #include "Ravlet/PlugInClasses.js.h"
 #include "Ravlet/PlugInQuery.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <cstdio>
 
 // The engine's watchdog; exported by the library but declared only in its

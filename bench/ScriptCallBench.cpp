@@ -8,6 +8,7 @@
 
 #include "Ravlet/Runtime/Runtime.h"
 
+#include <JavaScriptCore/JavaScript.h>
 #include <benchmark/benchmark.h>
 
 namespace {

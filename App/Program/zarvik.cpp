@@ -17,6 +17,7 @@
 // network diagram laid out by Graphviz. Dates are shown in UTC.
 
 #include "App/Program/GanttImage.h"
+#include "App/Program/PlanFileTypes.h"
 #include "App/Program/ProgramPlan.h"
 #include "App/Program/ZKPlugInCommand.h"
 #include "App/ZKWebDAVMacDelegate.h"
@@ -72,6 +73,7 @@ bool writeReports(ZKDocument& document, const std::filesystem::path& folder)
 
 int main(int argc, char** argv)
 {
+    registerPlanFileTypesForScripts();
     if (int status = runPlugInCommand(argc, argv); status >= 0)
         return status;
     // Plans kept in a WebDAV repository keep their sync action.

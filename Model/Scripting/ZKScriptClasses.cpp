@@ -53,7 +53,7 @@ JSValueRef customValue(Runtime& r, JSContextRef c, ZKObject& object, const Argum
     std::string key = string(r, c, argument(a, 0, c), argumentContext(r, type, "customValue", "key", 0));
     const std::optional<ZKObject::UserData>& data = object.userData();
     if (!data || !data->contains(key))
-        return JSValueMakeNull(c);
+        return Ravlet::makeNullValue(c);
     return result(c, object.userDataForKey(key));
 }
 
@@ -91,23 +91,21 @@ Ravlet::ClassMembers projectMembers()
                       for (const Ref<ZKScriptTask>& task : project.tasks())
                           if (task->task().title() == title)
                               return result(r, c, Value(Ref<Object>(task)));
-                      return JSValueMakeNull(c);
+                      return Ravlet::makeNullValue(c);
                   })
         .function("onTaskChanged", {{"handler", valueType("PlugIn.Handler")}}, Runtime::getVoidTypeInfo(),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver, const Arguments& a) {
                       ZKScriptProject& project = checkedProject(r, receiver, "onTaskChanged");
                       Ravlet::ErrorContext context = argumentContext(r, projectClass(), "onTaskChanged", "handler", 0);
                       JSValueRef value = argument(a, 0, c);
-                      r.requireNonNull(value, c, context);
-                      Ref<Ravlet::Object> handler =
-                          r.objectValue(JSValueToObject(c, value, nullptr), c, Ravlet::DirectObject::classInfo(), context);
+                      Ref<Ravlet::Object> handler = nonNullObject(r, c, value, context);
                       Ref<Ravlet::Object> plugIn = handler->get("plugIn")->toScriptObject();
                       if (!plugIn || !project.environment())
                           throw r.error(Runtime::ErrorKind::generic, "Unable to find referenced handler");
                       Ravlet::PlugInItemReference reference{plugIn->get("identifier")->toString(),
                                                             handler->get("name")->toString()};
                       project.environment()->attachHandler(Ref<Object>(&project), "onTaskChanged", reference);
-                      return JSValueMakeUndefined(c);
+                      return Ravlet::makeUndefinedValue(c);
                   })
         .build();
 }
@@ -165,7 +163,7 @@ Ravlet::ClassMembers taskMembers()
                       Ref<ZKTask> parent = task.task().parentTask();
                       Ref<ZKScenario> scenario = task.task().scenario();
                       if (!parent || (scenario && parent == scenario->rootTask()))
-                          return JSValueMakeNull(c);
+                          return Ravlet::makeNullValue(c);
                       return result(r, c, Value(Ref<Object>(task.scriptProject().scriptTask(parent))));
                   })
         .property("resources", Runtime::getArrayTypeInfo(resourceClass()),
@@ -186,7 +184,7 @@ Ravlet::ClassMembers taskMembers()
                       ZKScriptTask& task = checkedTask(r, receiver, "setCustomValue");
                       setCustomValue(r, c, task.task(), a, taskClass());
                       task.scriptProject().noteChangedTask(task);
-                      return JSValueMakeUndefined(c);
+                      return Ravlet::makeUndefinedValue(c);
                   })
         .build();
 }
@@ -206,7 +204,7 @@ Ravlet::ClassMembers resourceMembers()
                   Runtime::getVoidTypeInfo(),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver, const Arguments& a) {
                       setCustomValue(r, c, targetOf<ZKScriptResource>(receiver).resource(), a, resourceClass());
-                      return JSValueMakeUndefined(c);
+                      return Ravlet::makeUndefinedValue(c);
                   })
         .build();
 }

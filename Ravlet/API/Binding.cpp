@@ -1,5 +1,7 @@
 #include "Ravlet/API/Binding.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet::binding {
 
 void throwWrongType(Runtime& runtime, JSContextRef context, JSValueRef value, const std::string& expectedTypeName,
@@ -8,6 +10,23 @@ void throwWrongType(Runtime& runtime, JSContextRef context, JSValueRef value, co
     throw runtime.error(Runtime::ErrorKind::generic, errorContext() + " requires a value of type " + expectedTypeName +
                                                          ", but was given a value of type " +
                                                          runtime.typeName(value, context));
+}
+
+Ref<Ravlet::Object> objectOrNull(Runtime& runtime, JSContextRef context, JSValueRef value,
+                                 const ErrorContext& errorContext)
+{
+    if (!JSValueIsObject(context, value))
+        return nullptr;
+    return runtime.objectValue(JSValueToObject(context, value, nullptr), context, DirectObject::classInfo(),
+                               errorContext);
+}
+
+Ref<Ravlet::Object> nonNullObject(Runtime& runtime, JSContextRef context, JSValueRef value,
+                                  const ErrorContext& errorContext)
+{
+    runtime.requireNonNull(value, context, errorContext);
+    return runtime.objectValue(JSValueToObject(context, value, nullptr), context, DirectObject::classInfo(),
+                               errorContext);
 }
 
 NativeValue object(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext)

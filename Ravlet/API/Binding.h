@@ -26,12 +26,12 @@ using Arguments = std::vector<JSValueRef>;
 
 inline JSValueRef argument(const Arguments& arguments, size_t index, JSContextRef context)
 {
-    return index < arguments.size() ? arguments[index] : JSValueMakeUndefined(context);
+    return index < arguments.size() ? arguments[index] : makeUndefinedValue(context);
 }
 
 inline bool isAbsent(JSContextRef context, JSValueRef value)
 {
-    return JSValueIsUndefined(context, value) || JSValueIsNull(context, value);
+    return isUndefinedOrNull(context, value);
 }
 
 // --- Error contexts ---
@@ -109,6 +109,15 @@ I integer(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorC
 [[noreturn]] void throwWrongType(Runtime& runtime, JSContextRef context, JSValueRef value,
                                  const std::string& expectedTypeName, const ErrorContext& errorContext);
 
+// The script object that an object value stands for; null for any other value.
+Ref<Ravlet::Object> objectOrNull(Runtime& runtime, JSContextRef context, JSValueRef value,
+                                 const ErrorContext& errorContext);
+
+// The script object of any value but undefined and null (which fail with the
+// non-null message); a primitive stands for its wrapper object.
+Ref<Ravlet::Object> nonNullObject(Runtime& runtime, JSContextRef context, JSValueRef value,
+                                  const ErrorContext& errorContext);
+
 // The script object of a direct-object class W (Point, Data ...) that the
 // value stands for; undefined and null fail with the non-null message, any
 // other value with the wrong-type message.
@@ -116,12 +125,8 @@ template <class W>
 W& instance(Runtime& runtime, JSContextRef context, JSValueRef value, const ErrorContext& errorContext)
 {
     runtime.requireNonNull(value, context, errorContext);
-    if (JSValueIsObject(context, value)) {
-        Ref<Ravlet::Object> object =
-            runtime.objectValue(JSValueToObject(context, value, nullptr), context, DirectObject::classInfo(), errorContext);
-        if (auto* w = dynamic_cast<W*>(object.get()))
-            return *w;
-    }
+    if (auto* w = dynamic_cast<W*>(objectOrNull(runtime, context, value, errorContext).get()))
+        return *w;
     throwWrongType(runtime, context, value, runtime.typeName(W::classInfo()), errorContext);
 }
 
@@ -131,13 +136,9 @@ Ref<T> target(Runtime& runtime, JSContextRef context, JSValueRef value, const Sc
               const ErrorContext& errorContext)
 {
     runtime.requireNonNull(value, context, errorContext);
-    if (JSValueIsObject(context, value)) {
-        Ref<Ravlet::Object> object =
-            runtime.objectValue(JSValueToObject(context, value, nullptr), context, DirectObject::classInfo(), errorContext);
-        if (auto* proxy = dynamic_cast<ProxyObjectBase*>(object.get()))
-            if (Ref<T> t = dynamicRefCast<T>(proxy->targetObject()))
-                return t;
-    }
+    if (auto* proxy = dynamic_cast<ProxyObjectBase*>(objectOrNull(runtime, context, value, errorContext).get()))
+        if (Ref<T> t = dynamicRefCast<T>(proxy->targetObject()))
+            return t;
     throwWrongType(runtime, context, value, runtime.typeName(proxyClass), errorContext);
 }
 
@@ -151,8 +152,8 @@ NativeValue object(Runtime& runtime, JSContextRef context, JSValueRef value, con
 
 // --- Results ---
 
-inline JSValueRef result(JSContextRef context, double value) { return JSValueMakeNumber(context, value); }
-inline JSValueRef result(JSContextRef context, bool value) { return JSValueMakeBoolean(context, value); }
+inline JSValueRef result(JSContextRef context, double value) { return makeNumberValue(context, value); }
+inline JSValueRef result(JSContextRef context, bool value) { return makeBooleanValue(context, value); }
 JSValueRef result(JSContextRef context, const std::string& value);
 inline JSValueRef result(Runtime& runtime, JSContextRef context, const NativeValue& value)
 {

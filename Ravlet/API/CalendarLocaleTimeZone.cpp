@@ -3,6 +3,8 @@
 #include "Ravlet/API/Binding.h"
 
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <date/tz.h>
 #include <unicode/ucal.h>
 #include <unicode/uenum.h>

@@ -4,6 +4,8 @@
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet {
 
 using namespace binding;

@@ -2,6 +2,8 @@
 
 #include "Ravlet/API/Binding.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet {
 
 using namespace binding;

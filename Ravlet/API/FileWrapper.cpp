@@ -3,6 +3,8 @@
 #include "Ravlet/API/Binding.h"
 #include "Ravlet/API/DataWrapper.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet {
 
 using namespace binding;

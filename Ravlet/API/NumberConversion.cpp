@@ -1,5 +1,7 @@
 #include "Ravlet/API/NumberConversion.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 
 namespace zk::Ravlet {
 

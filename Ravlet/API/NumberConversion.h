@@ -118,7 +118,7 @@ typename K::Native fromJSValue(Runtime& runtime, JSContextRef context, JSValueRe
 template <class K>
 JSValueRef toJSValue(JSContextRef context, typename K::Native value)
 {
-    return JSValueMakeNumber(context, toDouble<K>(value));
+    return makeNumberValue(context, toDouble<K>(value));
 }
 
 // The platform's number object (a Value) of a native number, and the number

@@ -8,6 +8,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Unicode.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <map>
 #include <random>
 #include <spawn.h>

@@ -4,6 +4,8 @@
 #include "Ravlet/API/URLDownloader.h"
 #include "Ravlet/API/URLText.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet {
 
 using namespace binding;

@@ -3,6 +3,9 @@
 // ("public.jpeg"), with the display names, filename extensions and parent
 // types of the ones this program knows. A type conforms to itself and to
 // every type above it; an identifier we do not know conforms only to itself.
+//
+// The known types are the built-in table plus the ones the host program
+// declares at start-up (its own document types).
 
 #include <string>
 #include <string_view>
@@ -27,6 +30,17 @@ public:
     // The known type's extensions, preferred first; none for others.
     std::vector<std::string> pathExtensions() const;
     bool conformsTo(const UTI& other) const;
+
+    struct Declaration {
+        std::string identifier;
+        std::string displayName;
+        std::vector<std::string> extensions;  // preferred first
+        std::vector<std::string> parents;
+    };
+    // Adds a type to the known ones, for the rest of the process. Refused
+    // (false) for an identifier already known or a parent that is not, so
+    // that the parent chains stay acyclic. Safe from any thread.
+    static bool declare(Declaration declaration);
 
     friend bool operator==(const UTI& a, const UTI& b) { return a.identifier_ == b.identifier_; }
 

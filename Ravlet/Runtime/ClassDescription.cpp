@@ -10,6 +10,8 @@
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>

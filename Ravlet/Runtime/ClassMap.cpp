@@ -7,6 +7,8 @@
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <algorithm>
 
 namespace zk::Ravlet {

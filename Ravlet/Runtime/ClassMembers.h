@@ -10,7 +10,7 @@
 #include "Ravlet/Runtime/ScriptClass.h"
 #include "Ravlet/Runtime/TypeInfo.h"
 
-#include <JavaScriptCore/JavaScript.h>
+#include "Ravlet/Runtime/EngineReferences.h"
 
 #include <functional>
 #include <map>

@@ -5,6 +5,8 @@
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet {
 
 RVL_DEFINE_SCRIPT_CLASS(Function, DirectObject, nullptr)

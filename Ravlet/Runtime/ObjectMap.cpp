@@ -8,6 +8,8 @@
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <vector>
 
 namespace zk::Ravlet {

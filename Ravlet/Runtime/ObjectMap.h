@@ -12,7 +12,7 @@
 
 #include "Platform/Foundation/Object.h"
 
-#include <JavaScriptCore/JavaScript.h>
+#include "Ravlet/Runtime/EngineReferences.h"
 
 #include <optional>
 #include <unordered_map>

@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/Unicode.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +13,12 @@ JSString::JSString(std::string_view utf8)
 {
     std::u16string u = utf16FromUTF8(utf8);
     s_ = JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(u.data()), u.size());
+}
+
+JSString::~JSString()
+{
+    if (s_)
+        JSStringRelease(s_);
 }
 
 std::string JSString::utf8() const { return s_ ? stringFromJSString(s_) : std::string(); }
@@ -58,6 +66,12 @@ std::string referenceText(const void* ref)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%p", ref);
     return buffer;
+}
+
+void GlobalContext::reset()
+{
+    if (c_)
+        JSGlobalContextRelease(std::exchange(c_, nullptr));
 }
 
 } // namespace zk::Ravlet

@@ -6,7 +6,7 @@
 // they hold: JSString releases its engine string, ProtectedValue keeps one
 // JSValueProtect of a value (in a context it retains) for as long as it lives.
 
-#include <JavaScriptCore/JavaScript.h>
+#include "Ravlet/Runtime/EngineReferences.h"
 
 #include <cstddef>
 #include <functional>
@@ -41,7 +41,7 @@ public:
     JSString& operator=(const JSString&) = delete;
     JSString(JSString&& o) noexcept : s_(std::exchange(o.s_, nullptr)) {}
     JSString& operator=(JSString&& o) noexcept { std::swap(s_, o.s_); return *this; }
-    ~JSString() { if (s_) JSStringRelease(s_); }
+    ~JSString();
 
     JSStringRef get() const { return s_; }
     explicit operator bool() const { return s_ != nullptr; }
@@ -89,7 +89,7 @@ public:
 
     JSGlobalContextRef get() const { return c_; }
     explicit operator bool() const { return c_ != nullptr; }
-    void reset() { if (c_) JSGlobalContextRelease(std::exchange(c_, nullptr)); }
+    void reset();
 
 private:
     JSGlobalContextRef c_ = nullptr;

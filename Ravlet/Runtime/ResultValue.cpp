@@ -2,6 +2,8 @@
 
 #include "Ravlet/Runtime/Runtime.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <cmath>
 
 namespace zk::Ravlet {

@@ -7,6 +7,8 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -233,6 +235,10 @@ void Runtime::invalidate()
     ZK_ASSERT(nativeInvocations_ == 0 && scriptInvocations_.empty(),
               "a runtime was invalidated while a call was in progress");
     keepProxies_ = false;
+    // A closed runtime completes no asynchronous invocation; letting go of
+    // the pending ones also lets go of their functions, which hold the
+    // runtime (else the runtime would keep itself alive).
+    asyncInvocations_.clear();
     invalidateProxies();
     if (!globalObject_)
         return;
@@ -253,11 +259,12 @@ void Runtime::invalidate()
     jsErrorConstructor_.reset();
     jsPromiseConstructor_.reset();
     jsProxyConstructor_.reset();
+    constantGetterMaker_.reset();
     ZK_ASSERT(objectConstructor_);
     objectConstructor_->invalidate();
     objectConstructor_.reset();
     currentExtendedInvocation_.reset();
-    forgetMemberFunctions(false);
+    forgetMemberFunctions();
 
     std::lock_guard<std::mutex> guard(registry().lock);
     RVL_LOG(Log::runtimeChannel(), 1,

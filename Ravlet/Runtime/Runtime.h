@@ -495,23 +495,27 @@ private:
 public:
     // --- Member functions' names ---
     // The name a native member function of this runtime was made with, when
-    // the runtime knows it (else read the function's "name"). Accessor
-    // functions are known for the runtime's life; the functions made for
-    // method calls are known while they are among the most recent ones.
+    // the runtime knows it (else read the function's "name"). The runtime's
+    // accessor and method functions are known for its whole life.
     const std::string* knownMemberFunctionName(JSObjectRef function) const
     {
         auto found = memberFunctionNames_.find(function);
         return found == memberFunctionNames_.end() ? nullptr : &found->second;
     }
-    // Makes a function of a method for one access; a new one each time.
-    JSObjectRef makeMethodFunction(JSContextRef context, const std::string& name,
-                                   JSObjectCallAsFunctionCallback callback);
+    // The function that a read of a function member answers. One function
+    // per member name serves every class and receiver (the call dispatches
+    // on its name and its receiver), so it is made on the first read and
+    // kept for the runtime's life: a read costs no new engine object.
+    JSObjectRef methodFunction(JSContextRef context, const std::string& name,
+                               JSObjectCallAsFunctionCallback callback);
 
 private:
-    // Keeps the function alive and known by name; known method functions are
-    // forgotten (and let go) in one sweep when there are too many.
-    void rememberMemberFunction(JSContextRef context, JSObjectRef function, std::string name, bool isMethod);
-    void forgetMemberFunctions(bool methodsOnly);
+    // A script function named `name` that answers `value` (held by the
+    // function) whatever its receiver.
+    JSObjectRef makeConstantGetter(const std::string& name, JSObjectRef value);
+    // Keeps the function alive and known by name until the runtime closes.
+    void rememberMemberFunction(JSContextRef context, JSObjectRef function, std::string name);
+    void forgetMemberFunctions();
     void defineAccessor(JSContextRef context, Ravlet::Object& target, const std::string& name,
                         JSObjectRef getter, JSObjectRef setter);
 
@@ -541,6 +545,7 @@ private:
     ProtectedValue jsErrorConstructor_;
     ProtectedValue jsPromiseConstructor_;
     ProtectedValue jsProxyConstructor_;
+    ProtectedValue constantGetterMaker_;
     bool finishiedInitializing_ = false;
     bool waitingToBeReadyToClose_ = false;
     std::function<void(Runtime&)> readyToCloseAction_;
@@ -552,7 +557,7 @@ private:
     // protected meanwhile, so that an address cannot come back as another
     // function while its name is remembered.
     std::unordered_map<const OpaqueJSValue*, std::string> memberFunctionNames_;
-    std::vector<JSObjectRef> methodFunctions_;
+    std::unordered_map<std::string, JSObjectRef> methodFunctions_;
 };
 
 } // namespace zk::Ravlet

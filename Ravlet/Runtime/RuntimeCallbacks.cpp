@@ -7,6 +7,8 @@
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <cctype>
 #include <stdexcept>
 
@@ -279,19 +281,6 @@ JSValueRef readOnlySetterCallback(JSContextRef ctx, JSObjectRef function, JSObje
     });
 }
 
-JSValueRef functionGetterCallback(JSContextRef ctx, JSObjectRef function, JSObjectRef, size_t, const JSValueRef[],
-                                  JSValueRef* exception)
-{
-    if (!ctx || !function)
-        return nullptr;
-    return Runtime::fromCallbackContext(ctx, exception, [&](Runtime& runtime, JSContextRef context) -> JSValueRef {
-        std::optional<std::string> name = calledFunctionName(runtime, context, function, exception);
-        if (!name)
-            return nullptr;
-        return runtime.makeMethodFunction(context, *name, nativeMemberFunction);
-    });
-}
-
 // Only letters, digits, "_" and "$" (ASCII), not starting with a digit, and
 // not a reserved word.
 bool isValidScriptIdentifier(std::string_view name)
@@ -322,50 +311,54 @@ JSObjectRef Runtime::makeAccessorFunction(JSContextRef context, std::string_view
     JSString n(name);
     JSObjectRef f = JSObjectMakeFunctionWithCallback(context, n.get(), callback);
     ZK_ASSERT(f, "the engine could not make a function");
-    rememberMemberFunction(context, f, std::string(name), false);
+    rememberMemberFunction(context, f, std::string(name));
     return f;
 }
 
-JSObjectRef Runtime::makeMethodFunction(JSContextRef context, const std::string& name,
-                                        JSObjectCallAsFunctionCallback callback)
+JSObjectRef Runtime::methodFunction(JSContextRef context, const std::string& name,
+                                    JSObjectCallAsFunctionCallback callback)
 {
-    JSString n(name);
-    JSObjectRef f = JSObjectMakeFunctionWithCallback(context, n.get(), callback);
-    ZK_ASSERT(f, "the engine could not make a function");
-    rememberMemberFunction(context, f, name, true);
+    if (auto found = methodFunctions_.find(name); found != methodFunctions_.end())
+        return found->second;
+    JSObjectRef f = makeAccessorFunction(context, name, callback);
+    methodFunctions_.emplace(name, f);
     return f;
 }
 
-namespace {
-// Most method functions whose names are remembered at a time.
-constexpr size_t rememberedMethodFunctions = 256;
-} // namespace
-
-void Runtime::rememberMemberFunction(JSContextRef context, JSObjectRef function, std::string name, bool isMethod)
+JSObjectRef Runtime::makeConstantGetter(const std::string& name, JSObjectRef value)
 {
-    if (isMethod && methodFunctions_.size() >= rememberedMethodFunctions)
-        forgetMemberFunctions(true);
+    return withScriptInvocation("Runtime/RuntimeCallbacks", [&](JSGlobalContextRef ctx) {
+        if (!constantGetterMaker_) {
+            // The computed key names the function; nothing the scripts can
+            // replace takes part.
+            JSString source("(function (value, name) { return ({ [name]: function () { return value; } })[name]; })");
+            JSValueRef maker = JSEvaluateScript(ctx, source.get(), nullptr, nullptr, 1, nullptr);
+            ZK_ASSERT(maker && JSValueIsObject(ctx, maker), "the getter maker could not be defined");
+            constantGetterMaker_ = ProtectedValue(ctx, maker);
+        }
+        JSString n(name);
+        JSValueRef arguments[] = {value, JSValueMakeString(ctx, n.get())};
+        JSValueRef exception = nullptr;
+        JSValueRef getter = JSObjectCallAsFunction(ctx, constantGetterMaker_.object(), nullptr, 2, arguments, &exception);
+        ZK_ASSERT(getter && !exception && JSValueIsObject(ctx, getter), "a member getter could not be made");
+        return JSValueToObject(ctx, getter, nullptr);
+    });
+}
+
+void Runtime::rememberMemberFunction(JSContextRef context, JSObjectRef function, std::string name)
+{
     JSValueProtect(context, function);
     memberFunctionNames_.emplace(function, std::move(name));
-    if (isMethod)
-        methodFunctions_.push_back(function);
 }
 
-void Runtime::forgetMemberFunctions(bool methodsOnly)
+void Runtime::forgetMemberFunctions()
 {
+    methodFunctions_.clear();
     if (!jsContext_)
         return;
-    if (methodsOnly) {
-        for (JSObjectRef function : methodFunctions_) {
-            memberFunctionNames_.erase(function);
-            JSValueUnprotect(jsContext_, function);
-        }
-    } else {
-        for (const auto& entry : memberFunctionNames_)
-            JSValueUnprotect(jsContext_, entry.first);
-        memberFunctionNames_.clear();
-    }
-    methodFunctions_.clear();
+    for (const auto& entry : memberFunctionNames_)
+        JSValueUnprotect(jsContext_, entry.first);
+    memberFunctionNames_.clear();
 }
 
 void Runtime::defineAccessor(JSContextRef context, Ravlet::Object& target, const std::string& name, JSObjectRef getter,
@@ -404,7 +397,9 @@ void Runtime::defineReadOnlyAccessorProperty(JSContextRef context, Ravlet::Objec
                                              const ClassMembers::Function& member)
 {
     ZK_ASSERT(isValidScriptIdentifier(member.name), "a member name is not a valid script identifier");
-    JSObjectRef getter = makeAccessorFunction(context, member.name, functionGetterCallback);
+    // The getter is script: it answers the member's one function without a
+    // call into native code, and the engine's compiler can inline it.
+    JSObjectRef getter = makeConstantGetter(member.name, methodFunction(context, member.name, nativeMemberFunction));
     JSObjectRef setter = makeAccessorFunction(context, "set " + member.name, readOnlySetterCallback);
     defineAccessor(context, target, member.name, getter, setter);
 }

@@ -6,6 +6,8 @@
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <cxxabi.h>
 #include <cstdlib>
 

@@ -3,6 +3,8 @@
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet {
 
 namespace {

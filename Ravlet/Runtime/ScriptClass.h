@@ -9,7 +9,7 @@
 
 #include "Platform/Foundation/Object.h"
 
-#include <JavaScriptCore/JavaScript.h>
+#include "Ravlet/Runtime/EngineReferences.h"
 
 namespace zk::Ravlet {
 

@@ -4,6 +4,8 @@
 
 #include "Platform/Foundation/Diagnostics.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <cmath>
 
 namespace zk::Ravlet {

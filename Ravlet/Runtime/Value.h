@@ -13,7 +13,7 @@
 #include "Platform/Foundation/Value.h"
 #include "Ravlet/Runtime/ScriptClass.h"
 
-#include <JavaScriptCore/JavaScript.h>
+#include "Ravlet/Runtime/EngineReferences.h"
 
 #include <optional>
 #include <string>

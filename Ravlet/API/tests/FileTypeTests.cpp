@@ -103,4 +103,22 @@ TEST_F(FileTypeTest, DocumentTypesComeFromTheProviderAtEachRead)
     });
 }
 
+TEST_F(FileTypeTest, DeclaredTypesJoinTheTableOnlyWithKnownParents)
+{
+    // A type the process has not seen: its parents must be known and its
+    // identifier new, so that no chain of parents can loop.
+    EXPECT_FALSE(UTI::declare({"com.example.test.orphan", "Orphan", {"orph"}, {"com.example.test.nowhere"}}));
+    EXPECT_TRUE(UTI::declare({"com.example.test.sheet", "Test sheet", {"tsheet", "tsh"}, {"public.xml"}}));
+    EXPECT_FALSE(UTI::declare({"com.example.test.sheet", "Again", {}, {"public.item"}}));
+    EXPECT_FALSE(UTI::declare({"public.xml", "XML again", {}, {}}));
+    expectTexts({
+        {"new FileType('com.example.test.sheet').displayName", "Test sheet"},
+        {"new FileType('com.example.test.sheet').pathExtensions.join(' ')", "tsheet tsh"},
+        {"new FileType('com.example.test.sheet').conformsTo(new FileType('public.text'))", "true"},
+        {"new FileType('com.example.test.orphan').pathExtensions.length", "0"},
+    });
+    EXPECT_EQ(UTI::forPathExtension("TSH").identifier(), "com.example.test.sheet");
+    EXPECT_EQ(UTI::forPathExtension("orph").identifier(), "public.data");
+}
+
 } // namespace zk::Ravlet::test

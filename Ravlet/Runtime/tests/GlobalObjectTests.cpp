@@ -2,6 +2,8 @@
 // description look-ups of the runtime.
 #include "Ravlet/Runtime/tests/RuntimeFixture.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet::test {
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "Platform/Foundation/UserDefaults.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 #include <stdexcept>
 
 namespace zk::Ravlet::test {
@@ -152,7 +154,8 @@ TEST_F(MemberTest, AccessorsAndFunctionsDispatchByName)
     EXPECT_EQ(eval("c.count = 4; c.add(3); c.add(1)")->toNumber(), 8);
     EXPECT_EQ(counter->count, 8);
     EXPECT_EQ(eval("c.kind")->toString(), "counter");
-    EXPECT_TRUE(eval("c.add !== c.add && Object.keys(c).length === 0")->toBool());
+    // One function per member: two reads give the same function.
+    EXPECT_TRUE(eval("c.add === c.add && Object.keys(c).length === 0")->toBool());
     EXPECT_EQ(eval("c.add.call(c, 2)")->toNumber(), 10);
 }
 

@@ -3,6 +3,8 @@
 
 #include "Platform/Foundation/StringTable.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet::test {
 
 namespace {

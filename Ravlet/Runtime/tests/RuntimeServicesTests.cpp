@@ -5,6 +5,8 @@
 #include "Ravlet/Runtime/ArrayObject.h"
 #include "Ravlet/Runtime/ErrorObject.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet::test {
 
 namespace {

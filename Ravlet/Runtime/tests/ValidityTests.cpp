@@ -2,6 +2,8 @@
 // type information.
 #include "Ravlet/Runtime/tests/RuntimeFixture.h"
 
+#include <JavaScriptCore/JavaScript.h>
+
 namespace zk::Ravlet::test {
 namespace {
 
