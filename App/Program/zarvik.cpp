@@ -74,12 +74,12 @@ bool writeReports(ZKDocument& document, const std::filesystem::path& folder)
 int main(int argc, char** argv)
 {
     registerPlanFileTypesForScripts();
+    // Account passwords live in the desktop's secret service where one runs.
+    zk::useSystemSecretStoreWhenAnswering();
     if (int status = runPlugInCommand(argc, argv); status >= 0)
         return status;
     // Plans kept in a WebDAV repository keep their sync action.
     zk::ZKWebDAVMacDelegate::install();
-    // Account passwords live in the desktop's secret service where one runs.
-    zk::useSystemSecretStoreWhenAnswering();
     std::string planPath;
     std::string savePath;
     std::string reportFolder;
