@@ -4,6 +4,8 @@
 // types of the ones this program knows. A type conforms to itself and to
 // every type above it; an identifier we do not know conforms only to itself.
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +29,17 @@ public:
     // The known type's extensions, preferred first; none for others.
     std::vector<std::string> pathExtensions() const;
     bool conformsTo(const UTI& other) const;
+    bool conformsToAny(const std::vector<UTI>& types) const;
 
     friend bool operator==(const UTI& a, const UTI& b) { return a.identifier_ == b.identifier_; }
 
 private:
     std::string identifier_;
 };
+
+// A test of path extensions (without the dot, any ASCII case): true for the
+// extensions of known package types (folders shown as one file) and for the
+// additional ones.
+std::function<bool(std::string_view)> VFIsPackageWithKnownPackageExtensions(std::set<std::string> additional);
 
 } // namespace zk::Ravlet

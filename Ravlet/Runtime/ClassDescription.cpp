@@ -66,12 +66,16 @@ JSValueRef convertToTypeCallback(JSContextRef ctx, JSObjectRef object, JSType ty
 {
     if (!ctx || !object)
         return nullptr;
-    if (type == kJSTypeNull)
-        return JSValueMakeNull(ctx);
-    if (type == kJSTypeBoolean)
-        return JSValueMakeBoolean(ctx, true);
-    if (type != kJSTypeString && type != kJSTypeNumber)
-        return nullptr;
+    // Numbers and strings come from the text form; an object converts to
+    // itself; every other wanted type has its fixed answer.
+    switch (type) {
+    case kJSTypeNull: return JSValueMakeNull(ctx);
+    case kJSTypeBoolean: return JSValueMakeBoolean(ctx, true);
+    case kJSTypeObject: return object;
+    case kJSTypeString:
+    case kJSTypeNumber: break;
+    default: return JSValueMakeUndefined(ctx);
+    }
     return Runtime::fromCallbackContext(ctx, exception, [&](Runtime& runtime, JSContextRef context) -> JSValueRef {
         std::string text;
         try {
@@ -90,7 +94,7 @@ JSValueRef convertToTypeCallback(JSContextRef ctx, JSObjectRef object, JSType ty
                     if (std::optional<std::string> d = found->data.object->scriptDescription(); d && !d->empty())
                         text += ": " + *d;
                 } catch (const ErrorResultValue& e) {
-                    text += " INVALID: " + e.description();
+                    text += ": INVALID " + e.description();
                 }
                 text += "]";
             }

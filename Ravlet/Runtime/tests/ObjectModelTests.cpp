@@ -3,6 +3,8 @@
 
 #include "Platform/Foundation/StringTable.h"
 
+#include <cmath>
+
 namespace zk::Ravlet::test {
 
 namespace {
@@ -356,9 +358,22 @@ TEST_F(ObjectModelTest, OutermostResultsOutliveTheirProxies)
     ASSERT_TRUE(held);
     EXPECT_EQ(held->target().get(), shape.get());
     EXPECT_EQ(result->toObject(), NativeValue(Ref<zk::Object>(shape)));
+    // An object of no other kind, false and NaN, described by its target.
     EXPECT_TRUE(result->isObject());
+    EXPECT_FALSE(result->isBool() || result->isNumber() || result->isString() || result->isArray() ||
+                 result->isDate() || result->isNull() || result->isUndefined());
+    EXPECT_FALSE(result->toBool());
+    EXPECT_TRUE(std::isnan(result->toNumber()));
+    EXPECT_NE(result->toString().find("Shape"), std::string::npos) << result->toString();
     EXPECT_TRUE(result->toPropertyList().isNull());
     EXPECT_TRUE(dynamicRefCast<Value>(eval("1")));
+
+    // A target that is itself a result value gives its property list and
+    // its description.
+    Ref<ResultValue> inner = eval("({a: 1})");
+    ResultObject wrapping(inner);
+    EXPECT_EQ(wrapping.toPropertyList(), inner->toPropertyList());
+    EXPECT_EQ(wrapping.toString(), inner->description());
 
     // A nested evaluation gives the proxy itself, as does an outermost one
     // while proxies are kept.
