@@ -285,6 +285,10 @@ TEST_F(ObjectModelTest, UnregisteredNativeObjectsRoundTrip)
     EXPECT_TRUE(eval("var p = getPlain(); isPlain(p) && p === getPlain() && Object.getPrototypeOf(p) === Object.prototype")
                     ->toBool());
     EXPECT_TRUE(eval("String(getShape()) === '[object Shape]'")->toBool());
+    // An object that is no constructor on the right of instanceof answers
+    // false; arithmetic works on the text form, which is no number.
+    EXPECT_EQ(eval("[getSquare() instanceof getShape(), 1 instanceof Shape, isNaN(getShape() * 2)].join()")->toString(),
+              "false,false,true");
 }
 
 TEST_F(ObjectModelTest, ValidatorRejectionsNameTheAccess)
