@@ -298,6 +298,8 @@ TEST_F(ObjectModelTest, ValidatorRejectionsNameTheAccess)
               "Attempted to invoke function \"grow\" with invalid instance of Shape: the shape is broken");
     EXPECT_EQ(message("getShape().sides"),
               "Attempted to access property \"sides\" with invalid instance of Shape: the shape is broken");
+    // The text form says so instead of failing.
+    EXPECT_EQ(eval("String(getShape())")->toString(), "[object Shape: INVALID the shape is broken]");
 }
 
 TEST_F(ObjectModelTest, ConstructorsArePublishedAndConstructible)
