@@ -75,7 +75,7 @@ void Environment::invalidate()
     context_->invalidate();
 }
 
-bool Environment::runUndoable(const std::function<void()>& body, std::exception_ptr* failure)
+bool Environment::runUndoable(const std::function<void()>& body, std::exception_ptr* failure, bool* recordedStep)
 {
     const bool grouped = undoManager_ && undoManager_->groupingLevel() == 0;
     if (grouped)
@@ -86,9 +86,18 @@ bool Environment::runUndoable(const std::function<void()>& body, std::exception_
         *failure = std::current_exception();
     }
     if (grouped) {
+        // A group that recorded nothing leaves no step, and the step on top
+        // of the stack is then the user's own: it must be neither undone
+        // nor renamed.
+        const bool recorded = !undoManager_->isOpenGroupEmpty();
         undoManager_->endUndoGrouping();
-        if (*failure && undoManager_->canUndo())
+        if (*failure && recorded && undoManager_->canUndo())
             undoManager_->undo();
+        if (recordedStep)
+            *recordedStep = recorded;
+    } else if (recordedStep) {
+        // Inside the caller's group: the step is that group.
+        *recordedStep = undoManager_ && undoManager_->groupingLevel() > 0;
     }
     if (*failure) {
         try {
@@ -114,8 +123,9 @@ bool Environment::performAction(const std::string& plugInIdentifier, const std::
         return fail(error, EnvironmentErrorDomain, 3,
                     "PlugIn " + plugInIdentifier + " has no action with the identifier " + actionIdentifier);
     std::exception_ptr failure;
-    if (runUndoable([&] { context_->perform(plugIn, *action, arguments); }, &failure)) {
-        if (undoManager_ && undoManager_->canUndo() && !undoManager_->isUndoing())
+    bool recordedStep = false;
+    if (runUndoable([&] { context_->perform(plugIn, *action, arguments); }, &failure, &recordedStep)) {
+        if (recordedStep && !undoManager_->isUndoing())
             undoManager_->setActionName(action->label);
         return true;
     }

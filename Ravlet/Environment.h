@@ -94,7 +94,8 @@ private:
     class QueryObserver;
     // Runs body as one undo group when no group is open; undoes it when
     // body fails. Answers whether body succeeded; reports the failure.
-    bool runUndoable(const std::function<void()>& body, std::exception_ptr* failure);
+    // `recordedStep` tells whether the group left a step on the undo stack.
+    bool runUndoable(const std::function<void()>& body, std::exception_ptr* failure, bool* recordedStep = nullptr);
     void plugInsChanged(const std::set<std::string>& changed, const std::set<std::string>& removed,
                         const std::vector<LoadingIssues>& issues);
     void detachRegistrationsOf(const std::set<std::string>& plugInIdentifiers);

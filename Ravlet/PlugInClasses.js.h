@@ -74,7 +74,6 @@ class PlugIn {
     library(identifier) { return plugInState(this).libraries.get(String(identifier)) || null; }
     action(identifier) { return plugInState(this).actions.get(String(identifier)) || null; }
     handler(identifier) { return plugInState(this).handlers.get(String(identifier)) || null; }
-    toString() { return '[object PlugIn: ' + plugInState(this).info.identifier + ']'; }
     static find(identifier, minimumVersion) {
         const plugIn = host ? host.find(String(identifier)) : null;
         if (plugIn && minimumVersion !== undefined && minimumVersion !== null) {
@@ -103,11 +102,13 @@ class Library {
         const state = newItem('Library', this);
         const context = 'PlugIn.Library constructor argument "version" at index 0';
         if (version === undefined || version === null) throw new Error(context + ' requires a non-null value');
-        state.version = version instanceof Version ? version : new Version(String(version));
+        // Kept as text: a Version object lives only as long as the call that
+        // made it, while the library lives as long as its plug-in.
+        state.versionString = (version instanceof Version ? version : new Version(String(version))).versionString;
     }
     get name() { return itemState(this, 'PlugIn.Library').identifier; }
     get plugIn() { return itemState(this, 'PlugIn.Library').plugIn; }
-    get version() { return itemState(this, 'PlugIn.Library').version; }
+    get version() { return new Version(itemState(this, 'PlugIn.Library').versionString); }
 }
 class Handler {
     constructor(invoke) {
@@ -124,6 +125,37 @@ class Handler {
     get willDetach() { return itemState(this, 'PlugIn.Handler').willDetach; }
     set willDetach(f) { itemState(this, 'PlugIn.Handler').willDetach = optionalFunction('PlugIn.Handler.willDetach', f); }
 }
+// Text forms: "[object NAME: DESCRIPTION]" for an object ("[object NAME]"
+// without a description, "[object NAME: INVALID REASON]" once it is no longer
+// valid), "[object NAMEConstructor]" for the class itself and
+// "[object NAMEPrototype]" for its prototype. Arithmetic on an object works
+// on this text, which is no number.
+function defineTextForms(cls, name, describe) {
+    Object.defineProperty(cls, 'toString', {
+        value: function () { return this === cls ? '[object ' + name + 'Constructor]' : Function.prototype.toString.call(this); }
+    });
+    Object.defineProperty(cls.prototype, 'toString', {
+        value: function () {
+            if (this === cls.prototype) return '[object ' + name + 'Prototype]';
+            let description;
+            try { description = describe(this); } catch (e) { return '[object ' + name + ': INVALID ' + e.message + ']'; }
+            return description ? '[object ' + name + ': ' + description + ']' : '[object ' + name + ']';
+        }
+    });
+}
+defineTextForms(PlugIn, 'PlugIn', function (p) { return plugInState(p).info.identifier; });
+function itemDescription(className) {
+    return function (item) {
+        const state = itemState(item, className);
+        return plugInState(state.plugIn).info.identifier + '/' + state.identifier;
+    };
+}
+defineTextForms(Action, 'PlugIn.Action', itemDescription('PlugIn.Action'));
+defineTextForms(Handler, 'PlugIn.Handler', itemDescription('PlugIn.Handler'));
+defineTextForms(Library, 'PlugIn.Library', function (library) {
+    const state = itemState(library, 'PlugIn.Library');
+    return state.identifier + ' v' + state.versionString;
+});
 Object.defineProperty(PlugIn, 'Action', { value: Action });
 Object.defineProperty(PlugIn, 'Library', { value: Library });
 Object.defineProperty(PlugIn, 'Handler', { value: Handler });

@@ -1,5 +1,7 @@
 #include "Ravlet/PlugInInstaller.h"
 
+#include "Ravlet/FrameworkBundle.h"
+
 #include "Platform/Foundation/StringTable.h"
 
 #include <cstdio>
@@ -15,7 +17,7 @@ namespace {
 
 inline constexpr const char* PlugInInstallerErrorDomain = "com.varoworks.Ravlet.PlugInInstaller";
 
-std::string text(const char* key) { return localizedString(key, "Ravlet"); }
+std::string text(const char* key) { return frameworkLocalizedString(key); }
 
 std::string format(std::string pattern, const std::vector<std::string>& values)
 {

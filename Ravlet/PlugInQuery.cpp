@@ -15,9 +15,12 @@ namespace fs = std::filesystem;
 
 // --- Folder sources
 
-DirectoryPlugInSource::DirectoryPlugInSource(fs::path directory) : directory_(std::move(directory))
+DirectoryPlugInSource::DirectoryPlugInSource(fs::path directory, Ref<PlugInPredicate> predicate)
+    : directory_(std::move(directory)),
+      predicate_(predicate ? std::move(predicate)
+                           : Ref<PlugInPredicate>(make<PlugInUTIPredicate>(PlugInUTIPredicate::loadablePlugInFileTypes())))
 {
-    ScanResult result = scan(directory_);
+    ScanResult result = scan(directory_, *predicate_);
     plugIns_ = std::move(result.plugIns);
     loadingIssues_ = std::move(result.loadingIssues);
     scanDelivered_ = ++scansStarted_;
@@ -26,16 +29,22 @@ DirectoryPlugInSource::DirectoryPlugInSource(fs::path directory) : directory_(st
 // The watcher's thread is stopped before the lists go.
 DirectoryPlugInSource::~DirectoryPlugInSource() { watcher_.reset(); }
 
-DirectoryPlugInSource::ScanResult DirectoryPlugInSource::scan(const fs::path& directory)
+DirectoryPlugInSource::ScanResult DirectoryPlugInSource::scan(const fs::path& directory,
+                                                              const PlugInPredicate& predicate)
 {
     std::vector<fs::path> entries;
     std::error_code ec;
+    const PlugInPredicate::PackageFilter isPackage = predicate.makePathExtensionToIsPackageFilter();
     for (fs::recursive_directory_iterator it(directory, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
-        if (!PlugIn::isPlugInPath(it->path()))
+        // A package is one item: what it holds is its own.
+        std::error_code typeError;
+        std::string extension = it->path().extension().string();
+        if (it->is_directory(typeError) && !extension.empty() && isPackage(std::string_view(extension).substr(1)))
+            it.disable_recursion_pending();
+        if (!predicate.isPlugInURL(it->path()))
             continue;
         entries.push_back(it->path());
-        // A package is one plug-in: what it holds is its own.
         it.disable_recursion_pending();
     }
     std::sort(entries.begin(), entries.end());
@@ -73,7 +82,7 @@ void DirectoryPlugInSource::deliver(ScanResult result)
 void DirectoryPlugInSource::rescan()
 {
     uint64_t number = ++scansStarted_;
-    ScanResult result = scan(directory_);
+    ScanResult result = scan(directory_, *predicate_);
     scanDelivered_ = number;
     deliver(std::move(result));
 }
@@ -87,9 +96,10 @@ void DirectoryPlugInSource::startWatching()
     fs::path directory = directory_;
     // The callback runs on the watcher's thread, which the source stops
     // before it goes, so the counter it reads is still there.
-    watcher_ = std::make_unique<FolderWatcher>(directory, [weakSource, started, directory] {
+    Ref<PlugInPredicate> predicate = predicate_;
+    watcher_ = std::make_unique<FolderWatcher>(directory, [weakSource, started, directory, predicate] {
         uint64_t number = ++*started;
-        auto result = std::make_shared<ScanResult>(scan(directory));
+        auto result = std::make_shared<ScanResult>(scan(directory, *predicate));
         RunLoop::main().post([weakSource, number, result] {
             Ref<DirectoryPlugInSource> source = weakSource.lock();
             if (!source || number < source->scanDelivered_)
@@ -157,8 +167,9 @@ std::vector<fs::path> PlugInQuery::defaultPlugInDirectories()
 Ref<PlugInQuery> PlugInQuery::makeDefault()
 {
     Ref<PlugInQuery> query = make<PlugInQuery>();
+    Ref<PlugInPredicate> predicate = PlugInUTIPredicate::applicationDefaultPluginPredicate();
     for (const fs::path& directory : defaultPlugInDirectories())
-        query->addSource(make<DirectoryPlugInSource>(directory));
+        query->addSource(make<DirectoryPlugInSource>(directory, predicate));
     return query;
 }
 

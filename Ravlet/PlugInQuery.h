@@ -13,6 +13,7 @@
 #include "Ravlet/FolderWatcher.h"
 #include "Ravlet/LoadingIssues.h"
 #include "Ravlet/PlugIn.h"
+#include "Ravlet/PlugInPredicate.h"
 
 #include <atomic>
 #include <filesystem>
@@ -33,16 +34,18 @@ public:
 };
 
 // One folder of plug-ins: every entry of the folder and its subfolders
-// whose extension names a plug-in is loaded, in path order; the others are
-// left alone. Packages are not looked into for further plug-ins, and links
-// to folders are not followed.
+// that the predicate takes for a plug-in is loaded, in path order; the
+// others are left alone. Packages are not looked into for further plug-ins,
+// and links to folders are not followed.
 class DirectoryPlugInSource : public zk::Object {
 public:
     // Scans the folder at once; a folder that does not exist holds nothing.
-    explicit DirectoryPlugInSource(std::filesystem::path directory);
+    // Without a predicate, every file type the loader reads is a plug-in.
+    explicit DirectoryPlugInSource(std::filesystem::path directory, Ref<PlugInPredicate> predicate = nullptr);
     ~DirectoryPlugInSource() override;
 
     const std::filesystem::path& directory() const { return directory_; }
+    const Ref<PlugInPredicate>& predicate() const { return predicate_; }
     const std::vector<Ref<PlugIn>>& plugIns() const { return plugIns_; }
     const std::vector<LoadingIssues>& loadingIssues() const { return loadingIssues_; }
     // Loads the folder again and tells the observers.
@@ -59,10 +62,11 @@ private:
         std::vector<Ref<PlugIn>> plugIns;
         std::vector<LoadingIssues> loadingIssues;
     };
-    static ScanResult scan(const std::filesystem::path& directory);
+    static ScanResult scan(const std::filesystem::path& directory, const PlugInPredicate& predicate);
     void deliver(ScanResult result);
 
     std::filesystem::path directory_;
+    Ref<PlugInPredicate> predicate_;
     std::vector<Ref<PlugIn>> plugIns_;
     std::vector<LoadingIssues> loadingIssues_;
     std::vector<std::weak_ptr<PlugInSourceObserver>> observers_;
@@ -97,7 +101,8 @@ public:
     static std::vector<std::filesystem::path> defaultPlugInDirectories();
     // The user's folder, where plug-ins are installed.
     static std::optional<std::filesystem::path> userPlugInDirectory();
-    // A query over the default folders; scripting must be switched on.
+    // A query over the default folders, whose plug-ins are what the
+    // application's predicate accepts; scripting must be switched on.
     static Ref<PlugInQuery> makeDefault();
 
     // Scripting must be switched on (a programming error otherwise).

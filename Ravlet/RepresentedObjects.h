@@ -37,6 +37,39 @@ private:
     PlugInItemReference value_;
 };
 
+// A host of action items (a toolbar, the Automation menu): what it supplies
+// for a sender, and the roads by which it validates and performs an item's
+// action. The plug-in and the action are found again at each use.
+class PlugInActionControlType {
+public:
+    virtual ~PlugInActionControlType() = default;
+
+    // The plug-ins the host's items name.
+    virtual std::vector<Ref<PlugIn>> plugIns() const = 0;
+    // The environment a sender's action runs in, or null.
+    virtual Environment* actionControlEnvironment(zk::Object& sender) const = 0;
+    // The arguments for a sender (the sender itself is appended to them).
+    virtual std::vector<NativeValue> gatherControlArguments(zk::Object& sender) const = 0;
+    // The name of the undo group an action of the sender runs in.
+    virtual std::string undoActionName(zk::Object& sender) const = 0;
+    // Told after every perform that ran, with the error or null.
+    virtual void didPerformAction(const ActionRepresentedObject&, const Error*) {}
+    // How the two printed messages show a sender.
+    virtual std::string senderDescription(zk::Object& sender) const;
+
+    // Whether the item is enabled: its plug-in, action and environment are
+    // there and the action's validation answers true. A failing validation
+    // is reported in the environment and disables the item.
+    bool validate(const PlugInItemReference& reference, zk::Object& sender) const;
+    // Runs the action for the sender; an unresolved item or a sender without
+    // environment is printed and nothing runs.
+    void perform(const PlugInItemReference& reference, zk::Object& sender);
+
+private:
+    Ref<PlugIn> resolve(const PlugInItemReference& reference, const PlugIn::Action** action) const;
+    std::vector<NativeValue> arguments(zk::Object& sender) const;
+};
+
 // A handler item: the plug-in, one of its handlers and, when known, the
 // model object it would be attached to.
 struct HandlerRepresentedObject {

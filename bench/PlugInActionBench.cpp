@@ -2,9 +2,11 @@
 // assignments per task): it reads every task's title, start and end dates
 // and resource names and sets one custom value on each. Beside it, the same
 // work written in C++ through the model, the floor the script is measured
-// against. Both runs write the same values, with undo registration off.
+// against. Both write the same values, with undo registration off; before
+// every timed run the values are removed and the plan settles (untimed), so
+// that each run changes every task. The two take turns for several rounds.
 //
-//   plugin_action_bench [TASKS]
+//   plugin_action_bench [TASKS [ROUNDS]]
 
 #include "Model/Host/ZKDocumentProtocol.h"
 #include "Model/Plan/ZKAssignment.h"
@@ -20,6 +22,7 @@
 #include "Ravlet/Environment.h"
 #include "Ravlet/ScriptingSwitch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,11 +72,20 @@ void summarizeInCpp(ZKScenario& scenario)
     }
 }
 
+// Removes the values the runs write and lets the plan settle.
+void clearSummaries(ZKScenario& scenario)
+{
+    for (const Ref<ZKTask>& task : scenario.allTasks())
+        task->setUserData(std::nullopt, "summary");
+    RunLoop::main().runUntilIdle();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int taskCount = argc > 1 ? std::max(10, std::atoi(argv[1])) : 10000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     BenchDocument document;
     document.undo->setGroupsByEvent(false);
     document.undo->disableUndoRegistration();
@@ -109,10 +121,6 @@ int main(int argc, char** argv)
     RunLoop::main().runUntilIdle();
     std::printf("Plan of %zu tasks built in %.1f s\n", scenario->allTasks().size() - 1, secondsSince(buildStart));
 
-    auto start = Clock::now();
-    summarizeInCpp(*scenario);
-    const double cppSeconds = secondsSince(start);
-
     // The plug-in, in a folder of its own.
     char pattern[] = "/tmp/zk-plugin-bench-XXXXXX";
     if (!::mkdtemp(pattern))
@@ -131,20 +139,39 @@ int main(int argc, char** argv)
     Ref<Ravlet::Environment> environment = make<Ravlet::Environment>(query, context, nullptr);
     Ref<ZKScriptProject> scriptProject = make<ZKScriptProject>(project);
     Error error;
-    // The first run builds the plug-in's objects; the second is measured.
-    environment->performAction("bench", "summarize", {Value(Ref<Object>(scriptProject))}, &error);
-    start = Clock::now();
-    const bool ran = environment->performAction("bench", "summarize", {Value(Ref<Object>(scriptProject))}, &error);
-    const double scriptSeconds = secondsSince(start);
+    auto runAction = [&] {
+        bool ran = environment->performAction("bench", "summarize", {Value(Ref<Object>(scriptProject))}, &error);
+        // The host hands the changed tasks on after every run.
+        scriptProject->takeChangedTasks();
+        return ran;
+    };
+    // The first run builds the plug-in's objects and is not measured.
+    bool ran = runAction();
+    double bestCpp = 1e9, bestScript = 1e9;
+    for (int round = 1; ran && round <= rounds; ++round) {
+        clearSummaries(*scenario);
+        auto start = Clock::now();
+        summarizeInCpp(*scenario);
+        const double cppSeconds = secondsSince(start);
+        clearSummaries(*scenario);
+        start = Clock::now();
+        ran = runAction();
+        const double scriptSeconds = secondsSince(start);
+        std::printf("Round %d: C++ %.1f ms, plug-in action %.1f ms, %.1f times\n", round, cppSeconds * 1000,
+                    scriptSeconds * 1000, scriptSeconds / cppSeconds);
+        bestCpp = std::min(bestCpp, cppSeconds);
+        bestScript = std::min(bestScript, scriptSeconds);
+    }
     environment->invalidate();
     std::filesystem::remove_all(folder);
     if (!ran) {
         std::fprintf(stderr, "The action failed: %s\n", error.localizedDescription.c_str());
         return 1;
     }
-    std::printf("C++ through the model: %.1f ms (%.2f us a task)\n", cppSeconds * 1000, cppSeconds * 1e6 / taskCount);
-    std::printf("Plug-in action:        %.1f ms (%.2f us a task)\n", scriptSeconds * 1000,
-                scriptSeconds * 1e6 / taskCount);
-    std::printf("Ratio: %.1f times the C++ time\n", scriptSeconds / cppSeconds);
+    std::printf("C++ through the model: %.1f ms (%.2f us a task), best of %d\n", bestCpp * 1000,
+                bestCpp * 1e6 / taskCount, rounds);
+    std::printf("Plug-in action:        %.1f ms (%.2f us a task), best of %d\n", bestScript * 1000,
+                bestScript * 1e6 / taskCount, rounds);
+    std::printf("Ratio of the best: %.1f times the C++ time\n", bestScript / bestCpp);
     return 0;
 }

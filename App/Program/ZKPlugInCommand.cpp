@@ -10,11 +10,13 @@
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Scripting/ZKScriptClasses.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Ravlet/API/Console.h"
 #include "Ravlet/Environment.h"
 #include "Ravlet/PlugInInstaller.h"
+#include "Ravlet/PlugInPredicate.h"
 #include "Ravlet/ScriptingSwitch.h"
 
 #include <cstdio>
@@ -41,6 +43,15 @@ void switchScriptingOn()
 {
     Ravlet::setScriptingEnabled(true);
     Ravlet::setScriptingTargetName("Zarvik");
+    // The program's information: the file types its plug-in folders load.
+    if (Bundle::mainBundle()->bundleIdentifier().empty()) {
+        ValueArray types;
+        for (const Ravlet::UTI& type : Ravlet::PlugInUTIPredicate::loadablePlugInFileTypes())
+            types.push_back(Value(type.identifier()));
+        Bundle::setMainBundle(make<Bundle>(
+            "com.varoworks.zarvik", ValueDictionary{{"RVLPlugInFileTypes", Value(std::move(types))},
+                                                    {"RVLTargetName", Value("Zarvik")}}));
+    }
 }
 
 void printIssues(const std::vector<Ravlet::LoadingIssues>& issues)

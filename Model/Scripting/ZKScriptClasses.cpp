@@ -31,7 +31,12 @@ Value objects(const std::vector<Ref<T>>& list)
     return Value(std::move(out));
 }
 
-Value date(const Ref<ZKDateTime>& value) { return value ? Value(value->nsDate()) : Value(nullptr); }
+// A script Date, or null; made directly, since a date read from a task is a
+// new value that no other script object shares.
+JSValueRef date(JSContextRef c, const Ref<ZKDateTime>& value)
+{
+    return value ? Ravlet::dateToJSValue(c, value->nsDate()) : JSValueMakeNull(c);
+}
 
 ZKScriptTask& checkedTask(Runtime& r, Ravlet::Object& receiver, const char* member)
 {
@@ -125,16 +130,16 @@ Ravlet::ClassMembers taskMembers()
             })
         .property("startDate", valueType("Date"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      return result(r, c, date(checkedTask(r, receiver, "startDate").task().startDate()));
+                      return date(c, checkedTask(r, receiver, "startDate").task().startDate());
                   })
         .property("endDate", valueType("Date"),
                   [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                      return result(r, c, date(checkedTask(r, receiver, "endDate").task().endDate()));
+                      return date(c, checkedTask(r, receiver, "endDate").task().endDate());
                   })
         .property(
             "startNoEarlierThan", valueType("Date", true),
             [](Runtime& r, JSContextRef c, Ravlet::Object& receiver) {
-                return result(r, c, date(checkedTask(r, receiver, "startNoEarlierThan").task().startAfter()));
+                return date(c, checkedTask(r, receiver, "startNoEarlierThan").task().startAfter());
             },
             [](Runtime& r, JSContextRef c, Ravlet::Object& receiver, JSValueRef value) {
                 ZKScriptTask& task = checkedTask(r, receiver, "startNoEarlierThan");

@@ -71,13 +71,15 @@ Ref<ZKScriptResource> ZKScriptProject::scriptResource(const Ref<ZKResource>& res
 
 void ZKScriptProject::noteChangedTask(ZKScriptTask& task)
 {
-    for (const Ref<ZKScriptTask>& changed : changedTasks_)
-        if (changed.get() == &task)
-            return;
-    changedTasks_.push_back(Ref<ZKScriptTask>(&task));
+    if (changedTaskSet_.insert(&task).second)
+        changedTasks_.push_back(Ref<ZKScriptTask>(&task));
 }
 
-std::vector<Ref<ZKScriptTask>> ZKScriptProject::takeChangedTasks() { return std::exchange(changedTasks_, {}); }
+std::vector<Ref<ZKScriptTask>> ZKScriptProject::takeChangedTasks()
+{
+    changedTaskSet_.clear();
+    return std::exchange(changedTasks_, {});
+}
 
 Ravlet::Validity ZKScriptTask::currentValidity(Ravlet::Runtime&) const
 {

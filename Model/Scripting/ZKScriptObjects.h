@@ -14,6 +14,7 @@
 #include "Ravlet/Runtime/Validatable.h"
 
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace zk {
@@ -56,6 +57,8 @@ private:
     std::map<const ZKTask*, Ref<ZKScriptTask>> tasks_;
     std::map<const ZKResource*, Ref<ZKScriptResource>> resources_;
     std::vector<Ref<ZKScriptTask>> changedTasks_;
+    // The same tasks, to tell a repeated change at once in a long run.
+    std::unordered_set<const ZKScriptTask*> changedTaskSet_;
 };
 
 class ZKScriptTask : public Object, public Ravlet::NativeClassProvider, public Ravlet::Validatable {

@@ -179,6 +179,8 @@ void UndoManager::endUndoGrouping()
     closeGroup();
 }
 
+bool UndoManager::isOpenGroupEmpty() const { return openGroups_.empty() || openGroups_.back()->isEmpty(); }
+
 void UndoManager::setGroupsByEvent(bool groupsByEvent) { groupsByEvent_ = groupsByEvent; }
 
 void UndoManager::closeByEventGroupIfOpen()

@@ -57,6 +57,9 @@ public:
     void beginUndoGrouping();
     void endUndoGrouping();
     int groupingLevel() const { return int(openGroups_.size()); }
+    // Whether the innermost open group has recorded nothing yet (true when
+    // no group is open): an empty group leaves no step when it closes.
+    bool isOpenGroupEmpty() const;
     bool groupsByEvent() const { return groupsByEvent_; }
     void setGroupsByEvent(bool groupsByEvent);
 

@@ -54,6 +54,9 @@ RVL_NUMBER_KIND(CGFloat, double)
 // floating-point kinds convert to and from doubles without a check).
 template <class K>
 concept NumberConvertible = std::integral<typename K::Native>;
+// The floating-point kinds, which take any number.
+template <class K>
+concept DoubleConvertible = std::floating_point<typename K::Native>;
 
 // The script type name of every number kind ("Number") and of dates.
 inline constexpr const char* numberTypeName = "Number";
@@ -93,8 +96,7 @@ typename K::Native fromDouble(Runtime& runtime, double value)
 }
 
 // Floating-point kinds take any double: Float the nearest single.
-template <class K>
-    requires(!NumberConvertible<K>)
+template <DoubleConvertible K>
 typename K::Native fromDouble(Runtime&, double value)
 {
     return static_cast<typename K::Native>(value);

@@ -139,4 +139,26 @@ bool UTI::declare(Declaration declaration)
     return true;
 }
 
+bool UTI::conformsToAny(const std::vector<UTI>& types) const
+{
+    return std::any_of(types.begin(), types.end(), [&](const UTI& type) { return conformsTo(type); });
+}
+
+std::function<bool(std::string_view)> VFIsPackageWithKnownPackageExtensions(std::set<std::string> additional)
+{
+    return [additional = std::move(additional)](std::string_view extension) {
+        if (extension.empty())
+            return false;
+        for (const std::string& e : additional)
+            if (equalsIgnoringASCIICase(e, extension))
+                return true;
+        for (const KnownType& type : knownTypes)
+            if (reaches(type.identifier, "com.apple.package"))
+                for (const char* e : type.extensions)
+                    if (equalsIgnoringASCIICase(e, extension))
+                        return true;
+        return false;
+    };
+}
+
 } // namespace zk::Ravlet

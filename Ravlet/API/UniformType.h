@@ -7,6 +7,8 @@
 // The known types are the built-in table plus the ones the host program
 // declares at start-up (its own document types).
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,7 @@ public:
     // The known type's extensions, preferred first; none for others.
     std::vector<std::string> pathExtensions() const;
     bool conformsTo(const UTI& other) const;
+    bool conformsToAny(const std::vector<UTI>& types) const;
 
     struct Declaration {
         std::string identifier;
@@ -47,5 +50,10 @@ public:
 private:
     std::string identifier_;
 };
+
+// A test of path extensions (without the dot, any ASCII case): true for the
+// extensions of known package types (folders shown as one file) and for the
+// additional ones.
+std::function<bool(std::string_view)> VFIsPackageWithKnownPackageExtensions(std::set<std::string> additional);
 
 } // namespace zk::Ravlet

@@ -4,6 +4,7 @@
 #include "Ravlet/Runtime/ClassMap.h"
 #include "Ravlet/Runtime/ErrorObject.h"
 #include "Ravlet/Runtime/Log.h"
+#include "Ravlet/Runtime/ObjectMap.h"
 #include "Ravlet/Runtime/PropertyDescriptor.h"
 #include "Ravlet/Runtime/ProxyObject.h"
 #include "Ravlet/Runtime/Runtime.h"
@@ -68,16 +69,26 @@ JSValueRef convertToTypeCallback(JSContextRef ctx, JSObjectRef object, JSType ty
 {
     if (!ctx || !object)
         return nullptr;
-    if (type == kJSTypeNull)
-        return JSValueMakeNull(ctx);
-    if (type == kJSTypeBoolean)
-        return JSValueMakeBoolean(ctx, true);
-    if (type != kJSTypeString && type != kJSTypeNumber)
-        return nullptr;
+    // Numbers and strings come from the text form; an object converts to
+    // itself; every other wanted type has its fixed answer.
+    switch (type) {
+    case kJSTypeNull: return JSValueMakeNull(ctx);
+    case kJSTypeBoolean: return JSValueMakeBoolean(ctx, true);
+    case kJSTypeObject: return object;
+    case kJSTypeString:
+    case kJSTypeNumber: break;
+    default: return JSValueMakeUndefined(ctx);
+    }
     return Runtime::fromCallbackContext(ctx, exception, [&](Runtime& runtime, JSContextRef context) -> JSValueRef {
         std::string text;
         try {
-            std::optional<Identified> found = identify(runtime, context, object);
+            // A registered instance is looked up without the conversion's
+            // validity check, so that an invalid one still shows its class.
+            std::optional<Identified> found;
+            if (std::optional<ObjectData> direct = runtime.objectMap().directEntry(object))
+                found = Identified{runtime.classMap().classDescription(direct->dispatchClass()), *direct};
+            else
+                found = identify(runtime, context, object);
             if (!found) {
                 text = "[object Object]";
             } else if (found->data.kind == ObjectData::Kind::constructorClass) {
@@ -92,7 +103,7 @@ JSValueRef convertToTypeCallback(JSContextRef ctx, JSObjectRef object, JSType ty
                     if (std::optional<std::string> d = found->data.object->scriptDescription(); d && !d->empty())
                         text += ": " + *d;
                 } catch (const ErrorResultValue& e) {
-                    text += " INVALID: " + e.description();
+                    text += ": INVALID " + errorMessage(e);
                 }
                 text += "]";
             }

@@ -82,4 +82,17 @@ std::optional<SourceLocation> ErrorResultValue::sourceLocation() const
     return std::nullopt;
 }
 
+std::string errorMessage(const ErrorResultValue& e)
+{
+    if (auto object = dynamicRefCast<Ravlet::Object>(e.scriptValue()); object && object->valid()) {
+        try {
+            Ref<Value> message = object->get("message");
+            if (message->isString())
+                return message->toString();
+        } catch (const ErrorResultValue&) {
+        }
+    }
+    return e.description();
+}
+
 } // namespace zk::Ravlet

@@ -47,6 +47,10 @@ private:
     mutable std::string what_;
 };
 
+// The message of a script error, or the description of another thrown
+// value.
+std::string errorMessage(const ErrorResultValue& e);
+
 // A native failure that a body throws; the gate turns it into a script Error
 // through Runtime::error(from:). Its user info may hold "failureReason" and
 // "recoverySuggestion".

@@ -1,7 +1,9 @@
 #pragma once
 // What the outermost evaluation hands back for a proxy: its native object,
 // held strongly, so that the result stays usable after the proxies made
-// during the call have been invalidated. It needs no engine.
+// during the call have been invalidated. It answers every question without
+// the engine: an object of no other kind, false as a Boolean and NaN as a
+// number.
 
 #include "Ravlet/Runtime/Value.h"
 
@@ -21,13 +23,15 @@ public:
     bool isObject() const override { return true; }
     bool isArray() const override { return false; }
     bool isDate() const override { return false; }
-    // An object is truthy and no number (NaN), as in scripts.
-    bool toBool() const override { return true; }
+    bool toBool() const override { return false; }
     double toNumber() const override;
-    std::string toString() const override { return description(); }
+    // The target's own description: a result value's, otherwise its class
+    // and address.
+    std::string toString() const override;
     NativeValue toObject() const override { return NativeValue(target_); }
-    // A property list holds no native objects.
-    NativeValue toPropertyList() const override { return NativeValue(); }
+    // A target that is itself a result value gives its property list; any
+    // other native object gives none.
+    NativeValue toPropertyList() const override;
     // "<ResultObject for 0x...>".
     std::string description() const override;
 

@@ -17,20 +17,6 @@ namespace {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// The message of a script error, or the description of another thrown value.
-std::string errorMessage(const ErrorResultValue& e)
-{
-    if (auto object = dynamicRefCast<Ravlet::Object>(e.scriptValue()); object && object->valid()) {
-        try {
-            Ref<Value> message = object->get("message");
-            if (message->isString())
-                return message->toString();
-        } catch (const ErrorResultValue&) {
-        }
-    }
-    return e.description();
-}
-
 } // namespace
 
 Ref<Value> Runtime::makeResultValue(JSValueRef value, JSContextRef context, const ScriptClass& expectedClass,

@@ -6,6 +6,7 @@
 #include "Ravlet/API/BuiltInModule.h"
 #include "Ravlet/API/Console.h"
 #include "Ravlet/Environment.h"
+#include "Ravlet/RepresentedObjects.h"
 #include "Ravlet/tests/PlugInFixture.h"
 
 namespace zk::Ravlet {
@@ -187,6 +188,76 @@ TEST_F(PlugInEnvironmentTest, LoadingIssuesAreReportedOncePerChangeOfTheFile)
     EXPECT_EQ(issueLines(), 2u);
 }
 
+// A toolbar or menu stand-in: its items' environment, arguments and undo
+// name, and the completions it was told of.
+class Host : public PlugInActionControlType {
+public:
+    std::vector<Ref<PlugIn>> plugIns() const override { return query->allPlugIns(); }
+    Environment* actionControlEnvironment(zk::Object&) const override { return environment; }
+    std::vector<NativeValue> gatherControlArguments(zk::Object&) const override { return {NativeValue("selection")}; }
+    std::string undoActionName(zk::Object&) const override { return "Sort Tasks"; }
+    void didPerformAction(const ActionRepresentedObject& action, const Error* error) override
+    {
+        completions.push_back(action.archiveString() + (error ? " failed" : " ok"));
+    }
+
+    Ref<PlugInQuery> query;
+    Environment* environment = nullptr;
+    std::vector<std::string> completions;
+};
+
+TEST_F(PlugInEnvironmentTest, HostsValidateAndPerformTheirItemsInTheSendersEnvironment)
+{
+    package("Tools", "tools",
+            {{"action", "sort",
+              "var a = new PlugIn.Action(function (selection, sender) { console.log('sorted ' + selection); });"
+              " a.validate = function (selection, sender) { return selection === 'selection' && sender !== null; }; a;"},
+             {"action", "broken",
+              "var a = new PlugIn.Action(function () { throw new Error('no'); });"
+              " a.validate = function () { throw new Error('cannot tell'); }; a;"}});
+    Ref<UndoManager> undo = make<UndoManager>();
+    undo->setGroupsByEvent(false);
+    Ref<Environment> env = make<Environment>(environment().plugInQuery(), make<Context>(builtInConfiguration(), "host"),
+                                             undo.get());
+    Host host;
+    host.query = env->plugInQuery();
+    Ref<zk::Object> sender = make<zk::Object>();
+
+    // Without an environment for the sender nothing is enabled or run.
+    EXPECT_FALSE(host.validate({"tools", "sort"}, *sender));
+    ::testing::internal::CaptureStdout();
+    host.perform({"tools", "sort"}, *sender);
+    host.perform({"tools", "missing"}, *sender);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Unable to determine scripting environment for sender "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Unable to resolve reference tools"), std::string::npos) << printed;
+    EXPECT_TRUE(host.completions.empty());
+
+    host.environment = env.get();
+    EXPECT_TRUE(host.validate({"tools", "sort"}, *sender));
+    EXPECT_FALSE(host.validate({"tools", "missing"}, *sender));
+    // A validation that throws disables the item and is reported once.
+    EXPECT_FALSE(host.validate({"tools", "broken"}, *sender));
+    size_t reported = 0;
+    for (const Console::Entry& entry : env->context().console().entries())
+        reported += entry.marker == Console::Marker::error && entry.text.find("cannot tell") != std::string::npos;
+    EXPECT_EQ(reported, 1u);
+
+    // Inside an open group, the group is named after the item.
+    undo->beginUndoGrouping();
+    undo->registerUndo([] {});
+    host.perform({"tools", "sort"}, *sender);
+    undo->endUndoGrouping();
+    // Actions that change nothing leave the user's last step alone: a
+    // failing one does not undo it, a succeeding one does not rename it.
+    host.perform({"tools", "broken"}, *sender);
+    host.perform({"tools", "sort"}, *sender);
+    EXPECT_TRUE(undo->canUndo());
+    EXPECT_EQ(undo->undoActionName(), "Sort Tasks");
+    EXPECT_EQ(host.completions, (std::vector<std::string>{"tools.sort ok", "tools.broken failed", "tools.sort ok"}));
+    env->invalidate();
+}
+
 } // namespace
 } // namespace zk::Ravlet
 
@@ -270,6 +341,29 @@ TEST_F(PlugInEnvironmentTest, AHandlerElementNeedsItsThreeAttributes)
 
 namespace zk::Ravlet {
 namespace {
+
+TEST_F(PlugInEnvironmentTest, PlugInObjectsShowTheirClassAndWhatTheyStandFor)
+{
+    package("Tools", "tools",
+            {{"library", "text", "new PlugIn.Library(new Version('1.2.0'));"},
+             {"action", "show",
+              "new PlugIn.Action(function () { globalThis.kept = [this.plugIn, this]; console.log([String(this.plugIn), "
+              "String(this), String(this.text), String(PlugIn.Action), String(PlugIn.Action.prototype), "
+              "String(this instanceof PlugIn.Action), String(this.text instanceof PlugIn.Action), "
+              "String(isNaN(this * 2))].join(' | ')); });"}});
+    Error error;
+    ASSERT_TRUE(environment().performAction("tools", "show", {}, &error)) << error.localizedDescription;
+    EXPECT_EQ(environment().context().console().entries().back().text,
+              "[object PlugIn: tools] | [object PlugIn.Action: tools/show] | [object PlugIn.Library: text v1.2] | "
+              "[object PlugIn.ActionConstructor] | [object PlugIn.ActionPrototype] | true | false | true");
+
+    // Updating the plug-in invalidates the objects a script kept.
+    write("Tools.zkplugin/Resources/extra.js", "// touched");
+    source_->rescan();
+    EXPECT_EQ(environment().context().evaluateScript("kept.map(String).join(' | ')")->toString(),
+              "[object PlugIn: INVALID PlugIn has been invalidated] | "
+              "[object PlugIn.Action: INVALID PlugIn.Action has been unregistered]");
+}
 
 TEST_F(PlugInEnvironmentTest, ActionItemsFindTheirActionAtEachUse)
 {

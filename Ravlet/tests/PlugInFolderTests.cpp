@@ -4,6 +4,7 @@
 #include "Ravlet/PlugInQuery.h"
 #include "Ravlet/tests/PlugInFixture.h"
 
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/RunLoop.h"
 
 namespace zk::Ravlet {
@@ -45,6 +46,39 @@ TEST_F(PlugInFolderTest, AScanFindsPlugInsInSubfoldersButNotInsidePackages)
     auto source = make<DirectoryPlugInSource>(folder_);
     EXPECT_EQ(identifiers(source->plugIns()), (std::vector<std::string>{"A", "c", "B"}));
     EXPECT_TRUE(source->loadingIssues().empty());
+}
+
+TEST_F(PlugInFolderTest, TheApplicationsFileTypesDecideWhatIsAPlugIn)
+{
+    write("A.zkjs", action);
+    package("C", "c", {{"action", "go", "new PlugIn.Action(function () {});"}});
+    const Ref<Bundle> saved = Bundle::mainBundle();
+    struct Case {
+        Value fileTypes;
+        std::string description;
+        std::vector<std::string> found;
+    };
+    for (const Case& c : std::vector<Case>{
+             // A package type and the parent of the single-file type.
+             {Value(ValueArray{"com.varoworks.frameworks.ravlet.plugin", "public.plain-text"}),
+              "<UTI in [com.varoworks.frameworks.ravlet.plugin, public.plain-text]>", {"A", "c"}},
+             {Value(ValueArray{"com.varoworks.frameworks.ravlet.plugin", 3}), "<UTI in []>", {}},
+             {Value("com.varoworks.frameworks.ravlet.plugin"), "<UTI in []>", {}},
+             {Value(), "<UTI in []>", {}},
+         }) {
+        ValueDictionary info;
+        if (!c.fileTypes.isNull())
+            info["RVLPlugInFileTypes"] = c.fileTypes;
+        Bundle::setMainBundle(make<Bundle>("com.example.app", info));
+        Ref<PlugInUTIPredicate> predicate = PlugInUTIPredicate::applicationDefaultPluginPredicate();
+        EXPECT_EQ(predicate->description(), c.description);
+        EXPECT_EQ(identifiers(make<DirectoryPlugInSource>(folder_, predicate)->plugIns()), c.found) << c.description;
+        EXPECT_FALSE(predicate->isPlugInURL(folder_ / "notes.txt.zip"));
+        // Packages are told by their extension, whatever the types.
+        PlugInPredicate::PackageFilter isPackage = predicate->makePathExtensionToIsPackageFilter();
+        EXPECT_TRUE(isPackage("zkplugin") && isPackage("ZKPLUGIN") && !isPackage("zkjs") && !isPackage(""));
+    }
+    Bundle::setMainBundle(saved);
 }
 
 TEST_F(PlugInFolderTest, AWatchedFolderFollowsItsPlugIns)

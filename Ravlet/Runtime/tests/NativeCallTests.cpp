@@ -227,6 +227,12 @@ TEST_F(RuntimeTest, ConversionMessages)
         {"check('strings', ['a', 'b', 3])", prefix + " requires a String, but was passed value of type Number"},
         {"check('strings', [])", "0"},
         {"check('bool', new Thing)", prefix + " requires a Boolean, but was passed value of type Thing"},
+        // Booleans have no truthiness: only true and false pass.
+        {"check('bool', true)", "true"},
+        {"check('bool', false)", "false"},
+        {"check('bool', 1)", prefix + " requires a Boolean, but was passed value of type Number"},
+        {"check('bool', 'false')", prefix + " requires a Boolean, but was passed value of type String"},
+        {"check('bool', undefined)", prefix + " requires a non-null value"},
     };
     for (const Case& c : cases) {
         std::string source = std::string("try { String(") + c.call + ") } catch (e) { e.message }";

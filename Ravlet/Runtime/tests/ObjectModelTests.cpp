@@ -5,6 +5,8 @@
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <cmath>
+
 namespace zk::Ravlet::test {
 
 namespace {
@@ -285,6 +287,10 @@ TEST_F(ObjectModelTest, UnregisteredNativeObjectsRoundTrip)
     EXPECT_TRUE(eval("var p = getPlain(); isPlain(p) && p === getPlain() && Object.getPrototypeOf(p) === Object.prototype")
                     ->toBool());
     EXPECT_TRUE(eval("String(getShape()) === '[object Shape]'")->toBool());
+    // An object that is no constructor on the right of instanceof answers
+    // false; arithmetic works on the text form, which is no number.
+    EXPECT_EQ(eval("[getSquare() instanceof getShape(), 1 instanceof Shape, isNaN(getShape() * 2)].join()")->toString(),
+              "false,false,true");
 }
 
 TEST_F(ObjectModelTest, ValidatorRejectionsNameTheAccess)
@@ -294,6 +300,8 @@ TEST_F(ObjectModelTest, ValidatorRejectionsNameTheAccess)
               "Attempted to invoke function \"grow\" with invalid instance of Shape: the shape is broken");
     EXPECT_EQ(message("getShape().sides"),
               "Attempted to access property \"sides\" with invalid instance of Shape: the shape is broken");
+    // The text form says so instead of failing.
+    EXPECT_EQ(eval("String(getShape())")->toString(), "[object Shape: INVALID the shape is broken]");
 }
 
 TEST_F(ObjectModelTest, ConstructorsArePublishedAndConstructible)
@@ -358,9 +366,22 @@ TEST_F(ObjectModelTest, OutermostResultsOutliveTheirProxies)
     ASSERT_TRUE(held);
     EXPECT_EQ(held->target().get(), shape.get());
     EXPECT_EQ(result->toObject(), NativeValue(Ref<zk::Object>(shape)));
+    // An object of no other kind, false and NaN, described by its target.
     EXPECT_TRUE(result->isObject());
+    EXPECT_FALSE(result->isBool() || result->isNumber() || result->isString() || result->isArray() ||
+                 result->isDate() || result->isNull() || result->isUndefined());
+    EXPECT_FALSE(result->toBool());
+    EXPECT_TRUE(std::isnan(result->toNumber()));
+    EXPECT_NE(result->toString().find("Shape"), std::string::npos) << result->toString();
     EXPECT_TRUE(result->toPropertyList().isNull());
     EXPECT_TRUE(dynamicRefCast<Value>(eval("1")));
+
+    // A target that is itself a result value gives its property list and
+    // its description.
+    Ref<ResultValue> inner = eval("({a: 1})");
+    ResultObject wrapping(inner);
+    EXPECT_EQ(wrapping.toPropertyList(), inner->toPropertyList());
+    EXPECT_EQ(wrapping.toString(), inner->description());
 
     // A nested evaluation gives the proxy itself, as does an outermost one
     // while proxies are kept.
