@@ -40,6 +40,13 @@ double costFromStored(double stored) { return stored / 100.0; }
 int64_t workFromStored(double stored) { return int64_t(stored * 3600000000.0 / 60000.0); }
 int64_t durationFromStored(int32_t tenths) { return int64_t(tenths) * kTaskMicrosecondsPerTenthMinute; }
 
+// The lists of the applications 15 and 16, whose FixedMeta and Fixed2Meta
+// items keep their flags in other bits than the older layouts.
+bool isFormat14OfNewerApplications(const HNMSPIMPPPropertyList* list)
+{
+    return typeid(*list) == typeid(HNMSPIMPP15PropertyList) || typeid(*list) == typeid(HNMSPIMPP16PropertyList);
+}
+
 void storeError(Error* error, const HNMPPDataReader* reader)
 {
     if (error)
@@ -599,7 +606,8 @@ bool HNMSPIMPPTaskReader::taskEffortDriven(bool* value, int32_t uid, Error* erro
     int8_t byte = 0;
     if (!readMeta(&byte, kEffortDriven, uid, error))
         return false;
-    *value = (byte & 0x08) != 0;
+    // The older layouts keep the flag as 0x10 of byte 11.
+    *value = (byte & (isFormat14OfNewerApplications(MPPPropertyList()) ? 0x08 : 0x10)) != 0;
     return true;
 }
 
@@ -671,9 +679,7 @@ bool HNMSPIMPPTaskReader::taskManual(bool* value, int32_t uid, Error* error)
     uint8_t byte = 0;
     if (!readMeta2(&byte, kManual, uid, error))
         return false;
-    const HNMSPIMPPPropertyList* list = MPPPropertyList();
-    bool newer = typeid(*list) == typeid(HNMSPIMPP15PropertyList) || typeid(*list) == typeid(HNMSPIMPP16PropertyList);
-    *value = newer ? byte != 0x7F : (byte & 0x08) != 0;
+    *value = isFormat14OfNewerApplications(MPPPropertyList()) ? byte != 0x7F : (byte & 0x08) != 0;
     return true;
 }
 

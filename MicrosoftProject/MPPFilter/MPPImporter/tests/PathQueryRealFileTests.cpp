@@ -225,6 +225,10 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                     }
                 }
             }
+            if (auto effortDriven = field(body, "EffortDriven")) {
+                seen.check("Task EffortDriven", where, task->boolValueForXQuery("EffortDriven", &error),
+                           *effortDriven == "1");
+            }
             if (auto work = field(body, "Work")) {
                 auto text = task->stringValueForXQuery("Work", &error);
                 seen.check("Task Work", where, text ? secondsOfText(*text) : -1, secondsOfText(*work));
@@ -287,6 +291,11 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                 }
                 if (auto maxUnits = field(body, "MaxUnits")) {
                     EXPECT_NEAR(resource->floatValueForXQuery("MaxUnits", &error), std::stod(*maxUnits), 1e-6) << *uid;
+                }
+                // The file keeps hundredths of the currency unit.
+                if (auto costPerUse = field(body, "CostPerUse")) {
+                    seen.check("Resource CostPerUse", plan.mpp.filename().string() + " resource " + *uid,
+                               resource->floatValueForXQuery("CostPerUse", &error) / 100, std::stod(*costPerUse));
                 }
                 ++resources;
             }

@@ -99,19 +99,6 @@ TEST(SavedByNewerApplication, OlderFormatSavesReadAsTheSavesOfTheirOwnVersion)
         // The project summary task is named after each save's own file.
         found.erase("task 0 Name");
         expected.erase("task 0 Name");
-        // The format-9 save "mpp9calendar.mpp" keeps its one assignment in
-        // the second of two slots that name the same item, which the reader
-        // does not place yet (task and resource -1): such an assignment of
-        // the twin stands for any one that the newer save has in its place.
-        int unplaced = 0;
-        for (auto it = expected.begin(); it != expected.end();) {
-            if (it->first.rfind("assignment -1/-1 ", 0) == 0) {
-                unplaced += it->first.size() > 5 && it->first.compare(it->first.size() - 5, 5, "Units") == 0;
-                it = expected.erase(it);
-            } else {
-                ++it;
-            }
-        }
         for (const auto& [key, text] : expected) {
             auto it = found.find(key);
             EXPECT_TRUE(it != found.end()) << key << " missing";
@@ -119,17 +106,9 @@ TEST(SavedByNewerApplication, OlderFormatSavesReadAsTheSavesOfTheirOwnVersion)
                 EXPECT_EQ(it->second, text) << key;
             }
         }
-        int extraAssignments = 0;
-        for (const auto& [key, text] : found) {
-            if (expected.count(key))
-                continue;
-            if (key.rfind("assignment ", 0) == 0) {
-                extraAssignments += key.compare(key.size() - 5, 5, "Units") == 0;
-                continue;
-            }
-            ADD_FAILURE() << key << " = " << text << " not in the twin";
-        }
-        EXPECT_EQ(extraAssignments, unplaced);
+        for (const auto& [key, text] : found)
+            if (!expected.count(key))
+                ADD_FAILURE() << key << " = " << text << " not in the twin";
         ++twins;
     }
     if (twins == 0)
