@@ -3,8 +3,6 @@
 #include "MicrosoftProject/MPPFilter/MPPCommon/MSPIMPPExtension.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPFixedDataReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPVarDataReader.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP12PropertyList.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP14PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP15PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP16PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
@@ -625,10 +623,10 @@ bool HNMSPIMPPTaskReader::taskMilestone(bool* value, int32_t uid, Error* error)
     int8_t byte = 0;
     if (!readMeta(&byte, kMilestone, uid, error))
         return false;
-    // Versions 12 and 14 mark a milestone with the whole byte.
-    bool wholeByte = dynamic_cast<const HNMSPIMPP12PropertyList*>(MPPPropertyList())
-        || dynamic_cast<const HNMSPIMPP14PropertyList*>(MPPPropertyList());
-    *value = wholeByte ? uint8_t(byte) == 0x63 : (byte & 0x02) != 0;
+    // The older layouts (also those of the format-14 records in format-9 and
+    // format-12 saves) mark a milestone with the whole byte: 0x43 is an
+    // ordinary task there.
+    *value = isFormat14OfNewerApplications(MPPPropertyList()) ? (byte & 0x02) != 0 : uint8_t(byte) == 0x63;
     return true;
 }
 

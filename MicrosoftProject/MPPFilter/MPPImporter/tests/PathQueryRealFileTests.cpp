@@ -225,10 +225,11 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                     }
                 }
             }
-            if (auto effortDriven = field(body, "EffortDriven")) {
-                seen.check("Task EffortDriven", where, task->boolValueForXQuery("EffortDriven", &error),
-                           *effortDriven == "1");
-            }
+            for (const char* flag : {"EffortDriven", "Milestone"})
+                if (auto value = field(body, flag)) {
+                    seen.check(std::string("Task ") + flag, where, task->boolValueForXQuery(flag, &error),
+                               *value == "1");
+                }
             if (auto work = field(body, "Work")) {
                 auto text = task->stringValueForXQuery("Work", &error);
                 seen.check("Task Work", where, text ? secondsOfText(*text) : -1, secondsOfText(*work));

@@ -3,8 +3,11 @@
 // "mpp9task.mpp"): each must read as the same plan saved by the application
 // of its own format, field by field through the mappers' path queries.
 
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAssignmentReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPConstraintReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPResourceReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPTaskReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleAssignmentReader.h"
@@ -29,8 +32,9 @@ namespace fs = std::filesystem;
 // Field texts of every object of a plan: "task 3 Start" → "2006-08-23T08:00:00".
 using PlanFields = std::map<std::string, std::string>;
 
+// The flags are asked as flags: their text is none.
 void collect(PlanFields& into, HNMSPIMPPProjectReader& project, const char* path, const std::string& kind,
-             std::initializer_list<const char*> fields)
+             std::initializer_list<const char*> fields, std::initializer_list<const char*> flags = {})
 {
     Error error;
     for (const Value& value : project.objectsForXQuery(path, &error)) {
@@ -44,6 +48,8 @@ void collect(PlanFields& into, HNMSPIMPPProjectReader& project, const char* path
             key = kind + " " + query->stringValueForXQuery("UID", &error).value_or("?");
         for (const char* field : fields)
             into[key + " " + field] = query->stringValueForXQuery(field, &error).value_or("(none)");
+        for (const char* flag : flags)
+            into[key + " " + flag] = query->boolValueForXQuery(flag, &error) ? "yes" : "no";
     }
 }
 
@@ -59,15 +65,26 @@ PlanFields readPlan(const fs::path& file, int32_t* appVersion)
     *appVersion = reader->appVersion();
     collect(fields, *project, "Tasks/Task", "task",
             {"Name", "Start", "Finish", "Duration", "Work", "OutlineLevel", "PercentComplete", "ConstraintType",
-             "ConstraintDate", "CalendarUID", "DurationFormat", "Type", "EffortDriven", "Milestone", "Summary",
-             "Manual", "ActualStart", "ActualFinish", "RemainingDuration", "LevelingDelay", "DurationIsElapsed",
-             "DurationUnits", "Estimated", "Hammock", "Pinned", "PinnedStart", "PinnedFinish", "PinnedDuration",
+             "ConstraintDate", "CalendarUID", "DurationFormat", "Type", "ActualStart", "ActualFinish",
+             "RemainingDuration", "LevelingDelay", "DurationUnits", "Pinned", "PinnedStart", "PinnedFinish", "PinnedDuration",
              "ScheduledStart", "ScheduledFinish", "EarlyFinish", "LateStart", "LateFinish",
-             "PreLeveledStart", "PreLeveledFinish", "Priority", "ManualStart", "ManualFinish", "ManualDuration"});
+             "PreLeveledStart", "PreLeveledFinish", "Priority", "ManualStart", "ManualFinish", "ManualDuration"},
+            {"EffortDriven", "Milestone", "Summary", "Manual", "Estimated", "DurationIsElapsed", "IsNull", "Hammock"});
     Error error;
     for (const char* field : {"StartDate", "FinishDate", "ScheduleFromStart", "CalendarUID", "MinutesPerDay",
                               "MinutesPerWeek", "DaysPerMonth"})
         fields[std::string("project ") + field] = project->stringValueForXQuery(field, &error).value_or("(none)");
+    // Which baselines hold values: these plans have none.
+    for (int32_t n = 0; n <= 10; ++n) {
+        std::string kinds;
+        if (project->taskReader() && project->taskReader()->readersForBaseline(n))
+            kinds += " tasks";
+        if (project->resourceReader() && project->resourceReader()->readersForBaseline(n))
+            kinds += " resources";
+        if (project->assignmentReader() && project->assignmentReader()->readersForBaseline(n))
+            kinds += " assignments";
+        fields["baseline " + std::to_string(n)] = kinds.empty() ? "(none)" : kinds;
+    }
     collect(fields, *project, "Resources/Resource", "resource", {"Name", "MaxUnits", "Type"});
     collect(fields, *project, "Assignments/Assignment", "assignment", {"Units", "Work"});
     if (HNMSPIMPPConstraintReader* links = project->constraintReader())
