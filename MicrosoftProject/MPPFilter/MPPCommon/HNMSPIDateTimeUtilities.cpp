@@ -190,10 +190,44 @@ uint64_t magnitude(int64_t value) { return value < 0 ? 0 - uint64_t(value) : uin
 
 } // namespace
 
+namespace {
+
+// The digits of text[at, at + count) as a number, if all are digits.
+std::optional<int64_t> fixedDigits(std::string_view text, size_t at, size_t count)
+{
+    int64_t value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+} // namespace
+
 int64_t HNMSPIDateTimeUtilities::updateDateTimeComponents(MSPCDateComponents& c, std::string_view isoDateTime)
 {
     if (!isParsable(isoDateTime))
         return kMSPNotFound;
+    // "YYYY-MM-DDTHH:MM:SS", the form of almost every date the readers
+    // give, read without the expressions below (which give the same).
+    if (isoDateTime.size() == 19 && isoDateTime[4] == '-' && isoDateTime[7] == '-' && isoDateTime[10] == 'T' &&
+        isoDateTime[13] == ':' && isoDateTime[16] == ':') {
+        const auto year = fixedDigits(isoDateTime, 0, 4), month = fixedDigits(isoDateTime, 5, 2),
+                   day = fixedDigits(isoDateTime, 8, 2), hour = fixedDigits(isoDateTime, 11, 2),
+                   minute = fixedDigits(isoDateTime, 14, 2), second = fixedDigits(isoDateTime, 17, 2);
+        if (year && month && day && hour && minute && second) {
+            c.year = year;
+            c.month = month;
+            c.day = day;
+            c.hour = hour;
+            c.minute = minute;
+            c.second = second;
+            c.fixUTC();
+            return kMSPUnitYear | kMSPUnitMonth | kMSPUnitDay | kMSPUnitHour | kMSPUnitMinute | kMSPUnitSecond;
+        }
+    }
     const std::string text(isoDateTime);
     int64_t fields = 0;
     int64_t value = 0;

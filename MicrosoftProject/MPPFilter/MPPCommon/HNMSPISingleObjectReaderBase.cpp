@@ -3,25 +3,55 @@
 #include <regex.h>
 
 #include <climits>
+#include <map>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace zk {
+
+namespace {
+
+// The predicate patterns compiled once per thread: the mappers ask the same
+// few patterns for every object of a plan.
+class CompiledPatterns {
+public:
+    ~CompiledPatterns()
+    {
+        for (auto& entry : patterns_)
+            regfree(entry.second.get());
+    }
+
+    const regex_t& compiled(const char* pattern)
+    {
+        auto found = patterns_.find(pattern);
+        if (found != patterns_.end())
+            return *found->second;
+        auto expression = std::make_unique<regex_t>();
+        if (int code = regcomp(expression.get(), pattern, REG_EXTENDED); code != 0) {
+            char message[256];
+            regerror(code, expression.get(), message, sizeof message);
+            throw std::logic_error(std::string("Failed to compile reqular expression '") + pattern + "': " + message);
+        }
+        return *patterns_.emplace(pattern, std::move(expression)).first->second;
+    }
+
+private:
+    std::map<std::string, std::unique_ptr<regex_t>, std::less<>> patterns_;
+};
+
+} // namespace
 
 bool HNMSPISingleObjectReaderBase::matchPredicate(const char* pattern, std::string_view text,
                                                   std::vector<std::string>& groups)
 {
-    regex_t expression;
-    if (int code = regcomp(&expression, pattern, REG_EXTENDED); code != 0) {
-        char message[256];
-        regerror(code, &expression, message, sizeof message);
-        throw std::logic_error(std::string("Failed to compile reqular expression '") + pattern + "': " + message);
-    }
+    thread_local CompiledPatterns patterns;
+    const regex_t& expression = patterns.compiled(pattern);
     // regexec needs a terminated text; predicate texts are short.
     std::string subject(text);
     regmatch_t matches[4];
     size_t groupCount = expression.re_nsub < 3 ? expression.re_nsub : 3;
     bool matched = regexec(&expression, subject.c_str(), groupCount + 1, matches, 0) == 0;
-    regfree(&expression);
     if (!matched || matches[0].rm_so != 0 || matches[0].rm_eo <= 0)
         return false;
     std::vector<std::string> found;

@@ -182,7 +182,19 @@ void HNMPPFixedDataReader::makeMaps(const std::vector<uint32_t>& firstFields, co
         // of the next one.
         if (hasNext && e > S)
             continue;
-        int64_t size = e == d ? minSize : e - d;
+        // Slots that name the same record as the next one (a format-9 save
+        // may list an item twice): the record ends where the next slot with
+        // another offset begins.
+        int64_t end = e;
+        if (hasNext && e == d) {
+            int64_t j = k + 2;
+            while (j < n && int64_t(dataOffsets[size_t(j)]) == d)
+                ++j;
+            int64_t next = j < n ? int64_t(dataOffsets[size_t(j)]) : S;
+            if (next > d && next <= S)
+                end = next;
+        }
+        int64_t size = end == d ? minSize : end - d;
         if (size < 0 || size > S - d)
             size = maxSize != 0 && maxSize <= S - d ? maxSize : S - d;
         if (maxSize != 0)

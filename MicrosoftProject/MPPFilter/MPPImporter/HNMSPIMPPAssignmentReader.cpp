@@ -134,6 +134,40 @@ const MPPBaselineReaderMap* HNMSPIMPPAssignmentReader::readersForBaseline(int64_
     return &*baselineReaders_[size_t(baselineNumber)];
 }
 
+void HNMSPIMPPAssignmentReader::indexByTaskAndResource()
+{
+    indexed_ = true;
+    for (int32_t uid : uniqueIDs().value_or(std::vector<int32_t>{})) {
+        if (!isValidUID(uid))
+            continue;
+        int32_t owner = -1;
+        if (assignmentTaskUID(&owner, uid))
+            uidsByTask_[owner].push_back(uid);
+        if (assignmentResourceUID(&owner, uid))
+            uidsByResource_[owner].push_back(uid);
+    }
+}
+
+const std::vector<int32_t>& HNMSPIMPPAssignmentReader::indexed(const std::map<int32_t, std::vector<int32_t>>& index,
+                                                                int32_t owner)
+{
+    static const std::vector<int32_t> none;
+    if (!indexed_)
+        indexByTaskAndResource();
+    auto found = index.find(owner);
+    return found == index.end() ? none : found->second;
+}
+
+const std::vector<int32_t>& HNMSPIMPPAssignmentReader::assignmentUIDsOfTask(int32_t taskUID)
+{
+    return indexed(uidsByTask_, taskUID);
+}
+
+const std::vector<int32_t>& HNMSPIMPPAssignmentReader::assignmentUIDsOfResource(int32_t resourceUID)
+{
+    return indexed(uidsByResource_, resourceUID);
+}
+
 bool HNMSPIMPPAssignmentReader::readInt(int32_t* value, int32_t uid, int32_t key, std::optional<Error>* error)
 {
     int32_t offset = 0;

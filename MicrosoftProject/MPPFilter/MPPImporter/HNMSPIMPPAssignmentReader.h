@@ -58,6 +58,13 @@ public:
         return assignmentTimephasedDataMap_;
     }
 
+    // The valid assignments of a task or of a resource in UID order, as the
+    // whole collection filtered by the stored task or resource UID would
+    // give them; made at the first call, so that a query per task does not
+    // walk every assignment.
+    const std::vector<int32_t>& assignmentUIDsOfTask(int32_t taskUID);
+    const std::vector<int32_t>& assignmentUIDsOfResource(int32_t resourceUID);
+
     int32_t baselineNumber() const override { return baselineNumber_; }
     void setBaselineNumber(int32_t baselineNumber) override { baselineNumber_ = baselineNumber; }
     // Throws std::logic_error ("Invalid baseline number: N") above 10; null
@@ -84,10 +91,14 @@ private:
     bool readInt(int32_t* value, int32_t uid, int32_t key, std::optional<Error>* error);
     bool readDouble(double* value, int32_t uid, int32_t key, std::optional<Error>* error);
     bool readTimestamp(SystemDate* value, int32_t uid, int32_t key, std::optional<Error>* error);
+    void indexByTaskAndResource();
+    const std::vector<int32_t>& indexed(const std::map<int32_t, std::vector<int32_t>>& index, int32_t owner);
 
     int32_t baselineNumber_ = -1;
     BaselineReaderSlots baselineReaders_;
     std::map<int32_t, std::vector<MPPTimephasedWork>> assignmentTimephasedDataMap_;
+    bool indexed_ = false;
+    std::map<int32_t, std::vector<int32_t>> uidsByTask_, uidsByResource_;
 };
 
 } // namespace zk

@@ -215,11 +215,12 @@ bool HNMSPIMPPResourceReader::resourceIsCostResource(bool* value, int32_t uid, s
     return true;
 }
 
-bool HNMSPIMPPResourceReader::readFixedDouble(double* value, int32_t uid, int32_t key, std::optional<Error>* error)
+bool HNMSPIMPPResourceReader::readFixedDouble(double* value, int32_t uid, int32_t key, std::optional<Error>* error,
+                                              int32_t shift)
 {
     int32_t offset = 0;
     if (!fixedDataReader() || !MPPPropertyList()->propertyOffset(&offset, key) ||
-        !fixedDataReader()->readDataDouble(value, uid, offset)) {
+        !fixedDataReader()->readDataDouble(value, uid, offset + shift)) {
         store(error, fixedDataReader());
         return false;
     }
@@ -242,7 +243,14 @@ bool HNMSPIMPPResourceReader::resourceStandardRate(double* value, int32_t uid, s
 
 bool HNMSPIMPPResourceReader::resourceCostPerUse(double* value, int32_t uid, std::optional<Error>* error)
 {
-    return readFixedDouble(value, uid, kCostPerUseKey, error);
+    // The applications 15 and 16 write the older layouts' resource items 16
+    // bytes shorter (172 bytes), and from the cost per use on 8 bytes lower:
+    // the work values at 92 and 100 and the units at 124 of a 188-byte item
+    // lie at 84, 92 and 116, so the cost per use lies at 76 (byte 84 holds
+    // a work value there).
+    const int32_t listVersion = MPPPropertyList()->mppVersion();
+    const bool shortOlderItem = listVersion != 15 && listVersion != 16 && appVersion() >= 15;
+    return readFixedDouble(value, uid, kCostPerUseKey, error, shortOlderItem ? -8 : 0);
 }
 
 bool HNMSPIMPPResourceReader::resourceCost(double* value, int32_t uid, std::optional<Error>* error)

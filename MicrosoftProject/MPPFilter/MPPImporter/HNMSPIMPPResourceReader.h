@@ -96,7 +96,8 @@ public:
 private:
     void setUp(int32_t baselineNumber);
     void sortByResourceID(std::vector<int32_t>* uids);
-    bool readFixedDouble(double* value, int32_t uid, int32_t key, std::optional<Error>* error);
+    // `shift` is added to the key's offset.
+    bool readFixedDouble(double* value, int32_t uid, int32_t key, std::optional<Error>* error, int32_t shift = 0);
     bool readFixedTimestamp(SystemDate* value, int32_t uid, int32_t key, std::optional<Error>* error);
     bool readVarText(std::string* value, int32_t uid, int32_t key, std::optional<Error>* error);
     // What the saving application adds to the list's IDs of the text

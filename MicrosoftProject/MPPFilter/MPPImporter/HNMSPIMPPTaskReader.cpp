@@ -3,8 +3,6 @@
 #include "MicrosoftProject/MPPFilter/MPPCommon/MSPIMPPExtension.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPFixedDataReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMPPVarDataReader.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP12PropertyList.h"
-#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP14PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP15PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPP16PropertyList.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
@@ -39,6 +37,13 @@ double costFromStored(double stored) { return stored / 100.0; }
 // Stored work is in 1/60000 hour.
 int64_t workFromStored(double stored) { return int64_t(stored * 3600000000.0 / 60000.0); }
 int64_t durationFromStored(int32_t tenths) { return int64_t(tenths) * kTaskMicrosecondsPerTenthMinute; }
+
+// The lists of the applications 15 and 16, whose FixedMeta and Fixed2Meta
+// items keep their flags in other bits than the older layouts.
+bool isFormat14OfNewerApplications(const HNMSPIMPPPropertyList* list)
+{
+    return typeid(*list) == typeid(HNMSPIMPP15PropertyList) || typeid(*list) == typeid(HNMSPIMPP16PropertyList);
+}
 
 void storeError(Error* error, const HNMPPDataReader* reader)
 {
@@ -599,7 +604,8 @@ bool HNMSPIMPPTaskReader::taskEffortDriven(bool* value, int32_t uid, Error* erro
     int8_t byte = 0;
     if (!readMeta(&byte, kEffortDriven, uid, error))
         return false;
-    *value = (byte & 0x08) != 0;
+    // The older layouts keep the flag as 0x10 of byte 11.
+    *value = (byte & (isFormat14OfNewerApplications(MPPPropertyList()) ? 0x08 : 0x10)) != 0;
     return true;
 }
 
@@ -617,10 +623,10 @@ bool HNMSPIMPPTaskReader::taskMilestone(bool* value, int32_t uid, Error* error)
     int8_t byte = 0;
     if (!readMeta(&byte, kMilestone, uid, error))
         return false;
-    // Versions 12 and 14 mark a milestone with the whole byte.
-    bool wholeByte = dynamic_cast<const HNMSPIMPP12PropertyList*>(MPPPropertyList())
-        || dynamic_cast<const HNMSPIMPP14PropertyList*>(MPPPropertyList());
-    *value = wholeByte ? uint8_t(byte) == 0x63 : (byte & 0x02) != 0;
+    // The older layouts (also those of the format-14 records in format-9 and
+    // format-12 saves) mark a milestone with the whole byte: 0x43 is an
+    // ordinary task there.
+    *value = isFormat14OfNewerApplications(MPPPropertyList()) ? (byte & 0x02) != 0 : uint8_t(byte) == 0x63;
     return true;
 }
 
@@ -671,9 +677,7 @@ bool HNMSPIMPPTaskReader::taskManual(bool* value, int32_t uid, Error* error)
     uint8_t byte = 0;
     if (!readMeta2(&byte, kManual, uid, error))
         return false;
-    const HNMSPIMPPPropertyList* list = MPPPropertyList();
-    bool newer = typeid(*list) == typeid(HNMSPIMPP15PropertyList) || typeid(*list) == typeid(HNMSPIMPP16PropertyList);
-    *value = newer ? byte != 0x7F : (byte & 0x08) != 0;
+    *value = isFormat14OfNewerApplications(MPPPropertyList()) ? byte != 0x7F : (byte & 0x08) != 0;
     return true;
 }
 

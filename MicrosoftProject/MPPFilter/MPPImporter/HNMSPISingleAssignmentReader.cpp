@@ -108,6 +108,19 @@ HNMSPISingleAssignmentReader::predicateWithString(std::optional<std::string_view
     return HNMSPISingleObjectReaderBase::predicateWithString(text);
 }
 
+std::optional<std::vector<int32_t>>
+HNMSPISingleAssignmentReader::uidsForPredicate(std::optional<std::string_view> text, HNMSPIMPPAssignmentReader* reader)
+{
+    if (!text || !reader)
+        return std::nullopt;
+    std::vector<std::string> groups;
+    if (matchPredicate("ResourceUID=([[:digit:]]*)", *text, groups))
+        return reader->assignmentUIDsOfResource(predicateNumber(groups[0]));
+    if (matchPredicate("TaskUID=([[:digit:]]*)", *text, groups))
+        return reader->assignmentUIDsOfTask(predicateNumber(groups[0]));
+    return std::nullopt;
+}
+
 std::unique_ptr<HNMSPIXQAdapter> HNMSPISingleAssignmentReader::newXQAdapter()
 {
     return std::make_unique<HNMSPIXQAssignmentAdapter>(this);

@@ -44,6 +44,10 @@ public:
     bool assignmentCost(double* value, Error* error) const;
 
     static std::optional<Predicate> predicateWithString(std::optional<std::string_view> text);
+    // The UIDs that a "TaskUID=n" or "ResourceUID=n" predicate keeps, from
+    // the collection's index; nothing for another predicate.
+    static std::optional<std::vector<int32_t>> uidsForPredicate(std::optional<std::string_view> text,
+                                                                HNMSPIMPPAssignmentReader* reader);
 
 protected:
     std::unique_ptr<HNMSPIXQAdapter> newXQAdapter() override;

@@ -93,8 +93,14 @@ HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, 
         return;
     }
 
+    // Format-14 task records keep baseline 0 in the var data, also in the
+    // format-9 and format-12 saves that hold them: their lists give the
+    // fixed offsets of format 14, which has none for baseline 0 but its work
+    // (byte 176 is another field there).
     int32_t version = list.mppVersion();
-    if (version == 14 || version == 15 || version == 16) {
+    const bool format14Records = version == 14 || version == 15 || version == 16 ||
+                                 ((version == 9 || version == 12) && !list.propertyOffset(&id, kStart0Fixed));
+    if (format14Records) {
         if (var) {
             if (list.propertyID(&id, kCost0Var))
                 hasCost_ = var->readDataDouble(&taskCost_, taskUID, id, 0);
@@ -104,7 +110,9 @@ HNMSPISingleTaskBaselineReader::HNMSPISingleTaskBaselineReader(int32_t taskUID, 
                 hasFinish_ = var->readDataTimestamp(&taskFinish_, taskUID, id, 0);
             if (list.propertyID(&id, kStart0Var))
                 hasStart_ = var->readDataTimestamp(&taskStart_, taskUID, id, 0);
-            if (version == 14)
+            // Work lies in property 1 beside the format-14 IDs of the others
+            // (formats 15 and 16 keep it elsewhere).
+            if (version != 15 && version != 16 && list.propertyID(&id, kCost0Var))
                 hasWork_ = var->readDataDouble(&taskWork_, taskUID, kWork0VarProperty14, 0);
         }
     } else if (version == 9 || version == 12) {

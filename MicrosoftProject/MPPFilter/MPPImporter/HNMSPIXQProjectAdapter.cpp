@@ -88,10 +88,18 @@ ValueArray HNMSPIXQProjectAdapter::objectsForXQuery(std::string_view xquery, Err
                         return xqObjectValues(*readers);
                 } else {
                     // A missing assignment UID is an empty answer, not an
-                    // unsupported path.
-                    auto readers = collectionReaders<HNMSPISingleAssignmentReader>(project->assignmentReader(),
-                                                                                   predicate)
-                                       .value_or(std::vector<Ref<HNMSPISingleAssignmentReader>>{});
+                    // unsupported path. The assignments of one task or
+                    // resource come from the collection's index.
+                    std::vector<Ref<HNMSPISingleAssignmentReader>> readers;
+                    if (auto uids = HNMSPISingleAssignmentReader::uidsForPredicate(predicate,
+                                                                                  project->assignmentReader())) {
+                        for (int32_t uid : *uids)
+                            readers.push_back(make<HNMSPISingleAssignmentReader>(uid, project->assignmentReader()));
+                    } else {
+                        readers = collectionReaders<HNMSPISingleAssignmentReader>(project->assignmentReader(),
+                                                                                  predicate)
+                                      .value_or(std::vector<Ref<HNMSPISingleAssignmentReader>>{});
+                    }
                     if (components.size() < 3 || readers.empty())
                         return xqObjectValues(readers);
                     xqAssertNoPredicate(components[2]);

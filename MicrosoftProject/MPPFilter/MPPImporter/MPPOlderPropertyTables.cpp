@@ -204,8 +204,7 @@ void addTaskKeys(MPPPropertyTable& ids, MPPPropertyTable& offsets, Column c)
     offsets.set(199, 12);
     offsets.set(200, c.pick(152, 152, 110));
     offsets.set(207, 11);
-    if (c.atLeast(12))
-        offsets.set(210, 8);
+    offsets.set(210, 8);
     offsets.set(211, c.pick(64, 64, 46));
     offsets.set(212, 12);
     offsets.set(214, c.pick(208, 208, 158));

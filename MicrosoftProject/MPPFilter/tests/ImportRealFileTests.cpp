@@ -93,11 +93,6 @@ const std::map<std::pair<std::string, std::string>, const char*>& knownDisagreem
                               "start of Monday (the same working instant)"},
         {{"resource", "t3"}, "contoured assignment: the split pieces carry the work, not its daily contour"},
         {{"resource", "t4"}, "actual start on a Saturday: the engine starts at the next working time"},
-        // The saves of this plan in the format-14 layouts ("-from14") read
-        // every field the reader tests compare as their twins do (but the
-        // early start, which they do not hold); the engine still places this
-        // task a working period later. Not explained yet.
-        {{"relations", "t4"}, "format-14 layout save: finish-to-finish successor placed after its predecessor's end"},
     };
     return known;
 }

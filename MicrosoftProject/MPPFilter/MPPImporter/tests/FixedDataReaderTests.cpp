@@ -142,15 +142,22 @@ TEST(FixedDataReader, OpeningMapsSlotsToObjects)
 
 TEST(FixedDataReader, ItemSizeCorrections)
 {
-    // Slot 1 repeats slot 0's offset: slot 0 gets the minimum size. Slot 2's
-    // successor lies beyond the stream: slot 2 has no object and slot 3 is
-    // measured from slot 2's start. The maximum cuts the last item.
+    // Slots 0 and 1 name the same record: both measure it to slot 2's start
+    // (the first slot used to get the minimum size and lose the record's
+    // later fields). Slot 2's successor lies beyond the stream: slot 2 has no
+    // object and slot 3 is measured from slot 2's start. The maximum cuts the
+    // last item.
     Bytes data = dataStream({{1, 0, 10}, {3, 0, 12}, {4, 0, 40}});
     FixedDataPair p(metaStream({{0, 0}, {0, 0}, {0, 10}, {0, 5000}, {0, 22}}, 12), data, 12, 0, 8, 30);
     ASSERT_TRUE(p.reader->open());
     EXPECT_EQ(p.directory.asked,
-              (std::vector<std::pair<int32_t, int32_t>>{{0, 8}, {0, 10}, {10, 12}, {22, 30}}));
-    EXPECT_EQ(p.info(1).dataSize, 8);
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 10}, {0, 10}, {10, 12}, {22, 30}}));
+    EXPECT_EQ(p.info(1).dataSize, 10);
+    // Two slots at the same offset before the stream's end: the record runs
+    // to the end.
+    FixedDataPair last(metaStream({{0, 0}, {0, 10}, {0, 10}}, 12), dataStream({{1, 0, 10}, {2, 0, 14}}), 12, 0, 8);
+    ASSERT_TRUE(last.reader->open());
+    EXPECT_EQ(last.info(2).dataSize, 14);
     EXPECT_EQ(p.info(3).index, 3);
     EXPECT_EQ(p.info(3).dataOffset, 10);
     EXPECT_EQ(p.info(4).dataSize, 30);

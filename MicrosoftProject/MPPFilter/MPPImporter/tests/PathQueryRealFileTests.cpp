@@ -225,6 +225,11 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                     }
                 }
             }
+            for (const char* flag : {"EffortDriven", "Milestone"})
+                if (auto value = field(body, flag)) {
+                    seen.check(std::string("Task ") + flag, where, task->boolValueForXQuery(flag, &error),
+                               *value == "1");
+                }
             if (auto work = field(body, "Work")) {
                 auto text = task->stringValueForXQuery("Work", &error);
                 seen.check("Task Work", where, text ? secondsOfText(*text) : -1, secondsOfText(*work));
@@ -287,6 +292,11 @@ TEST(PathQueriesOnRealFiles, AnswerWhatTheMSPDISavesHold)
                 }
                 if (auto maxUnits = field(body, "MaxUnits")) {
                     EXPECT_NEAR(resource->floatValueForXQuery("MaxUnits", &error), std::stod(*maxUnits), 1e-6) << *uid;
+                }
+                // The file keeps hundredths of the currency unit.
+                if (auto costPerUse = field(body, "CostPerUse")) {
+                    seen.check("Resource CostPerUse", plan.mpp.filename().string() + " resource " + *uid,
+                               resource->floatValueForXQuery("CostPerUse", &error) / 100, std::stod(*costPerUse));
                 }
                 ++resources;
             }

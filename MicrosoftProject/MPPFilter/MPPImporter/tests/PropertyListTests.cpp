@@ -63,8 +63,7 @@ TEST(MPPPropertyList, KeyLookupsFollowEachVersionsTables)
         {&v14, Offset, 11, 86},
         {&v9, ID, 63, std::nullopt},
         {&v14, ID, 63, 276},
-        {&v9, Offset, 210, std::nullopt},
-        {&v12, Offset, 210, 8},
+        {&v9, Offset, 210, 8},
         {&v14, Offset, 104, std::nullopt},
         // Start: not the scheduled start at 64 in version 14.
         {&v12, Offset, 197, 88},

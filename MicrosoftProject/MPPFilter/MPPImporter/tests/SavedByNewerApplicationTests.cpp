@@ -3,8 +3,11 @@
 // "mpp9task.mpp"): each must read as the same plan saved by the application
 // of its own format, field by field through the mappers' path queries.
 
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPAssignmentReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPConstraintReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPProjectReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPResourceReader.h"
+#include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPTaskReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPIMPPVersionReader.h"
 #include "MicrosoftProject/MPPFilter/MPPImporter/HNMSPISingleAssignmentReader.h"
@@ -29,8 +32,9 @@ namespace fs = std::filesystem;
 // Field texts of every object of a plan: "task 3 Start" → "2006-08-23T08:00:00".
 using PlanFields = std::map<std::string, std::string>;
 
+// The flags are asked as flags: their text is none.
 void collect(PlanFields& into, HNMSPIMPPProjectReader& project, const char* path, const std::string& kind,
-             std::initializer_list<const char*> fields)
+             std::initializer_list<const char*> fields, std::initializer_list<const char*> flags = {})
 {
     Error error;
     for (const Value& value : project.objectsForXQuery(path, &error)) {
@@ -44,6 +48,8 @@ void collect(PlanFields& into, HNMSPIMPPProjectReader& project, const char* path
             key = kind + " " + query->stringValueForXQuery("UID", &error).value_or("?");
         for (const char* field : fields)
             into[key + " " + field] = query->stringValueForXQuery(field, &error).value_or("(none)");
+        for (const char* flag : flags)
+            into[key + " " + flag] = query->boolValueForXQuery(flag, &error) ? "yes" : "no";
     }
 }
 
@@ -59,15 +65,26 @@ PlanFields readPlan(const fs::path& file, int32_t* appVersion)
     *appVersion = reader->appVersion();
     collect(fields, *project, "Tasks/Task", "task",
             {"Name", "Start", "Finish", "Duration", "Work", "OutlineLevel", "PercentComplete", "ConstraintType",
-             "ConstraintDate", "CalendarUID", "DurationFormat", "Type", "EffortDriven", "Milestone", "Summary",
-             "Manual", "ActualStart", "ActualFinish", "RemainingDuration", "LevelingDelay", "DurationIsElapsed",
-             "DurationUnits", "Estimated", "Hammock", "Pinned", "PinnedStart", "PinnedFinish", "PinnedDuration",
+             "ConstraintDate", "CalendarUID", "DurationFormat", "Type", "ActualStart", "ActualFinish",
+             "RemainingDuration", "LevelingDelay", "DurationUnits", "Pinned", "PinnedStart", "PinnedFinish", "PinnedDuration",
              "ScheduledStart", "ScheduledFinish", "EarlyFinish", "LateStart", "LateFinish",
-             "PreLeveledStart", "PreLeveledFinish", "Priority", "ManualStart", "ManualFinish", "ManualDuration"});
+             "PreLeveledStart", "PreLeveledFinish", "Priority", "ManualStart", "ManualFinish", "ManualDuration"},
+            {"EffortDriven", "Milestone", "Summary", "Manual", "Estimated", "DurationIsElapsed", "IsNull", "Hammock"});
     Error error;
     for (const char* field : {"StartDate", "FinishDate", "ScheduleFromStart", "CalendarUID", "MinutesPerDay",
                               "MinutesPerWeek", "DaysPerMonth"})
         fields[std::string("project ") + field] = project->stringValueForXQuery(field, &error).value_or("(none)");
+    // Which baselines hold values: these plans have none.
+    for (int32_t n = 0; n <= 10; ++n) {
+        std::string kinds;
+        if (project->taskReader() && project->taskReader()->readersForBaseline(n))
+            kinds += " tasks";
+        if (project->resourceReader() && project->resourceReader()->readersForBaseline(n))
+            kinds += " resources";
+        if (project->assignmentReader() && project->assignmentReader()->readersForBaseline(n))
+            kinds += " assignments";
+        fields["baseline " + std::to_string(n)] = kinds.empty() ? "(none)" : kinds;
+    }
     collect(fields, *project, "Resources/Resource", "resource", {"Name", "MaxUnits", "Type"});
     collect(fields, *project, "Assignments/Assignment", "assignment", {"Units", "Work"});
     if (HNMSPIMPPConstraintReader* links = project->constraintReader())
@@ -99,19 +116,6 @@ TEST(SavedByNewerApplication, OlderFormatSavesReadAsTheSavesOfTheirOwnVersion)
         // The project summary task is named after each save's own file.
         found.erase("task 0 Name");
         expected.erase("task 0 Name");
-        // The format-9 save "mpp9calendar.mpp" keeps its one assignment in
-        // the second of two slots that name the same item, which the reader
-        // does not place yet (task and resource -1): such an assignment of
-        // the twin stands for any one that the newer save has in its place.
-        int unplaced = 0;
-        for (auto it = expected.begin(); it != expected.end();) {
-            if (it->first.rfind("assignment -1/-1 ", 0) == 0) {
-                unplaced += it->first.size() > 5 && it->first.compare(it->first.size() - 5, 5, "Units") == 0;
-                it = expected.erase(it);
-            } else {
-                ++it;
-            }
-        }
         for (const auto& [key, text] : expected) {
             auto it = found.find(key);
             EXPECT_TRUE(it != found.end()) << key << " missing";
@@ -119,17 +123,9 @@ TEST(SavedByNewerApplication, OlderFormatSavesReadAsTheSavesOfTheirOwnVersion)
                 EXPECT_EQ(it->second, text) << key;
             }
         }
-        int extraAssignments = 0;
-        for (const auto& [key, text] : found) {
-            if (expected.count(key))
-                continue;
-            if (key.rfind("assignment ", 0) == 0) {
-                extraAssignments += key.compare(key.size() - 5, 5, "Units") == 0;
-                continue;
-            }
-            ADD_FAILURE() << key << " = " << text << " not in the twin";
-        }
-        EXPECT_EQ(extraAssignments, unplaced);
+        for (const auto& [key, text] : found)
+            if (!expected.count(key))
+                ADD_FAILURE() << key << " = " << text << " not in the twin";
         ++twins;
     }
     if (twins == 0)
