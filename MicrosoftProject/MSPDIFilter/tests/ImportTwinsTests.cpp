@@ -31,6 +31,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace zk {
 namespace {
@@ -230,12 +231,8 @@ struct OpenDifference {
     const char* field;
     const char* cause;
 };
-const OpenDifference kOpenDifferences[] = {
-    {"cost-per-use", "MPP 9 and 12 files saved by MS Project 2013 and later: the MPP reader reads a cost per use "
-                     "where the XML save of the same plan holds 0"},
-    {"recalculate", "MPP 9 and 12 files saved by MS Project 2002 to 2007: the MPP reader reads the tasks as not "
-                    "effort driven where the XML save and the independent reader find them effort driven"},
-};
+// None is open at present.
+const std::vector<OpenDifference> kOpenDifferences = {};
 
 // Flag custom fields come only from the XML import: the MPP reader does
 // not read them. A "user-data" entry that the MPP import lacks is such a
