@@ -35,7 +35,7 @@ Value objects(const std::vector<Ref<T>>& list)
 // new value that no other script object shares.
 JSValueRef date(JSContextRef c, const Ref<ZKDateTime>& value)
 {
-    return value ? Ravlet::dateToJSValue(c, value->nsDate()) : JSValueMakeNull(c);
+    return value ? Ravlet::dateToJSValue(c, value->nsDate()) : Ravlet::makeNullValue(c);
 }
 
 ZKScriptTask& checkedTask(Runtime& r, Ravlet::Object& receiver, const char* member)
