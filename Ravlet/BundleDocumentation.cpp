@@ -4,32 +4,32 @@
 
 namespace zk::Ravlet {
 
-Ref<BundleDocumentation> BundleDocumentation::read(const Value& value, const Bundle& bundle)
+Ref<BundleDocumentation> BundleDocumentation::read(const zk::Value& value, const Bundle& bundle)
 {
     if (!value.isDictionary())
         return nullptr;
     const ValueDictionary& entry = value.dictionaryValue();
-    auto field = [&](std::string_view key) -> const Value* {
+    auto field = [&](std::string_view key) -> const zk::Value* {
         auto found = entry.find(key);
         return found == entry.end() ? nullptr : &found->second;
     };
-    const Value* name = field("name");
+    const zk::Value* name = field("name");
     if (!name || !name->isString())
         return nullptr;
     std::string title = bundle.localizedString(name->stringValue(), name->stringValue(), "InfoPlist");
 
     // The first content key present decides; a bad one drops the entry.
-    if (const Value* resource = field("resource")) {
+    if (const zk::Value* resource = field("resource")) {
         if (!resource->isString())
             return nullptr;
         std::optional<std::filesystem::path> url = bundle.urlForResource(resource->stringValue(), "md");
         return url ? make<BundleDocumentation>(title, Content(*url)) : nullptr;
     }
-    if (const Value* other = field("bundle")) {
+    if (const zk::Value* other = field("bundle")) {
         Ref<Bundle> referenced = other->isString() ? Bundle::bundleWithIdentifier(other->stringValue()) : nullptr;
         return referenced ? make<BundleDocumentation>(title, Content(referenced)) : nullptr;
     }
-    if (const Value* children = field("children")) {
+    if (const zk::Value* children = field("children")) {
         if (!children->isArray())
             return nullptr;
         std::optional<std::vector<Ref<BundleDocumentation>>> list = readList(children->arrayValue(), bundle);
@@ -42,7 +42,7 @@ std::optional<std::vector<Ref<BundleDocumentation>>> BundleDocumentation::readLi
                                                                                     const Bundle& bundle)
 {
     std::vector<Ref<BundleDocumentation>> out;
-    for (const Value& value : values)
+    for (const zk::Value& value : values)
         if (Ref<BundleDocumentation> entry = read(value, bundle))
             out.push_back(entry);
     if (out.empty())
@@ -50,7 +50,7 @@ std::optional<std::vector<Ref<BundleDocumentation>>> BundleDocumentation::readLi
     return out;
 }
 
-std::optional<std::vector<Ref<BundleDocumentation>>> BundleDocumentation::readDeclaration(const Value& value,
+std::optional<std::vector<Ref<BundleDocumentation>>> BundleDocumentation::readDeclaration(const zk::Value& value,
                                                                                            const Bundle& bundle)
 {
     if (value.isArray())
@@ -64,7 +64,7 @@ BundleDocumentation::Index BundleDocumentation::makeIndex(const std::vector<Ref<
 {
     Index index;
     for (const Ref<Bundle>& bundle : bundles)
-        if (const Value* declaration = bundle->objectForInfoDictionaryKey("RVLDocumentation"))
+        if (const zk::Value* declaration = bundle->objectForInfoDictionaryKey("RVLDocumentation"))
             if (auto list = readDeclaration(*declaration, *bundle))
                 index.emplace_back(bundle, std::move(*list));
 

@@ -34,11 +34,11 @@ public:
 
     // One entry dictionary ("name", then "resource", "bundle" or
     // "children"), read against its bundle; none when it cannot be read.
-    static Ref<BundleDocumentation> read(const Value& value, const Bundle& bundle);
+    static Ref<BundleDocumentation> read(const zk::Value& value, const Bundle& bundle);
     // The entries of a list that can be read, in order; none when none can.
     static std::optional<std::vector<Ref<BundleDocumentation>>> readList(const ValueArray& values, const Bundle& bundle);
     // A declaration: a list of entries, or one entry as a list of one.
-    static std::optional<std::vector<Ref<BundleDocumentation>>> readDeclaration(const Value& value, const Bundle& bundle);
+    static std::optional<std::vector<Ref<BundleDocumentation>>> readDeclaration(const zk::Value& value, const Bundle& bundle);
 
     // Builds an index of the bundles, in order: each bundle's declaration,
     // then entries that refer to a bundle of exactly one entry are shown as

@@ -17,9 +17,9 @@ bool PlugInPredicate::isPlugInURL(const std::filesystem::path& url) const
 Ref<PlugInUTIPredicate> PlugInUTIPredicate::applicationDefaultPluginPredicate()
 {
     std::vector<UTI> types;
-    const Value* list = Bundle::mainBundle()->objectForInfoDictionaryKey("RVLPlugInFileTypes");
+    const zk::Value* list = Bundle::mainBundle()->objectForInfoDictionaryKey("RVLPlugInFileTypes");
     if (list && list->isArray()) {
-        for (const Value& element : list->arrayValue()) {
+        for (const zk::Value& element : list->arrayValue()) {
             if (!element.isString()) {
                 types.clear();
                 break;

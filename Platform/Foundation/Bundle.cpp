@@ -6,15 +6,15 @@ namespace zk {
 
 namespace {
 
-struct Registry {
+struct BundleRegistry {
     std::mutex lock;
     Ref<Bundle> main;
     std::vector<Ref<Bundle>> frameworks;
 };
 
-Registry& registry()
+BundleRegistry& bundleRegistry()
 {
-    static Registry* r = new Registry; // used until the process ends
+    static BundleRegistry* r = new BundleRegistry; // used until the process ends
     return *r;
 }
 
@@ -66,7 +66,7 @@ void Bundle::addStringTable(const std::string& table, const StringTable::Entries
 
 Ref<Bundle> Bundle::mainBundle()
 {
-    Registry& r = registry();
+    BundleRegistry& r = bundleRegistry();
     std::lock_guard guard(r.lock);
     if (!r.main)
         r.main = make<Bundle>("", ValueDictionary{});
@@ -75,14 +75,14 @@ Ref<Bundle> Bundle::mainBundle()
 
 void Bundle::setMainBundle(const Ref<Bundle>& bundle)
 {
-    Registry& r = registry();
+    BundleRegistry& r = bundleRegistry();
     std::lock_guard guard(r.lock);
     r.main = bundle;
 }
 
 void Bundle::registerFramework(const Ref<Bundle>& bundle)
 {
-    Registry& r = registry();
+    BundleRegistry& r = bundleRegistry();
     std::lock_guard guard(r.lock);
     std::erase_if(r.frameworks, [&](const Ref<Bundle>& held) { return held->bundleIdentifier() == bundle->bundleIdentifier(); });
     r.frameworks.push_back(bundle);
@@ -92,7 +92,7 @@ std::vector<Ref<Bundle>> Bundle::allBundles() { return {mainBundle()}; }
 
 std::vector<Ref<Bundle>> Bundle::allFrameworks()
 {
-    Registry& r = registry();
+    BundleRegistry& r = bundleRegistry();
     std::lock_guard guard(r.lock);
     return r.frameworks;
 }

@@ -152,9 +152,10 @@ std::function<bool(std::string_view)> VFIsPackageWithKnownPackageExtensions(std:
         for (const std::string& e : additional)
             if (equalsIgnoringASCIICase(e, extension))
                 return true;
-        for (const KnownType& type : knownTypes)
-            if (reaches(type.identifier, "com.apple.package"))
-                for (const char* e : type.extensions)
+        const std::shared_ptr<const TypeTable> table = knownTypes();
+        for (const KnownType& type : *table)
+            if (reaches(*table, type.identifier, "com.apple.package"))
+                for (const std::string& e : type.extensions)
                     if (equalsIgnoringASCIICase(e, extension))
                         return true;
         return false;

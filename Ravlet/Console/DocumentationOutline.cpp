@@ -34,7 +34,10 @@ std::optional<DocumentationRow> documentationRow(const DocumentationOutlineItem&
             return std::nullopt;
         return DocumentationRow{regularCellIdentifier(), (*description)->constructorName()};
     }
-    return DocumentationRow{regularCellIdentifier(), std::get<BundleDocumentation>(item).name};
+    const Ref<BundleDocumentation>& entry = std::get<Ref<BundleDocumentation>>(item);
+    if (!entry)
+        return std::nullopt;
+    return DocumentationRow{regularCellIdentifier(), entry->name()};
 }
 
 bool restoresDocumentationWindow(std::string_view identifier) { return identifier == documentationWindowIdentifier(); }

@@ -9,6 +9,7 @@
 // window library makes the row views from its prototypes and fills their
 // text fields with the source theme's font and the text answered here.
 
+#include "Ravlet/BundleDocumentation.h"
 #include "Ravlet/Runtime/ClassDescription.h"
 
 #include <optional>
@@ -29,13 +30,9 @@ const std::string& documentationWindowIdentifier();
 
 enum class DocumentationSection { documentation, api };
 
-// One entry of the Documentation section: a name and its content.
-struct BundleDocumentation {
-    std::string name;
-    std::string content;
-};
-
-using DocumentationOutlineItem = std::variant<DocumentationSection, Ref<ClassDescription>, BundleDocumentation>;
+// The Documentation section lists the bundles' documentation entries.
+using DocumentationOutlineItem
+    = std::variant<DocumentationSection, Ref<ClassDescription>, Ref<BundleDocumentation>>;
 
 // The row an item is shown in: its prototype's identifier, the text of its
 // text field, and whether it is the header row (whose export button gets the

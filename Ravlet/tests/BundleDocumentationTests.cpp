@@ -27,17 +27,17 @@ std::string outline(const Entries& entries)
     return out;
 }
 
-Value entry(std::string name, std::string key = {}, Value value = {})
+zk::Value entry(std::string name, std::string key = {}, zk::Value value = {})
 {
-    ValueDictionary d{{"name", Value(std::move(name))}};
+    ValueDictionary d{{"name", zk::Value(std::move(name))}};
     if (!key.empty())
         d[key] = std::move(value);
-    return Value(std::move(d));
+    return zk::Value(std::move(d));
 }
 
 class BundleDocumentationTest : public PlugInFolderTest {
 protected:
-    Ref<Bundle> bundle(const std::string& identifier, Value declaration)
+    Ref<Bundle> bundle(const std::string& identifier, zk::Value declaration)
     {
         ValueDictionary info;
         if (!declaration.isNull())
@@ -51,25 +51,25 @@ TEST_F(BundleDocumentationTest, EntriesArePagesReferencesOrChildren)
     write("Guide.md", "# Guide");
     write("Notes.txt", "not a page");
     Ref<Bundle> single = bundle("com.example.single", entry("Plan API", "resource", "Guide"));
-    Ref<Bundle> pair = bundle("com.example.pair", Value(ValueArray{entry("One", "resource", "Guide"),
+    Ref<Bundle> pair = bundle("com.example.pair", zk::Value(ValueArray{entry("One", "resource", "Guide"),
                                                                  entry("Two", "resource", "Guide")}));
-    Ref<Bundle> none = bundle("com.example.none", Value(ValueArray{entry("Bad", "resource", "Notes"), Value(3)}));
+    Ref<Bundle> none = bundle("com.example.none", zk::Value(ValueArray{entry("Bad", "resource", "Notes"), zk::Value(3)}));
     Bundle::registerFramework(single);
     Bundle::registerFramework(pair);
 
     Ref<Bundle> main = bundle(
         "com.example.main",
-        Value(ValueArray{
+        zk::Value(ValueArray{
             entry("Intro", "resource", "Guide"),
             // A missing page drops the entry, whatever else it holds.
-            Value(ValueDictionary{{"name", Value("Lost")}, {"resource", Value("Missing")}, {"bundle", Value("com.example.pair")}}),
+            zk::Value(ValueDictionary{{"name", zk::Value("Lost")}, {"resource", zk::Value("Missing")}, {"bundle", zk::Value("com.example.pair")}}),
             entry("Model", "bundle", "com.example.single"),
             entry("Both", "bundle", "com.example.pair"),
             entry("Gone", "bundle", "com.example.unknown"),
-            entry("More", "children", Value(ValueArray{entry("Deep", "resource", "Guide"), entry("Bad", "resource", 4)})),
-            entry("Empty", "children", Value(ValueArray{entry("Bad", "resource", "Notes")})),
+            entry("More", "children", zk::Value(ValueArray{entry("Deep", "resource", "Guide"), entry("Bad", "resource", 4)})),
+            entry("Empty", "children", zk::Value(ValueArray{entry("Bad", "resource", "Notes")})),
             entry("Nothing"),
-            Value(ValueDictionary{{"resource", Value("Guide")}}),
+            zk::Value(ValueDictionary{{"resource", zk::Value("Guide")}}),
         }));
     main->addStringTable("InfoPlist", {{"Intro", "Introduction"}});
 

@@ -82,7 +82,8 @@ TEST(DocumentationOutline, RowsOfSectionsClassesAndEntries)
         {DocumentationSection::documentation, regularCellIdentifier(), "Documentation", false},
         {DocumentationSection::api, headerCellIdentifier(), "API", true},
         {dotted, regularCellIdentifier(), "Foo.Bar", false},
-        {BundleDocumentation{"Getting Started", "# Hello"}, regularCellIdentifier(), "Getting Started", false},
+        {make<BundleDocumentation>("Getting Started", std::filesystem::path("Guide.md")), regularCellIdentifier(),
+         "Getting Started", false},
     };
     for (const Case& k : cases) {
         std::optional<DocumentationRow> row = documentationRow(k.item);

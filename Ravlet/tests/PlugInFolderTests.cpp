@@ -54,17 +54,17 @@ TEST_F(PlugInFolderTest, TheApplicationsFileTypesDecideWhatIsAPlugIn)
     package("C", "c", {{"action", "go", "new PlugIn.Action(function () {});"}});
     const Ref<Bundle> saved = Bundle::mainBundle();
     struct Case {
-        Value fileTypes;
+        zk::Value fileTypes;
         std::string description;
         std::vector<std::string> found;
     };
     for (const Case& c : std::vector<Case>{
              // A package type and the parent of the single-file type.
-             {Value(ValueArray{"com.varoworks.frameworks.ravlet.plugin", "public.plain-text"}),
+             {zk::Value(ValueArray{"com.varoworks.frameworks.ravlet.plugin", "public.plain-text"}),
               "<UTI in [com.varoworks.frameworks.ravlet.plugin, public.plain-text]>", {"A", "c"}},
-             {Value(ValueArray{"com.varoworks.frameworks.ravlet.plugin", 3}), "<UTI in []>", {}},
-             {Value("com.varoworks.frameworks.ravlet.plugin"), "<UTI in []>", {}},
-             {Value(), "<UTI in []>", {}},
+             {zk::Value(ValueArray{"com.varoworks.frameworks.ravlet.plugin", 3}), "<UTI in []>", {}},
+             {zk::Value("com.varoworks.frameworks.ravlet.plugin"), "<UTI in []>", {}},
+             {zk::Value(), "<UTI in []>", {}},
          }) {
         ValueDictionary info;
         if (!c.fileTypes.isNull())

@@ -26,7 +26,7 @@ Data pngOf(int width, int height)
     return make<Image>(width, height, 1)->pngData();
 }
 
-Data readFile(const std::string& path)
+Data readFileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return Data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -101,7 +101,7 @@ Data writeThroughLibtiff(uint32_t width, uint32_t height, uint16_t bits, const s
         TIFFWriteDirectory(tiff);
     }
     TIFFClose(tiff);
-    Data bytes = readFile(path);
+    Data bytes = readFileBytes(path);
     std::remove(path.c_str());
     return bytes;
 }

@@ -14,7 +14,7 @@ struct FlagsEvent : zk::Object, ModifierFlagsEvent {
     uint32_t flags;
 };
 
-struct Document : zk::Object {};
+struct OpenedDocument : zk::Object {};
 
 } // namespace
 
@@ -32,7 +32,7 @@ TEST(ModifierFlags, LaunchFlagsUntilTheFirstFlagsChangedEvent)
 
     // An object that is no event leaves the flags alone, as does a notice
     // without an object.
-    Document notAnEvent;
+    OpenedDocument notAnEvent;
     center.post(VAFlagsChangedNotification, &notAnEvent);
     center.post(VAFlagsChangedNotification);
     EXPECT_TRUE(observer.shiftKeyDown());
@@ -91,7 +91,7 @@ TEST_F(DocumentOpeningTest, CompletionCallsTheFunctionWithWhatCameBack)
         Ref<AsyncInvocation> invocation = runtime->beginAsyncInvocation(callback);
         int cleanUps = 0;
         zk::Error error("test", 4, "The file could not be opened.");
-        completeDocumentOpening(*invocation, [&] { ++cleanUps; }, k.document ? make<Document>() : nullptr,
+        completeDocumentOpening(*invocation, [&] { ++cleanUps; }, k.document ? make<OpenedDocument>() : nullptr,
                                 k.alreadyOpen, k.error ? &error : nullptr);
         EXPECT_EQ(calls(), k.expected);
         EXPECT_EQ(cleanUps, 1);
