@@ -2,6 +2,7 @@
 
 #include "Model/Plan/ZKAssignment.h"
 #include "Model/Plan/ZKDependency.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Model/WorkTime/ZKSchedule.h"
 
 #include <unordered_map>
@@ -175,7 +176,7 @@ ZKScenarioSnapshot::TaskRecord ZKScenarioSnapshot::taskRecord(const ZKTask& task
     record.isSplittableTask = task.isSplittableTask_;
     record.hasChildrenArray = task.children().has_value();
     record.fixedDuration = task.fixedDuration_;
-    record.uncompletedStartDate = task.uncompletedStartDate_;
+    record.uncompletedStartDate = task.engine_->uncompletedStartDate;
     record.startLockedDate = task.startLockedDate_;
     record.endLockedDate = task.endLockedDate_;
     record.noEarlierThanConstraintDate = task.noEarlierThanConstraintDate_;
@@ -236,7 +237,7 @@ Ref<ZKTask> ZKScenarioSnapshot::taskFromRecord(const TaskRecord& record)
     if (record.isSplitChunk)
         task->taskFlags_ |= ZKTask::IsSplitChunkFlag;
     task->fixedDuration_ = record.fixedDuration;
-    task->uncompletedStartDate_ = record.uncompletedStartDate;
+    task->engine_->uncompletedStartDate = record.uncompletedStartDate;
     task->startLockedDate_ = record.startLockedDate;
     task->endLockedDate_ = record.endLockedDate;
     task->noEarlierThanConstraintDate_ = record.noEarlierThanConstraintDate;

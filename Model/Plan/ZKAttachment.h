@@ -17,6 +17,7 @@
 
 #include "Model/Host/FileOpener.h"
 #include "Model/Host/IconProvider.h"
+#include "Model/Plan/ZKAttachee.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/VFObject.h"
 #include "Platform/Foundation/Value.h"
@@ -36,18 +37,6 @@ class ZKModelDocument;
 // The defaults key of the folder last used to choose attachments; registered
 // with the user's "Documents" folder when the class is first used.
 extern const char* const ZKLastAttachmentDirectory;
-
-// What an attachment needs of the object it is attached to. Model objects
-// implement it; the attachment reaches it through its weak attachee.
-class ZKAttachee {
-public:
-    virtual ~ZKAttachee() = default;
-    // The undo manager that records changes of the object's attachments, or
-    // null (then nothing is recorded).
-    virtual UndoManager* attachmentUndoManager() const = 0;
-    // The document that holds the object (through its scenario), or null.
-    virtual ZKModelDocument* attachmentDocument() const = 0;
-};
 
 class ZKAttachment : public VFObject, public XMLArchiving {
 public:

@@ -1,7 +1,9 @@
 #include "Model/Plan/ZKObject.h"
 
 #include "Model/Plan/ModelStrings.h"
+#include "Model/Plan/ZKAttachment.h"
 #include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKTextStorage.h"
 #include "Platform/DifferenceEngine/VDChangeSet.h"
 #include "Platform/DifferenceEngine/VDDifference.h"
 #include "Platform/DifferenceEngine/VDDifferenceEngine.h"

@@ -17,14 +17,17 @@
 // An object is used by one thread at a time (the main thread for the
 // document's scenarios).
 
-#include "Model/Plan/ZKAttachment.h"
-#include "Model/Plan/ZKTextStorage.h"
+#include "Model/Plan/ZKAttachee.h"
+#include "Model/Plan/ZKTextStorageDelegate.h"
 #include "Model/WorkTime/ZKDateTime.h"
 #include "Platform/DifferenceEngine/VDObject.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/PropertyTable.h"
 #include "Platform/Foundation/Value.h"
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,8 +40,14 @@ class UndoManager;
 class VDChangeSet;
 class VDDifference;
 class VDInsertDifference;
+class VFXMLCursor;
+class VFXMLDocument;
+class ZKAttachment;
+class ZKAttachmentArchiveContext;
+class ZKModelDocument;
 class ZKProject;
 class ZKScenario;
+class ZKTextStorage;
 
 // Attribute identifiers of the note, shared with columns, filters and
 // scripts: "Notes" (the note as a number-valued column) and "NoteContents"

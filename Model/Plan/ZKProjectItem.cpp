@@ -2,6 +2,7 @@
 
 #include "Model/Plan/ModelStrings.h"
 #include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKTextStorage.h"
 #include "Platform/DifferenceEngine/VDDifferenceEngine.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/StringTable.h"

@@ -4,6 +4,7 @@
 #include "Model/Plan/ZKResource.h"
 
 #include "Model/Plan/ModelStrings.h"
+#include "Model/Plan/ZKAttachment.h"
 #include "Model/Plan/ZKTask.h"
 #include "Platform/DifferenceEngine/VDChangeSet.h"
 #include "Platform/DifferenceEngine/VDDifference.h"

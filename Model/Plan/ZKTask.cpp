@@ -5,12 +5,14 @@
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Scheduling/WorkDivisionScheduling.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/StringTable.h"
 #include "Platform/Foundation/UndoManager.h"
 
 #include <cassert>
 #include <cmath>
+#include <memory>
 
 namespace zk {
 
@@ -100,7 +102,7 @@ const PropertyTable& ZKTask::classPropertyTable()
     return table;
 }
 
-ZKTask::ZKTask() = default;
+ZKTask::ZKTask() : engine_(std::make_unique<ZKTaskEngineState>()) {}
 
 ZKTask::~ZKTask() = default;
 

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ namespace zk {
 class WorkDivisionScheduling;
 class ZKProjectItemAttributeSet;
 class ZKScenario;
+struct ZKTaskEngineState;
 
 // Attribute identifiers of task values ("Title", "Effort", ...): the names
 // under which columns, filters, templates and scripts address them. ZKUniqueID,
@@ -1057,8 +1059,8 @@ public:
     // The loop search's traversal links: the task whose node led the search
     // to this start node, and the link along which it reached this end node
     // (none from the parent's end node and at the search's start).
-    Ref<ZKTask> startTraversal() const { return startTraversal_.lock(); }
-    void setStartTraversal(ZKTask* task) { startTraversal_ = Weak<ZKTask>(task); }
+    Ref<ZKTask> startTraversal() const;
+    void setStartTraversal(ZKTask* task);
     Ref<ZKDependency> endTraversal() const;
     void setEndTraversal(ZKDependency* dependency);
 
@@ -1161,19 +1163,10 @@ private:
         CheckAbsoluteStartLimit = 1u << 2,
         CheckAbsoluteEndLimit = 1u << 3,
     };
-    uint8_t pendingLinkChecks_ = 0;
-    // The earliest end (1) and latest start (2) steps that passed on from
-    // an empty cache during the running invalidation drain.
-    uint8_t passedOnInDrain_ = 0;
-    // The task's place in the batch its scenario's pass is ordering.
+    // The scenario's pass keeps the task's place in the batch it orders, and
+    // the calculator reuse keeps a calculator, in the engine's state.
     friend class ZKScenario;
-    size_t batchSlot_ = size_t(-1);
-    // The work calculator kept for the reuse scope of the thread computing
-    // the task, good while its generation is the scope's current one
-    // (WorkDivisionScheduling.cpp).
     friend class TaskCalculatorReuse;
-    mutable Ref<WorkDivisionScheduling> keptCalculator_;
-    mutable uint64_t keptCalculatorGeneration_ = 0;
     bool holdsLimitFor(LinkCheck check) const;
     void settleLinkCheck(LinkCheck check);
     // A limit held alone, computed afresh with its cache emptied; when the
@@ -1189,21 +1182,9 @@ private:
     Ref<ZKDateTime> endForwardFromStart() const;
     Ref<ZKDateTime> startBackwardFromEnd() const;
     void setAssignmentTimeSpent(const Ref<ZKDateTime>& start, const Ref<ZKDateTime>& end) const;
-    Ref<ZKDateTime> currentStartLimit_;
-    Ref<ZKDateTime> currentStartLimitExcludingOppositeScheduling_;
-    Ref<ZKDateTime> currentEndLimit_;
-    Ref<ZKDateTime> absoluteStartLimit_;
-    Ref<ZKDateTime> absoluteEndLimit_;
-    Ref<ZKDateTime> earliestPossibleEnd_;
-    Ref<ZKDateTime> latestPossibleStart_;
-    Ref<ZKDateTime> levelingStartLimit_;
-    Ref<ZKDateTime> levelingEndLimit_;
     // A root task's earliest end (latest start in a plan with a fixed end)
-    // from before it was cleared, while the limits derived from it wait to
-    // learn whether it moved (ZKTaskDates.cpp).
-    Ref<ZKDateTime> rootBoundBeforeChange_;
-    bool rootBoundCheckPending_ = false;
-    bool rootBoundIsLatestStart_ = false;
+    // from before it was cleared is kept while the limits derived from it
+    // wait to learn whether it moved (ZKTaskDates.cpp).
     void deferRootBoundSpread(Ref<ZKDateTime> before);
 public:
     // Spreads a root task's cleared bound, and the limits that links carry,
@@ -1252,15 +1233,10 @@ private:
     void dfsSearch();
     void deactivateDisallowedDependencies();
     void topDownFindFixedDependencyLoops();
-    // Meaningful only during a search: the task whose node led to this
-    // start node, and the link along which the search reached the end node.
-    Weak<ZKTask> startTraversal_;
-    Weak<ZKDependency> endTraversal_;
     // The checks of locks, constraints, group end, project bounds, hammock
     // links and working time against the task's current dates; adds issues
     // and removes none. Run after each recomputation of the task's dates.
     void computeSchedulingIssues();
-    Weak<ZKCriticalPath> criticalPathRoot_;
     // Some prerequisite aligns to the end and some other does not.
     bool hasBothStartAndEndPrerequisites() const;
     void swapScheduleTypeNumberBackToNil();
@@ -1380,7 +1356,6 @@ private:
     // A split task's effort done given to its chunks in order.
     void balanceEffortDoneOverChunks();
     Ref<ZKDuration> fixedDuration_;
-    Ref<ZKDateTime> uncompletedStartDate_;
     // The undo form of a type change: puts back the stored type and split
     // state (and the chunk flags of the children) alone; every other value
     // the change touched comes back through its own undo registration.
@@ -1447,9 +1422,10 @@ private:
     int32_t resourceAssignmentType_ = FixedEffort;
     double staticCost_ = 0;
     uint32_t taskFlags_ = 0;
-    Ref<ZKDateTime> startDate_;
-    Ref<ZKDateTime> endDate_;
     std::vector<Ref<ZKIssue>> issues_;
+    // The scheduling engine's caches and flags (ZKTaskEngineState.h), made
+    // with the task and never null.
+    std::unique_ptr<ZKTaskEngineState> engine_;
     // The simulation's snapshot reads and writes the stored values directly,
     // so that a copy gets them without the side effects of the setters.
     friend class ZKScenarioSnapshot;

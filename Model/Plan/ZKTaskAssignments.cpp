@@ -9,6 +9,7 @@
 #include "Model/Scheduling/WorkDivisionScheduling.h"
 #include "Model/Scheduling/ZKIssueClasses.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Model/Tracking/ZKDifferenceEngine.h"
 #include "Model/WorkTime/ZKSchedule.h"
 #include "Platform/Foundation/UndoManager.h"
@@ -183,10 +184,10 @@ void ZKTask::assignmentUnitsDidChange()
         if (undo)
             undo->disableUndoRegistration();
         if (scheduleType_ == AsSoonAsPossible) {
-            if (endDate_)
-                setEffortBasedOnEndDate(*endDate_);
-        } else if (startDate_) {
-            setEffortBasedOnStartDate(*startDate_);
+            if (engine_->endDate)
+                setEffortBasedOnEndDate(*engine_->endDate);
+        } else if (engine_->startDate) {
+            setEffortBasedOnStartDate(*engine_->startDate);
         }
         if (undo)
             undo->enableUndoRegistration();
@@ -217,14 +218,14 @@ void ZKTask::splitEffort(double effort, const std::vector<Ref<ZKAssignment>>& am
         return;
     if (UndoManager* undo = undoManager(); undo && undo->isUndoingOrRedoing())
         return;
-    if (!startDate_ || !endDate_)
+    if (!engine_->startDate || !engine_->endDate)
         return;
     double capacity = 0;
     for (const auto& assignment : amongAssignments) {
         if (!contributesEffort(*assignment))
             continue;
         Ref<ZKResource> resource = assignment->resource();
-        const double workingTime = workingTimeOf(*resource, *startDate_, *endDate_);
+        const double workingTime = workingTimeOf(*resource, *engine_->startDate, *engine_->endDate);
         capacity += workingTime * resource->efficiency() * assignment->unitsAssigned();
     }
     if (!(capacity > 0))
@@ -242,8 +243,8 @@ void ZKTask::specificAssignmentUnitsDidChange(const ZKAssignment& assignment)
         return;
     Ref<ZKResource> resource = assignment.resource();
     double own = 0;
-    if (resource && startDate_ && endDate_)
-        own = assignment.unitsAssigned() * resource->efficiency() * workingTimeOf(*resource, *startDate_, *endDate_);
+    if (resource && engine_->startDate && engine_->endDate)
+        own = assignment.unitsAssigned() * resource->efficiency() * workingTimeOf(*resource, *engine_->startDate, *engine_->endDate);
     std::vector<Ref<ZKAssignment>> others;
     for (const auto& other : assignments()) {
         if (other.get() != &assignment)

@@ -10,6 +10,7 @@
 #include "Model/Plan/ZKTask.h"
 #include "Model/Scheduling/WorkDivisionScheduling.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Model/WorkTime/ZKDateTime.h"
 #include "Model/WorkTime/ZKDuration.h"
 #include "Model/WorkTime/ZKSchedule.h"
@@ -85,9 +86,9 @@ double ZKTask::duration() const
     }
     if (children() || resourceAssignmentType_ == FixedDuration || !assignments().empty()) {
         Ref<WorkDivisionScheduling> division = planWorkDivision();
-        if (!division || !startDate_ || !endDate_)
+        if (!division || !engine_->startDate || !engine_->endDate)
             return 0;
-        return division->durationBetweenStartDate(*startDate_, *endDate_);
+        return division->durationBetweenStartDate(*engine_->startDate, *engine_->endDate);
     }
     return effort_;
 }
@@ -125,10 +126,10 @@ bool ZKTask::applyDuration(Ref<ZKDuration> duration)
     } else {
         placed = false;
         Ref<WorkDivisionScheduling> division = planWorkDivision();
-        if (division && startDate_) {
+        if (division && engine_->startDate) {
             Ref<ZKDateTime> end;
             if (resourceAssignmentType_ != FixedEffort && duration->workSeconds())
-                end = endDateForStartDate(startDate_);
+                end = endDateForStartDate(engine_->startDate);
             if (end) {
                 setEffortBasedOnEndDate(*end);
                 placed = true;
@@ -226,9 +227,9 @@ std::optional<double> ZKTask::effortBetweenDates(const ZKDateTime& start, const 
 void ZKTask::setEffortBasedOnEndDate(const ZKDateTime& endDate)
 {
     if (!isSplitTask_ || !hasChildren()) {
-        if (!startDate_)
+        if (!engine_->startDate)
             return;
-        if (std::optional<double> effort = effortBetweenDates(*startDate_, endDate))
+        if (std::optional<double> effort = effortBetweenDates(*engine_->startDate, endDate))
             internalChangeEffort(*effort);
         return;
     }
@@ -254,9 +255,9 @@ void ZKTask::setEffortBasedOnEndDate(const ZKDateTime& endDate)
 void ZKTask::setEffortBasedOnStartDate(const ZKDateTime& startDate)
 {
     if (!isSplitTask_ || !hasChildren()) {
-        if (!endDate_)
+        if (!engine_->endDate)
             return;
-        if (std::optional<double> effort = effortBetweenDates(startDate, *endDate_))
+        if (std::optional<double> effort = effortBetweenDates(startDate, *engine_->endDate))
             internalChangeEffort(*effort);
         return;
     }

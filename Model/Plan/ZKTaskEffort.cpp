@@ -7,6 +7,7 @@
 #include "Model/Plan/ZKTask.h"
 #include "Model/Scheduling/ZKIssueClasses.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Platform/Foundation/StringTable.h"
 #include "Platform/Foundation/UndoManager.h"
 
@@ -127,7 +128,7 @@ void ZKTask::internalChangeEffort(double effort)
         setMaxEffortEstimate(effort_);
         setFlag(UpdatingEstimatesFlag, false);
     }
-    uncompletedStartDate_ = nullptr;
+    engine_->uncompletedStartDate = nullptr;
     for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
         (*it)->didChangeValueForKey("staticCost");
     didChangeValueForKey("effort");
@@ -241,7 +242,7 @@ void ZKTask::restoreWorkValue(WorkValue which, double value)
     // start follows the work, the end (start when as late as possible)
     // follows the effort.
     if (which == WorkValue::Effort || which == WorkValue::EffortDone)
-        uncompletedStartDate_ = nullptr;
+        engine_->uncompletedStartDate = nullptr;
     if (which == WorkValue::Effort) {
         if (!isHammock())
             invalidateDateCaches(scheduleType() == AsLateAsPossible ? ZKSchedulingEngine::StartDateCache
@@ -368,7 +369,7 @@ void ZKTask::setEffortDone(double effortDone)
     if (Ref<ZKTask> parent = parentTask())
         parent->childChangedEffort(*this, 0, effortContributedDone(*this) - oldDone);
     didChangeValueForKey("effortDone");
-    uncompletedStartDate_ = nullptr;
+    engine_->uncompletedStartDate = nullptr;
     if (isSplitTask_ && hasChildren())
         balanceEffortDoneOverChunks();
     needsSchedulingRecomputation();

@@ -4,9 +4,12 @@
 #include "Model/Plan/ZKTask.h"
 
 #include "Model/Plan/ModelStrings.h"
+#include "Model/Plan/ZKAttachment.h"
 #include "Model/Plan/ZKDependency.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKTextStorage.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -76,7 +79,7 @@ int64_t ZKTask::todayDayNumber()
 
 int64_t ZKTask::daysUntilDue() const
 {
-    return endDate_ ? endDate_->dayNumber() - todayDayNumber() : 0;
+    return engine_->endDate ? engine_->endDate->dayNumber() - todayDayNumber() : 0;
 }
 
 ZKTask::Status ZKTask::status() const
@@ -88,7 +91,7 @@ ZKTask::Status ZKTask::status() const
     if (effort_ == 0 && taskType_ != StandardTask && !containsUncompletedMilestone(*this))
         return Completed;
     Ref<ZKScenario> s = scenario();
-    if (!s || s->hasGenericDates() || isLoading() || isPrototype() || !endDate_)
+    if (!s || s->hasGenericDates() || isLoading() || isPrototype() || !engine_->endDate)
         return NoStatus;
     const int64_t d = daysUntilDue();
     if (d == 0)
@@ -162,22 +165,22 @@ int ZKTask::compareByPosition(const ZKTask& other) const
 // A task without a computed date sorts after the dated ones.
 int ZKTask::compareByStartDate(const ZKTask& other) const
 {
-    if (startDate_ && other.startDate_) {
-        if (int c = startDate_->compare(*other.startDate_))
+    if (engine_->startDate && other.engine_->startDate) {
+        if (int c = engine_->startDate->compare(*other.engine_->startDate))
             return c;
-    } else if (startDate_ || other.startDate_) {
-        return startDate_ ? -1 : 1;
+    } else if (engine_->startDate || other.engine_->startDate) {
+        return engine_->startDate ? -1 : 1;
     }
     return compareByPosition(other);
 }
 
 int ZKTask::compareByEndDate(const ZKTask& other) const
 {
-    if (endDate_ && other.endDate_) {
-        if (int c = other.endDate_->compare(*endDate_))
+    if (engine_->endDate && other.engine_->endDate) {
+        if (int c = other.engine_->endDate->compare(*engine_->endDate))
             return c;
-    } else if (endDate_ || other.endDate_) {
-        return endDate_ ? -1 : 1;
+    } else if (engine_->endDate || other.engine_->endDate) {
+        return engine_->endDate ? -1 : 1;
     }
     return compareByPosition(other);
 }
@@ -207,14 +210,14 @@ int ZKTask::compareByReversePriority(const ZKTask& other) const
 
 void ZKTask::setComputedDates(Ref<ZKDateTime> start, Ref<ZKDateTime> end)
 {
-    const bool startChanges = !(start ? start->isEqualToDate(startDate_.get()) : !startDate_);
-    const bool endChanges = !(end ? end->isEqualToDate(endDate_.get()) : !endDate_);
+    const bool startChanges = !(start ? start->isEqualToDate(engine_->startDate.get()) : !engine_->startDate);
+    const bool endChanges = !(end ? end->isEqualToDate(engine_->endDate.get()) : !engine_->endDate);
     if (startChanges)
         willChangeValueForKey("startDate");
     if (endChanges)
         willChangeValueForKey("endDate");
-    startDate_ = std::move(start);
-    endDate_ = std::move(end);
+    engine_->startDate = std::move(start);
+    engine_->endDate = std::move(end);
     if (endChanges)
         didChangeValueForKey("endDate");
     if (startChanges)
@@ -256,7 +259,7 @@ std::vector<Ref<VSStyle>> ZKTask::cascadeStyles() const
 void ZKTask::checkStyle()
 {
     const Ref<VSStyle>& own = storedStyle();
-    if (!own || !scenario() || !endDate_)
+    if (!own || !scenario() || !engine_->endDate)
         return;
     std::vector<Ref<VSStyle>> cascade = cascadeStyles();
     const auto& current = own->cascadeStyles();

@@ -15,6 +15,7 @@
 // A text storage also stands for an attributed string in key-value values
 // (ZKValueClass::AttributedString). Main thread only.
 
+#include "Model/Plan/ZKTextStorageDelegate.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Style/VSStyle.h"
 #include "Platform/Style/VSStyleListener.h"
@@ -24,31 +25,6 @@
 #include <string_view>
 
 namespace zk {
-
-class ZKTextStorage;
-
-// A range of UTF-16 code units.
-struct TextRange {
-    size_t location = 0;
-    size_t length = 0;
-    friend bool operator==(const TextRange&, const TextRange&) = default;
-};
-
-// Flags of textStorage(..., didProcessEditing, ...).
-enum TextStorageEditActions : unsigned {
-    TextStorageEditedAttributes = 1,
-    TextStorageEditedCharacters = 2,
-};
-
-class ZKTextStorageDelegate {
-public:
-    virtual void willBeginEditing(ZKTextStorage& textStorage) = 0;
-    virtual void textStorage(ZKTextStorage& textStorage, unsigned didProcessEditing, TextRange range,
-                             long changeInLength) = 0;
-
-protected:
-    ~ZKTextStorageDelegate() = default;
-};
 
 class ZKTextStorage : public Object {
 public:

@@ -3,6 +3,7 @@
 #include "Model/Plan/ZKAssignment.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKTask.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Model/WorkTime/DateTime.h"
 #include "Model/WorkTime/ElapsedDuration.h"
 #include "Model/WorkTime/WorkScheduleCache.h"
@@ -601,16 +602,16 @@ TaskCalculatorReuse::~TaskCalculatorReuse()
         return;
     kept.generation = 0;
     for (const Ref<ZKTask>& task : kept.holders)
-        task->keptCalculator_ = nullptr;
+        task->engine_->keptCalculator = nullptr;
     kept.holders.clear();
 }
 
 Ref<WorkDivisionScheduling> TaskCalculatorReuse::find(const ZKTask& task)
 {
     const KeptCalculators& kept = keptCalculators();
-    if (kept.scopes == 0 || task.keptCalculatorGeneration_ != kept.generation)
+    if (kept.scopes == 0 || task.engine_->keptCalculatorGeneration != kept.generation)
         return nullptr;
-    return task.keptCalculator_;
+    return task.engine_->keptCalculator;
 }
 
 void TaskCalculatorReuse::keep(const ZKTask& task, const Ref<WorkDivisionScheduling>& calculator)
@@ -618,10 +619,10 @@ void TaskCalculatorReuse::keep(const ZKTask& task, const Ref<WorkDivisionSchedul
     KeptCalculators& kept = keptCalculators();
     if (kept.scopes == 0 || !calculator)
         return;
-    if (!task.keptCalculator_)
+    if (!task.engine_->keptCalculator)
         kept.holders.push_back(Ref<ZKTask>(const_cast<ZKTask*>(&task)));
-    task.keptCalculator_ = calculator;
-    task.keptCalculatorGeneration_ = kept.generation;
+    task.engine_->keptCalculator = calculator;
+    task.engine_->keptCalculatorGeneration = kept.generation;
 }
 
 void TaskCalculatorReuse::forgetAll()

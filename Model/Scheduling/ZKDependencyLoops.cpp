@@ -15,6 +15,7 @@
 #include "Model/Plan/ZKDependency.h"
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Scheduling/ZKIssueClasses.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/UndoManager.h"
 
@@ -187,14 +188,24 @@ bool ZKTask::dependencyWouldCauseLoop(const ZKDependency*)
     return searchForLoop().has_value();
 }
 
+Ref<ZKTask> ZKTask::startTraversal() const
+{
+    return engine_->startTraversal.lock();
+}
+
+void ZKTask::setStartTraversal(ZKTask* task)
+{
+    engine_->startTraversal = Weak<ZKTask>(task);
+}
+
 Ref<ZKDependency> ZKTask::endTraversal() const
 {
-    return endTraversal_.lock();
+    return engine_->endTraversal.lock();
 }
 
 void ZKTask::setEndTraversal(ZKDependency* dependency)
 {
-    endTraversal_ = Weak<ZKDependency>(dependency);
+    engine_->endTraversal = Weak<ZKDependency>(dependency);
 }
 
 Ref<ZKDependencyLoopError> ZKTask::loopIssueForDependency(const ZKDependency& dependency)

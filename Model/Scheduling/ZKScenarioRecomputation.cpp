@@ -14,6 +14,7 @@
 #include "Model/Plan/ZKTask.h"
 #include "Model/Scheduling/WorkDivisionScheduling.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 
@@ -149,12 +150,12 @@ void ZKScenario::recomputeBatch(const std::vector<Ref<ZKTask>>& batch)
         }
         // A task's place in the batch is kept on the task while the order
         // is made: looked up for every link, parent and child.
-        task->batchSlot_ = tasks.size();
+        task->engine_->batchSlot = tasks.size();
         tasks.push_back(task.get());
     }
     const size_t nodeCount = tasks.size() * 2;
     auto nodeOf = [&](const ZKTask* task, bool end) -> std::optional<size_t> {
-        const size_t slot = task->batchSlot_;
+        const size_t slot = task->engine_->batchSlot;
         if (slot >= tasks.size() || tasks[slot] != task)
             return std::nullopt;
         return slot * 2 + (end ? 1 : 0);
@@ -201,7 +202,7 @@ void ZKScenario::recomputeBatch(const std::vector<Ref<ZKTask>>& batch)
     filled.assign(first.begin(), first.end() - 1);
     eachEdge([&](size_t from, size_t to) { successorsOf[filled[from]++] = to; });
     for (ZKTask* task : tasks)
-        task->batchSlot_ = size_t(-1);
+        task->engine_->batchSlot = size_t(-1);
     std::vector<size_t> order;
     order.reserve(nodeCount);
     for (size_t node = 0; node < nodeCount; ++node) {

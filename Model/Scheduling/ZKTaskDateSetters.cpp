@@ -10,6 +10,7 @@
 #include "Model/Plan/ZKScenario.h"
 #include "Model/Plan/ZKTask.h"
 #include "Model/Scheduling/WorkDivisionScheduling.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Model/WorkTime/ZKDateTime.h"
 #include "Platform/Foundation/Calendar.h"
 #include "Platform/Foundation/StringTable.h"
@@ -127,8 +128,8 @@ Ref<ZKDateTime> ZKTask::uncompletedStartDateForStartDate(const Ref<ZKDateTime>& 
 
 Ref<ZKDateTime> ZKTask::uncompletedStartDate() const
 {
-    if (uncompletedStartDate_)
-        return uncompletedStartDate_;
+    if (engine_->uncompletedStartDate)
+        return engine_->uncompletedStartDate;
     if (isSplitTask()) {
         for (const auto& chunk : childTasks()) {
             if (chunk->completed() < 1.0)
@@ -141,7 +142,7 @@ Ref<ZKDateTime> ZKTask::uncompletedStartDate() const
     if (result && end && result->isLaterThanDate(*end))
         result = end;
     // The cache belongs to the task's computed state, as its dates do.
-    const_cast<ZKTask*>(this)->uncompletedStartDate_ = result;
+    const_cast<ZKTask*>(this)->engine_->uncompletedStartDate = result;
     return result;
 }
 

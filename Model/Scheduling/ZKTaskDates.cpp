@@ -21,6 +21,7 @@
 #include "Model/Scheduling/ZKIssueSchedulingErrors.h"
 #include "Model/Scheduling/ZKRootBoundSpread.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Model/WorkTime/ZKSchedule.h"
 #include "Platform/Foundation/UndoManager.h"
 
@@ -88,7 +89,7 @@ public:
             told->setFlag(ZKTask::AlreadySentDatesChangedNotificationFlag, false);
         state.told.clear();
         for (const auto& task : state.passedOn)
-            task->passedOnInDrain_ = 0;
+            task->engine_->passedOnInDrain = 0;
         state.passedOn.clear();
         state.draining = false;
     }
@@ -100,11 +101,11 @@ public:
     // plan would otherwise climb from every task to the root.
     static bool firstPassOn(ZKTask& task, uint8_t step)
     {
-        if (task.passedOnInDrain_ & step)
+        if (task.engine_->passedOnInDrain & step)
             return false;
-        if (task.passedOnInDrain_ == 0)
+        if (task.engine_->passedOnInDrain == 0)
             current().passedOn.push_back(Ref<ZKTask>(&task));
-        task.passedOnInDrain_ |= step;
+        task.engine_->passedOnInDrain |= step;
         return true;
     }
 
@@ -143,9 +144,9 @@ public:
                 task->setFlag(ZKTask::AbsoluteEndLimitDidChangeFlag, true);
                 add(task, LevelingEndLimit);
             }
-            if (task->pendingLinkChecks_ & check)
+            if (task->engine_->pendingLinkChecks & check)
                 return;
-            task->pendingLinkChecks_ |= check;
+            task->engine_->pendingLinkChecks |= check;
             current().linkChecks.push_back({Ref<ZKTask>(task), step});
         }
         ~Spread()
@@ -262,12 +263,12 @@ void ZKTask::tellResourcesDatesWillChange()
 
 void ZKTask::performInvalidateStartDate()
 {
-    uncompletedStartDate_ = nullptr;
-    if (!startDate_)
+    engine_->uncompletedStartDate = nullptr;
+    if (!engine_->startDate)
         return;
     if (!isGroup())
         tellResourcesDatesWillChange();
-    startDate_ = nullptr;
+    engine_->startDate = nullptr;
     needsSchedulingRecomputation();
     performSplitRejoining();
     Spread spread;
@@ -288,11 +289,11 @@ void ZKTask::performInvalidateStartDate()
 
 void ZKTask::performInvalidateEndDate()
 {
-    if (!endDate_)
+    if (!engine_->endDate)
         return;
     if (!isGroup())
         tellResourcesDatesWillChange();
-    endDate_ = nullptr;
+    engine_->endDate = nullptr;
     needsSchedulingRecomputation();
     performSplitRejoining();
     Spread spread;
@@ -313,10 +314,10 @@ void ZKTask::performInvalidateEndDate()
 
 void ZKTask::performInvalidateCurrentStartLimit()
 {
-    if (!currentStartLimit_)
+    if (!engine_->currentStartLimit)
         return;
-    currentStartLimit_ = nullptr;
-    currentStartLimitExcludingOppositeScheduling_ = nullptr;
+    engine_->currentStartLimit = nullptr;
+    engine_->currentStartLimitExcludingOppositeScheduling = nullptr;
     needsSchedulingRecomputation();
     Spread spread;
     for (const Ref<ZKTask>& child : childTasks())
@@ -333,9 +334,9 @@ void ZKTask::performInvalidateCurrentStartLimit()
 
 void ZKTask::performInvalidateCurrentEndLimit()
 {
-    if (!currentEndLimit_)
+    if (!engine_->currentEndLimit)
         return;
-    currentEndLimit_ = nullptr;
+    engine_->currentEndLimit = nullptr;
     needsSchedulingRecomputation();
     Spread spread;
     for (const Ref<ZKTask>& child : childTasks())
@@ -347,11 +348,11 @@ void ZKTask::performInvalidateCurrentEndLimit()
 void ZKTask::performInvalidateAbsoluteStartLimit()
 {
     setFlag(AbsoluteStartLimitDidChangeFlag, true);
-    levelingStartLimit_ = nullptr;
+    engine_->levelingStartLimit = nullptr;
     setFlag(LevelingStartLimitIsValidFlag, false);
-    if (!absoluteStartLimit_)
+    if (!engine_->absoluteStartLimit)
         return;
-    absoluteStartLimit_ = nullptr;
+    engine_->absoluteStartLimit = nullptr;
     needsSchedulingRecomputation();
     Spread spread;
     spread.add(this, TaskInvalidation::EarliestPossibleEnd);
@@ -368,11 +369,11 @@ void ZKTask::performInvalidateAbsoluteStartLimit()
 void ZKTask::performInvalidateAbsoluteEndLimit()
 {
     setFlag(AbsoluteEndLimitDidChangeFlag, true);
-    levelingEndLimit_ = nullptr;
+    engine_->levelingEndLimit = nullptr;
     setFlag(LevelingEndLimitIsValidFlag, false);
-    if (!absoluteEndLimit_)
+    if (!engine_->absoluteEndLimit)
         return;
-    absoluteEndLimit_ = nullptr;
+    engine_->absoluteEndLimit = nullptr;
     needsSchedulingRecomputation();
     Spread spread;
     spread.add(this, TaskInvalidation::LatestPossibleStart);
@@ -389,11 +390,11 @@ void ZKTask::performInvalidateEarliestPossibleEnd()
     // through their own limits, not through the group's cache, so what the
     // group's dependents hold may have been derived while the cache stood
     // empty. The climb is as short as the outline is deep.
-    const bool held = bool(earliestPossibleEnd_);
+    const bool held = bool(engine_->earliestPossibleEnd);
     if (!held && !TaskInvalidation::firstPassOn(*this, 1))
         return;
-    Ref<ZKDateTime> before = std::move(earliestPossibleEnd_);
-    earliestPossibleEnd_ = nullptr;
+    Ref<ZKDateTime> before = std::move(engine_->earliestPossibleEnd);
+    engine_->earliestPossibleEnd = nullptr;
     if (held)
         needsSchedulingRecomputation();
     Spread spread;
@@ -424,11 +425,11 @@ void ZKTask::performInvalidateEarliestPossibleEnd()
 void ZKTask::performInvalidateLatestPossibleStart()
 {
     // Passes on even where nothing was held, as the earliest end does.
-    const bool held = bool(latestPossibleStart_);
+    const bool held = bool(engine_->latestPossibleStart);
     if (!held && !TaskInvalidation::firstPassOn(*this, 2))
         return;
-    Ref<ZKDateTime> before = std::move(latestPossibleStart_);
-    latestPossibleStart_ = nullptr;
+    Ref<ZKDateTime> before = std::move(engine_->latestPossibleStart);
+    engine_->latestPossibleStart = nullptr;
     if (held)
         needsSchedulingRecomputation();
     Spread spread;
@@ -481,7 +482,7 @@ void ZKTask::deferRootBoundSpread(Ref<ZKDateTime> before)
 {
     // A check already waiting keeps the older value: the derived limits
     // still hold what they computed from it.
-    if (rootBoundCheckPending_)
+    if (engine_->rootBoundCheckPending)
         return;
     // Where none of the limits the bound feeds is held there is nothing a
     // moved bound could clear, and they read the bound afresh when next
@@ -490,7 +491,7 @@ void ZKTask::deferRootBoundSpread(Ref<ZKDateTime> before)
     // levelling moves one task after another): the work would grow with the
     // square of the plan.
     const bool fixedEnd = hasFixedEndDate(*this);
-    if (fixedEnd ? !absoluteStartLimit_ && !currentStartLimit_ : !absoluteEndLimit_ && !currentEndLimit_)
+    if (fixedEnd ? !engine_->absoluteStartLimit && !engine_->currentStartLimit : !engine_->absoluteEndLimit && !engine_->currentEndLimit)
         return;
     if (TaskInvalidation::rootBoundSpreadsAtOnce() > 0) {
         // A run of changes: clear now, so that the limits stay empty, and
@@ -504,9 +505,9 @@ void ZKTask::deferRootBoundSpread(Ref<ZKDateTime> before)
         }
         return;
     }
-    rootBoundCheckPending_ = true;
-    rootBoundIsLatestStart_ = fixedEnd;
-    rootBoundBeforeChange_ = std::move(before);
+    engine_->rootBoundCheckPending = true;
+    engine_->rootBoundIsLatestStart = fixedEnd;
+    engine_->rootBoundBeforeChange = std::move(before);
     TaskInvalidation::rootBoundChecks().push_back(Weak<ZKTask>(this));
 }
 
@@ -524,7 +525,7 @@ void ZKTask::settlePendingChecks()
             TaskInvalidation::Item item = std::move(linkChecks.front());
             linkChecks.pop_front();
             const LinkCheck check = TaskInvalidation::linkCheckFor(item.step);
-            item.task->pendingLinkChecks_ &= uint8_t(~check);
+            item.task->engine_->pendingLinkChecks &= uint8_t(~check);
             if (item.task->scenario())
                 item.task->settleLinkCheck(check);
             continue;
@@ -533,13 +534,13 @@ void ZKTask::settlePendingChecks()
             break;
         Ref<ZKTask> root = checks.back().lock();
         checks.pop_back();
-        if (!root || !root->rootBoundCheckPending_)
+        if (!root || !root->engine_->rootBoundCheckPending)
             continue;
-        root->rootBoundCheckPending_ = false;
-        Ref<ZKDateTime> before = std::move(root->rootBoundBeforeChange_);
-        root->rootBoundBeforeChange_ = nullptr;
+        root->engine_->rootBoundCheckPending = false;
+        Ref<ZKDateTime> before = std::move(root->engine_->rootBoundBeforeChange);
+        root->engine_->rootBoundBeforeChange = nullptr;
         const bool fixedEnd = hasFixedEndDate(*root);
-        if (root->scenario() && !root->parentTask() && fixedEnd == root->rootBoundIsLatestStart_) {
+        if (root->scenario() && !root->parentTask() && fixedEnd == root->engine_->rootBoundIsLatestStart) {
             Ref<ZKDateTime> now = fixedEnd ? root->latestPossibleStart() : root->earliestPossibleEnd();
             if (sameMoment(now, before))
                 continue;
@@ -594,10 +595,10 @@ RootBoundSpreadsAtOnce::~RootBoundSpreadsAtOnce()
 bool ZKTask::holdsLimitFor(LinkCheck check) const
 {
     switch (check) {
-    case CheckCurrentStartLimit: return bool(currentStartLimit_);
-    case CheckCurrentEndLimit: return bool(currentEndLimit_);
-    case CheckAbsoluteStartLimit: return bool(absoluteStartLimit_);
-    case CheckAbsoluteEndLimit: return bool(absoluteEndLimit_);
+    case CheckCurrentStartLimit: return bool(engine_->currentStartLimit);
+    case CheckCurrentEndLimit: return bool(engine_->currentEndLimit);
+    case CheckAbsoluteStartLimit: return bool(engine_->absoluteStartLimit);
+    case CheckAbsoluteEndLimit: return bool(engine_->absoluteEndLimit);
     }
     return false;
 }
@@ -606,12 +607,12 @@ void ZKTask::settleLinkCheck(LinkCheck check)
 {
     switch (check) {
     case CheckCurrentStartLimit: {
-        if (!currentStartLimit_)
+        if (!engine_->currentStartLimit)
             return;
-        Ref<ZKDateTime> held = std::move(currentStartLimit_);
-        Ref<ZKDateTime> heldExcluding = std::move(currentStartLimitExcludingOppositeScheduling_);
-        currentStartLimit_ = nullptr;
-        currentStartLimitExcludingOppositeScheduling_ = nullptr;
+        Ref<ZKDateTime> held = std::move(engine_->currentStartLimit);
+        Ref<ZKDateTime> heldExcluding = std::move(engine_->currentStartLimitExcludingOppositeScheduling);
+        engine_->currentStartLimit = nullptr;
+        engine_->currentStartLimitExcludingOppositeScheduling = nullptr;
         const Ref<ZKDateTime> now = currentStartLimit();
         // The limit without the opposite scheduling is kept beside it and
         // read by linked tasks: it must hold too.
@@ -619,19 +620,19 @@ void ZKTask::settleLinkCheck(LinkCheck check)
             heldExcluding ? computeCurrentStartLimitIncludingOppositeScheduling(false) : nullptr;
         if (sameMoment(now, held) && sameMoment(nowExcluding, heldExcluding))
             return;
-        currentStartLimit_ = std::move(held);
-        currentStartLimitExcludingOppositeScheduling_ = std::move(heldExcluding);
+        engine_->currentStartLimit = std::move(held);
+        engine_->currentStartLimitExcludingOppositeScheduling = std::move(heldExcluding);
         invalidateCurrentStartLimit();
         return;
     }
     case CheckCurrentEndLimit:
-        recheckHeldLimit(currentEndLimit_, &ZKTask::currentEndLimit, &ZKTask::invalidateCurrentEndLimit);
+        recheckHeldLimit(engine_->currentEndLimit, &ZKTask::currentEndLimit, &ZKTask::invalidateCurrentEndLimit);
         return;
     case CheckAbsoluteStartLimit:
-        recheckHeldLimit(absoluteStartLimit_, &ZKTask::absoluteStartLimit, &ZKTask::invalidateAbsoluteStartLimit);
+        recheckHeldLimit(engine_->absoluteStartLimit, &ZKTask::absoluteStartLimit, &ZKTask::invalidateAbsoluteStartLimit);
         return;
     case CheckAbsoluteEndLimit:
-        recheckHeldLimit(absoluteEndLimit_, &ZKTask::absoluteEndLimit, &ZKTask::invalidateAbsoluteEndLimit);
+        recheckHeldLimit(engine_->absoluteEndLimit, &ZKTask::absoluteEndLimit, &ZKTask::invalidateAbsoluteEndLimit);
         return;
     }
 }
@@ -653,7 +654,7 @@ void ZKTask::recheckHeldLimit(Ref<ZKDateTime>& cache, Ref<ZKDateTime> (ZKTask::*
 void ZKTask::performInvalidateLevelingStartLimit()
 {
     const bool held = (taskFlags_ & LevelingStartLimitIsValidFlag) != 0;
-    levelingStartLimit_ = nullptr;
+    engine_->levelingStartLimit = nullptr;
     setFlag(LevelingStartLimitIsValidFlag, false);
     if (!held)
         return;
@@ -669,7 +670,7 @@ void ZKTask::performInvalidateLevelingStartLimit()
 void ZKTask::performInvalidateLevelingEndLimit()
 {
     const bool held = (taskFlags_ & LevelingEndLimitIsValidFlag) != 0;
-    levelingEndLimit_ = nullptr;
+    engine_->levelingEndLimit = nullptr;
     setFlag(LevelingEndLimitIsValidFlag, false);
     if (!held)
         return;
@@ -691,8 +692,8 @@ void ZKTask::performInvalidateAllDates()
     tellEveryResourceDatesWillChange();
     setFlag(AbsoluteStartLimitDidChangeFlag, true);
     setFlag(AbsoluteEndLimitDidChangeFlag, true);
-    levelingStartLimit_ = nullptr;
-    levelingEndLimit_ = nullptr;
+    engine_->levelingStartLimit = nullptr;
+    engine_->levelingEndLimit = nullptr;
     setFlag(LevelingStartLimitIsValidFlag, false);
     setFlag(LevelingEndLimitIsValidFlag, false);
     // Each limit goes as its own step would clear it, so that what linked
@@ -705,7 +706,7 @@ void ZKTask::performInvalidateAllDates()
     performInvalidateLatestPossibleStart();
     performInvalidateCurrentStartLimit();
     performInvalidateCurrentEndLimit();
-    currentStartLimitExcludingOppositeScheduling_ = nullptr;
+    engine_->currentStartLimitExcludingOppositeScheduling = nullptr;
     {
         Spread spread;
         spread.add(this, TaskInvalidation::StartDate);
@@ -739,8 +740,8 @@ void ZKTask::clearAllDatesOfPlan()
                 stack.push_back(static_cast<ZKTask*>(it->get()));
         }
     }
-    rootBoundCheckPending_ = false;
-    rootBoundBeforeChange_ = nullptr;
+    engine_->rootBoundCheckPending = false;
+    engine_->rootBoundBeforeChange = nullptr;
     for (const Ref<ZKTask>& task : plan)
         task->clearOwnDates();
 }
@@ -748,24 +749,24 @@ void ZKTask::clearAllDatesOfPlan()
 void ZKTask::clearOwnDates()
 {
     tellEveryResourceDatesWillChange();
-    if ((startDate_ || endDate_) && !isGroup())
+    if ((engine_->startDate || engine_->endDate) && !isGroup())
         tellResourcesDatesWillChange();
     setFlag(AbsoluteStartLimitDidChangeFlag, true);
     setFlag(AbsoluteEndLimitDidChangeFlag, true);
     setFlag(LevelingStartLimitIsValidFlag, false);
     setFlag(LevelingEndLimitIsValidFlag, false);
-    levelingStartLimit_ = nullptr;
-    levelingEndLimit_ = nullptr;
-    uncompletedStartDate_ = nullptr;
-    startDate_ = nullptr;
-    endDate_ = nullptr;
-    currentStartLimit_ = nullptr;
-    currentStartLimitExcludingOppositeScheduling_ = nullptr;
-    currentEndLimit_ = nullptr;
-    absoluteStartLimit_ = nullptr;
-    absoluteEndLimit_ = nullptr;
-    earliestPossibleEnd_ = nullptr;
-    latestPossibleStart_ = nullptr;
+    engine_->levelingStartLimit = nullptr;
+    engine_->levelingEndLimit = nullptr;
+    engine_->uncompletedStartDate = nullptr;
+    engine_->startDate = nullptr;
+    engine_->endDate = nullptr;
+    engine_->currentStartLimit = nullptr;
+    engine_->currentStartLimitExcludingOppositeScheduling = nullptr;
+    engine_->currentEndLimit = nullptr;
+    engine_->absoluteStartLimit = nullptr;
+    engine_->absoluteEndLimit = nullptr;
+    engine_->earliestPossibleEnd = nullptr;
+    engine_->latestPossibleStart = nullptr;
     needsSchedulingRecomputation();
     performSplitRejoining();
 }
@@ -847,20 +848,20 @@ void ZKTask::recomputeScheduling()
 Ref<ZKDateTime> ZKTask::startDate() const
 {
     settlePendingChecks();
-    if (startDate_ || !hasScenario())
-        return startDate_;
+    if (engine_->startDate || !hasScenario())
+        return engine_->startDate;
     Ref<ZKDateTime> date = computeStartDate();
-    mutableSelf().startDate_ = date;
+    mutableSelf().engine_->startDate = date;
     return date;
 }
 
 Ref<ZKDateTime> ZKTask::endDate() const
 {
     settlePendingChecks();
-    if (endDate_ || !hasScenario())
-        return endDate_;
+    if (engine_->endDate || !hasScenario())
+        return engine_->endDate;
     Ref<ZKDateTime> date = computeEndDate();
-    mutableSelf().endDate_ = date;
+    mutableSelf().engine_->endDate = date;
     return date;
 }
 
@@ -949,13 +950,13 @@ Ref<ZKDateTime> ZKTask::endForwardFromStart() const
         Ref<ZKDateTime> end;
         for (int round = 1;; ++round) {
             end = placeDuration(*this, start, true);
-            mutableSelf().endDate_ = end;
+            mutableSelf().engine_->endDate = end;
             if (resourceAssignmentType_ == FixedDuration && end)
                 mutableSelf().setEffortBasedOnEndDate(*end);
             // The new effort changes the task's length as other tasks' limits
             // see it; when that cleared the start, the end was placed from a
             // stale start and is placed again from the start as it now is.
-            if (startDate_ == start || round == placementRounds)
+            if (engine_->startDate == start || round == placementRounds)
                 break;
             start = startDate();
             if (!start)
@@ -983,12 +984,12 @@ Ref<ZKDateTime> ZKTask::startBackwardFromEnd() const
         Ref<ZKDateTime> start;
         for (int round = 1;; ++round) {
             start = placeDuration(*this, end, false);
-            mutableSelf().startDate_ = start;
+            mutableSelf().engine_->startDate = start;
             if (resourceAssignmentType_ == FixedDuration && start)
                 mutableSelf().setEffortBasedOnStartDate(*start);
             // As forward: an end cleared by the effort rewrite is pulled
             // again and the start placed from it.
-            if (endDate_ == end || round == placementRounds)
+            if (engine_->endDate == end || round == placementRounds)
                 break;
             end = endDate();
             if (!end)

@@ -16,6 +16,7 @@
 #include "Model/Scheduling/ZKCriticalPath.h"
 #include "Model/Scheduling/ZKEngineWork.h"
 #include "Model/Scheduling/ZKSchedulingEngine.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Model/WorkTime/DateTime.h"
 #include "Model/WorkTime/WorkDayIterator.h"
 #include "Model/WorkTime/ZKSchedule.h"
@@ -211,7 +212,7 @@ Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIgnoringDependenciesIncludingOpp
 Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIncludingOppositeScheduling(bool including) const
 {
     settlePendingChecks();
-    const Ref<ZKDateTime>& cached = including ? currentStartLimit_ : currentStartLimitExcludingOppositeScheduling_;
+    const Ref<ZKDateTime>& cached = including ? engine_->currentStartLimit : engine_->currentStartLimitExcludingOppositeScheduling;
     if (cached)
         return cached;
     const bool hammock = isHammock();
@@ -225,7 +226,7 @@ Ref<ZKDateTime> ZKTask::computeCurrentStartLimitIncludingOppositeScheduling(bool
         ZKDateTime::laterDate(computeCurrentStartLimitIgnoringDependenciesIncludingOppositeScheduling(including), fromLinks);
     if ((isStandardTask() || isSplitChunk()) && hasWork(*this) && !usesElapsedDuration(*this))
         limit = adjustForStart(*this, limit);
-    (including ? mutableSelf().currentStartLimit_ : mutableSelf().currentStartLimitExcludingOppositeScheduling_) = limit;
+    (including ? mutableSelf().engine_->currentStartLimit : mutableSelf().engine_->currentStartLimitExcludingOppositeScheduling) = limit;
     return limit;
 }
 
@@ -271,8 +272,8 @@ Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIgnoringDependenciesIncludingOppos
 Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIncludingOppositeScheduling(bool including) const
 {
     settlePendingChecks();
-    if (including && currentEndLimit_)
-        return currentEndLimit_;
+    if (including && engine_->currentEndLimit)
+        return engine_->currentEndLimit;
     Ref<ZKDateTime> limit;
     if (isHammock()) {
         limit = latestDateAmongObjects(
@@ -297,7 +298,7 @@ Ref<ZKDateTime> ZKTask::computeCurrentEndLimitIncludingOppositeScheduling(bool i
     if (isStandardTask() && hasWork(*this) && !usesElapsedDuration(*this))
         limit = adjustForEnd(*this, limit);
     if (including)
-        mutableSelf().currentEndLimit_ = limit;
+        mutableSelf().engine_->currentEndLimit = limit;
     return limit;
 }
 
@@ -320,7 +321,7 @@ public:
     {
         if (path)
             return path->cachedDateForTask(task, end);
-        return end ? task.absoluteEndLimit_ : task.absoluteStartLimit_;
+        return end ? task.engine_->absoluteEndLimit : task.engine_->absoluteStartLimit;
     }
 
     static Ref<ZKDateTime> pull(const ZKTask& task, ZKCriticalPath* path, bool end);
@@ -594,7 +595,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::computeStart(const ZKTask& task, ZKCriticalPa
     if (path)
         path->cacheDate(limit, task, false);
     else
-        task.mutableSelf().absoluteStartLimit_ = limit;
+        task.mutableSelf().engine_->absoluteStartLimit = limit;
     return limit;
 }
 
@@ -645,7 +646,7 @@ Ref<ZKDateTime> AbsoluteLimitPull::computeEnd(const ZKTask& task, ZKCriticalPath
     if (path)
         path->cacheDate(limit, task, true);
     else
-        task.mutableSelf().absoluteEndLimit_ = limit;
+        task.mutableSelf().engine_->absoluteEndLimit = limit;
     return limit;
 }
 
@@ -762,8 +763,8 @@ uint64_t groupBoundChildReadsOnThread()
 Ref<ZKDateTime> ZKTask::earliestPossibleEnd() const
 {
     settlePendingChecks();
-    if (earliestPossibleEnd_)
-        return earliestPossibleEnd_;
+    if (engine_->earliestPossibleEnd)
+        return engine_->earliestPossibleEnd;
     Ref<ZKDateTime> end;
     if (isGroup()) {
         groupBoundChildReads += countOfChildren();
@@ -778,15 +779,15 @@ Ref<ZKDateTime> ZKTask::earliestPossibleEnd() const
     } else {
         end = endFor(*this, absoluteStartLimit());
     }
-    mutableSelf().earliestPossibleEnd_ = end;
+    mutableSelf().engine_->earliestPossibleEnd = end;
     return end;
 }
 
 Ref<ZKDateTime> ZKTask::latestPossibleStart() const
 {
     settlePendingChecks();
-    if (latestPossibleStart_)
-        return latestPossibleStart_;
+    if (engine_->latestPossibleStart)
+        return engine_->latestPossibleStart;
     Ref<ZKDateTime> start;
     if (isGroup() || isSplitTask()) {
         groupBoundChildReads += countOfChildren();
@@ -798,7 +799,7 @@ Ref<ZKDateTime> ZKTask::latestPossibleStart() const
     } else {
         start = startFor(*this, absoluteEndLimit());
     }
-    mutableSelf().latestPossibleStart_ = start;
+    mutableSelf().engine_->latestPossibleStart = start;
     return start;
 }
 
@@ -857,7 +858,7 @@ Ref<ZKDateTime> ZKTask::adjustEndForResourceLeveledDate(const Ref<ZKDateTime>& d
 Ref<ZKDateTime> ZKTask::levelingStartLimit() const
 {
     if (taskFlags_ & LevelingStartLimitIsValidFlag)
-        return levelingStartLimit_;
+        return engine_->levelingStartLimit;
     Ref<ZKDateTime> limit;
     if (isLocked(*this)) {
         limit = startDate();
@@ -868,7 +869,7 @@ Ref<ZKDateTime> ZKTask::levelingStartLimit() const
     limit = ZKDateTime::laterDate(
         limit, latestDateAmongObjects(prerequisites(), [](const ZKDependency& link) { return link.levelingStartLimitConstraint(); },
                                       always));
-    mutableSelf().levelingStartLimit_ = limit;
+    mutableSelf().engine_->levelingStartLimit = limit;
     mutableSelf().setFlag(LevelingStartLimitIsValidFlag, true);
     return limit;
 }
@@ -876,7 +877,7 @@ Ref<ZKDateTime> ZKTask::levelingStartLimit() const
 Ref<ZKDateTime> ZKTask::levelingEndLimit() const
 {
     if (taskFlags_ & LevelingEndLimitIsValidFlag)
-        return levelingEndLimit_;
+        return engine_->levelingEndLimit;
     Ref<ZKDateTime> limit;
     if (isEndDateLocked() || (isStartDateLocked() && !couldBeSplitForRescheduleDuringLeveling())) {
         limit = endDate();
@@ -887,7 +888,7 @@ Ref<ZKDateTime> ZKTask::levelingEndLimit() const
     limit = ZKDateTime::earlierDate(
         limit, earliestDateAmongObjects(dependents(), [](const ZKDependency& link) { return link.levelingEndLimitConstraint(); },
                                         always));
-    mutableSelf().levelingEndLimit_ = limit;
+    mutableSelf().engine_->levelingEndLimit = limit;
     mutableSelf().setFlag(LevelingEndLimitIsValidFlag, true);
     return limit;
 }

@@ -4,6 +4,7 @@
 #include "Model/Plan/ZKTask.h"
 #include "Model/Scheduling/WorkDivisionScheduling.h"
 #include "Model/Scheduling/ZKCriticalPath.h"
+#include "Model/Scheduling/ZKTaskEngineState.h"
 #include "Model/WorkTime/ZKDateTime.h"
 
 namespace zk {
@@ -129,12 +130,12 @@ void ZKTask::criticalPathMayHaveChanged()
 
 Ref<ZKCriticalPath> ZKTask::criticalPathRoot() const
 {
-    return criticalPathRoot_.lock();
+    return engine_->criticalPathRoot.lock();
 }
 
 void ZKTask::setCriticalPathRoot(ZKCriticalPath* path)
 {
-    criticalPathRoot_ = Weak<ZKCriticalPath>(path);
+    engine_->criticalPathRoot = Weak<ZKCriticalPath>(path);
 }
 
 Value ZKTask::criticalPathProperties() const

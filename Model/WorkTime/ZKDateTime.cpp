@@ -7,23 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <new>
 
 namespace zk {
-
-// --- Memory
-
-// Plain heap memory: a per-thread list of freed dates measured no faster than
-// the allocator's own per-thread caches.
-void* ZKDateTime::operator new(std::size_t size)
-{
-    return ::operator new(size);
-}
-
-void ZKDateTime::operator delete(void* memory, std::size_t) noexcept
-{
-    ::operator delete(memory);
-}
 
 // --- Dates
 

@@ -76,11 +76,6 @@ public:
     // The description text of nsDate(): "2001-01-01 00:00:00 +0000".
     std::string description() const;
 
-    // Dates are made and let go by the ten thousand in every scheduling
-    // pass; their memory comes from the heap, the one place to pool it.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* memory, std::size_t size) noexcept;
-
 private:
     friend class ZKScenario;
     // All three fields given, for dates whose numbers hold by definition.

@@ -1,10 +1,12 @@
 // The XML content that every plan object shares: its identifier, note,
 // attachments and user data, and for project items their own style.
 
+#include "Model/Plan/ZKAttachment.h"
 #include "Model/Plan/ZKObject.h"
 #include "Model/Plan/ZKProject.h"
 #include "Model/Plan/ZKProjectItem.h"
 #include "Model/Plan/ZKScenario.h"
+#include "Model/Plan/ZKTextStorage.h"
 #include "Model/XML/ZKObjectXML.h"
 #include "Platform/Foundation/Diagnostics.h"
 #include "Platform/Foundation/VFObjectXML.h"

@@ -1,5 +1,7 @@
 #include "Model/tests/ProjectItemFixture.h"
 
+#include "Model/Plan/ZKAttachment.h"
+#include "Model/Plan/ZKTextStorage.h"
 #include "Platform/DifferenceEngine/VDDifference.h"
 #include "Platform/Foundation/Diagnostics.h"
 

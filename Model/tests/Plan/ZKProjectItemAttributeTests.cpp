@@ -1,5 +1,6 @@
 #include "Model/Formatting/ZKIdentityFormatter.h"
 #include "Model/Plan/ZKProjectItemAttributeSet.h"
+#include "Model/Plan/ZKTextStorage.h"
 #include "Model/Plan/ZKUserDataProjectItemAttribute.h"
 #include "Model/tests/ProjectItemFixture.h"
 #include "Platform/Foundation/StringTable.h"

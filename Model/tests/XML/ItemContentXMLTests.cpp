@@ -3,6 +3,7 @@
 #include "Model/Plan/ZKAttachment.h"
 #include "Model/Plan/ZKResource.h"
 #include "Model/Plan/ZKScenarioPlaceholder.h"
+#include "Model/Plan/ZKTextStorage.h"
 #include "Model/Tracking/ZKPublishSubscribeAction.h"
 #include "Model/XML/ZKObjectXML.h"
 #include "Platform/Foundation/VFXMLCursor.h"
