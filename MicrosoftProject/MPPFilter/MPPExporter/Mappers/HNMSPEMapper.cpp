@@ -387,6 +387,15 @@ private:
         task->title = textOf(element, "title");
         task->notes = noteText(element);
         task->taskType = 1;
+        // What the task recalculates travels as its type and whether it is
+        // effort driven, the pair the import reads it back from.
+        const std::string recalculate = textOf(element, "recalculate").value_or("");
+        if (recalculate == "duration") {
+            task->taskType = 0;
+            task->effortDriven = true;
+        } else if (recalculate == "units") {
+            task->effortDriven = true;
+        }
         task->milestone = type == "milestone";
         task->priority = uint64_t(std::clamp(numberOf(element, "priority", 500), 0.0, 1000.0));
         task->startDate = dateOf(element, "locked-start-date");
